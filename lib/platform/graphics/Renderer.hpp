@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Quad.hpp"
+#include "platform/graphics/RenderTarget.hpp"
+#include "platform/graphics/ShaderProgram.hpp"
+#include "platform/graphics/Texture.hpp"
+
+namespace platform {
+
+// The vertex layout the batcher builds (and the GL backend uploads as is).
+struct BatchVertex {
+    float x, y, u, v;
+    float alpha;
+    float mult[4];
+    float offset[4];
+};
+
+// What a run of quads shares; a change of any field starts a new draw call.
+struct BatchState {
+    const Texture* texture = nullptr;
+    ShaderProgram* shader = nullptr;
+    BlendMode blend = BlendMode::NORMAL;
+    bool smoothing = false;
+    bool clip = false;
+    ClipRect clipRect;
+    bool operator==(const BatchState& o) const;
+};
+
+// The drawing surface: quads go through one batcher shared by every backend, so the
+// null backend counts draw calls exactly as the GL one issues them.
+//
+// Coordinates: the viewport is a rectangle of the current target in pixels (top-left
+// origin); the view is the rectangle of quad coordinates mapped onto it. Both default
+// to the whole target. A new frame, target, viewport or view flushes the batch.
+class Renderer {
+  public:
+    static constexpr int kMaxQuadsPerBatch = 8192;
+
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    virtual bool isNull() const = 0;
+
+    // Starts a frame on the window (drawable size in pixels).
+    void beginFrame(int windowWidth, int windowHeight);
+    // Flushes and ends the frame (the window swap is the Window's).
+    void endFrame();
+
+    // Textures, targets and programs are backend-independent objects (see their classes);
+    // these are shorthands.
+    std::shared_ptr<Texture> createTexture(int w, int h, const std::uint8_t* rgba = nullptr,
+                                           Texture::Alpha alpha = Texture::Alpha::Straight) {
+        return Texture::create(w, h, rgba, alpha);
+    }
+    std::shared_ptr<RenderTarget> createRenderTarget(int w, int h) { return RenderTarget::create(w, h); }
+    std::shared_ptr<ShaderProgram> createShader(const std::string& frag, const std::string& vert = "") {
+        return ShaderProgram::create(frag, vert);
+    }
+    // Compiles a program now (GL); headless does nothing. Returns program->ok().
+    virtual bool compile(ShaderProgram& program) { return program.ok(); }
+
+    // Redirects drawing into a target (they nest); endTarget returns to the previous one.
+    void beginTarget(RenderTarget& target);
+    void endTarget();
+    RenderTarget* currentTarget() const;
+    int targetWidth() const;
+    int targetHeight() const;
+
+    void setViewport(int x, int y, int w, int h);
+    void setView(float x, float y, float w, float h);
+    void resetViewport(); // whole target, view = target pixels
+
+    // Clears the current viewport (premultiplied: pass straight colour, it is multiplied here).
+    void clear(float r, float g, float b, float a);
+    void clear(std::uint32_t argb);
+
+    void submit(const Quad& quad);
+    void drawQuad(const Texture* texture, const QuadVertex (&v)[4], const float mult[4], const float offset[4],
+                  float alpha = 1.0f, BlendMode blend = BlendMode::NORMAL, ShaderProgram* shader = nullptr,
+                  bool smoothing = false, const ClipRect* clip = nullptr);
+    void flush();
+
+    // Pixels of a target (null: the window) in premultiplied RGBA rows, top row first.
+    // Rectangles are clipped to the surface. The null backend gives the target texture's
+    // memory copy (or transparent black for the window).
+    std::vector<std::uint8_t> readPixels(RenderTarget* target, int x, int y, int w, int h);
+
+    // Statistics since resetStats().
+    int drawCalls() const { return drawCalls_; }
+    int quadsDrawn() const { return quadsDrawn_; }
+    void resetStats() { drawCalls_ = 0; quadsDrawn_ = 0; }
+    // The vertices of the batch being built (benchmarks, tests).
+    const std::vector<BatchVertex>& pendingVertices() const { return vertices_; }
+
+  protected:
+    struct Surface {
+        RenderTarget* target = nullptr; // null: the window
+        int width = 0, height = 0;
+        int vpX = 0, vpY = 0, vpW = 0, vpH = 0;
+        float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    };
+    const Surface& surface() const { return surfaces_.back(); }
+
+    // Backend hooks. drawBatch gets a run of quads (4 vertices each) sharing `state`.
+    virtual void drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) = 0;
+    virtual void applySurface(const Surface& s) = 0;
+    virtual void clearSurface(const Surface& s, float r, float g, float b, float a) = 0;
+    virtual void readSurface(RenderTarget* target, int x, int y, int w, int h, std::uint8_t* out) = 0;
+    virtual void beginFrameBackend() {}
+
+  private:
+    void pushSurface(const Surface& s);
+    std::vector<Surface> surfaces_;
+    std::vector<BatchVertex> vertices_;
+    BatchState state_;
+    int pendingQuads_ = 0;
+    int drawCalls_ = 0;
+    int quadsDrawn_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+};
+
+} // namespace platform

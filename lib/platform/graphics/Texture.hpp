@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A picture the renderer can draw. The pixels live in memory in premultiplied
+// RGBA (a transparent texel is all zero) on every backend, so reading a pixel
+// works headless; the GL backend uploads them when the texture is next drawn
+// after a change.
+class Texture {
+  public:
+    enum class Alpha { Straight, Premultiplied };
+
+    // `rgba` may be null (a transparent texture). Straight input is premultiplied here.
+    static std::shared_ptr<Texture> create(int width, int height, const std::uint8_t* rgba = nullptr,
+                                           Alpha alpha = Alpha::Straight);
+    // A texture filled with one straight ARGB colour (0xAARRGGBB).
+    static std::shared_ptr<Texture> solid(int width, int height, std::uint32_t argb);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint64_t id() const { return id_; }
+
+    // Premultiplied RGBA, width*height*4 bytes.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Straight ARGB at (x, y); 0 outside the texture.
+    std::uint32_t getPixel32(int x, int y) const;
+    void setPixel32(int x, int y, std::uint32_t argb);
+    void fill(std::uint32_t argb);
+    // Replaces a rectangle (clipped to the texture) from straight or premultiplied RGBA rows of w pixels.
+    void update(int x, int y, int w, int h, const std::uint8_t* rgba, Alpha alpha = Alpha::Straight);
+    // Replaces everything; resizes when the size differs.
+    void replace(int width, int height, const std::uint8_t* rgba, Alpha alpha = Alpha::Straight);
+    // Direct access; call markDirty() after writing.
+    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    void markDirty() { dirty_ = true; }
+
+    // Backend state (GL texture name, whether the memory copy is newer than the GPU's).
+    unsigned glName() const { return glName_; }
+    void setGlName(unsigned name) { glName_ = name; }
+    bool dirty() const { return dirty_; }
+    void clearDirty() { dirty_ = false; }
+    // For a render target's texture the GPU copy is the real one: memory is refreshed by read-back.
+    bool gpuOwned() const { return gpuOwned_; }
+    void setGpuOwned(bool v) { gpuOwned_ = v; }
+
+  private:
+    Texture(int width, int height);
+    int width_, height_;
+    std::uint64_t id_;
+    std::vector<std::uint8_t> pixels_;
+    unsigned glName_ = 0;
+    bool dirty_ = true;
+    bool gpuOwned_ = false;
+};
+
+// GL names released by textures, targets and programs; the GL renderer deletes them
+// on the main thread at its next flush, and nothing is kept when no GL renderer exists.
+struct GpuGarbage {
+    static void releaseTexture(unsigned name);
+    static void releaseFramebuffer(unsigned name);
+    static void releaseProgram(unsigned name);
+    static void setCollecting(bool on);
+    static std::vector<unsigned> takeTextures();
+    static std::vector<unsigned> takeFramebuffers();
+    static std::vector<unsigned> takePrograms();
+};
+
+} // namespace platform

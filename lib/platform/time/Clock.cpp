@@ -1,0 +1,27 @@
+#include "platform/time/Clock.hpp"
+
+#include <cstdio>
+
+#include "platform/time/RealClock.hpp"
+
+namespace platform {
+
+namespace {
+Clock* g_current = nullptr;
+RealClock& realClock() {
+    static RealClock real;
+    return real;
+}
+} // namespace
+
+std::string LocalTime::format() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return buf;
+}
+
+Clock& currentClock() { return g_current ? *g_current : realClock(); }
+
+void setClock(Clock* c) { g_current = c; }
+
+} // namespace platform
