@@ -1,0 +1,152 @@
+#include "Std.hpp"
+
+#include "Reflect.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace core {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Tags for the basic types, so Int, Float, Bool, String, Array and Dynamic
+// resolve by name and work with isOfType like registered classes.
+struct IntType {};
+struct FloatType {};
+struct BoolType {};
+struct StringType {};
+struct ArrayType {};
+struct DynamicType {};
+
+REFLECT(IntType, "Int");
+REFLECT(FloatType, "Float");
+REFLECT(BoolType, "Bool");
+REFLECT(StringType, "String");
+REFLECT(ArrayType, "Array");
+REFLECT(DynamicType, "Dynamic");
+
+} // namespace
+
+std::string Std::string(const Value& v) { return v.toString(); }
+
+std::int32_t Std::int_(double f) noexcept {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483647.0) return 2147483647;
+    if (f <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(f);
+}
+
+std::optional<std::int32_t> Std::parseInt(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::uint32_t acc = 0;
+    bool any = false;
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        any = true; // the leading 0 counts, as it does for "0xZ"
+        for (i += 2; i < s.size() && hexDigit(s[i]) >= 0; ++i) acc = acc * 16u + static_cast<std::uint32_t>(hexDigit(s[i]));
+    } else {
+        for (; i < s.size() && isDigit(s[i]); ++i) {
+            acc = acc * 10u + static_cast<std::uint32_t>(s[i] - '0');
+            any = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    if (negative) acc = 0u - acc;
+    return static_cast<std::int32_t>(acc);
+}
+
+double Std::parseFloat(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::size_t numStart = i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nan("");
+    // An exponent only counts when digits follow it ("1e" is just 1).
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            i = j;
+            while (i < s.size() && isDigit(s[i])) ++i;
+        }
+    }
+    double out = 0;
+    auto res = std::from_chars(s.data() + numStart, s.data() + i, out);
+    if (res.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow and underflow; strtod
+        // gives infinity or zero as expected.
+        std::string text(s.substr(numStart, i - numStart));
+        out = std::strtod(text.c_str(), nullptr);
+    }
+    return negative ? -out : out;
+}
+
+const ClassInfo* Std::basicType(std::string_view name) noexcept {
+    if (name == "Int") return &classOf<IntType>();
+    if (name == "Float") return &classOf<FloatType>();
+    if (name == "Bool") return &classOf<BoolType>();
+    if (name == "String") return &classOf<StringType>();
+    if (name == "Array") return &classOf<ArrayType>();
+    if (name == "Dynamic") return &classOf<DynamicType>();
+    return nullptr;
+}
+
+bool Std::isOfType(const Value& v, const Value& type) {
+    if (v.isNull()) return false;
+    if (type.isEnumType()) return v.isEnum() && v.enumInfo() == type.asEnumType();
+    if (!type.isClass()) return false;
+    const ClassInfo* cls = type.asClass();
+    if (cls == &classOf<IntType>()) return v.isInt();
+    if (cls == &classOf<FloatType>()) return v.isNumber();
+    if (cls == &classOf<BoolType>()) return v.isBool();
+    if (cls == &classOf<StringType>()) return v.isString();
+    if (cls == &classOf<ArrayType>()) return v.isArray();
+    if (cls == &classOf<DynamicType>()) return true;
+    if (!v.isInstance()) return false;
+    const ClassInfo* own = v.asInstance()->classInfo();
+    return own && own->isSubclassOf(cls);
+}
+
+void Std::appendFloat(std::string& out, double f) {
+    if (std::isnan(f)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(f)) {
+        out += f > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%.15g", f);
+    out.append(buf, static_cast<std::size_t>(n));
+}
+
+std::string Std::formatFloat(double f) {
+    std::string out;
+    appendFloat(out, f);
+    return out;
+}
+
+} // namespace core

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Value.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+class ClassInfo;
+
+// The Std helpers scripts and game code share.
+class Std {
+public:
+    // The text form of any value (same as Value::toString).
+    static std::string string(const Value& v);
+    // Truncates toward zero; NaN gives 0, out-of-range values clamp to the int range.
+    static std::int32_t int_(double f) noexcept;
+    // Leading blanks, an optional sign, "0x"/"0X" hex or decimal digits up to
+    // the first other character. Empty when no digit was read: callers decide
+    // between 0 and null. Values wrap to 32 bits.
+    static std::optional<std::int32_t> parseInt(std::string_view s) noexcept;
+    // Leading blanks, then the longest number prefix ("1.5abc" gives 1.5,
+    // exponents allowed); NaN when there is none.
+    static double parseFloat(std::string_view s) noexcept;
+    // Basic types as classes: resolveBasic("Int") etc. are what isOfType takes
+    // for the built-in kinds, next to registered classes and enums.
+    static bool isOfType(const Value& v, const Value& type);
+    // The Int/Float/Bool/String/Array/Dynamic pseudo-classes (null for other names).
+    static const ClassInfo* basicType(std::string_view name) noexcept;
+
+    // The number text Std.string prints: "%.15g" ("1", "50", "1.05",
+    // "1e-05"), "NaN", "Infinity", "-Infinity".
+    static std::string formatFloat(double f);
+    static void appendFloat(std::string& out, double f);
+};
+
+} // namespace core

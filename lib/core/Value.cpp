@@ -1,0 +1,587 @@
+#include "Value.hpp"
+
+#include "Error.hpp"
+#include "Reflect.hpp"
+#include "Std.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kRecordIndexFrom = 8; // below this, a linear search is faster
+
+const std::vector<Value>& noParams() {
+    static const std::vector<Value> none;
+    return none;
+}
+
+[[noreturn]] void badCast() { throw Error(Error::InvalidCast); }
+
+void appendText(std::string& out, const Value& v, int depth);
+
+void appendChild(std::string& out, const Value& v, int depth) {
+    // Self-containing arrays and records would print forever.
+    if (depth > 32) {
+        out += "...";
+        return;
+    }
+    appendText(out, v, depth + 1);
+}
+
+void appendText(std::string& out, const Value& v, int depth) {
+    switch (v.kind()) {
+    case Value::Kind::Null: out += "null"; return;
+    case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; return;
+    case Value::Kind::Int: out += std::to_string(v.asInt()); return;
+    case Value::Kind::Float: Std::appendFloat(out, v.asFloat()); return;
+    case Value::Kind::String: out += v.asString(); return;
+    case Value::Kind::Array: {
+        out += '[';
+        bool first = true;
+        for (const Value& item : v.asArray().items) {
+            if (!first) out += ',';
+            first = false;
+            appendChild(out, item, depth);
+        }
+        out += ']';
+        return;
+    }
+    case Value::Kind::Object: {
+        const auto& entries = v.asObject().entries();
+        if (entries.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{ ";
+        bool first = true;
+        for (const auto& [key, item] : entries) {
+            if (!first) out += ", ";
+            first = false;
+            out += key;
+            out += " : ";
+            appendChild(out, item, depth);
+        }
+        out += " }";
+        return;
+    }
+    case Value::Kind::Map: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : v.asMap().entries()) {
+            if (!first) out += ", ";
+            first = false;
+            appendChild(out, key, depth);
+            out += " => ";
+            appendChild(out, item, depth);
+        }
+        out += '}';
+        return;
+    }
+    case Value::Kind::Function: out += v.asFunction().toString(); return;
+    case Value::Kind::Instance: out += v.asInstance()->toString(); return;
+    case Value::Kind::Class: out += v.asClass()->name(); return;
+    case Value::Kind::EnumType: out += v.asEnumType()->name(); return;
+    case Value::Kind::Enum: {
+        const EnumInfo* info = v.enumInfo();
+        int index = v.enumIndex();
+        if (info && index >= 0 && index < static_cast<int>(info->constructors().size()))
+            out += info->constructors()[index].name;
+        const auto& params = v.enumParams();
+        if (!params.empty()) {
+            out += '(';
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                if (i) out += ',';
+                appendChild(out, params[i], depth);
+            }
+            out += ')';
+        }
+        return;
+    }
+    }
+}
+
+Value copyDeep(const Value& v, std::unordered_map<const Object*, Value>& seen) {
+    switch (v.kind()) {
+    case Value::Kind::Array: {
+        auto found = seen.find(v.payload());
+        if (found != seen.end()) return found->second;
+        Value out = Value::array();
+        seen.emplace(v.payload(), out);
+        auto& dst = out.asArray().items;
+        const auto& src = v.asArray().items;
+        dst.reserve(src.size());
+        for (const Value& item : src) dst.push_back(copyDeep(item, seen));
+        return out;
+    }
+    case Value::Kind::Object: {
+        auto found = seen.find(v.payload());
+        if (found != seen.end()) return found->second;
+        Value out = Value::object();
+        seen.emplace(v.payload(), out);
+        for (const auto& [key, item] : v.asObject().entries()) out.asObject().set(key, copyDeep(item, seen));
+        return out;
+    }
+    case Value::Kind::Map: {
+        auto found = seen.find(v.payload());
+        if (found != seen.end()) return found->second;
+        Value out = Value::map(v.asMap().keyKind());
+        seen.emplace(v.payload(), out);
+        for (const auto& [key, item] : v.asMap().entries()) out.asMap().set(key, copyDeep(item, seen));
+        return out;
+    }
+    case Value::Kind::Enum: {
+        if (v.enumParams().empty()) return v;
+        std::vector<Value> params;
+        for (const Value& p : v.enumParams()) params.push_back(copyDeep(p, seen));
+        return Value::enumValue(v.enumInfo(), v.enumIndex(), std::move(params));
+    }
+    default: return v;
+    }
+}
+
+} // namespace
+
+// ---- construction ----------------------------------------------------------------
+
+Value::Value(Object* p, Kind k) noexcept : kind_(p ? k : Kind::Null) {
+    u_.p = p;
+    if (p) p->retain();
+}
+
+Value::Value(const char* s) : Value(s ? Value(std::string(s)) : Value()) {}
+Value::Value(std::string_view s) : Value(std::string(s)) {}
+Value::Value(const std::string& s) : Value(std::string(s)) {}
+Value::Value(std::string&& s) : kind_(Kind::String) {
+    u_.p = new StringData(std::move(s));
+    u_.p->retain();
+}
+Value::Value(const ClassInfo* cls) noexcept : kind_(cls ? Kind::Class : Kind::Null) { u_.cls = cls; }
+Value::Value(const EnumInfo* e) noexcept : kind_(e ? Kind::EnumType : Kind::Null) { u_.en = e; }
+
+Value& Value::operator=(const Value& o) noexcept {
+    if (this != &o) {
+        o.retainPayload();
+        releasePayload();
+        kind_ = o.kind_;
+        flags_ = o.flags_;
+        aux_ = o.aux_;
+        u_ = o.u_;
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept {
+    if (this != &o) {
+        releasePayload();
+        kind_ = o.kind_;
+        flags_ = o.flags_;
+        aux_ = o.aux_;
+        u_ = o.u_;
+        o.kind_ = Kind::Null;
+        o.flags_ = 0;
+    }
+    return *this;
+}
+
+Value Value::array() { return Value(make<ArrayData>()); }
+Value Value::array(std::initializer_list<Value> items) { return Value(make<ArrayData>(std::vector<Value>(items))); }
+Value Value::array(std::vector<Value> items) { return Value(make<ArrayData>(std::move(items))); }
+Value Value::object() { return Value(make<RecordData>()); }
+Value Value::object(std::initializer_list<std::pair<std::string, Value>> entries) {
+    auto rec = make<RecordData>();
+    for (const auto& [key, v] : entries) rec->set(key, v);
+    return Value(rec);
+}
+Value Value::map(MapKeys keys) { return Value(make<MapData>(keys)); }
+Value Value::function(NativeFunction fn, std::string name) {
+    return Value(Ref<Callable>(make<HostFunction>(std::move(fn), std::move(name))));
+}
+
+Value Value::enumValue(const EnumInfo* info, int index, std::vector<Value> params) {
+    Value v;
+    if (!info) return v;
+    v.kind_ = Kind::Enum;
+    v.aux_ = index;
+    if (params.empty()) {
+        v.u_.en = info;
+    } else {
+        v.flags_ = 1;
+        v.u_.p = new EnumData(info, std::move(params));
+        v.u_.p->retain();
+    }
+    return v;
+}
+
+const char* Value::kindName(Kind k) noexcept {
+    switch (k) {
+    case Kind::Null: return "Null";
+    case Kind::Bool: return "Bool";
+    case Kind::Int: return "Int";
+    case Kind::Float: return "Float";
+    case Kind::String: return "String";
+    case Kind::Array: return "Array";
+    case Kind::Object: return "Object";
+    case Kind::Map: return "Map";
+    case Kind::Function: return "Function";
+    case Kind::Instance: return "Instance";
+    case Kind::Class: return "Class";
+    case Kind::Enum: return "Enum";
+    case Kind::EnumType: return "EnumType";
+    }
+    return "Unknown";
+}
+
+// ---- accessors --------------------------------------------------------------------
+
+bool Value::isWholeNumber() const noexcept {
+    if (kind_ == Kind::Int) return true;
+    if (kind_ != Kind::Float) return false;
+    double f = u_.f;
+    return std::isfinite(f) && std::trunc(f) == f && f >= -2147483648.0 && f <= 2147483647.0;
+}
+
+bool Value::asBool() const {
+    if (kind_ != Kind::Bool) badCast();
+    return u_.b;
+}
+std::int32_t Value::asInt() const {
+    if (kind_ != Kind::Int) badCast();
+    return u_.i;
+}
+double Value::asFloat() const {
+    if (kind_ == Kind::Float) return u_.f;
+    if (kind_ == Kind::Int) return u_.i;
+    badCast();
+}
+const std::string& Value::asString() const {
+    if (kind_ != Kind::String) badCast();
+    return static_cast<const StringData*>(u_.p)->text;
+}
+ArrayData& Value::asArray() const {
+    if (kind_ != Kind::Array) badCast();
+    return *static_cast<ArrayData*>(u_.p);
+}
+RecordData& Value::asObject() const {
+    if (kind_ != Kind::Object) badCast();
+    return *static_cast<RecordData*>(u_.p);
+}
+MapData& Value::asMap() const {
+    if (kind_ != Kind::Map) badCast();
+    return *static_cast<MapData*>(u_.p);
+}
+Callable& Value::asFunction() const {
+    if (kind_ != Kind::Function) badCast();
+    return *static_cast<Callable*>(u_.p);
+}
+Object* Value::asInstance() const {
+    if (kind_ != Kind::Instance) badCast();
+    return u_.p;
+}
+const ClassInfo* Value::asClass() const {
+    if (kind_ != Kind::Class) badCast();
+    return u_.cls;
+}
+const EnumInfo* Value::asEnumType() const {
+    if (kind_ != Kind::EnumType) badCast();
+    return u_.en;
+}
+
+std::int32_t Value::toInt(std::int32_t fallback) const noexcept {
+    switch (kind_) {
+    case Kind::Int: return u_.i;
+    case Kind::Float: return Std::int_(u_.f);
+    case Kind::Bool: return u_.b ? 1 : 0;
+    default: return fallback;
+    }
+}
+
+double Value::toFloat(double fallback) const noexcept {
+    switch (kind_) {
+    case Kind::Int: return u_.i;
+    case Kind::Float: return u_.f;
+    case Kind::Bool: return u_.b ? 1.0 : 0.0;
+    default: return fallback;
+    }
+}
+
+bool Value::truthy() const noexcept {
+    switch (kind_) {
+    case Kind::Null: return false;
+    case Kind::Bool: return u_.b;
+    case Kind::Int: return u_.i != 0;
+    case Kind::Float: return u_.f != 0.0 && !std::isnan(u_.f);
+    case Kind::String: return !static_cast<const StringData*>(u_.p)->text.empty();
+    default: return true;
+    }
+}
+
+std::string Value::toString() const {
+    std::string out;
+    appendText(out, *this, 0);
+    return out;
+}
+
+const EnumInfo* Value::enumInfo() const noexcept {
+    if (kind_ != Kind::Enum) return nullptr;
+    return flags_ ? static_cast<const EnumData*>(u_.p)->info : u_.en;
+}
+int Value::enumIndex() const noexcept { return kind_ == Kind::Enum ? aux_ : -1; }
+const std::vector<Value>& Value::enumParams() const noexcept {
+    if (kind_ == Kind::Enum && flags_) return static_cast<const EnumData*>(u_.p)->params;
+    return noParams();
+}
+
+// ---- records ---------------------------------------------------------------------
+
+const Value* Value::find(std::string_view key) const noexcept {
+    if (kind_ == Kind::Object) return static_cast<const RecordData*>(u_.p)->find(key);
+    if (kind_ == Kind::Map && static_cast<const MapData*>(u_.p)->keyKind() == MapKeys::String)
+        return static_cast<const MapData*>(u_.p)->find(Value(key));
+    return nullptr;
+}
+
+Value Value::get(std::string_view key) const {
+    const Value* v = find(key);
+    return v ? *v : Value();
+}
+
+bool Value::has(std::string_view key) const noexcept { return find(key) != nullptr; }
+
+void Value::set(std::string_view key, Value v) const {
+    if (kind_ == Kind::Object) static_cast<RecordData*>(u_.p)->set(key, std::move(v));
+    else if (kind_ == Kind::Map && static_cast<MapData*>(u_.p)->keyKind() == MapKeys::String)
+        static_cast<MapData*>(u_.p)->set(Value(key), std::move(v));
+}
+
+bool Value::remove(std::string_view key) const {
+    if (kind_ == Kind::Object) return static_cast<RecordData*>(u_.p)->remove(key);
+    if (kind_ == Kind::Map && static_cast<MapData*>(u_.p)->keyKind() == MapKeys::String)
+        return static_cast<MapData*>(u_.p)->remove(Value(key));
+    return false;
+}
+
+std::vector<std::string> Value::keys() const {
+    if (kind_ == Kind::Object) return static_cast<const RecordData*>(u_.p)->keys();
+    std::vector<std::string> out;
+    if (kind_ == Kind::Map) {
+        for (const auto& [key, v] : static_cast<const MapData*>(u_.p)->entries()) out.push_back(key.toString());
+    }
+    return out;
+}
+
+// ---- arrays ----------------------------------------------------------------------
+
+int Value::length() const noexcept {
+    switch (kind_) {
+    case Kind::Array: return static_cast<int>(static_cast<const ArrayData*>(u_.p)->items.size());
+    case Kind::Object: return static_cast<int>(static_cast<const RecordData*>(u_.p)->size());
+    case Kind::Map: return static_cast<int>(static_cast<const MapData*>(u_.p)->size());
+    case Kind::String: {
+        int n = 0;
+        for (unsigned char c : static_cast<const StringData*>(u_.p)->text)
+            if ((c & 0xC0) != 0x80) ++n;
+        return n;
+    }
+    default: return 0;
+    }
+}
+
+Value Value::at(int index) const {
+    if (kind_ != Kind::Array || index < 0) return {};
+    const auto& items = static_cast<const ArrayData*>(u_.p)->items;
+    return static_cast<std::size_t>(index) < items.size() ? items[index] : Value();
+}
+
+void Value::setAt(int index, Value v) const {
+    if (kind_ != Kind::Array || index < 0) return;
+    auto& items = static_cast<ArrayData*>(u_.p)->items;
+    if (static_cast<std::size_t>(index) >= items.size()) items.resize(static_cast<std::size_t>(index) + 1);
+    items[index] = std::move(v);
+}
+
+void Value::push(Value v) const {
+    if (kind_ == Kind::Array) static_cast<ArrayData*>(u_.p)->items.push_back(std::move(v));
+}
+
+// ---- calls -----------------------------------------------------------------------
+
+Value Value::call(Args args) const {
+    if (kind_ == Kind::Function) return static_cast<Callable*>(u_.p)->call(args);
+    if (kind_ == Kind::Null) throw Error(Error::NullObjectReference);
+    throw Error(std::string("Cannot call a value of type ") + kindName(kind_));
+}
+
+Value Value::operator()(std::initializer_list<Value> args) const { return call(Args(args.begin(), args.size())); }
+
+// ---- equality, hashing, copies -------------------------------------------------
+
+bool operator==(const Value& a, const Value& b) noexcept {
+    using K = Value::Kind;
+    if (a.isNumber() && b.isNumber()) {
+        if (a.kind_ == K::Int && b.kind_ == K::Int) return a.u_.i == b.u_.i;
+        return a.toFloat() == b.toFloat();
+    }
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+    case K::Null: return true;
+    case K::Bool: return a.u_.b == b.u_.b;
+    case K::String:
+        return a.u_.p == b.u_.p ||
+               static_cast<const StringData*>(a.u_.p)->text == static_cast<const StringData*>(b.u_.p)->text;
+    case K::Class: return a.u_.cls == b.u_.cls;
+    case K::EnumType: return a.u_.en == b.u_.en;
+    case K::Enum: {
+        if (a.enumInfo() != b.enumInfo() || a.aux_ != b.aux_) return false;
+        const auto& pa = a.enumParams();
+        const auto& pb = b.enumParams();
+        if (pa.size() != pb.size()) return false;
+        for (std::size_t i = 0; i < pa.size(); ++i)
+            if (!(pa[i] == pb[i])) return false;
+        return true;
+    }
+    default: return a.u_.p == b.u_.p;
+    }
+}
+
+std::size_t Value::hash() const noexcept {
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Bool: return u_.b ? 1 : 2;
+    case Kind::Int: return std::hash<long long>{}(u_.i);
+    case Kind::Float: {
+        // Equal to an Int when whole, so hash it the same way.
+        if (std::isfinite(u_.f) && std::trunc(u_.f) == u_.f && std::fabs(u_.f) < 9.2e18)
+            return std::hash<long long>{}(static_cast<long long>(u_.f));
+        return std::hash<double>{}(u_.f);
+    }
+    case Kind::String: return std::hash<std::string>{}(static_cast<const StringData*>(u_.p)->text);
+    case Kind::Class: return std::hash<const void*>{}(u_.cls);
+    case Kind::EnumType: return std::hash<const void*>{}(u_.en);
+    case Kind::Enum: return std::hash<const void*>{}(enumInfo()) * 31 + static_cast<std::size_t>(aux_);
+    default: return std::hash<const void*>{}(u_.p);
+    }
+}
+
+Value Value::deepCopy() const {
+    std::unordered_map<const Object*, Value> seen;
+    return copyDeep(*this, seen);
+}
+
+// ---- RecordData ------------------------------------------------------------------
+
+const Value* RecordData::find(std::string_view key) const noexcept {
+    if (!index_.empty()) {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    for (const auto& e : entries_)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+Value* RecordData::find(std::string_view key) noexcept {
+    return const_cast<Value*>(static_cast<const RecordData*>(this)->find(key));
+}
+
+void RecordData::set(std::string_view key, Value v) {
+    if (Value* slot = find(key)) {
+        *slot = std::move(v);
+        return;
+    }
+    entries_.emplace_back(std::string(key), std::move(v));
+    if (!index_.empty()) index_.emplace(entries_.back().first, entries_.size() - 1);
+    else if (entries_.size() > kRecordIndexFrom) reindex();
+}
+
+bool RecordData::remove(std::string_view key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == key) {
+            entries_.erase(it);
+            reindex();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> RecordData::keys() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.first);
+    return out;
+}
+
+void RecordData::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+void RecordData::reindex() {
+    index_.clear();
+    if (entries_.size() <= kRecordIndexFrom) return;
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+// ---- MapData ---------------------------------------------------------------------
+
+bool MapData::KeyEq::operator()(const Value& a, const Value& b) const noexcept { return a == b; }
+
+bool MapData::keyFits(const Value& key) const noexcept {
+    switch (keys_) {
+    case Value::MapKeys::String: return key.isString();
+    case Value::MapKeys::Int: return key.isInt();
+    case Value::MapKeys::Object: return !key.isNull();
+    }
+    return false;
+}
+
+const Value* MapData::find(const Value& key) const noexcept {
+    if (!keyFits(key)) return nullptr;
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+Value MapData::get(const Value& key) const {
+    const Value* v = find(key);
+    return v ? *v : Value();
+}
+
+void MapData::set(const Value& key, Value v) {
+    if (!keyFits(key)) throw Error(Error::InvalidCast);
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        entries_[it->second].second = std::move(v);
+        return;
+    }
+    entries_.emplace_back(key, std::move(v));
+    index_.emplace(key, entries_.size() - 1);
+}
+
+bool MapData::remove(const Value& key) {
+    if (!keyFits(key)) return false;
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    std::size_t at = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [k, i] : index_)
+        if (i > at) --i;
+    return true;
+}
+
+void MapData::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+// ---- Callable --------------------------------------------------------------------
+
+std::string Callable::toString() const {
+    std::string n = name();
+    return n.empty() ? "<function>" : "<function " + n + ">";
+}
+
+} // namespace core

@@ -1,0 +1,322 @@
+#pragma once
+
+#include "Object.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+class ClassInfo;
+class EnumInfo;
+class Value;
+class ArrayData;
+class RecordData;
+class MapData;
+class Callable;
+
+// Arguments of a call: a view, so callers can pass a small array or a vector.
+using Args = std::span<const Value>;
+using NativeFunction = std::function<Value(Args)>;
+
+// The dynamic value every script host, JSON record, save and reflection call
+// passes around. 16 bytes; null, bool, int, float, class and plain enum values
+// live inline, everything else is a counted pointer, so copies are cheap.
+// Arrays, records, maps and functions are shared: a copy refers to the same
+// data (use deepCopy for an independent one).
+class Value {
+public:
+    enum class Kind : std::uint8_t {
+        Null,
+        Bool,
+        Int,      // 32-bit, wraps
+        Float,    // double
+        String,   // UTF-8, immutable, shared
+        Array,    // shared std::vector<Value>
+        Object,   // shared anonymous record: insertion-ordered text -> Value
+        Map,      // shared map keyed by strings, ints or object identity
+        Function, // callable with an argument list
+        Instance, // Ref<core::Object>
+        Class,    // const ClassInfo*
+        Enum,     // enum value: EnumInfo + constructor index + optional params
+        EnumType, // const EnumInfo* (what Type.resolveEnum gives)
+    };
+    enum class MapKeys : std::uint8_t { String, Int, Object };
+
+    Value() noexcept : kind_(Kind::Null) { u_.p = nullptr; }
+    Value(std::nullptr_t) noexcept : Value() {}
+    Value(bool b) noexcept : kind_(Kind::Bool) { u_.b = b; }
+    // Any integer becomes Int, wrapping to 32 bits like the data model's ints.
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    Value(T i) noexcept : kind_(Kind::Int) {
+        u_.i = static_cast<std::int32_t>(static_cast<std::uint32_t>(i));
+    }
+    template <std::floating_point T> Value(T f) noexcept : kind_(Kind::Float) { u_.f = static_cast<double>(f); }
+    Value(const char* s);
+    Value(std::string_view s);
+    Value(const std::string& s);
+    Value(std::string&& s);
+    Value(const ClassInfo* cls) noexcept;
+    Value(const EnumInfo* enumType) noexcept;
+    // An object reference; a null Ref gives a null Value.
+    // Refs to the payload classes below give their own kinds (Array, Object,
+    // Map, Function); any other object gives an Instance.
+    template <class T>
+        requires std::derived_from<T, Object>
+    Value(const Ref<T>& r) noexcept : Value(static_cast<Object*>(r.get()), kindFor<T>()) {}
+
+    Value(const Value& o) noexcept : kind_(o.kind_), flags_(o.flags_), aux_(o.aux_), u_(o.u_) { retainPayload(); }
+    Value(Value&& o) noexcept : kind_(o.kind_), flags_(o.flags_), aux_(o.aux_), u_(o.u_) {
+        o.kind_ = Kind::Null;
+        o.flags_ = 0;
+    }
+    Value& operator=(const Value& o) noexcept;
+    Value& operator=(Value&& o) noexcept;
+    ~Value() { releasePayload(); }
+
+    // Factories for the shared kinds.
+    static Value array();
+    static Value array(std::initializer_list<Value> items);
+    static Value array(std::vector<Value> items);
+    static Value object();
+    static Value object(std::initializer_list<std::pair<std::string, Value>> entries);
+    static Value map(MapKeys keys = MapKeys::String);
+    static Value function(NativeFunction fn, std::string name = {});
+    static Value enumValue(const EnumInfo* info, int index, std::vector<Value> params = {});
+
+    Kind kind() const noexcept { return kind_; }
+    // The kind's name as the data model spells it ("Int", "Float", "Null"...).
+    static const char* kindName(Kind k) noexcept;
+
+    bool isNull() const noexcept { return kind_ == Kind::Null; }
+    bool isBool() const noexcept { return kind_ == Kind::Bool; }
+    bool isInt() const noexcept { return kind_ == Kind::Int; }
+    bool isFloat() const noexcept { return kind_ == Kind::Float; }
+    bool isNumber() const noexcept { return kind_ == Kind::Int || kind_ == Kind::Float; }
+    // An Int, or a Float with no fractional part that fits in 32 bits.
+    bool isWholeNumber() const noexcept;
+    bool isString() const noexcept { return kind_ == Kind::String; }
+    bool isArray() const noexcept { return kind_ == Kind::Array; }
+    bool isObject() const noexcept { return kind_ == Kind::Object; }
+    bool isMap() const noexcept { return kind_ == Kind::Map; }
+    bool isFunction() const noexcept { return kind_ == Kind::Function; }
+    bool isInstance() const noexcept { return kind_ == Kind::Instance; }
+    bool isClass() const noexcept { return kind_ == Kind::Class; }
+    bool isEnum() const noexcept { return kind_ == Kind::Enum; }
+    bool isEnumType() const noexcept { return kind_ == Kind::EnumType; }
+
+    // Checked accessors: throw Error("Invalid Cast") on the wrong kind.
+    bool asBool() const;
+    std::int32_t asInt() const;
+    double asFloat() const; // Int or Float
+    const std::string& asString() const;
+    ArrayData& asArray() const;
+    RecordData& asObject() const;
+    MapData& asMap() const;
+    Callable& asFunction() const;
+    Object* asInstance() const; // the raw object (not null)
+    const ClassInfo* asClass() const;
+    const EnumInfo* asEnumType() const;
+
+    // Lenient conversions, never throwing. toInt truncates floats toward zero
+    // and saturates (NaN gives 0); bools give 0/1; anything else gives `fallback`.
+    std::int32_t toInt(std::int32_t fallback = 0) const noexcept;
+    double toFloat(double fallback = 0.0) const noexcept;
+    // Truthiness: null, false, 0, NaN and "" are false; everything else true.
+    bool truthy() const noexcept;
+    // The text form Std.string prints.
+    std::string toString() const;
+
+    // The object of an Instance as T (null when absent or of another type).
+    template <class T> Ref<T> instance() const noexcept {
+        if (kind_ != Kind::Instance) return {};
+        return Ref<T>(dynamic_cast<T*>(u_.p));
+    }
+    Ref<Object> instanceRef() const noexcept {
+        return kind_ == Kind::Instance ? Ref<Object>(u_.p) : Ref<Object>();
+    }
+    // The counted payload of any shared kind (null for inline kinds).
+    Object* payload() const noexcept { return isCounted() ? u_.p : nullptr; }
+
+    // Enum values.
+    const EnumInfo* enumInfo() const noexcept;
+    int enumIndex() const noexcept; // -1 when not an enum value
+    const std::vector<Value>& enumParams() const noexcept;
+
+    // Records (and string-keyed maps for get/has). Reading an absent key or a
+    // key of a non-record gives null; writing to a non-record does nothing.
+    Value get(std::string_view key) const;
+    const Value* find(std::string_view key) const noexcept;
+    bool has(std::string_view key) const noexcept;
+    void set(std::string_view key, Value v) const;
+    bool remove(std::string_view key) const;
+    std::vector<std::string> keys() const;
+
+    // Arrays. Out-of-range reads give null; writes past the end grow the array
+    // with nulls. length() also answers strings (code points), records and maps.
+    int length() const noexcept;
+    Value at(int index) const;
+    void setAt(int index, Value v) const;
+    void push(Value v) const;
+
+    // Calls a Function; throws Error when this is not callable.
+    Value call(Args args) const;
+    Value operator()(std::initializer_list<Value> args) const;
+
+    // Haxe-like equality: Int 1 == Float 1.0, strings by content, enums by
+    // constructor and parameters, everything shared by identity.
+    friend bool operator==(const Value& a, const Value& b) noexcept;
+
+    // Independent copy of arrays, records and maps (nested ones too, sharing
+    // preserved); instances, functions and strings are shared.
+    Value deepCopy() const;
+
+    // Hash consistent with ==, for object-keyed maps and script hosts.
+    std::size_t hash() const noexcept;
+
+private:
+    Value(Object* p, Kind k) noexcept;
+    template <class T> static constexpr Kind kindFor() noexcept;
+    bool isCounted() const noexcept {
+        return kind_ >= Kind::String && kind_ <= Kind::Instance ? true : (kind_ == Kind::Enum && flags_ != 0);
+    }
+    void retainPayload() const noexcept {
+        if (isCounted()) u_.p->retain();
+    }
+    void releasePayload() const noexcept {
+        if (isCounted()) u_.p->release();
+    }
+
+    Kind kind_;
+    std::uint8_t flags_ = 0; // Enum: 1 when params live in an EnumData payload
+    std::int32_t aux_ = 0;   // Enum: constructor index
+    union {
+        bool b;
+        std::int32_t i;
+        double f;
+        Object* p;
+        const ClassInfo* cls;
+        const EnumInfo* en;
+    } u_;
+};
+
+// ---- payloads of the shared kinds -------------------------------------
+
+class StringData final : public Object {
+public:
+    explicit StringData(std::string s) : text(std::move(s)) {}
+    const std::string text;
+};
+
+class ArrayData final : public Object {
+public:
+    ArrayData() = default;
+    explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
+    std::vector<Value> items;
+};
+
+// Anonymous record: keys in insertion order; an explicit null is kept as an
+// entry, unlike an absent key.
+class RecordData final : public Object {
+public:
+    const Value* find(std::string_view key) const noexcept;
+    Value* find(std::string_view key) noexcept;
+    void set(std::string_view key, Value v);
+    bool remove(std::string_view key);
+    bool has(std::string_view key) const noexcept { return find(key) != nullptr; }
+    std::size_t size() const noexcept { return entries_.size(); }
+    const std::vector<std::pair<std::string, Value>>& entries() const noexcept { return entries_; }
+    std::vector<std::string> keys() const;
+    void clear();
+
+private:
+    void reindex();
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<std::pair<std::string, Value>> entries_;
+    // Built once a record grows past a few keys; small records search linearly.
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+};
+
+// Map with string, int or object-identity keys; iterates in insertion order.
+class MapData final : public Object {
+public:
+    explicit MapData(Value::MapKeys keys) : keys_(keys) {}
+    Value::MapKeys keyKind() const noexcept { return keys_; }
+    // Keys of the wrong kind are never present (get gives null, set throws).
+    Value get(const Value& key) const;
+    const Value* find(const Value& key) const noexcept;
+    void set(const Value& key, Value v);
+    bool exists(const Value& key) const noexcept { return find(key) != nullptr; }
+    bool remove(const Value& key);
+    void clear();
+    std::size_t size() const noexcept { return entries_.size(); }
+    const std::vector<std::pair<Value, Value>>& entries() const noexcept { return entries_; }
+
+private:
+    bool keyFits(const Value& key) const noexcept;
+    struct KeyHash {
+        std::size_t operator()(const Value& v) const noexcept { return v.hash(); }
+    };
+    struct KeyEq {
+        bool operator()(const Value& a, const Value& b) const noexcept;
+    };
+    Value::MapKeys keys_;
+    std::vector<std::pair<Value, Value>> entries_;
+    std::unordered_map<Value, std::size_t, KeyHash, KeyEq> index_;
+};
+
+// Anything callable with an argument list: host functions, bound methods and,
+// later, script closures (which subclass this).
+class Callable : public Object {
+public:
+    virtual Value call(Args args) = 0;
+    // Name for messages ("<function playAnim>"); may be empty.
+    virtual std::string name() const { return {}; }
+    std::string toString() const override;
+};
+
+class HostFunction final : public Callable {
+public:
+    HostFunction(NativeFunction fn, std::string name) : fn_(std::move(fn)), name_(std::move(name)) {}
+    Value call(Args args) override { return fn_(args); }
+    std::string name() const override { return name_; }
+
+private:
+    NativeFunction fn_;
+    std::string name_;
+};
+
+// An enum value with parameters.
+class EnumData final : public Object {
+public:
+    EnumData(const EnumInfo* i, std::vector<Value> p) : info(i), params(std::move(p)) {}
+    const EnumInfo* info;
+    std::vector<Value> params;
+};
+
+template <class T> constexpr Value::Kind Value::kindFor() noexcept {
+    if constexpr (std::derived_from<T, ArrayData>) return Kind::Array;
+    else if constexpr (std::derived_from<T, RecordData>) return Kind::Object;
+    else if constexpr (std::derived_from<T, MapData>) return Kind::Map;
+    else if constexpr (std::derived_from<T, Callable>) return Kind::Function;
+    else if constexpr (std::derived_from<T, StringData>) return Kind::String;
+    else return Kind::Instance;
+}
+
+} // namespace core
+
+template <> struct std::hash<core::Value> {
+    std::size_t operator()(const core::Value& v) const noexcept { return v.hash(); }
+};
