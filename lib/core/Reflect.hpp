@@ -419,6 +419,14 @@ template <class A0, class... A> struct DropFirst<TypeList<A0, A...>> {
 
 template <class T> using Bare = std::remove_cvref_t<T>;
 
+// A method's parameters: member functions as declared, callables minus the receiver.
+template <bool member, class L> struct MethodParams {
+    using type = L;
+};
+template <class L> struct MethodParams<false, L> {
+    using type = typename DropFirst<L>::type;
+};
+
 inline const Value& argAt(Args args, std::size_t i) {
     static const Value none;
     return i < args.size() ? args[i] : none;
@@ -462,7 +470,7 @@ template <class R, class... A> struct Invoker<R, TypeList<A...>> {
 };
 
 template <class L> constexpr bool isRawArgs = false;
-template <> constexpr bool isRawArgs<TypeList<Args>> = true;
+template <class A> constexpr bool isRawArgs<TypeList<A>> = std::is_same_v<Bare<A>, Args>;
 
 template <class... S> const ClassInfo* superInfo() {
     if constexpr (sizeof...(S) == 0)
@@ -527,7 +535,7 @@ public:
     template <class F> ClassBuilder& method(std::string name, F f) {
         static_assert(std::is_base_of_v<Object, T>, "instance members need a core::Object");
         using S = detail::Sig<F>;
-        using P = std::conditional_t<S::member, typename S::Params, typename detail::DropFirst<typename S::Params>::type>;
+        using P = typename detail::MethodParams<S::member, typename S::Params>::type;
         Member m;
         m.name = std::move(name);
         m.kind = Member::Kind::Method;
@@ -603,7 +611,7 @@ private:
         };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using SS = detail::Sig<S>;
-            using P = std::conditional_t<SS::member, typename SS::Params, typename detail::DropFirst<typename SS::Params>::type>;
+            using P = typename detail::MethodParams<SS::member, typename SS::Params>::type;
             static_assert(P::size == 1, "a setter takes one value");
             m.set = [setter](Object& o, const Value& v) {
                 T& self = static_cast<T&>(o);
