@@ -267,38 +267,38 @@ private:
         if (depth > Json::maxDepth) fail("Nesting too deep");
     }
 
+    // Items collect on one shared stack and move into an array of the exact size at the ']',
+    // which saves the growth steps of every small [time, lane, length] list.
     Value array(int depth) {
         enter(depth);
         ++p_;
-        Value result = Value::array();
-        auto& items = result.asArray().items;
+        const std::size_t base = stack_.size();
         skipSpace();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
-            return result;
+            return Value::array();
         }
         while (true) {
             skipSpace();
-            items.push_back(value(depth));
+            stack_.push_back(value(depth));
             skipSpace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
                 if (tolerant_) {
                     skipSpace();
-                    if (p_ < end_ && *p_ == ']') {
-                        ++p_;
-                        return result;
-                    }
+                    if (p_ < end_ && *p_ == ']') break;
                 }
                 continue;
             }
-            if (p_ < end_ && *p_ == ']') {
-                ++p_;
-                return result;
-            }
+            if (p_ < end_ && *p_ == ']') break;
             if (p_ >= end_) fail("Unclosed array");
             fail("Expected ',' or ']'");
         }
+        ++p_;
+        std::vector<Value> items(std::make_move_iterator(stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                                 std::make_move_iterator(stack_.end()));
+        stack_.resize(base);
+        return Value::array(std::move(items));
     }
 
     Value object(int depth) {
@@ -346,6 +346,7 @@ private:
     const char* end_;
     bool tolerant_;
     std::string scratch_;
+    std::vector<Value> stack_;
 };
 
 JsonIssue issueAt(std::string_view text, const Failure& f) {

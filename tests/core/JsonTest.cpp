@@ -1,5 +1,6 @@
 #include "FileSystem.hpp"
 #include "Json.hpp"
+#include "Reflect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,26 @@ bool sameTree(const Value& a, const Value& b) {
 std::string compact(const Value& v) { return Json::stringify(v); }
 
 } // namespace
+
+namespace jsontest {
+struct Point : core::Object {
+    int x = 3;
+    double y = 0.5;
+    std::string label = "p";
+    core::Ref<Point> next;
+    int get_twice() const { return x * 2; }
+    void poke() {}
+};
+struct Unregistered : core::Object {};
+} // namespace jsontest
+
+REFLECT(jsontest::Point, "jsontest.Point")
+    .field("x", &jsontest::Point::x)
+    .field("y", &jsontest::Point::y)
+    .field("label", &jsontest::Point::label)
+    .field("next", &jsontest::Point::next)
+    .property("twice", &jsontest::Point::get_twice)
+    .method("poke", &jsontest::Point::poke);
 
 TEST(Json, StrictJsonGivesTheSameTreeFromBothReaders) {
     const char* texts[] = {
@@ -231,4 +252,13 @@ TEST(Json, FixtureFilesReadAsContent) {
     EXPECT_EQ(w.get("songs").at(0).at(0).asString(), "Tutorial");
     EXPECT_TRUE(w.get("songs").at(0).at(2).isArray());
     EXPECT_TRUE(w.get("hideStoryMode").isBool());
+}
+
+TEST(Json, InstancesPrintTheirReflectedDataFields) {
+    auto p = core::make<jsontest::Point>();
+    EXPECT_EQ(compact(Value(p)), R"({"x":3,"y":0.5,"label":"p","next":null,"twice":6})");
+    p->next = p; // a self reference is cut, not followed forever
+    EXPECT_EQ(compact(Value(p)), R"({"x":3,"y":0.5,"label":"p","next":null,"twice":6})");
+    p->next = nullptr;
+    EXPECT_EQ(compact(Value(core::make<jsontest::Unregistered>())), "null");
 }
