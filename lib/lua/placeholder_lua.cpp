@@ -1,0 +1,1 @@
+// placeholder until the binding's first class lands
