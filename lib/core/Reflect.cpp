@@ -425,3 +425,68 @@ std::vector<std::string> Type::getInstanceFields(const Value& cls) {
 std::vector<std::string> Type::getClassFields(const Value& cls) { return Reflect::fields(cls.isClass() ? cls : Value()); }
 
 } // namespace core
+
+namespace core {
+
+namespace {
+std::vector<Value> listOf(const Value& array) {
+    if (!array.isArray()) return {};
+    return array.asArray().items;
+}
+Value arrayOfNames(const std::vector<std::string>& names) {
+    Value out = Value::array();
+    for (const auto& n : names) out.push(n);
+    return out;
+}
+} // namespace
+
+// Reflect and Type as scripts see them: argument lists travel as arrays.
+REFLECT(Reflect, "Reflect")
+    .staticMethod("field", [](const Value& o, const std::string& n) { return Reflect::field(o, n); })
+    .staticMethod("setField", [](const Value& o, const std::string& n, const Value& v) { Reflect::setField(o, n, v); })
+    .staticMethod("getProperty", [](const Value& o, const std::string& n) { return Reflect::getProperty(o, n); })
+    .staticMethod("setProperty", [](const Value& o, const std::string& n, const Value& v) { Reflect::setProperty(o, n, v); })
+    .staticMethod("hasField", [](const Value& o, const std::string& n) { return Reflect::hasField(o, n); })
+    .staticMethod("deleteField", [](const Value& o, const std::string& n) { return Reflect::deleteField(o, n); })
+    .staticMethod("fields", [](const Value& o) { return arrayOfNames(Reflect::fields(o)); })
+    .staticMethod("callMethod", [](const Value& o, const Value& fn, const Value& args) {
+        std::vector<Value> list = listOf(args);
+        return Reflect::callMethod(o, fn, list);
+    })
+    .staticMethod("isFunction", [](const Value& v) { return Reflect::isFunction(v); })
+    .staticMethod("isObject", [](const Value& v) { return Reflect::isObject(v); })
+    .staticMethod("copy", [](const Value& v) {
+        if (!v.isObject()) return Value();
+        Value out = Value::object();
+        for (const auto& [k, item] : v.asObject().entries()) out.set(k, item);
+        return out;
+    });
+
+REFLECT(Type, "Type")
+    .staticMethod("resolveClass", [](const std::string& n) { return Type::resolveClass(n); })
+    .staticMethod("resolveEnum", [](const std::string& n) { return Type::resolveEnum(n); })
+    .staticMethod("createInstance", [](const Value& cls, const Value& args) {
+        std::vector<Value> list = listOf(args);
+        return Type::createInstance(cls, list);
+    })
+    .staticMethod("getClass", [](const Value& v) { return Type::getClass(v); })
+    .staticMethod("getSuperClass", [](const Value& c) { return Type::getSuperClass(c); })
+    .staticMethod("getClassName", [](const Value& c) { return Type::getClassName(c); })
+    .staticMethod("getEnum", [](const Value& v) { return Type::getEnum(v); })
+    .staticMethod("getEnumName", [](const Value& e) { return Type::getEnumName(e); })
+    .staticMethod("enumIndex", [](const Value& v) { return Type::enumIndex(v); })
+    .staticMethod("enumConstructor", [](const Value& v) { return Type::enumConstructor(v); })
+    .staticMethod("enumParameters", [](const Value& v) { return Type::enumParameters(v); })
+    .staticMethod("enumEq", [](const Value& a, const Value& b) { return a == b; })
+    .staticMethod("createEnum", [](const Value& e, const std::string& n, const Value& params) {
+        std::vector<Value> list = listOf(params);
+        return Type::createEnum(e, n, list);
+    })
+    .staticMethod("createEnumIndex", [](const Value& e, int i, const Value& params) {
+        std::vector<Value> list = listOf(params);
+        return Type::createEnumIndex(e, i, list);
+    })
+    .staticMethod("getInstanceFields", [](const Value& c) { return arrayOfNames(Type::getInstanceFields(c)); })
+    .staticMethod("getClassFields", [](const Value& c) { return arrayOfNames(Type::getClassFields(c)); });
+
+} // namespace core

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace core {
 
@@ -39,6 +40,21 @@ REFLECT(ArrayType, "Array");
 REFLECT(DynamicType, "Dynamic");
 
 } // namespace
+
+namespace {
+std::mt19937_64& generator() {
+    static std::mt19937_64 gen{std::random_device{}()};
+    return gen;
+}
+} // namespace
+
+double Std::randomFloat() noexcept {
+    // generate_canonical may round up to exactly 1; keep the range half-open.
+    double r = std::generate_canonical<double, 53>(generator());
+    return r < 1.0 ? r : 0.0;
+}
+
+void Std::seedRandom(std::uint64_t seed) noexcept { generator().seed(seed); }
 
 std::string Std::string(const Value& v) { return v.toString(); }
 
@@ -148,5 +164,23 @@ std::string Std::formatFloat(double f) {
     appendFloat(out, f);
     return out;
 }
+
+} // namespace core
+
+namespace core {
+
+// Std as scripts see it. parseInt gives null when no digit was read, as the
+// scripting runtime's own Std does; C++ callers get the optional instead.
+REFLECT(Std, "Std")
+    .staticMethod("string", [](const Value& v) { return v.toString(); })
+    .staticMethod("int", [](double f) { return Std::int_(f); })
+    .staticMethod("parseInt", [](const std::string& s) {
+        auto v = Std::parseInt(s);
+        return v ? Value(*v) : Value();
+    })
+    .staticMethod("parseFloat", [](const std::string& s) { return Std::parseFloat(s); })
+    .staticMethod("isOfType", [](const Value& v, const Value& t) { return Std::isOfType(v, t); })
+    .staticMethod("is", [](const Value& v, const Value& t) { return Std::isOfType(v, t); })
+    .staticMethod("random", [](int x) { return x <= 0 ? 0 : Std::int_(std::floor(Std::randomFloat() * x)); });
 
 } // namespace core

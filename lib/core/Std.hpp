@@ -31,6 +31,10 @@ public:
     // The Int/Float/Bool/String/Array/Dynamic pseudo-classes (null for other names).
     static const ClassInfo* basicType(std::string_view name) noexcept;
 
+    // A float in [0, 1) from the process-wide generator; seedable for tests.
+    static double randomFloat() noexcept;
+    static void seedRandom(std::uint64_t seed) noexcept;
+
     // The number text Std.string prints: "%.15g" ("1", "50", "1.05",
     // "1e-05"), "NaN", "Infinity", "-Infinity".
     static std::string formatFloat(double f);

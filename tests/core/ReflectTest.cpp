@@ -344,3 +344,25 @@ TEST(Convert, CallbacksCrossBothWays) {
     auto back = core::Convert<std::function<int(int)>>::from(scripted);
     EXPECT_EQ(back(3), 30);
 }
+
+TEST(Reflect, ScriptOnlyRegistrationsSurviveTheLink) {
+    // Nothing in C++ refers to Math's file; only whole-archive linking keeps it.
+    Value math = Type::resolveClass("Math");
+    ASSERT_TRUE(math.isClass());
+    Value half[] = {Value(2.5)};
+    Value negHalf[] = {Value(-2.5)};
+    EXPECT_EQ(Reflect::invoke(math, "round", half), Value(3));
+    EXPECT_EQ(Reflect::invoke(math, "round", negHalf), Value(-2)); // halves go up
+    EXPECT_TRUE(Reflect::invoke(math, "floor", half).isInt());
+
+    Value stdCls = Type::resolveClass("Std");
+    Value noDigits[] = {Value("abc")};
+    Value hex[] = {Value("0x10")};
+    EXPECT_TRUE(Reflect::invoke(stdCls, "parseInt", noDigits).isNull());
+    EXPECT_EQ(Reflect::invoke(stdCls, "parseInt", hex), Value(16));
+
+    Value type = Type::resolveClass("Type");
+    Value createArgs[] = {Type::resolveClass("test.Thing"), Value::array({1, 2})};
+    Value made = Reflect::invoke(type, "createInstance", createArgs);
+    EXPECT_EQ(Reflect::getProperty(made, "y"), Value(2));
+}
