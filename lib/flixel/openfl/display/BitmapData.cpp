@@ -1,0 +1,155 @@
+#include "flixel/openfl/display/BitmapData.hpp"
+
+#include <algorithm>
+
+#include "core/Reflect.hpp"
+#include "core/Trace.hpp"
+#include "platform/App.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/Texture.hpp"
+
+namespace openfl::display {
+
+BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
+    : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    if (!transparent) fillColor |= 0xFF000000u;
+    texture_ = platform::Texture::solid(width_, height_, fillColor);
+}
+
+BitmapData::BitmapData(std::shared_ptr<platform::Texture> texture) : texture_(std::move(texture)) {
+    if (texture_) {
+        width_ = texture_->width();
+        height_ = texture_->height();
+    }
+}
+
+BitmapData::~BitmapData() = default;
+
+core::Ref<BitmapData> BitmapData::fromImage(const platform::Image& image) {
+    if (image.empty()) return {};
+    return core::make<BitmapData>(platform::Texture::create(image.width, image.height, image.rgba.data()));
+}
+
+core::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
+    std::string error;
+    platform::Image image = platform::Image::load(path, &error);
+    if (image.empty()) {
+        core::trace("Could not load the image \"" + path + "\"" + (error.empty() ? "" : ": " + error));
+        return {};
+    }
+    return fromImage(image);
+}
+
+std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (!readable()) return 0;
+    return texture_->getPixel32(x, y);
+}
+
+void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    if (!texture_) return;
+    if (!transparent_) argb |= 0xFF000000u;
+    texture_->setPixel32(x, y, argb);
+}
+
+void BitmapData::fillRect(int x, int y, int w, int h, std::uint32_t argb) {
+    if (!texture_) return;
+    if (!transparent_) argb |= 0xFF000000u;
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) {
+        texture_->fill(argb);
+        return;
+    }
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col) texture_->setPixel32(col, row, argb);
+}
+
+void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
+                            bool mergeAlpha) {
+    if (!texture_ || !source.texture_) return;
+    const auto& src = source.texture_->pixels();
+    auto& dst = texture_->mutablePixels();
+    int sw = source.width_, sh = source.height_;
+    for (int row = 0; row < h; ++row) {
+        int sy = srcY + row, dy = destY + row;
+        if (sy < 0 || sy >= sh || dy < 0 || dy >= height_) continue;
+        for (int col = 0; col < w; ++col) {
+            int sx = srcX + col, dx = destX + col;
+            if (sx < 0 || sx >= sw || dx < 0 || dx >= width_) continue;
+            const std::uint8_t* s = &src[(std::size_t(sy) * sw + sx) * 4];
+            std::uint8_t* d = &dst[(std::size_t(dy) * width_ + dx) * 4];
+            if (!mergeAlpha) {
+                std::copy(s, s + 4, d);
+            } else {
+                // Premultiplied "over".
+                unsigned inv = 255 - s[3];
+                for (int c = 0; c < 4; ++c) d[c] = std::uint8_t(s[c] + (d[c] * inv + 127) / 255);
+            }
+        }
+    }
+    if (!transparent_)
+        for (std::size_t i = 3; i < dst.size(); i += 4) dst[i] = 255;
+    texture_->markDirty();
+}
+
+core::Ref<BitmapData> BitmapData::clone() const {
+    if (!texture_) return core::make<BitmapData>(0, 0);
+    auto copy = core::make<BitmapData>(platform::Texture::create(width_, height_, texture_->pixels().data(),
+                                                                 platform::Texture::Alpha::Premultiplied));
+    copy->transparent_ = transparent_;
+    copy->readable_ = readable_;
+    return copy;
+}
+
+void BitmapData::dispose() {
+    texture_.reset();
+    width_ = height_ = 0;
+    readable_ = false;
+}
+
+void BitmapData::disposeImage() {
+    // Without a GPU the memory copy is the only copy; keep it.
+    platform::App* app = platform::App::current();
+    if (!app || app->headless() || app->renderer().isNull()) return;
+    readable_ = false;
+}
+
+void BitmapData::markChanged() {
+    if (texture_) texture_->markDirty();
+}
+
+void BitmapData::destroy() {
+    dispose();
+    core::Object::destroy();
+}
+
+} // namespace openfl::display
+
+using openfl::display::BitmapData;
+
+namespace {
+// Rectangles come from scripts as any object with x, y, width and height.
+int rectPart(const core::Value& rect, const char* name) {
+    return core::Reflect::getProperty(rect, name).toInt();
+}
+} // namespace
+
+REFLECT(BitmapData, "openfl.display.BitmapData")
+    .ctor<int, int, bool, std::uint32_t>(2)
+    .property("width", &BitmapData::width)
+    .property("height", &BitmapData::height)
+    .property("transparent", &BitmapData::transparent)
+    .property("readable", &BitmapData::readable)
+    .method("getPixel32", &BitmapData::getPixel32)
+    .method("getPixel", &BitmapData::getPixel)
+    .method("setPixel32", &BitmapData::setPixel32)
+    .method("setPixel", &BitmapData::setPixel)
+    .method("fillRect", [](BitmapData& self, core::Value rect, std::uint32_t color) {
+        self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"), rectPart(rect, "height"),
+                      color);
+    })
+    .method("clone", &BitmapData::clone)
+    .method("dispose", &BitmapData::dispose)
+    .method("disposeImage", &BitmapData::disposeImage)
+    .staticMethod("fromFile", &BitmapData::fromFile);

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Object.hpp"
+
+namespace platform {
+class Texture;
+struct Image;
+} // namespace platform
+
+namespace openfl::display {
+
+// A 32-bit ARGB picture. Its pixels live in a platform texture, which keeps a
+// memory copy on every backend and is uploaded to the GPU when next drawn after
+// a change. A bitmap made "GPU-only" (the cacheOnGPU preference) stops being
+// readable, like OpenFL's bitmap that wraps a texture: getPixel32 then gives 0.
+// Headless there is no GPU to hand the pixels to, so they stay readable.
+class BitmapData : public core::Object {
+  public:
+    // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent).
+    BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+    explicit BitmapData(std::shared_ptr<platform::Texture> texture);
+    ~BitmapData() override;
+
+    // Decodes a PNG; null (and a trace) when it cannot be read.
+    static core::Ref<BitmapData> fromFile(const std::string& path);
+    static core::Ref<BitmapData> fromImage(const platform::Image& image);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    // Whether the CPU pixels can be read (false once GPU-only or disposed).
+    bool readable() const { return readable_ && texture_ != nullptr; }
+
+    // Straight ARGB; 0 outside the bitmap or when unreadable.
+    std::uint32_t getPixel32(int x, int y) const;
+    // RGB without alpha.
+    std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    void setPixel32(int x, int y, std::uint32_t argb);
+    void setPixel(int x, int y, std::uint32_t rgb) { setPixel32(x, y, 0xFF000000u | (rgb & 0xFFFFFF)); }
+    // Replaces the pixels of a rectangle (clipped), transparent colours included.
+    void fillRect(int x, int y, int w, int h, std::uint32_t argb);
+    // Copies a rectangle of `source` to (destX, destY); with mergeAlpha it is drawn over.
+    void copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
+                    bool mergeAlpha = false);
+    // An independent copy (readable when this is).
+    core::Ref<BitmapData> clone() const;
+
+    // Frees the pixels and the texture; the size becomes 0.
+    void dispose();
+    bool disposed() const { return texture_ == nullptr; }
+    // Drops the CPU side when a GPU exists (see above); headless does nothing.
+    void disposeImage();
+
+    // The texture the renderer draws (null once disposed).
+    const std::shared_ptr<platform::Texture>& texture() const { return texture_; }
+    // Call after writing the texture's pixels directly.
+    void markChanged();
+
+    void destroy() override;
+
+  private:
+    std::shared_ptr<platform::Texture> texture_;
+    int width_ = 0, height_ = 0;
+    bool transparent_ = true;
+    bool readable_ = true;
+};
+
+} // namespace openfl::display
