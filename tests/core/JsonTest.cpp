@@ -69,6 +69,7 @@ TEST(Json, StrictJsonGivesTheSameTreeFromBothReaders) {
         R"({"a": "x\"y\\z\/\b\f\n\r\t\u00e9\ud83d\ude00", "b": [true, false, null, "", {}, []]})",
         R"("just a string")", "42", " true ", "null",
         "{\"k\":\r\n\t[ 1 , 2 ]}",
+        "\xEF\xBB\xBF{\"bom\": 1}", // a byte-order mark from a Windows editor is skipped
     };
     for (const char* text : texts) {
         JsonIssue issue;
@@ -166,6 +167,18 @@ TEST(Json, ErrorsReportLineAndColumn) {
     EXPECT_FALSE(Json::tryParseTolerant("[1 /* open"));
 }
 
+TEST(Json, EveryTruncationFailsCleanly) {
+    const std::string text = "{'a': [1, -2.5e3, \"x\\u00e9\\n\", {b: null}], /* c */ \"t\": true, // d\n}";
+    ASSERT_TRUE(Json::tryParseTolerant(text));
+    for (std::size_t n = 0; n < text.size() - 1; ++n) {
+        std::string cut = text.substr(0, n);
+        JsonIssue issue;
+        EXPECT_FALSE(Json::tryParseTolerant(cut, &issue)) << cut;
+        EXPECT_LE(issue.offset, cut.size());
+        EXPECT_FALSE(Json::tryParse(cut)) << cut;
+    }
+}
+
 TEST(Json, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     std::string ok = std::string(500, '[') + std::string(500, ']');
     EXPECT_TRUE(Json::tryParse(ok));
@@ -220,6 +233,7 @@ TEST(Json, PrinterHandlesNonDataValuesAndCycles) {
     Value loop = Value::array({1});
     loop.push(loop);
     EXPECT_EQ(compact(loop), "[1,null]");
+    loop.asArray().items.pop_back(); // break the cycle so the array is freed
     // The same array twice side by side is not a cycle.
     Value shared = Value::array({7});
     EXPECT_EQ(compact(Value::array({shared, shared})), "[[7],[7]]");
