@@ -1,0 +1,60 @@
+#include "flixel/text/FontRegistry.hpp"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "core/FileSystem.hpp"
+
+namespace flixel::text {
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> families{
+        {"VCR OSD Mono", "assets/fonts/vcr.ttf"},
+        {"Pixel Arial 11 Bold", "assets/fonts/pixel.otf"},
+    };
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+bool isBuiltIn(const std::string& name) {
+    return name.empty() || name == "nokiafc22" || name == "monsterrat" || name == "_sans" || name == "_serif" ||
+           name == "_typewriter" || name == "Nokia Cellphone FC Small" || name == "Monsterrat";
+}
+} // namespace
+
+void FontRegistry::registerFont(const std::string& family, const std::string& path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.families[family] = path;
+}
+
+bool FontRegistry::isRegistered(const std::string& family) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.families.count(family) != 0;
+}
+
+std::string FontRegistry::defaultFontPath() {
+    static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (core::FileSystem::exists("assets/fonts/default.ttf")) return "assets/fonts/default.ttf";
+    return fallback;
+}
+
+std::string FontRegistry::resolve(const std::string& name) {
+    if (isBuiltIn(name)) return defaultFontPath();
+    std::string path;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.families.find(name);
+        path = it != r.families.end() ? it->second : name;
+    }
+    if (core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path)) return path;
+    return defaultFontPath();
+}
+
+} // namespace flixel::text

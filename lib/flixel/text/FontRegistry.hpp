@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace flixel::text {
+
+// Font family names to font files. A text names its font by file path or by a
+// registered family ("VCR OSD Mono"); the framework's built-in names ("nokiafc22",
+// "monsterrat", "_sans") and anything unknown use the default font.
+class FontRegistry {
+  public:
+    static void registerFont(const std::string& family, const std::string& path);
+    // The file to open for a font name or path (always a path; the default font's
+    // when nothing else fits).
+    static std::string resolve(const std::string& fontOrFamily);
+    // assets/fonts/default.ttf, else the system's DejaVu Sans.
+    static std::string defaultFontPath();
+    static bool isRegistered(const std::string& family);
+};
+
+} // namespace flixel::text

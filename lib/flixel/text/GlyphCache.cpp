@@ -1,0 +1,126 @@
+#include "flixel/text/GlyphCache.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "core/Trace.hpp"
+#include "flixel/text/FontRegistry.hpp"
+
+namespace flixel::text {
+
+struct GlyphFace::Map {
+    std::unordered_map<char32_t, std::unique_ptr<Glyph>> glyphs;
+};
+
+GlyphFace::~GlyphFace() {
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+const Glyph& GlyphFace::glyph(char32_t cp) {
+    if (cp < 128 && ascii_.size() > cp && ascii_[cp]) return *ascii_[cp];
+    if (cp >= 128 && others_) {
+        auto it = others_->glyphs.find(cp);
+        if (it != others_->glyphs.end()) return *it->second;
+    }
+    auto g = std::make_unique<Glyph>();
+    if (FT_Face f = static_cast<FT_Face>(face_)) {
+        FT_UInt index = FT_Get_Char_Index(f, cp);
+        if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+            FT_GlyphSlot slot = f->glyph;
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                if (italic_) {
+                    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
+                    FT_Outline_Transform(&slot->outline, &shear);
+                }
+                if (bold_) FT_Outline_Embolden(&slot->outline, FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
+            }
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                const FT_Bitmap& bm = slot->bitmap;
+                g->width = int(bm.width);
+                g->height = int(bm.rows);
+                g->left = slot->bitmap_left;
+                g->top = slot->bitmap_top;
+                g->coverage.resize(std::size_t(g->width) * g->height);
+                for (int y = 0; y < g->height; ++y)
+                    std::copy_n(bm.buffer + std::ptrdiff_t(y) * bm.pitch, g->width,
+                                g->coverage.begin() + std::ptrdiff_t(y) * g->width);
+            }
+            g->advance = slot->advance.x / 64.0 + (bold_ ? 1.0 : 0.0);
+            ++rasterised_;
+        }
+    } else {
+        g->advance = cp == U'\n' ? 0 : lineHeight() * 0.5;
+    }
+    Glyph& out = *g;
+    if (cp < 128) {
+        if (ascii_.size() < 128) ascii_.resize(128);
+        ascii_[cp] = std::move(g);
+    } else {
+        if (!others_) others_ = std::make_unique<Map>();
+        others_->glyphs[cp] = std::move(g);
+    }
+    return out;
+}
+
+struct GlyphCache::Impl {
+    FT_Library library = nullptr;
+    std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<GlyphFace>> faces;
+    std::unordered_map<std::string, bool> warned;
+};
+
+GlyphCache::GlyphCache() : impl_(std::make_unique<Impl>()) {
+    if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
+}
+
+GlyphCache::~GlyphCache() {
+    impl_->faces.clear();
+    if (impl_->library) FT_Done_FreeType(impl_->library);
+}
+
+GlyphCache& GlyphCache::instance() {
+    static GlyphCache cache;
+    return cache;
+}
+
+void GlyphCache::clear() { impl_->faces.clear(); }
+
+GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, bool italic) {
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    auto key = std::make_tuple(path, pixelSize, bold, italic);
+    auto it = impl_->faces.find(key);
+    if (it != impl_->faces.end()) return *it->second;
+
+    auto face = std::unique_ptr<GlyphFace>(new GlyphFace());
+    face->bold_ = bold;
+    face->italic_ = italic;
+    FT_Face f = nullptr;
+    if (impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
+        FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
+        face->face_ = f;
+        face->ascent_ = int(std::ceil(f->size->metrics.ascender / 64.0));
+        face->descent_ = int(std::ceil(-f->size->metrics.descender / 64.0));
+    } else {
+        const std::string fallback = FontRegistry::defaultFontPath();
+        if (!impl_->warned[path]) {
+            impl_->warned[path] = true;
+            core::logWarn("Could not open font \"" + path + "\"");
+        }
+        if (path != fallback) return this->face(fallback, pixelSize, bold, italic);
+        // No font at all: empty glyphs with plausible metrics keep layouts working.
+        face->ascent_ = int(std::ceil(pixelSize * 0.8));
+        face->descent_ = int(std::ceil(pixelSize * 0.2));
+    }
+    GlyphFace& out = *face;
+    impl_->faces.emplace(std::move(key), std::move(face));
+    return out;
+}
+
+} // namespace flixel::text
