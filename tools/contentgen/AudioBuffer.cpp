@@ -1,0 +1,58 @@
+#include "AudioBuffer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace contentgen {
+
+AudioBuffer::AudioBuffer(double seconds, int channels, bool looping)
+    : chans(std::clamp(channels, 1, 2)), loop(looping),
+      data(static_cast<std::size_t>(std::max<std::int64_t>(1, frameAt(seconds))) * chans, 0.0f) {}
+
+std::int64_t AudioBuffer::frameAt(double seconds) {
+    return std::llround(seconds * kRate);
+}
+
+void AudioBuffer::mix(const std::vector<float>& mono, std::int64_t start, float gain, float pan) {
+    const std::int64_t n = frames();
+    float gl = gain, gr = gain;
+    if (chans == 2) {
+        // Equal-power pan.
+        float a = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
+        gl = gain * std::cos(a) * 1.41421356f;
+        gr = gain * std::sin(a) * 1.41421356f;
+    }
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        std::int64_t f = start + static_cast<std::int64_t>(i);
+        if (loop) {
+            f %= n;
+            if (f < 0) f += n;
+        } else if (f < 0 || f >= n) {
+            continue;
+        }
+        if (chans == 1) {
+            data[f] += mono[i] * gl;
+        } else {
+            data[f * 2] += mono[i] * gl;
+            data[f * 2 + 1] += mono[i] * gr;
+        }
+    }
+}
+
+void AudioBuffer::master(float gain) {
+    for (float& s : data) {
+        float x = s * gain;
+        float a = std::abs(x);
+        if (a > 0.9f) x = std::copysign(0.9f + 0.1f * std::tanh((a - 0.9f) / 0.1f), x);
+        s = x;
+    }
+}
+
+float AudioBuffer::peak() const {
+    float p = 0;
+    for (float s : data)
+        p = std::max(p, std::abs(s));
+    return p;
+}
+
+} // namespace contentgen

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "../Context.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The content tables. Each file holds the rows of one kind of asset and the functions that
+// draw or render them; adding an asset means adding a row (and, for a new look, a function).
+namespace contentgen::content {
+
+void addFontJobs(std::vector<Job>& jobs);        // Fonts.cpp
+void addAchievementJobs(std::vector<Job>& jobs); // AchievementIcons.cpp
+void addEditorArtJobs(std::vector<Job>& jobs);   // EditorArt.cpp
+void addUiSoundJobs(std::vector<Job>& jobs);     // UiSounds.cpp
+void addMusicJobs(std::vector<Job>& jobs);       // Music.cpp
+void addSongJobs(std::vector<Job>& jobs);        // Songs.cpp
+
+bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
+
+// Folders inside the tree.
+inline const std::string kShared = "assets/shared";
+inline const std::string kImages = "assets/shared/images";
+inline const std::string kSounds = "assets/shared/sounds";
+inline const std::string kMusic = "assets/shared/music";
+
+} // namespace contentgen::content
