@@ -6,7 +6,6 @@
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/gl/GLRenderer.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
-#include "platform/system/Log.hpp"
 #include "platform/system/Thread.hpp"
 #include "platform/time/FramePacer.hpp"
 #include "platform/time/RealClock.hpp"

@@ -48,11 +48,12 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
   private:
     friend class Source;
     explicit Mixer(int sampleRate);
-    void syncLocked() const;
-    void advanceLocked(double frames) const;
+    void syncLocked();
+    void advanceLocked(double frames);
     void mixLocked(float* out, int frames);
-    void reachEnd(Source& s) const;
-    double interpolationMsLocked() const;
+    bool reachEnd(Source& s);
+    double nowInterpMs() const;
+    double lengthFrames(const Source& s) const;
     void addPlaying(Source* s);
     void removePlaying(Source* s);
 
@@ -72,7 +73,6 @@ class Mixer : public std::enable_shared_from_this<Mixer> {
         std::uint64_t serial;
     };
     mutable std::vector<Pending> pending_;
-    std::vector<float> scratch_;
 };
 
 } // namespace platform

@@ -58,11 +58,13 @@ class Source {
     enum class State { Stopped, Playing, Paused };
     std::shared_ptr<Mixer> mixer_;
     std::shared_ptr<const SoundBuffer> buffer_;
+    std::weak_ptr<Source> self_;
     // Guarded by the mixer's lock.
     State state_ = State::Stopped;
     bool finished_ = false;
     double pos_ = 0.0;          // in buffer frames
-    double blockStartPos_ = 0.0; // position when the last device block began (interpolation)
+    double anchorPos_ = 0.0;    // interpolation: position at anchorMs_ on the device clock
+    double anchorMs_ = 0.0;
     float volume_ = 1.0f, pan_ = 0.0f, pitch_ = 1.0f;
     bool looping_ = false;
     double loopStart_ = 0.0;    // in buffer frames

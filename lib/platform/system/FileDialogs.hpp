@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -65,7 +66,7 @@ class ZenityFileDialogs : public FileDialogs {
 
   private:
     std::thread worker_;
-    int childPid_ = -1;
+    std::atomic<int> childPid_{-1};
 };
 
 // Tests: queue the outcomes the next dialogs will give; they finish at once.

@@ -24,4 +24,19 @@ Clock& currentClock() { return g_current ? *g_current : realClock(); }
 
 void setClock(Clock* c) { g_current = c; }
 
+namespace {
+class ProxyClock : public Clock {
+  public:
+    double nowMs() const override { return currentClock().nowMs(); }
+    std::int64_t utcMs() const override { return currentClock().utcMs(); }
+    LocalTime localTime() const override { return currentClock().localTime(); }
+    bool isTestClock() const override { return currentClock().isTestClock(); }
+};
+} // namespace
+
+Clock& currentClockProxy() {
+    static ProxyClock proxy;
+    return proxy;
+}
+
 } // namespace platform

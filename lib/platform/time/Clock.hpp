@@ -41,5 +41,7 @@ class Clock {
 Clock& currentClock();
 // Installs `c` as the current clock (not owned); nullptr restores the real one.
 void setClock(Clock* c);
+// A clock that reads whichever clock is current at the time of each reading.
+Clock& currentClockProxy();
 
 } // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/graphics/Image.hpp"
+
+#include <cstring>
+
+// stb is third-party code: its own warnings are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+
+namespace {
+Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::string& what) {
+    Image img;
+    if (!data) {
+        if (error) *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
+        return img;
+    }
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + std::size_t(w) * h * 4);
+    stbi_image_free(data);
+    return img;
+}
+} // namespace
+
+Image Image::load(const std::string& path, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    return fromStb(data, w, h, error, path);
+}
+
+Image Image::decode(const void* data, std::size_t size, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n, 4);
+    return fromStb(px, w, h, error, "image data");
+}
+
+bool Image::savePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#include "platform/system/Thread.hpp"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+void Thread::start(std::function<void()> fn) { std::thread(std::move(fn)).detach(); }
+
+void Thread::sleepMs(double ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000.0)));
+}
+
+} // namespace platform

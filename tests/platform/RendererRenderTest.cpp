@@ -1,0 +1,189 @@
+// Pixel checks of the GL renderer; they need a display (xvfb-run) and skip without one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/App.hpp"
+#include "platform/graphics/Quad.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class GLRender : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        AppConfig config;
+        config.headless = 0;
+        config.audio = false;
+        config.window.width = 64;
+        config.window.height = 64;
+        config.window.resizable = false;
+        std::string error;
+        app_ = App::create(config, &error).release();
+        if (!app_) skipReason_ = new std::string(error);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    void SetUp() override {
+        if (!app_) GTEST_SKIP() << "no window: " << *skipReason_;
+        r().beginFrame(app_->window().width(), app_->window().height());
+        r().clear(0, 0, 0, 1);
+        r().resetStats();
+    }
+    Renderer& r() { return app_->renderer(); }
+    Rgba pixel(int x, int y, RenderTarget* target = nullptr) {
+        auto px = r().readPixels(target, x, y, 1, 1);
+        if (px.size() != 4) return {-1, -1, -1, -1};
+        return {px[0], px[1], px[2], px[3]};
+    }
+    static void expectNear(Rgba got, Rgba want, int tolerance = 2) {
+        EXPECT_NEAR(got.r, want.r, tolerance);
+        EXPECT_NEAR(got.g, want.g, tolerance);
+        EXPECT_NEAR(got.b, want.b, tolerance);
+    }
+    static inline App* app_ = nullptr;
+    static inline std::string* skipReason_ = nullptr;
+};
+
+Quad solid(float x, float y, float w, float h, float r, float g, float b) {
+    Quad q = Quad::rect(nullptr, x, y, w, h);
+    q.colorMultiplier[0] = r, q.colorMultiplier[1] = g, q.colorMultiplier[2] = b;
+    return q;
+}
+
+} // namespace
+
+TEST_F(GLRender, SolidQuadCoversItsRectangleOnly) {
+    r().submit(solid(10, 10, 20, 20, 1, 0, 0));
+    r().flush();
+    expectNear(pixel(15, 15), {255, 0, 0, 255});
+    expectNear(pixel(5, 5), {0, 0, 0, 255});
+    expectNear(pixel(35, 15), {0, 0, 0, 255});
+    EXPECT_EQ(r().drawCalls(), 1);
+}
+
+TEST_F(GLRender, TexturedQuadAppliesMultiplierThenOffset) {
+    auto tex = Texture::solid(4, 4, 0xFF808080);
+    Quad q = Quad::rect(tex.get(), 0, 0, 32, 32);
+    q.colorMultiplier[1] = 0.5f;
+    q.colorMultiplier[2] = 0.0f;
+    q.colorOffset[2] = 0.5f;
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(16, 16), {128, 64, 128, 255});
+}
+
+TEST_F(GLRender, HalfAlphaBlendsOverTheBackground) {
+    r().submit(solid(0, 0, 64, 64, 0, 0, 1));
+    Quad q = solid(0, 0, 32, 32, 1, 1, 1);
+    q.alpha = 0.5f;
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(10, 10), {128, 128, 255, 255});
+}
+
+TEST_F(GLRender, AdditiveBlendingSumsColours) {
+    Quad a = solid(0, 0, 40, 40, 0.5f, 0, 0);
+    Quad b = solid(20, 20, 40, 40, 0, 0.5f, 0);
+    a.blend = b.blend = BlendMode::ADD;
+    r().submit(a);
+    r().submit(b);
+    r().flush();
+    expectNear(pixel(30, 30), {128, 128, 0, 255});
+    expectNear(pixel(10, 10), {128, 0, 0, 255});
+}
+
+TEST_F(GLRender, ClipRectangleLimitsTheQuad) {
+    Quad q = solid(0, 0, 64, 64, 0, 1, 0);
+    q.clip = true;
+    q.clipRect = {10, 20, 10, 10};
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(15, 25), {0, 255, 0, 255});
+    expectNear(pixel(15, 15), {0, 0, 0, 255});
+    expectNear(pixel(25, 25), {0, 0, 0, 255});
+}
+
+TEST_F(GLRender, RenderTargetDrawnScaledKeepsItsOrientation) {
+    auto target = RenderTarget::create(16, 16);
+    r().beginTarget(*target);
+    r().clear(0, 0, 1, 1);
+    r().submit(solid(0, 0, 8, 8, 1, 0, 0)); // top-left quarter
+    r().endTarget();
+    expectNear(pixel(2, 2, target.get()), {255, 0, 0, 255});
+    expectNear(pixel(12, 12, target.get()), {0, 0, 255, 255});
+
+    r().submit(Quad::rect(target->texture().get(), 0, 0, 64, 64));
+    r().flush();
+    expectNear(pixel(10, 10), {255, 0, 0, 255});
+    expectNear(pixel(50, 50), {0, 0, 255, 255});
+    expectNear(pixel(50, 10), {0, 0, 255, 255});
+}
+
+TEST_F(GLRender, RuntimeShaderWithPragmaHeaderInvertsColours) {
+    auto shader = ShaderProgram::create(R"(
+#pragma header
+void main() {
+    vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
+    gl_FragColor = vec4(c.a - c.rgb, c.a);
+}
+)");
+    auto tex = Texture::solid(4, 4, 0xFF204080);
+    Quad q = Quad::rect(tex.get(), 0, 0, 32, 32);
+    q.shader = shader.get();
+    r().submit(q);
+    r().flush();
+    EXPECT_TRUE(shader->ok()) << shader->log();
+    expectNear(pixel(16, 16), {255 - 0x20, 255 - 0x40, 255 - 0x80, 255});
+}
+
+TEST_F(GLRender, ShaderUniformsReachTheProgram) {
+    auto shader = ShaderProgram::create(R"(
+#pragma header
+uniform vec3 tint;
+uniform float mult;
+void main() {
+    vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
+    gl_FragColor = vec4(c.rgb * tint * mult, c.a);
+}
+)");
+    ASSERT_TRUE(shader->setFloatArray("tint", {1.0f, 0.5f, 0.0f}));
+    ASSERT_TRUE(shader->setFloat("mult", 0.5f));
+    auto tex = Texture::solid(2, 2, 0xFFFFFFFF);
+    Quad q = Quad::rect(tex.get(), 0, 0, 32, 32);
+    q.shader = shader.get();
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(8, 8), {128, 64, 0, 255});
+}
+
+TEST_F(GLRender, BrokenShaderReportsItsLogAndDrawsWithTheDefault) {
+    auto shader = ShaderProgram::create("#pragma header\nvoid main() { gl_FragColor = nonsense(); }\n");
+    auto tex = Texture::solid(2, 2, 0xFF00FF00);
+    Quad q = Quad::rect(tex.get(), 0, 0, 32, 32);
+    q.shader = shader.get();
+    r().submit(q);
+    r().flush();
+    EXPECT_FALSE(shader->ok());
+    EXPECT_FALSE(shader->log().empty());
+    expectNear(pixel(8, 8), {0, 255, 0, 255});
+}
+
+TEST_F(GLRender, ViewMapsCoordinatesOntoTheViewport) {
+    // A camera at zoom 2 on the right half of the window.
+    r().setViewport(32, 0, 32, 64);
+    r().setView(0, 0, 16, 32);
+    r().submit(solid(0, 0, 8, 8, 1, 1, 0));
+    r().flush();
+    r().resetViewport();
+    expectNear(pixel(40, 8), {255, 255, 0, 255});
+    expectNear(pixel(10, 8), {0, 0, 0, 255});
+    expectNear(pixel(50, 8), {0, 0, 0, 255});
+}

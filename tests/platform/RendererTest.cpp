@@ -1,0 +1,159 @@
+// The batcher, headless: the null renderer forms draw calls exactly as the GL one does.
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/null/NullRenderer.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct NullRendererTest : ::testing::Test {
+    NullRenderer r;
+    std::shared_ptr<Texture> atlas = Texture::solid(64, 64, 0xFFFFFFFF);
+    std::shared_ptr<Texture> other = Texture::solid(8, 8, 0xFF000000);
+    void SetUp() override { r.beginFrame(1280, 720); }
+    Quad quad(const Texture* t) { return Quad::rect(t, 0, 0, 10, 10); }
+};
+
+} // namespace
+
+TEST_F(NullRendererTest, ARunOfQuadsSharingStateIsOneDrawCall) {
+    for (int i = 0; i < 100; ++i) r.submit(quad(atlas.get()));
+    r.flush();
+    EXPECT_EQ(r.drawCalls(), 1);
+    EXPECT_EQ(r.quadsDrawn(), 100);
+    ASSERT_EQ(r.draws().size(), 1u);
+    EXPECT_EQ(r.draws()[0].quads, 100);
+    EXPECT_EQ(r.draws()[0].state.texture, atlas.get());
+}
+
+TEST_F(NullRendererTest, EachChangeOfSharedStateStartsADrawCall) {
+    auto shader = ShaderProgram::create();
+    struct Case {
+        const char* what;
+        std::function<void(Quad&)> change;
+    } cases[] = {
+        {"texture", [&](Quad& q) { q.texture = other.get(); }},
+        {"blend", [](Quad& q) { q.blend = BlendMode::ADD; }},
+        {"smoothing", [](Quad& q) { q.smoothing = true; }},
+        {"shader", [&](Quad& q) { q.shader = shader.get(); }},
+        {"clip", [](Quad& q) { q.clip = true, q.clipRect = {0, 0, 5, 5}; }},
+    };
+    for (auto& c : cases) {
+        r.resetStats();
+        Quad changed = quad(atlas.get());
+        c.change(changed);
+        r.submit(quad(atlas.get()));
+        r.submit(changed);
+        r.submit(changed);
+        r.submit(quad(atlas.get()));
+        r.flush();
+        EXPECT_EQ(r.drawCalls(), 3) << c.what;
+    }
+}
+
+TEST_F(NullRendererTest, ColourAndAlphaDoNotBreakTheBatch) {
+    for (int i = 0; i < 10; ++i) {
+        Quad q = quad(atlas.get());
+        q.alpha = i / 10.0f;
+        q.colorMultiplier[0] = 0.5f;
+        q.colorOffset[1] = i / 255.0f;
+        r.submit(q);
+    }
+    ASSERT_EQ(r.pendingVertices().size(), 40u);
+    EXPECT_FLOAT_EQ(r.pendingVertices()[39].alpha, 0.9f);
+    EXPECT_FLOAT_EQ(r.pendingVertices()[39].offset[1], 9 / 255.0f);
+    r.flush();
+    EXPECT_EQ(r.drawCalls(), 1);
+}
+
+TEST_F(NullRendererTest, TargetsViewportsAndClearsFlushTheBatch) {
+    auto target = RenderTarget::create(32, 32);
+    r.submit(quad(atlas.get()));
+    r.beginTarget(*target);
+    r.submit(quad(atlas.get()));
+    r.endTarget();
+    r.submit(quad(atlas.get()));
+    r.setViewport(0, 0, 640, 360);
+    r.submit(quad(atlas.get()));
+    r.clear(0xFF000000);
+    r.submit(quad(atlas.get()));
+    r.endFrame();
+    EXPECT_EQ(r.drawCalls(), 5);
+    ASSERT_EQ(r.draws().size(), 5u);
+    EXPECT_EQ(r.draws()[1].target, target.get());
+    EXPECT_EQ(r.draws()[2].target, nullptr);
+}
+
+TEST_F(NullRendererTest, ABatchIsSplitAtItsSizeLimit) {
+    for (int i = 0; i < Renderer::kMaxQuadsPerBatch + 1; ++i) r.submit(quad(atlas.get()));
+    r.flush();
+    EXPECT_EQ(r.drawCalls(), 2);
+}
+
+TEST_F(NullRendererTest, ClearingATargetFillsItsPixelsHeadless) {
+    auto target = RenderTarget::create(4, 4);
+    r.beginTarget(*target);
+    r.clear(0x80FF0000);
+    r.endTarget();
+    auto px = r.readPixels(target.get(), 1, 1, 1, 1);
+    ASSERT_EQ(px.size(), 4u);
+    EXPECT_EQ(px[0], 128); // premultiplied
+    EXPECT_EQ(px[3], 128);
+    EXPECT_EQ(target->texture()->getPixel32(0, 0), 0x80FF0000u);
+}
+
+TEST(Texture, KeepsPremultipliedPixelsAndGivesStraightColourBack) {
+    const std::uint8_t rgba[] = {255, 0, 0, 128, 10, 20, 30, 0};
+    auto t = Texture::create(2, 1, rgba);
+    EXPECT_EQ(t->pixels()[0], 128);
+    EXPECT_EQ(t->pixels()[3], 128);
+    // a transparent texel is all zero
+    EXPECT_EQ(t->pixels()[4], 0);
+    EXPECT_EQ(t->pixels()[5], 0);
+    EXPECT_EQ(t->getPixel32(0, 0), 0x80FF0000u);
+    EXPECT_EQ(t->getPixel32(1, 0), 0u);
+    EXPECT_EQ(t->getPixel32(5, 5), 0u);
+    t->setPixel32(1, 0, 0xFF00FF00);
+    EXPECT_EQ(t->getPixel32(1, 0), 0xFF00FF00u);
+    EXPECT_TRUE(t->dirty());
+}
+
+TEST(Texture, UpdateIsClippedToTheTexture) {
+    auto t = Texture::solid(4, 4, 0);
+    std::vector<std::uint8_t> red(4 * 4 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    t->update(2, 2, 4, 4, red.data());
+    EXPECT_EQ(t->getPixel32(1, 1), 0u);
+    EXPECT_EQ(t->getPixel32(3, 3), 0xFFFF0000u);
+}
+
+TEST(Image, MissingOrBrokenPngGivesAnEmptyImageAndAReason) {
+    std::string error;
+    EXPECT_TRUE(Image::load("/nonexistent/x.png", &error).empty());
+    EXPECT_FALSE(error.empty());
+    const char junk[] = "not a png at all";
+    error.clear();
+    EXPECT_TRUE(Image::decode(junk, sizeof junk, &error).empty());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Image, SavedPngLoadsBack) {
+    std::string path = ::testing::TempDir() + "/plat_image.png";
+    const std::uint8_t rgba[] = {1, 2, 3, 255, 4, 5, 6, 0};
+    ASSERT_TRUE(Image::savePng(path, 2, 1, rgba));
+    Image img = Image::load(path);
+    ASSERT_EQ(img.width, 2);
+    EXPECT_EQ(img.rgba, std::vector<std::uint8_t>(rgba, rgba + 8));
+}
+
+TEST(BlendMode, NamesMapToOpenFlNumbering) {
+    EXPECT_EQ(int(BlendMode::ADD), 0);
+    EXPECT_EQ(int(BlendMode::NORMAL), 10);
+    EXPECT_EQ(int(BlendMode::SUBTRACT), 14);
+    EXPECT_EQ(blendModeFromName("Multiply"), BlendMode::MULTIPLY);
+    EXPECT_EQ(blendModeFromName("add"), BlendMode::ADD);
+    EXPECT_FALSE(blendModeFromName("sparkle").has_value());
+    EXPECT_EQ(blendModeName(BlendMode::SCREEN), "screen");
+}
