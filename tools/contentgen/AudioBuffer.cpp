@@ -40,11 +40,22 @@ void AudioBuffer::mix(const std::vector<float>& mono, std::int64_t start, float 
 }
 
 void AudioBuffer::master(float gain) {
+    // Soft knee from 0.65 to a ceiling of 0.8: the encoder overshoots sharp peaks, and the
+    // decoded file must still stay below full scale.
+    const float knee = 0.65f, room = 0.15f;
     for (float& s : data) {
         float x = s * gain;
         float a = std::abs(x);
-        if (a > 0.9f) x = std::copysign(0.9f + 0.1f * std::tanh((a - 0.9f) / 0.1f), x);
+        if (a > knee) x = std::copysign(knee + room * std::tanh((a - knee) / room), x);
         s = x;
+    }
+    if (!loop) {
+        // A one-shot ends in silence rather than mid-wave.
+        const std::int64_t n = frames(), fade = std::min<std::int64_t>(n, frameAt(0.03));
+        for (std::int64_t i = 0; i < fade; ++i) {
+            float g = static_cast<float>(i) / static_cast<float>(fade);
+            for (int c = 0; c < chans; ++c) data[(n - 1 - i) * chans + c] *= g;
+        }
     }
 }
 

@@ -24,7 +24,8 @@ class AudioBuffer {
     void mixAt(const std::vector<float>& mono, double seconds, float gain = 1.0f, float pan = 0.0f) {
         mix(mono, frameAt(seconds), gain, pan);
     }
-    // Scales by `gain` and rounds off peaks above 0.9 so nothing clips harshly.
+    // Scales by `gain` and rounds off peaks above 0.65 towards 0.8, so nothing clips; a
+    // one-shot buffer also fades out over its last 30 ms.
     void master(float gain);
     float peak() const;
 

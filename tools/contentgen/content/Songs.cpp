@@ -252,7 +252,7 @@ AudioBuffer renderInst(const SongRow& song, const Chart& chart) {
         out.mixAt(synth::bell(synth::midiToHz(song.key0 + home.root + 12), 1.4f, 0.5f),
                   sp.back().endMs / 1000.0, 0.6f);
     }
-    out.master(0.85f);
+    out.master(0.7f);
     return out;
 }
 
