@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "platform/App.hpp"
+#include "platform/KeyCodes.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/graphics/Quad.hpp"
+#include "platform/graphics/null/NullRenderer.hpp"
+
+#include <SDL2/SDL.h>
 
 using namespace platform;
 
@@ -172,7 +177,7 @@ TEST_F(GLRender, BrokenShaderReportsItsLogAndDrawsWithTheDefault) {
     r().submit(q);
     r().flush();
     EXPECT_FALSE(shader->ok());
-    EXPECT_FALSE(shader->log().empty());
+    EXPECT_NE(shader->log().find("0:2("), std::string::npos) << shader->log(); // the content's own line
     expectNear(pixel(8, 8), {0, 255, 0, 255});
 }
 
@@ -186,4 +191,62 @@ TEST_F(GLRender, ViewMapsCoordinatesOntoTheViewport) {
     expectNear(pixel(40, 8), {255, 255, 0, 255});
     expectNear(pixel(10, 8), {0, 0, 0, 255});
     expectNear(pixel(50, 8), {0, 0, 0, 255});
+}
+
+TEST_F(GLRender, DrawCallsMatchTheNullRenderer) {
+    auto atlas = Texture::solid(8, 8, 0xFFFFFFFF);
+    auto other = Texture::solid(8, 8, 0xFF00FFFF);
+    NullRenderer null;
+    null.beginFrame(64, 64);
+    auto scene = [&](Renderer& out) {
+        for (int i = 0; i < 50; ++i) out.submit(Quad::rect(atlas.get(), float(i), 0, 4, 4));
+        Quad add = Quad::rect(atlas.get(), 0, 10, 4, 4);
+        add.blend = BlendMode::ADD;
+        out.submit(add);
+        out.submit(Quad::rect(other.get(), 0, 20, 4, 4));
+        out.submit(Quad::rect(atlas.get(), 0, 30, 4, 4));
+        out.flush();
+    };
+    scene(r());
+    scene(null);
+    EXPECT_EQ(r().drawCalls(), 4);
+    EXPECT_EQ(null.drawCalls(), r().drawCalls());
+}
+
+TEST_F(GLRender, SdlKeyEventsArriveWithFrameworkCodes) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    ev.key.repeat = 1;
+    ev.key.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&ev);
+    ev.type = SDL_KEYUP;
+    ev.key.keysym.scancode = SDL_SCANCODE_A;
+    ev.key.repeat = 0;
+    SDL_PushEvent(&ev);
+    std::vector<Event> events;
+    app_->window().pollEvents(events);
+    std::vector<Event> keys;
+    for (auto& e : events)
+        if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) keys.push_back(e);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].type, EventType::KeyDown);
+    EXPECT_EQ(keys[0].keyCode, Key::LEFT);
+    EXPECT_TRUE(keys[0].repeat);
+    EXPECT_EQ(keys[1].type, EventType::KeyUp);
+    EXPECT_EQ(keys[1].keyCode, Key::A);
+}
+
+TEST_F(GLRender, PngTextureDrawsItsPixels) {
+    std::string path = ::testing::TempDir() + "/plat_render.png";
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 0};
+    ASSERT_TRUE(Image::savePng(path, 2, 2, rgba));
+    auto tex = Texture::loadPng(path);
+    ASSERT_TRUE(tex);
+    r().submit(Quad::rect(tex.get(), 0, 0, 32, 32));
+    r().flush();
+    expectNear(pixel(4, 4), {255, 0, 0, 255});
+    expectNear(pixel(28, 4), {0, 0, 255, 255});
+    expectNear(pixel(4, 28), {0, 255, 0, 255});
+    expectNear(pixel(28, 28), {0, 0, 0, 255}); // transparent texel leaves the black background
 }

@@ -83,28 +83,39 @@ std::string trim(const std::string& s) {
 }
 
 // Replaces `#pragma <what>` lines, drops `precision` statements (GLSL ES only) and
-// pulls a `#version` line to the top (default 120).
+// pulls a `#version` line to the top (default 120). `#line` directives keep the
+// driver's error messages on the content's own line numbers.
 std::string expand(const std::string& source, const char* header, const char* body) {
     std::istringstream in(source);
     std::string line, out, version = "#version 120";
+    bool needLine = true;
+    int number = 0;
     while (std::getline(in, line)) {
+        ++number;
         std::string t = trim(line);
         if (t.rfind("#version", 0) == 0) {
             version = t;
+            needLine = true;
             continue;
         }
         if (t.rfind("#pragma", 0) == 0) {
             std::string what = trim(t.substr(7));
-            if (what == "header") {
-                out += header;
-                continue;
-            }
-            if (what == "body" && body) {
-                out += body;
+            if (what == "header" || (what == "body" && body)) {
+                out += what == "header" ? header : body;
+                needLine = true;
                 continue;
             }
         }
-        if (t.rfind("precision ", 0) == 0 && t.back() == ';') continue;
+        if (t.rfind("precision ", 0) == 0 && t.back() == ';') {
+            needLine = true;
+            continue;
+        }
+        if (needLine) {
+            // Before GLSL 3.30 `#line N` names the line after the next one N + 1.
+            int v = std::atoi(version.c_str() + 8);
+            out += "#line " + std::to_string(v > 0 && v < 330 ? number - 1 : number) + "\n";
+            needLine = false;
+        }
         out += line;
         out += '\n';
     }

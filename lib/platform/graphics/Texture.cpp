@@ -1,5 +1,7 @@
 #include "platform/graphics/Texture.hpp"
 
+#include "platform/graphics/Image.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -71,6 +73,16 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const std::uint8
             copyRow(&t->pixels_[std::size_t(y) * t->width_ * 4], rgba + std::size_t(y) * t->width_ * 4, t->width_,
                     alpha);
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromImage(const Image& image) {
+    return create(image.width, image.height, image.rgba.empty() ? nullptr : image.rgba.data());
+}
+
+std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string* error) {
+    Image img = Image::load(path, error);
+    if (img.empty()) return nullptr;
+    return fromImage(img);
 }
 
 std::shared_ptr<Texture> Texture::solid(int width, int height, std::uint32_t argb) {

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
+
+struct Image;
 
 // A picture the renderer can draw. The pixels live in memory in premultiplied
 // RGBA (a transparent texel is all zero) on every backend, so reading a pixel
@@ -16,6 +19,9 @@ class Texture {
     // `rgba` may be null (a transparent texture). Straight input is premultiplied here.
     static std::shared_ptr<Texture> create(int width, int height, const std::uint8_t* rgba = nullptr,
                                            Alpha alpha = Alpha::Straight);
+    // From a decoded picture, or straight from a PNG file (nullptr with `error` set when unreadable).
+    static std::shared_ptr<Texture> fromImage(const Image& image);
+    static std::shared_ptr<Texture> loadPng(const std::string& path, std::string* error = nullptr);
     // A texture filled with one straight ARGB colour (0xAARRGGBB).
     static std::shared_ptr<Texture> solid(int width, int height, std::uint32_t argb);
     ~Texture();
