@@ -54,7 +54,8 @@ void AudioBuffer::master(float gain) {
         const std::int64_t n = frames(), fade = std::min<std::int64_t>(n, frameAt(0.03));
         for (std::int64_t i = 0; i < fade; ++i) {
             float g = static_cast<float>(i) / static_cast<float>(fade);
-            for (int c = 0; c < chans; ++c) data[(n - 1 - i) * chans + c] *= g;
+            for (int c = 0; c < chans; ++c)
+                data[(n - 1 - i) * chans + c] *= g;
         }
     }
 }
