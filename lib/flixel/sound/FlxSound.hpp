@@ -26,7 +26,7 @@ class FlxSound : public FlxBasic {
   public:
     using Buffer = std::shared_ptr<const platform::SoundBuffer>;
     using Callback = std::function<void()>;
-    using TweenCallback = std::function<void(tweens::FlxTween*)>;
+    using TweenCallback = std::function<void(tweens::FlxTween&)>;
 
     FlxSound();
     ~FlxSound() override;
@@ -102,7 +102,11 @@ class FlxSound : public FlxBasic {
     static void setMixer(std::shared_ptr<platform::Mixer> mixer);
 
   private:
+    friend class FlxSoundGroup;
     void startSound(double startMs);
+    void resetForLoad();
+    FlxSound& fadeBetween(double from, double to, double duration, TweenCallback done);
+    void applySource();
     void onSourceEnd();
     void cleanup(bool destroySound, bool resetPosition = true);
 

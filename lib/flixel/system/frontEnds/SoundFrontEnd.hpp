@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Object.hpp"
+#include "flixel/group/FlxGroup.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/sound/FlxSoundGroup.hpp"
 #include "flixel/util/FlxSignal.hpp"
@@ -35,7 +36,7 @@ class SoundFrontEnd : public core::Object {
     // The music; may be null. Kept across state switches.
     core::Ref<FlxSound> music;
     // Every sound made through this front end (and those added by hand).
-    std::vector<core::Ref<FlxSound>> list;
+    core::Ref<group::FlxTypedGroup<FlxSound>> list;
     core::Ref<FlxSoundGroup> defaultMusicGroup;
     core::Ref<FlxSoundGroup> defaultSoundGroup;
 
