@@ -182,7 +182,12 @@ void SDLWindow::pollEvents(std::vector<Event>& out) {
             default: continue;
             }
             break;
-        case SDL_QUIT: e.type = EventType::Close; break;
+        case SDL_QUIT:
+            // Closing the last window also posts a quit: report one close.
+            if (std::any_of(out.begin(), out.end(), [](const Event& o) { return o.type == EventType::Close; }))
+                continue;
+            e.type = EventType::Close;
+            break;
         default: continue;
         }
         out.push_back(std::move(e));
