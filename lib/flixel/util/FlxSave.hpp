@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Value.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace flixel::util {
+
+// A named store of game data on disk. `data` is a record of any values
+// (numbers, texts, lists, maps, nested records); `flush` writes it and a later
+// `bind` of the same name and path reads it back with every value of the same
+// kind (an Int stays an Int, 1.0 stays a Float, a map stays a map).
+//
+// Files live at <root>/<path>/<name>.json, root being $XDG_DATA_HOME or else
+// ~/.local/share (tests point it elsewhere). Writes go through a temporary
+// file and a rename, keeping the previous file as .bak; a file that cannot be
+// read is moved aside as .corrupt-<n> and the save starts from the backup or
+// empty.
+class FlxSave : public core::Object {
+public:
+    FlxSave() = default;
+    ~FlxSave() override;
+
+    // The stored values; null while not bound.
+    core::Value data;
+    // As bound, after the name rule (runs of blanks and ~%&\;:"',<>?# become "-").
+    std::string name;
+    std::string path;
+
+    // Binds to a save, reading what was flushed there before (or starting
+    // empty). Unflushed values of an earlier binding are dropped. Fails, with
+    // a trace line, for names with ".." or a path separator, or paths that
+    // climb out of the root.
+    bool bind(std::string_view name, std::string_view path = {});
+    bool isBound() const noexcept { return bound_; }
+    // True when not bound or when the record has no entries.
+    bool isEmpty() const;
+    // Writes the data; false when not bound or the write failed.
+    bool flush();
+    // Clears the data and deletes the files; stays bound.
+    bool erase();
+    // Flushes and unbinds; returns the flush result.
+    bool close();
+    void destroy() override;
+    // The file this save reads and writes ("" while not bound).
+    std::string filePath() const;
+
+    // The process-wide main save (FlxG.save); unbound until the game binds it.
+    static FlxSave* mainSave();
+    // Where saves are kept; empty resets to the user's data folder.
+    static void setRoot(std::string root);
+    static std::string root();
+    // Flushes every bound save (the game calls this on a normal exit).
+    static bool flushAll();
+    // The name rule, without the checks.
+    static std::string validate(std::string_view text);
+
+    // The file format: JSON with tags where plain JSON would lose a value's kind.
+    static std::string serialize(const core::Value& data);
+    // Null when the text is not a save.
+    static std::optional<core::Value> deserialize(std::string_view text);
+
+private:
+    void unbind();
+    bool load();
+
+    bool bound_ = false;
+};
+
+} // namespace flixel::util
