@@ -4,35 +4,21 @@
 #include <string>
 
 #include "flixel/FlxObject.hpp"
+#include "flixel/animation/FlxAnimationController.hpp"
+#include "flixel/graphics/FlxGraphic.hpp"
+#include "flixel/graphics/frames/FlxFramesCollection.hpp"
 #include "flixel/math/FlxRect.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/display/BlendMode.hpp"
+#include "flixel/openfl/geom/ColorTransform.hpp"
+#include "flixel/system/FlxShader.hpp"
 #include "flixel/util/FlxColor.hpp"
 
 namespace platform {
 struct Quad;
 }
-namespace openfl::display {
-class BitmapData;
-}
-namespace openfl::geom {
-class ColorTransform;
-}
 
 namespace flixel {
-
-namespace graphics {
-class FlxGraphic;
-namespace frames {
-class FlxFrame;
-class FlxFramesCollection;
-} // namespace frames
-} // namespace graphics
-namespace animation {
-class FlxAnimationController;
-}
-namespace system {
-class FlxShader;
-}
 
 // A picture in the world: a frame of a graphic, drawn at its position minus
 // `offset` (and the camera scroll times `scrollFactor`), scaled and turned about

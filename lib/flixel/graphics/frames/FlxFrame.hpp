@@ -3,16 +3,9 @@
 #include <string>
 
 #include "core/Object.hpp"
+#include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/math/FlxRect.hpp"
-
-namespace openfl::display {
-class BitmapData;
-}
-
-namespace flixel::graphics {
-class FlxGraphic;
-}
 
 namespace flixel::graphics::frames {
 
@@ -53,6 +46,9 @@ class FlxFrame : public core::Object {
     // relative to the untrimmed box). Everything clipped away gives an empty frame.
     core::Ref<FlxFrame> clipTo(double clipX, double clipY, double clipW, double clipH) const;
     core::Ref<FlxFrame> copy() const;
+    // The same into an existing frame (no allocation: sprites re-clip often).
+    void clipInto(FlxFrame& out, double clipX, double clipY, double clipW, double clipH) const;
+    void copyInto(FlxFrame& out) const;
 
     // Draws the untrimmed frame (turned upright, transparent margins) into `dest`
     // with its top-left at (x, y), replacing the pixels there.
