@@ -1,0 +1,31 @@
+#pragma once
+
+#include "flixel/util/FlxSignal.hpp"
+
+namespace flixel::system::frontEnds {
+
+// FlxG.signals: the game's lifecycle events.
+class SignalFrontEnd : public core::Object {
+public:
+    SignalFrontEnd();
+
+    core::Ref<util::FlxSignal> preStateSwitch;
+    core::Ref<util::FlxSignal> postStateSwitch;
+    core::Ref<util::FlxSignal> preStateCreate;
+    core::Ref<util::FlxTypedSignal<int, int>> gameResized;
+    core::Ref<util::FlxSignal> preGameReset;
+    core::Ref<util::FlxSignal> postGameReset;
+    core::Ref<util::FlxSignal> preGameStart;
+    core::Ref<util::FlxSignal> postGameStart;
+    core::Ref<util::FlxSignal> preUpdate;
+    core::Ref<util::FlxSignal> postUpdate;
+    core::Ref<util::FlxSignal> preDraw;
+    core::Ref<util::FlxSignal> postDraw;
+    core::Ref<util::FlxSignal> focusGained;
+    core::Ref<util::FlxSignal> focusLost;
+
+    // Drops every handler (a game reset in tests).
+    void removeAll();
+};
+
+} // namespace flixel::system::frontEnds
