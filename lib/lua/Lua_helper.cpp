@@ -1,0 +1,135 @@
+#include "Lua_helper.hpp"
+
+#include "Convert.hpp"
+#include "ScriptError.hpp"
+#include "Trace.hpp"
+
+#include <lua.hpp>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace llua {
+
+Lua_helper::Dispatcher Lua_helper::callbackDispatcher = &Lua_helper::defaultDispatch;
+bool Lua_helper::sendErrorsToLua = true;
+
+namespace {
+
+std::string describe(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const core::Error& err) {
+        return err.message();
+    } catch (const std::exception& err) {
+        return err.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// Pushes the error value, with the caller's position in front as luaL_error would.
+void pushError(lua_State* L, const std::string& message) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, 2);
+}
+
+} // namespace
+
+// Everything C++ happens in here, so that every C++ object is gone before hostEntry raises the
+// Lua error (which unwinds past this frame). Returns the result count, or -1 with the error
+// value pushed.
+int Lua_helper::runHost(lua_State* L) noexcept {
+    size_t len = 0;
+    const char* name = lua_tolstring(L, lua_upvalueindex(1), &len);
+    State* state = State::from(L);
+    if (!state || !name) {
+        lua_pushstring(L, "host function called outside its state");
+        return -1;
+    }
+    try {
+        State::ActiveScope scope(*state, L);
+        return callbackDispatcher(*state, std::string_view(name, len));
+    } catch (const ScriptError& e) {
+        pushError(L, e.message());
+        return -1;
+    } catch (...) {
+        std::string message = describe(std::current_exception());
+        if (sendErrorsToLua) {
+            pushError(L, "CALLBACK ERROR! " + message);
+        } else {
+            // Hand the exception to the host code that started this Lua call; it is rethrown
+            // from State::pcall once the Lua frames are unwound.
+            core::trace("Lua host function " + std::string(name, len) + " failed: " + message);
+            state->pending_ = std::current_exception();
+            lua_pushlstring(L, message.data(), message.size());
+        }
+        return -1;
+    }
+}
+
+int Lua_helper::hostEntry(lua_State* L) {
+    int results = runHost(L);
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
+Lua_helper::CallbackTable& Lua_helper::callbacks() {
+    static CallbackTable table;
+    return table;
+}
+
+void Lua_helper::add_callback(State& state, const std::string& name, core::NativeFunction fn) {
+    callbacks()[name] = std::move(fn);
+    link(state, name);
+}
+
+void Lua_helper::link(State& state, const std::string& name) {
+    lua_State* L = state.raw();
+    if (!L) return;
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcclosure(L, hostEntry, 1);
+    lua_settable(L, LUA_GLOBALSINDEX);
+}
+
+const core::NativeFunction* Lua_helper::find(std::string_view name) {
+    auto& table = callbacks();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
+    lua_State* L = state.raw();
+    int argc = lua_gettop(L);
+    // Most host functions take a handful of arguments: keep those off the heap.
+    constexpr int inlineArgs = 8;
+    std::array<core::Value, inlineArgs> small;
+    std::vector<core::Value> large;
+    core::Value* args = small.data();
+    if (argc > inlineArgs) {
+        large.resize(static_cast<std::size_t>(argc));
+        args = large.data();
+    }
+    for (int i = 0; i < argc; ++i) args[i] = Convert::fromLua(L, i + 1);
+    core::Value result = fn(core::Args(args, static_cast<std::size_t>(argc)));
+    if (result.isNull()) return 0;
+    Convert::toLua(L, result);
+    return 1;
+}
+
+int Lua_helper::defaultDispatch(State& state, std::string_view name) {
+    const core::NativeFunction* fn = find(name);
+    if (!fn || !*fn) return 0;
+    return callHost(state, *fn);
+}
+
+void Lua_helper::resetForTests() {
+    callbacks().clear();
+    callbackDispatcher = &defaultDispatch;
+    sendErrorsToLua = true;
+}
+
+} // namespace llua

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "State.hpp"
+#include "Value.hpp"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace llua {
+
+// Host functions that scripts call by name.
+//
+// There is ONE table of host functions for the whole process: registering a name again replaces
+// the function for every state that has it. Each state gets a global per name that leads into
+// the installed dispatcher with the state and the name. An empty function in the table marks a
+// name whose function lives with each script (the host resolves it).
+class Lua_helper {
+public:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using CallbackTable = std::unordered_map<std::string, core::NativeFunction, NameHash, std::equal_to<>>;
+
+    // The dispatcher answers a call of the named global from Lua: it reads the arguments from
+    // state.raw() (stack slots 1..top), runs the host function and returns how many results it
+    // pushed (0 or 1). It may throw: a ScriptError becomes a Lua error with its text as it is;
+    // any other exception becomes "CALLBACK ERROR! " + its message when sendErrorsToLua is on,
+    // and is otherwise traced and rethrown from the State::pcall that started the Lua code.
+    using Dispatcher = int (*)(State& state, std::string_view name);
+    static Dispatcher callbackDispatcher;
+    static bool sendErrorsToLua;
+
+    static CallbackTable& callbacks();
+    // Stores fn under name in the process-wide table and links the name in this state.
+    static void add_callback(State& state, const std::string& name, core::NativeFunction fn);
+    // Defines the global `name` in the state as an entry into the dispatcher (no table change).
+    static void link(State& state, const std::string& name);
+    // The table's entry, or null when there is none (an empty function is returned as is).
+    static const core::NativeFunction* find(std::string_view name);
+
+    // Reads every argument of the current host call, calls fn and pushes a non-null result.
+    // Returns the number of results pushed.
+    static int callHost(State& state, const core::NativeFunction& fn);
+    // Dispatcher used until the host installs its own: the process-wide table only.
+    static int defaultDispatch(State& state, std::string_view name);
+
+    // Empties the table and restores the default dispatcher and error switch.
+    static void resetForTests();
+
+private:
+    static int runHost(lua_State* L) noexcept;
+    static int hostEntry(lua_State* L);
+};
+
+// The i-th argument of a host call; null when the script left it out.
+inline const core::Value& argAt(core::Args args, std::size_t i) {
+    static const core::Value none;
+    return i < args.size() ? args[i] : none;
+}
+
+} // namespace llua

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Value.hpp"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct lua_State;
+
+namespace llua {
+
+// One Lua state (one per script file), opened with the game's sandboxed standard libraries:
+// base, table, string, math, bit, jit, os and io, without ffi, native module loading, shell
+// commands, process exit or binary chunks; file access from scripts goes through filePolicy.
+//
+// Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
+// functions is running is closed when the outermost call returns, never under its own feet.
+class State {
+public:
+    // Lua type codes, as lua_type gives them.
+    enum Type { None = -1, Nil = 0, Boolean = 1, LightUserdata = 2, Number = 3, String = 4, Table = 5,
+                Function = 6, Userdata = 7, Thread = 8 };
+    // Status codes of loads and protected calls.
+    enum Status { Ok = 0, Yield = 1, ErrRun = 2, ErrSyntax = 3, ErrMem = 4, ErrErr = 5, ErrFile = 6 };
+
+    State();
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // The thread host code should work on: inside a host function, the calling thread (which
+    // may be a coroutine of this state); otherwise the main thread. Null once closed.
+    lua_State* raw() const noexcept { return active_ ? active_ : L_; }
+    bool isOpen() const noexcept { return L_ != nullptr && !closePending_; }
+    // Depth of host-started calls running in this state.
+    int callDepth() const noexcept { return depth_; }
+    // Closes the state now, or when the outermost running call returns. Safe to call twice.
+    void close();
+
+    // The State that owns L (L may be one of its coroutines); null for foreign states.
+    static State* from(lua_State* L) noexcept;
+
+    // Loading leaves the chunk (status Ok) or the error value on the stack. Binary chunks are
+    // refused.
+    int loadFile(const std::string& path);
+    int loadString(std::string_view code, const std::string& chunkName = "=(string)");
+    // lua_pcall on raw() with the depth count. A host exception held back while errors do not go
+    // to scripts is rethrown here once the Lua frames are gone.
+    int pcall(int nargs, int nresults);
+    // Load and run; on failure the message (or the status text) is in *error.
+    bool doFile(const std::string& path, std::string* error = nullptr);
+    bool doString(std::string_view code, std::string* error = nullptr);
+
+    // Pops the error value a failed load or call left: its text, or "(error object is a <type>
+    // value)" when it is neither a string nor a number.
+    std::string popError();
+    // "Runtime Error", "Memory Allocation Error", "Critical Error" or "Unknown Error".
+    static std::string statusText(int status);
+    // "nil", "boolean", "number", "string", "table", "function", "userdata", "thread"...
+    static std::string typeName(int type);
+
+    // Stack helpers on raw().
+    int top() const;
+    void pop(int n = 1);
+    void push(const core::Value& v);
+    core::Value toValue(int index);
+    int typeAt(int index) const;
+
+    core::Value getGlobal(std::string_view name);
+    int globalType(std::string_view name);
+    void setGlobal(std::string_view name, const core::Value& v);
+
+    // Calls the global function `name` with args and keeps its first result.
+    struct CallResult {
+        int status = Ok;      // Ok, or the failed call's status; -1 when the global is no function
+        int type = Nil;       // type of the global when status is -1
+        core::Value value;    // first result (null for nil or none)
+        std::string error;    // message of a failed call
+        bool ok() const noexcept { return status == Ok; }
+    };
+    CallResult callGlobal(std::string_view name, core::Args args);
+
+    // What scripts may do with files. Paths are as the script wrote them. The default lets
+    // scripts read any safe relative path and write or delete only below "mods/".
+    using FilePolicy = std::function<bool(std::string_view path, bool write)>;
+    static void setFilePolicy(FilePolicy policy);
+    static bool allowFileAccess(std::string_view path, bool write);
+
+    // A handle that stays valid after the state is destroyed; its target is null then.
+    std::shared_ptr<State*> handle() const noexcept { return self_; }
+
+    // Free slot for the object that owns the state (the script host).
+    void* owner = nullptr;
+
+private:
+    friend class Lua_helper;
+    // Sets the calling thread for the span of a host call.
+    struct ActiveScope {
+        ActiveScope(State& s, lua_State* L) noexcept : state(s), previous(s.active_) {
+            s.active_ = L == s.L_ ? nullptr : L;
+        }
+        ~ActiveScope() { state.active_ = previous; }
+        State& state;
+        lua_State* previous;
+    };
+    void openLibraries();
+    void reallyClose();
+
+    lua_State* L_ = nullptr;
+    lua_State* active_ = nullptr;
+    int depth_ = 0;
+    bool closePending_ = false;
+    std::exception_ptr pending_;
+    std::shared_ptr<State*> self_;
+};
+
+} // namespace llua

@@ -1,1 +1,0 @@
-// placeholder until the binding's first class lands

@@ -1,0 +1,92 @@
+#include "FileSystem.hpp"
+#include "State.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        assert(os.execute == nil and os.exit == nil and io.popen == nil)
+        assert(package.loadlib == nil)
+        assert(not pcall(require, "ffi"))
+        assert(#package.loaders == 2)
+        assert(debug.getregistry == nil and debug.traceback ~= nil)
+        assert(type(os.time()) == "number" and type(os.clock()) == "number")
+        assert(string.format("%d", 5) == "5" and bit.band(6, 3) == 2 and math.floor(1.5) == 1)
+        assert(jit ~= nil and table.concat({1, 2}, ",") == "1,2")
+    )", &error)) << error;
+}
+
+TEST(LuaState, BinaryChunksAreRefused) {
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        local code = string.dump(function() return 1 end)
+        assert(load(code) == nil)
+        assert(loadstring(code) == nil)
+        assert(load("return 2")() == 2)
+    )", &error)) << error;
+    std::string binary = "\x1bLJ";
+    EXPECT_NE(L.loadString(binary), llua::State::Ok);
+    L.pop();
+}
+
+TEST(LuaState, FileAccessFromScriptsIsConfined) {
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        assert(io.open("/etc/passwd") == nil)
+        assert(io.open("../outside.txt") == nil)
+        assert(io.open("assets/x.txt", "w") == nil)
+        assert(os.remove("/tmp/anything") == nil)
+        assert(os.rename("assets/a", "mods/b") == nil)
+        assert(loadfile("/etc/hosts") == nil)
+        assert(not pcall(io.lines, "/etc/passwd"))
+    )", &error)) << error;
+    EXPECT_TRUE(llua::State::allowFileAccess("mods/x/data.txt", true));
+    EXPECT_TRUE(llua::State::allowFileAccess("./assets/a.txt", false));
+    EXPECT_FALSE(llua::State::allowFileAccess("assets/a.txt", true));
+}
+
+TEST(LuaState, LoadsFilesAndReportsErrors) {
+    auto dir = std::filesystem::temp_directory_path() / ("lua_state_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "script.lua").string();
+    ASSERT_TRUE(core::FileSystem::saveContent(path, "value = 7\nfunction add(a, b) return a + b end"));
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doFile(path, &error)) << error;
+    EXPECT_EQ(L.getGlobal("value"), core::Value(7));
+    core::Value args[] = {2, 3};
+    auto r = L.callGlobal("add", args);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.value, core::Value(5));
+
+    auto missing = L.callGlobal("nothere", {});
+    EXPECT_EQ(missing.status, -1);
+    EXPECT_EQ(missing.type, llua::State::Nil);
+    auto number = L.callGlobal("value", {});
+    EXPECT_EQ(number.type, llua::State::Number);
+
+    EXPECT_FALSE(L.doString("this is not lua", &error));
+    EXPECT_NE(error.find("expected near"), std::string::npos) << error;
+    EXPECT_FALSE(L.doString("error({})", &error));
+    EXPECT_EQ(error, "(error object is a table value)");
+    EXPECT_EQ(L.top(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LuaState, StatusTexts) {
+    EXPECT_EQ(llua::State::statusText(2), "Runtime Error");
+    EXPECT_EQ(llua::State::statusText(4), "Memory Allocation Error");
+    EXPECT_EQ(llua::State::statusText(5), "Critical Error");
+    EXPECT_EQ(llua::State::statusText(3), "Unknown Error");
+}
+
+} // namespace
