@@ -82,6 +82,8 @@ class FlxSprite : public FlxObject {
     void updateFramePixels();
 
     core::Ref<FlxAnimationController> get_animation() const { return animation_; }
+    // Shorthand for C++ callers: sprite->animation()->play("idle").
+    FlxAnimationController* animation() const { return animation_.get(); }
     // A replacement controller takes over this sprite.
     void set_animation(const core::Ref<FlxAnimationController>& controller);
 
