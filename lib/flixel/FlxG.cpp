@@ -101,7 +101,8 @@ void FlxG::switchState(const core::Ref<FlxState>& next) {
     if (!game || !next) return;
     // A state that can be made again by its registered class can be reset.
     if (!next->_constructor) {
-        if (const core::ClassInfo* info = next->classInfo(); info && info->constructible() && info->isInstance(next.get())) {
+        const core::ClassInfo* info = next->classInfo();
+        if (info && info->constructible() && info->cppType() == typeid(*next)) {
             next->_constructor = [info]() -> core::Ref<FlxState> {
                 core::Value v = info->construct({});
                 return core::Convert<core::Ref<FlxState>>::fits(v) ? core::Convert<core::Ref<FlxState>>::from(v)

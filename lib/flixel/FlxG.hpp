@@ -86,6 +86,13 @@ public:
     // Asks for a switch at the start of the next frame; the caller's frame goes on.
     // A second request in the same frame replaces the first.
     static void switchState(const core::Ref<FlxState>& next);
+    // The same for a new T made with no arguments; resetState can then make
+    // another T (states registered for reflection get this without the helper).
+    template <class T> static void switchState() {
+        core::Ref<T> next = core::make<T>();
+        next->_constructor = [] { return core::Ref<FlxState>(core::make<T>()); };
+        switchState(core::Ref<FlxState>(next));
+    }
     // A new instance of the current state's class.
     static void resetState();
     // Back to a new first state.
