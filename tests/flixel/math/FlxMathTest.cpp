@@ -1,0 +1,106 @@
+#include "core/Reflect.hpp"
+#include "flixel/math/FlxAngle.hpp"
+#include "flixel/math/FlxMath.hpp"
+#include "flixel/math/FlxPoint.hpp"
+#include "flixel/math/FlxRect.hpp"
+
+#include <gtest/gtest.h>
+
+using flixel::math::FlxMath;
+using flixel::math::FlxPoint;
+using flixel::math::FlxRect;
+
+TEST(FlxMath, RoundDecimalRoundsHalvesUp) {
+    struct Case {
+        double value;
+        int precision;
+        double expected;
+    };
+    const Case cases[] = {{2.5, 0, 3}, {-2.5, 0, -2}, {1.23456, 3, 1.235}, {5.2000015, 2, 5.2}, {-1.255, 1, -1.3}, {1234.5, -2, 1200}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(FlxMath::roundDecimal(c.value, c.precision), c.expected) << c.value;
+}
+
+TEST(FlxMath, WrapIncludesBothEnds) {
+    struct Case {
+        std::int64_t value, min, max;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {-1, 0, 360, 360}, {361, 0, 360, 0}, {360, 0, 360, 360}, {5, 1, 3, 2}, {-7, 1, 3, 2},
+        {FlxMath::MIN_VALUE_INT, 0, 9, 2}, {FlxMath::MAX_VALUE_INT, FlxMath::MIN_VALUE_INT, FlxMath::MAX_VALUE_INT, FlxMath::MAX_VALUE_INT},
+        {4, 5, 5, 5}, {3, 7, 2, 7}, // a one-value range, and an empty one
+    };
+    for (const Case& c : cases) EXPECT_EQ(FlxMath::wrap(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << ".." << c.max;
+}
+
+TEST(FlxMath, BoundLerpRemapAndSigns) {
+    EXPECT_DOUBLE_EQ(FlxMath::bound(5, 0, 3), 3);
+    EXPECT_DOUBLE_EQ(FlxMath::bound(-5, 0, 3), 0);
+    EXPECT_DOUBLE_EQ(FlxMath::lerp(10, 20, 0.25), 12.5);
+    EXPECT_DOUBLE_EQ(FlxMath::remapToRange(5, 0, 10, 100, 200), 150);
+    EXPECT_DOUBLE_EQ(FlxMath::remapToRange(15, 0, 10, 1, 0), -0.5);
+    EXPECT_EQ(FlxMath::signOf(-0.1), -1);
+    EXPECT_EQ(FlxMath::signOf(0), 1);
+    EXPECT_TRUE(FlxMath::isOdd(3));
+    EXPECT_TRUE(FlxMath::isEven(-4));
+    EXPECT_EQ(FlxMath::absInt(FlxMath::MIN_VALUE_INT), FlxMath::MAX_VALUE_INT);
+    EXPECT_DOUBLE_EQ(flixel::math::FlxAngle::wrapAngle(540), 180);
+    EXPECT_DOUBLE_EQ(flixel::math::FlxAngle::wrapAngle(-190), 170);
+
+    // Scripts may leave a limit out.
+    const core::Value cls = core::Type::resolveClass("flixel.math.FlxMath");
+    const core::Value args[] = {core::Value(-5), core::Value()};
+    EXPECT_DOUBLE_EQ(core::Reflect::invoke(cls, "bound", args).toFloat(), -5);
+}
+
+TEST(FlxPoint, PoolReusesPutPointsOnce) {
+    const int before = FlxPoint::poolSize();
+    auto p = FlxPoint::get(3, 4);
+    FlxPoint* raw = p.get();
+    EXPECT_DOUBLE_EQ(p->length(), 5);
+    p->put();
+    p->put(); // a second put must not hand the point out twice
+    p = nullptr;
+    EXPECT_EQ(FlxPoint::poolSize(), before + 1);
+    auto again = FlxPoint::get(1, 2);
+    EXPECT_EQ(again.get(), raw);
+    EXPECT_DOUBLE_EQ(again->x, 1);
+    auto other = FlxPoint::get();
+    EXPECT_NE(other.get(), raw);
+
+    // Only weak points go back through putWeak.
+    auto weak = FlxPoint::weak(1, 1);
+    const int held = FlxPoint::poolSize();
+    other->putWeak();
+    EXPECT_EQ(FlxPoint::poolSize(), held);
+    weak->putWeak();
+    EXPECT_EQ(FlxPoint::poolSize(), held + 1);
+}
+
+TEST(FlxPoint, ScriptsReachFieldsAndMethods) {
+    const core::Value cls = core::Type::resolveClass("flixel.math.FlxPoint");
+    const core::Value args[] = {core::Value(2), core::Value(3)};
+    const core::Value p = core::Type::createInstance(cls, args);
+    ASSERT_TRUE(p.isInstance());
+    core::Reflect::setProperty(p, "x", core::Value(5));
+    const core::Value scaleArgs[] = {core::Value(2)};
+    core::Reflect::invoke(p, "scale", scaleArgs);
+    EXPECT_DOUBLE_EQ(core::Reflect::getProperty(p, "x").toFloat(), 10);
+    EXPECT_DOUBLE_EQ(core::Reflect::getProperty(p, "y").toFloat(), 6);
+}
+
+TEST(FlxRect, EdgesOverlapAndContainment) {
+    FlxRect r(10, 20, 30, 40);
+    EXPECT_DOUBLE_EQ(r.right(), 40);
+    EXPECT_DOUBLE_EQ(r.bottom(), 60);
+    EXPECT_TRUE(r.overlaps(FlxRect(39, 59, 5, 5)));
+    EXPECT_FALSE(r.overlaps(FlxRect(40, 20, 5, 5))); // touching edges only
+    EXPECT_TRUE(r.containsPoint(FlxPoint(10, 20)));
+    EXPECT_FALSE(r.containsPoint(FlxPoint(9.9, 30)));
+    FlxRect out;
+    r.intersection(FlxRect(30, 50, 100, 100), out);
+    EXPECT_TRUE(out.equals(FlxRect(30, 50, 10, 10)));
+    r.setLeft(0);
+    EXPECT_DOUBLE_EQ(r.width, 40);
+    EXPECT_DOUBLE_EQ(r.right(), 40);
+}
