@@ -29,6 +29,8 @@ void FlxTweenManager::update(double elapsed) {
     for (std::size_t i = 0; i < count; ++i) {
         FlxTween* t = tweens_[i].get();
         if (!t || !t->active) continue;
+        // Held for the step: a cancel inside it drops the manager's reference.
+        const core::Ref<FlxTween> keep(t);
         try {
             t->update(elapsed);
         } catch (const std::exception& e) {
@@ -36,7 +38,7 @@ void FlxTweenManager::update(double elapsed) {
             t->cancel();
             continue;
         }
-        if (t->finished && t->active && t->manager_ == this) finishing.push_back(tweens_[i]);
+        if (t->finished && t->active && t->manager_ == this) finishing.push_back(keep);
     }
     // Completions run after every tween has moved, in start order.
     for (const core::Ref<FlxTween>& t : finishing) {

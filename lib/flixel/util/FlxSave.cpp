@@ -254,7 +254,9 @@ std::string FlxSave::validate(std::string_view text) {
 
 // ---- binding ----------------------------------------------------------------------
 
-FlxSave::~FlxSave() = default;
+FlxSave::~FlxSave() {
+    unbind();
+}
 
 bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
     unbind();
