@@ -1,10 +1,13 @@
 #include "core/Reflect.hpp"
 #include "flixel/math/FlxAngle.hpp"
 #include "flixel/math/FlxMath.hpp"
+#include "flixel/math/FlxMatrix.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/math/FlxRect.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using flixel::math::FlxMath;
 using flixel::math::FlxPoint;
@@ -103,4 +106,19 @@ TEST(FlxRect, EdgesOverlapAndContainment) {
     r.setLeft(0);
     EXPECT_DOUBLE_EQ(r.width, 40);
     EXPECT_DOUBLE_EQ(r.right(), 40);
+}
+
+TEST(FlxMatrix, TransformsComposeAndInvert) {
+    flixel::math::FlxMatrix m;
+    m.translate(10, 0).rotate(M_PI / 2).scale(2, 2);
+    // (1, 0) -> (11, 0) -> (0, 11) -> (0, 22)
+    EXPECT_NEAR(m.transformX(1, 0), 0, 1e-9);
+    EXPECT_NEAR(m.transformY(1, 0), 22, 1e-9);
+    flixel::math::FlxMatrix back = m;
+    ASSERT_TRUE(back.invert());
+    EXPECT_NEAR(back.transformX(0, 22), 1, 1e-9);
+    EXPECT_NEAR(back.transformY(0, 22), 0, 1e-9);
+    flixel::math::FlxMatrix flat;
+    flat.scale(0, 1);
+    EXPECT_FALSE(flat.invert());
 }
