@@ -4,6 +4,7 @@
 
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "flixel/util/FlxColor.hpp"
 #include "platform/App.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/Texture.hpp"
@@ -136,18 +137,25 @@ int rectPart(const core::Value& rect, const char* name) {
 } // namespace
 
 REFLECT(BitmapData, "openfl.display.BitmapData")
-    .ctor<int, int, bool, std::uint32_t>(2)
+    .ctorFn([](core::Args a) -> core::Value {
+        if (a.size() < 2 || !a[0].isNumber() || !a[1].isNumber()) return {};
+        bool transparent = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
+        std::uint32_t fill = a.size() > 3 && a[3].isNumber() ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
+                                                              : 0xFFFFFFFFu;
+        return core::Value(core::make<BitmapData>(a[0].toInt(), a[1].toInt(), transparent, fill));
+    })
     .property("width", &BitmapData::width)
     .property("height", &BitmapData::height)
     .property("transparent", &BitmapData::transparent)
     .property("readable", &BitmapData::readable)
     .method("getPixel32", &BitmapData::getPixel32)
     .method("getPixel", &BitmapData::getPixel)
-    .method("setPixel32", &BitmapData::setPixel32)
-    .method("setPixel", &BitmapData::setPixel)
-    .method("fillRect", [](BitmapData& self, core::Value rect, std::uint32_t color) {
+    .method("setPixel32",
+            [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel32(x, y, c.argb()); })
+    .method("setPixel", [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel(x, y, c.argb()); })
+    .method("fillRect", [](BitmapData& self, core::Value rect, flixel::util::FlxColor color) {
         self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"), rectPart(rect, "height"),
-                      color);
+                      color.argb());
     })
     .method("clone", &BitmapData::clone)
     .method("dispose", &BitmapData::dispose)
