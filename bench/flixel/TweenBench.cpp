@@ -26,7 +26,8 @@ void BM_TweenFrame(benchmark::State& state) {
         manager->tween(core::Value(objects.back()), values, 1 + (i % 7) * 0.1, o);
     }
     manager->update(1.0 / 60); // reads the start values
-    for (auto _ : state) manager->update(1.0 / 60);
+    for (auto _ : state)
+        manager->update(1.0 / 60);
     state.counters["tweens"] = count;
     state.SetItemsProcessed(state.iterations() * count);
     manager->clearAll();
@@ -37,7 +38,8 @@ BENCHMARK(BM_TweenFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_TweenStartAndReplace(benchmark::State& state) {
     auto manager = core::make<FlxTweenManager>();
     std::vector<core::Ref<flixel::FlxObject>> items;
-    for (int i = 0; i < 100; ++i) items.push_back(core::make<flixel::FlxObject>());
+    for (int i = 0; i < 100; ++i)
+        items.push_back(core::make<flixel::FlxObject>());
     const core::Value values = core::Value::object({{"x", 100}});
     for (auto _ : state) {
         for (const auto& item : items) {

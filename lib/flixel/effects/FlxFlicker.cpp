@@ -23,8 +23,9 @@ FlxObject* FlxFlicker::object() const {
     return static_cast<FlxObject*>(object_.get());
 }
 
-core::Ref<FlxFlicker> FlxFlicker::flicker(FlxObject* object, double duration, double interval, bool endVisibility,
-                                          bool forceRestart, Callback completionCallback, Callback progressCallback) {
+core::Ref<FlxFlicker> FlxFlicker::flicker(FlxObject* object, double duration, double interval,
+                                          bool endVisibility, bool forceRestart, Callback completionCallback,
+                                          Callback progressCallback) {
     if (!object) return {};
     auto& map = bound();
     if (auto it = map.find(object); it != map.end()) {
@@ -32,7 +33,8 @@ core::Ref<FlxFlicker> FlxFlicker::flicker(FlxObject* object, double duration, do
         stopFlickering(object);
     }
     auto f = core::make<FlxFlicker>();
-    f->start(object, duration, interval, endVisibility, std::move(completionCallback), std::move(progressCallback));
+    f->start(object, duration, interval, endVisibility, std::move(completionCallback),
+             std::move(progressCallback));
     map[object] = f;
     return f;
 }
@@ -49,7 +51,8 @@ void FlxFlicker::stopFlickering(FlxObject* object) {
     f->stop();
 }
 
-void FlxFlicker::start(FlxObject* obj, double d, double i, bool endVis, Callback complete, Callback progress) {
+void FlxFlicker::start(FlxObject* obj, double d, double i, bool endVis, Callback complete,
+                       Callback progress) {
     object_ = core::WeakRef<core::Object>(obj);
     if (!std::isfinite(d) || d < 0) d = 0;
     if (!std::isfinite(i) || i <= 0) i = frameInterval;
@@ -62,7 +65,8 @@ void FlxFlicker::start(FlxObject* obj, double d, double i, bool endVis, Callback
     timer = core::make<util::FlxTimer>();
     FlxFlicker* self = this;
     timer->start(
-        interval, [self](util::FlxTimer& t) { self->onTick(t); }, loops > 2147483647.0 ? 0 : static_cast<int>(loops));
+        interval, [self](util::FlxTimer& t) { self->onTick(t); },
+        loops > 2147483647.0 ? 0 : static_cast<int>(loops));
 }
 
 void FlxFlicker::onTick(util::FlxTimer& t) {
@@ -138,12 +142,18 @@ REFLECT(FlxFlicker, "flixel.effects.FlxFlicker")
     .field("endVisibility", &FlxFlicker::endVisibility)
     .field("timer", &FlxFlicker::timer, core::ReadOnly)
     .method("stop", &FlxFlicker::stop)
-    .staticMethod("flicker", [](core::Args a) {
-        auto obj = argAt(a, 0).instance<FlxObject>();
-        auto num = [&](std::size_t i, double fallback) { return argAt(a, i).isNumber() ? argAt(a, i).asFloat() : fallback; };
-        auto flag = [&](std::size_t i, bool fallback) { return argAt(a, i).isNull() ? fallback : argAt(a, i).truthy(); };
-        return FlxFlicker::flicker(obj.get(), num(1, 1), num(2, 0.04), flag(3, true), flag(4, true),
-                                   flickerCallback(argAt(a, 5)), flickerCallback(argAt(a, 6)));
-    })
+    .staticMethod("flicker",
+                  [](core::Args a) {
+                      auto obj = argAt(a, 0).instance<FlxObject>();
+                      auto num = [&](std::size_t i, double fallback) {
+                          return argAt(a, i).isNumber() ? argAt(a, i).asFloat() : fallback;
+                      };
+                      auto flag = [&](std::size_t i, bool fallback) {
+                          return argAt(a, i).isNull() ? fallback : argAt(a, i).truthy();
+                      };
+                      return FlxFlicker::flicker(obj.get(), num(1, 1), num(2, 0.04), flag(3, true),
+                                                 flag(4, true), flickerCallback(argAt(a, 5)),
+                                                 flickerCallback(argAt(a, 6)));
+                  })
     .staticMethod("isFlickering", [](FlxObject* o) { return FlxFlicker::isFlickering(o); })
     .staticMethod("stopFlickering", [](FlxObject* o) { FlxFlicker::stopFlickering(o); });

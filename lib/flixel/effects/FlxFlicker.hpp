@@ -14,7 +14,7 @@ namespace flixel::effects {
 // Blinks an object by toggling `visible` on a timer, then leaves it with a
 // chosen visibility. One flicker per object at a time.
 class FlxFlicker : public core::Object {
-public:
+  public:
     using Callback = std::function<void(FlxFlicker&)>;
 
     // Duration 0 flickers until stopped; an interval of 0 or less toggles every frame.
@@ -35,7 +35,7 @@ public:
 
     void stop();
 
-private:
+  private:
     void start(FlxObject* object, double duration, double interval, bool endVisibility, Callback complete,
                Callback progress);
     void onTick(util::FlxTimer& t);

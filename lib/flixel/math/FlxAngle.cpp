@@ -10,8 +10,10 @@ namespace flixel::math {
 double FlxAngle::wrapAngle(double degrees) {
     if (!std::isfinite(degrees)) return 0;
     double a = std::fmod(degrees, 360.0);
-    if (a > 180) a -= 360;
-    else if (a <= -180) a += 360;
+    if (a > 180)
+        a -= 360;
+    else if (a <= -180)
+        a += 360;
     return a;
 }
 

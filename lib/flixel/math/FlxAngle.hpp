@@ -6,7 +6,7 @@ class FlxPoint;
 
 // Angle conversions. Degrees run clockwise on screen (y points down).
 class FlxAngle {
-public:
+  public:
     static constexpr double TO_DEG = 180.0 / 3.14159265358979323846;
     static constexpr double TO_RAD = 3.14159265358979323846 / 180.0;
 

@@ -80,13 +80,14 @@ REFLECT(FlxMathStatics, "flixel.math.FlxMath")
     .constant("SQUARE_ROOT_OF_TWO", FlxMath::SQUARE_ROOT_OF_TWO)
     .constant("EPSILON", FlxMath::EPSILON)
     .staticMethod("roundDecimal", &FlxMath::roundDecimal)
-    .staticMethod("bound", [](core::Args a) {
-        // Either limit may be left out (null), as in Flixel.
-        double v = a.size() > 0 ? a[0].toFloat() : 0.0;
-        if (a.size() > 1 && !a[1].isNull() && v < a[1].toFloat()) v = a[1].toFloat();
-        if (a.size() > 2 && !a[2].isNull() && v > a[2].toFloat()) v = a[2].toFloat();
-        return v;
-    })
+    .staticMethod("bound",
+                  [](core::Args a) {
+                      // Either limit may be left out (null), as in Flixel.
+                      double v = a.size() > 0 ? a[0].toFloat() : 0.0;
+                      if (a.size() > 1 && !a[1].isNull() && v < a[1].toFloat()) v = a[1].toFloat();
+                      if (a.size() > 2 && !a[2].isNull() && v > a[2].toFloat()) v = a[2].toFloat();
+                      return v;
+                  })
     .staticMethod("lerp", &FlxMath::lerp)
     .staticMethod("inBounds", &FlxMath::inBounds)
     .staticMethod("isOdd", &FlxMath::isOdd)
@@ -94,22 +95,28 @@ REFLECT(FlxMathStatics, "flixel.math.FlxMath")
     .staticMethod("signOf", &FlxMath::signOf)
     .staticMethod("sameSign", &FlxMath::sameSign)
     .staticMethod("numericComparison", &FlxMath::numericComparison)
-    .staticMethod("wrap", [](double v, double mn, double mx) {
-        auto i64 = [](double d) -> std::int64_t { return d > -9e18 && d < 9e18 ? static_cast<std::int64_t>(d) : 0; };
-        return FlxMath::wrap(i64(v), i64(mn), i64(mx));
-    })
+    .staticMethod("wrap",
+                  [](double v, double mn, double mx) {
+                      auto i64 = [](double d) -> std::int64_t {
+                          return d > -9e18 && d < 9e18 ? static_cast<std::int64_t>(d) : 0;
+                      };
+                      return FlxMath::wrap(i64(v), i64(mn), i64(mx));
+                  })
     .staticMethod("remapToRange", &FlxMath::remapToRange)
-    .staticMethod("equal", [](core::Args a) {
-        double diff = a.size() > 2 && !a[2].isNull() ? a[2].toFloat() : FlxMath::EPSILON;
-        return FlxMath::equal(a.size() > 0 ? a[0].toFloat() : 0, a.size() > 1 ? a[1].toFloat() : 0, diff);
-    })
+    .staticMethod("equal",
+                  [](core::Args a) {
+                      double diff = a.size() > 2 && !a[2].isNull() ? a[2].toFloat() : FlxMath::EPSILON;
+                      return FlxMath::equal(a.size() > 0 ? a[0].toFloat() : 0,
+                                            a.size() > 1 ? a[1].toFloat() : 0, diff);
+                  })
     .staticMethod("maxInt", &FlxMath::maxInt)
     .staticMethod("minInt", &FlxMath::minInt)
     .staticMethod("absInt", &FlxMath::absInt)
     .staticMethod("dotProduct", &FlxMath::dotProduct)
     .staticMethod("vectorLength", &FlxMath::vectorLength)
-    .staticMethod("getDistance", [](const core::Ref<FlxPoint>& a, const core::Ref<FlxPoint>& b) {
-        return a && b ? FlxMath::getDistance(*a, *b) : 0.0;
-    })
+    .staticMethod("getDistance",
+                  [](const core::Ref<FlxPoint>& a, const core::Ref<FlxPoint>& b) {
+                      return a && b ? FlxMath::getDistance(*a, *b) : 0.0;
+                  })
     .staticMethod("fastSin", &FlxMath::fastSin)
     .staticMethod("fastCos", &FlxMath::fastCos);

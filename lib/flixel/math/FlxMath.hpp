@@ -9,7 +9,7 @@ class FlxPoint;
 
 // Small numeric helpers with Flixel's names and rounding rules.
 class FlxMath {
-public:
+  public:
     static constexpr double MIN_VALUE_FLOAT = 0.0000000000000001;
     static constexpr double MAX_VALUE_FLOAT = 1.79e+308;
     static constexpr std::int32_t MIN_VALUE_INT = std::numeric_limits<std::int32_t>::min();

@@ -99,17 +99,35 @@ REFLECT(FlxPoint, "flixel.math.FlxPoint")
     .ctor<double, double>(0)
     .field("x", &FlxPoint::x)
     .field("y", &FlxPoint::y)
-    .method("set", [](FlxPoint& p, double x, double y) { p.set(x, y); return core::refOf(&p); })
-    .method("add", [](FlxPoint& p, double x, double y) { p.add(x, y); return core::refOf(&p); })
-    .method("subtract", [](FlxPoint& p, double x, double y) { p.subtract(x, y); return core::refOf(&p); })
-    .method("scale", [](FlxPoint& p, core::Args a) {
-        double sx = a.size() > 0 ? a[0].toFloat() : 1.0;
-        double sy = a.size() > 1 ? a[1].toFloat() : sx;
-        p.scale(sx, sy);
-        return core::refOf(&p);
-    })
-    .method("copyFrom", [](FlxPoint& p, const core::Ref<FlxPoint>& o) { if (o) p.copyFrom(*o); return core::refOf(&p); })
-    .method("distanceTo", [](FlxPoint& p, const core::Ref<FlxPoint>& o) { return o ? p.distanceTo(*o) : 0.0; })
+    .method("set",
+            [](FlxPoint& p, double x, double y) {
+                p.set(x, y);
+                return core::refOf(&p);
+            })
+    .method("add",
+            [](FlxPoint& p, double x, double y) {
+                p.add(x, y);
+                return core::refOf(&p);
+            })
+    .method("subtract",
+            [](FlxPoint& p, double x, double y) {
+                p.subtract(x, y);
+                return core::refOf(&p);
+            })
+    .method("scale",
+            [](FlxPoint& p, core::Args a) {
+                double sx = a.size() > 0 ? a[0].toFloat() : 1.0;
+                double sy = a.size() > 1 ? a[1].toFloat() : sx;
+                p.scale(sx, sy);
+                return core::refOf(&p);
+            })
+    .method("copyFrom",
+            [](FlxPoint& p, const core::Ref<FlxPoint>& o) {
+                if (o) p.copyFrom(*o);
+                return core::refOf(&p);
+            })
+    .method("distanceTo",
+            [](FlxPoint& p, const core::Ref<FlxPoint>& o) { return o ? p.distanceTo(*o) : 0.0; })
     .method("put", &FlxPoint::put)
     .method("putWeak", &FlxPoint::putWeak)
     .method("toString", [](FlxPoint& p) { return p.toString(); })

@@ -8,7 +8,7 @@ namespace flixel::math {
 // is a counted object; short-lived points come from a pool (get/put) so hot
 // paths don't allocate.
 class FlxPoint : public core::Object {
-public:
+  public:
     explicit FlxPoint(double x = 0, double y = 0) : x(x), y(y) {}
 
     double x = 0;
@@ -73,7 +73,7 @@ public:
 
     std::string toString() const override;
 
-private:
+  private:
     bool weak_ = false;
     bool inPool_ = false;
 };

@@ -54,18 +54,22 @@ std::int32_t FlxRandom::int_(std::int32_t min, std::int32_t max, std::span<const
     const std::int64_t width = static_cast<std::int64_t>(max) - min + 1;
     auto draw = [&]() {
         const double unit = static_cast<double>(generate()) / static_cast<double>(MODULUS);
-        std::int64_t v = static_cast<std::int64_t>(min) + static_cast<std::int64_t>(std::floor(unit * static_cast<double>(width)));
+        std::int64_t v = static_cast<std::int64_t>(min) +
+                         static_cast<std::int64_t>(std::floor(unit * static_cast<double>(width)));
         return static_cast<std::int32_t>(std::min<std::int64_t>(v, max));
     };
     if (excludes.empty()) return draw();
 
-    auto excluded = [&](std::int32_t v) { return std::find(excludes.begin(), excludes.end(), v) != excludes.end(); };
+    auto excluded = [&](std::int32_t v) {
+        return std::find(excludes.begin(), excludes.end(), v) != excludes.end();
+    };
     std::unordered_set<std::int32_t> inRange;
     for (std::int32_t e : excludes)
         if (e >= min && e <= max) inRange.insert(e);
     if (static_cast<std::int64_t>(inRange.size()) >= width) return min;
     std::int32_t v;
-    do v = draw();
+    do
+        v = draw();
     while (excluded(v));
     return v;
 }
@@ -81,7 +85,8 @@ double FlxRandom::float_(double min, double max, std::span<const double> exclude
     if (min == max) return min;
     // A float range can't be exhausted by a finite list, but bound the retries anyway.
     double v = draw();
-    for (int tries = 0; tries < 1000 && std::find(excludes.begin(), excludes.end(), v) != excludes.end(); ++tries)
+    for (int tries = 0; tries < 1000 && std::find(excludes.begin(), excludes.end(), v) != excludes.end();
+         ++tries)
         v = draw();
     return v;
 }
@@ -119,13 +124,15 @@ namespace {
 std::vector<std::int32_t> intList(const core::Value& v) {
     std::vector<std::int32_t> out;
     if (v.isArray())
-        for (const core::Value& item : v.asArray().items) out.push_back(item.toInt());
+        for (const core::Value& item : v.asArray().items)
+            out.push_back(item.toInt());
     return out;
 }
 std::vector<double> floatList(const core::Value& v) {
     std::vector<double> out;
     if (v.isArray())
-        for (const core::Value& item : v.asArray().items) out.push_back(item.toFloat());
+        for (const core::Value& item : v.asArray().items)
+            out.push_back(item.toFloat());
     return out;
 }
 const core::Value& arg(core::Args a, std::size_t i) {
@@ -142,38 +149,46 @@ REFLECT(FlxRandom, "flixel.math.FlxRandom")
     .property("initialSeed", &FlxRandom::initialSeed, &FlxRandom::setInitialSeed)
     .property("currentSeed", &FlxRandom::currentSeed, &FlxRandom::setCurrentSeed)
     .method("resetInitialSeed", &FlxRandom::resetInitialSeed)
-    .method("int", [](FlxRandom& r, core::Args a) {
-        const std::int32_t mn = arg(a, 0).isNull() ? 0 : arg(a, 0).toInt();
-        const std::int32_t mx = arg(a, 1).isNull() ? 2147483647 : arg(a, 1).toInt();
-        const auto ex = intList(arg(a, 2));
-        return r.int_(mn, mx, ex);
-    })
-    .method("float", [](FlxRandom& r, core::Args a) {
-        const double mn = arg(a, 0).isNull() ? 0.0 : arg(a, 0).toFloat();
-        const double mx = arg(a, 1).isNull() ? 1.0 : arg(a, 1).toFloat();
-        const auto ex = floatList(arg(a, 2));
-        return r.float_(mn, mx, ex);
-    })
-    .method("bool", [](FlxRandom& r, core::Args a) { return r.bool_(arg(a, 0).isNull() ? 50.0 : arg(a, 0).toFloat()); })
-    .method("sign", [](FlxRandom& r, core::Args a) { return r.sign(arg(a, 0).isNull() ? 50.0 : arg(a, 0).toFloat()); })
-    .method("floatNormal", [](FlxRandom& r, core::Args a) {
-        return r.floatNormal(arg(a, 0).isNull() ? 0.0 : arg(a, 0).toFloat(), arg(a, 1).isNull() ? 1.0 : arg(a, 1).toFloat());
-    })
+    .method("int",
+            [](FlxRandom& r, core::Args a) {
+                const std::int32_t mn = arg(a, 0).isNull() ? 0 : arg(a, 0).toInt();
+                const std::int32_t mx = arg(a, 1).isNull() ? 2147483647 : arg(a, 1).toInt();
+                const auto ex = intList(arg(a, 2));
+                return r.int_(mn, mx, ex);
+            })
+    .method("float",
+            [](FlxRandom& r, core::Args a) {
+                const double mn = arg(a, 0).isNull() ? 0.0 : arg(a, 0).toFloat();
+                const double mx = arg(a, 1).isNull() ? 1.0 : arg(a, 1).toFloat();
+                const auto ex = floatList(arg(a, 2));
+                return r.float_(mn, mx, ex);
+            })
+    .method("bool", [](FlxRandom& r,
+                       core::Args a) { return r.bool_(arg(a, 0).isNull() ? 50.0 : arg(a, 0).toFloat()); })
+    .method("sign", [](FlxRandom& r,
+                       core::Args a) { return r.sign(arg(a, 0).isNull() ? 50.0 : arg(a, 0).toFloat()); })
+    .method("floatNormal",
+            [](FlxRandom& r, core::Args a) {
+                return r.floatNormal(arg(a, 0).isNull() ? 0.0 : arg(a, 0).toFloat(),
+                                     arg(a, 1).isNull() ? 1.0 : arg(a, 1).toFloat());
+            })
     .method("weightedPick", [](FlxRandom& r, const core::Value& w) { return r.weightedPick(floatList(w)); })
-    .method("getObject", [](FlxRandom& r, core::Args a) -> core::Value {
-        const core::Value& list = arg(a, 0);
-        if (!list.isArray() || list.length() == 0) return {};
-        const auto& items = list.asArray().items;
-        const core::Value& weights = arg(a, 1);
-        if (weights.isArray() && weights.length() > 0) {
-            int i = r.weightedPick(floatList(weights));
-            return i < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(i)] : core::Value();
-        }
-        const int start = arg(a, 2).isNull() ? 0 : arg(a, 2).toInt();
-        const int end = arg(a, 3).isNull() ? -1 : arg(a, 3).toInt();
-        const core::Value* picked = r.getObject(items, start, end);
-        return picked ? *picked : core::Value();
-    })
+    .method("getObject",
+            [](FlxRandom& r, core::Args a) -> core::Value {
+                const core::Value& list = arg(a, 0);
+                if (!list.isArray() || list.length() == 0) return {};
+                const auto& items = list.asArray().items;
+                const core::Value& weights = arg(a, 1);
+                if (weights.isArray() && weights.length() > 0) {
+                    int i = r.weightedPick(floatList(weights));
+                    return i < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(i)]
+                                                              : core::Value();
+                }
+                const int start = arg(a, 2).isNull() ? 0 : arg(a, 2).toInt();
+                const int end = arg(a, 3).isNull() ? -1 : arg(a, 3).toInt();
+                const core::Value* picked = r.getObject(items, start, end);
+                return picked ? *picked : core::Value();
+            })
     .method("shuffle", [](FlxRandom& r, const core::Value& list) {
         if (list.isArray()) r.shuffle(list.asArray().items);
         return list;

@@ -13,7 +13,7 @@ namespace flixel::math {
 // generator (multiplier 48271, modulus 2^31 - 1), so a seed gives the same
 // sequence on every run and platform.
 class FlxRandom : public core::Object {
-public:
+  public:
     static constexpr std::int64_t MODULUS = 2147483647;
     static constexpr std::int64_t MULTIPLIER = 48271;
 
@@ -33,7 +33,8 @@ public:
     // Uniform in [min, max], both included; the bounds may come in either
     // order. Values listed in `excludes` are never returned (when every value
     // is excluded, min is returned rather than looping forever).
-    std::int32_t int_(std::int32_t min = 0, std::int32_t max = 2147483647, std::span<const std::int32_t> excludes = {});
+    std::int32_t int_(std::int32_t min = 0, std::int32_t max = 2147483647,
+                      std::span<const std::int32_t> excludes = {});
     // Uniform in [min, max); `excludes` are skipped the same way.
     double float_(double min = 0, double max = 1, std::span<const double> excludes = {});
     // True with `chance` percent.
@@ -46,7 +47,8 @@ public:
     int weightedPick(std::span<const double> weights);
 
     // A random element of [startIndex, endIndex] (endIndex -1: the last).
-    template <class T> const T* getObject(const std::vector<T>& items, int startIndex = 0, int endIndex = -1) {
+    template <class T>
+    const T* getObject(const std::vector<T>& items, int startIndex = 0, int endIndex = -1) {
         if (items.empty()) return nullptr;
         const int last = static_cast<int>(items.size()) - 1;
         if (endIndex < 0 || endIndex > last) endIndex = last;
@@ -66,7 +68,7 @@ public:
     // The next raw state, in [1, MODULUS - 1].
     std::int64_t generate();
 
-private:
+  private:
     static std::int64_t rangeBound(std::int64_t seed);
     std::int32_t initialSeed_ = 1;
     std::int64_t state_ = 1;

@@ -102,12 +102,29 @@ REFLECT(FlxRect, "flixel.math.FlxRect")
     .property("top", &FlxRect::top, &FlxRect::setTop)
     .property("bottom", &FlxRect::bottom, &FlxRect::setBottom)
     .property("isEmpty", &FlxRect::isEmpty)
-    .method("set", [](FlxRect& r, double x, double y, double w, double h) { r.set(x, y, w, h); return core::refOf(&r); })
-    .method("setPosition", [](FlxRect& r, double x, double y) { r.setPosition(x, y); return core::refOf(&r); })
-    .method("setSize", [](FlxRect& r, double w, double h) { r.setSize(w, h); return core::refOf(&r); })
-    .method("copyFrom", [](FlxRect& r, const core::Ref<FlxRect>& o) { if (o) r.copyFrom(*o); return core::refOf(&r); })
+    .method("set",
+            [](FlxRect& r, double x, double y, double w, double h) {
+                r.set(x, y, w, h);
+                return core::refOf(&r);
+            })
+    .method("setPosition",
+            [](FlxRect& r, double x, double y) {
+                r.setPosition(x, y);
+                return core::refOf(&r);
+            })
+    .method("setSize",
+            [](FlxRect& r, double w, double h) {
+                r.setSize(w, h);
+                return core::refOf(&r);
+            })
+    .method("copyFrom",
+            [](FlxRect& r, const core::Ref<FlxRect>& o) {
+                if (o) r.copyFrom(*o);
+                return core::refOf(&r);
+            })
     .method("overlaps", [](FlxRect& r, const core::Ref<FlxRect>& o) { return o && r.overlaps(*o); })
-    .method("containsPoint", [](FlxRect& r, const core::Ref<FlxPoint>& p) { return p && r.containsPoint(*p); })
+    .method("containsPoint",
+            [](FlxRect& r, const core::Ref<FlxPoint>& p) { return p && r.containsPoint(*p); })
     .method("put", &FlxRect::put)
     .method("toString", [](FlxRect& r) { return r.toString(); })
     .staticMethod("get", [](double x, double y, double w, double h) { return FlxRect::get(x, y, w, h); });

@@ -9,7 +9,7 @@ class FlxPoint;
 // An axis-aligned rectangle (clip rectangles, hit boxes, camera views).
 // Pooled like FlxPoint.
 class FlxRect : public core::Object {
-public:
+  public:
     explicit FlxRect(double x = 0, double y = 0, double width = 0, double height = 0)
         : x(x), y(y), width(width), height(height) {}
 
@@ -81,7 +81,7 @@ public:
 
     std::string toString() const override;
 
-private:
+  private:
     bool weak_ = false;
     bool inPool_ = false;
 };

@@ -29,17 +29,33 @@ double bounceCurve(double t) {
 }
 } // namespace
 
-double FlxEase::linear(double t) { return t; }
+double FlxEase::linear(double t) {
+    return t;
+}
 
-double FlxEase::quadIn(double t) { return t * t; }
-double FlxEase::quadOut(double t) { return -t * (t - 2); }
-double FlxEase::quadInOut(double t) { return t <= .5 ? t * t * 2 : 1 - (t - 1) * (t - 1) * 2; }
+double FlxEase::quadIn(double t) {
+    return t * t;
+}
+double FlxEase::quadOut(double t) {
+    return -t * (t - 2);
+}
+double FlxEase::quadInOut(double t) {
+    return t <= .5 ? t * t * 2 : 1 - (t - 1) * (t - 1) * 2;
+}
 
-double FlxEase::cubeIn(double t) { return t * t * t; }
-double FlxEase::cubeOut(double t) { return 1 + (t - 1) * (t - 1) * (t - 1); }
-double FlxEase::cubeInOut(double t) { return t <= .5 ? t * t * t * 4 : 1 + (t - 1) * (t - 1) * (t - 1) * 4; }
+double FlxEase::cubeIn(double t) {
+    return t * t * t;
+}
+double FlxEase::cubeOut(double t) {
+    return 1 + (t - 1) * (t - 1) * (t - 1);
+}
+double FlxEase::cubeInOut(double t) {
+    return t <= .5 ? t * t * t * 4 : 1 + (t - 1) * (t - 1) * (t - 1) * 4;
+}
 
-double FlxEase::quartIn(double t) { return t * t * t * t; }
+double FlxEase::quartIn(double t) {
+    return t * t * t * t;
+}
 double FlxEase::quartOut(double t) {
     const double u = t - 1;
     return 1 - u * u * u * u;
@@ -50,7 +66,9 @@ double FlxEase::quartInOut(double t) {
     return (1 - u * u * u * u) / 2 + .5;
 }
 
-double FlxEase::quintIn(double t) { return t * t * t * t * t; }
+double FlxEase::quintIn(double t) {
+    return t * t * t * t * t;
+}
 double FlxEase::quintOut(double t) {
     const double u = t - 1;
     return u * u * u * u * u + 1;
@@ -62,33 +80,53 @@ double FlxEase::quintInOut(double t) {
     return (u * u * u * u * u + 2) / 2;
 }
 
-double FlxEase::sineIn(double t) { return -std::cos(PI2 * t) + 1; }
-double FlxEase::sineOut(double t) { return std::sin(PI2 * t); }
-double FlxEase::sineInOut(double t) { return -std::cos(PI * t) / 2 + .5; }
+double FlxEase::sineIn(double t) {
+    return -std::cos(PI2 * t) + 1;
+}
+double FlxEase::sineOut(double t) {
+    return std::sin(PI2 * t);
+}
+double FlxEase::sineInOut(double t) {
+    return -std::cos(PI * t) / 2 + .5;
+}
 
-double FlxEase::bounceIn(double t) { return 1 - bounceCurve(1 - t); }
-double FlxEase::bounceOut(double t) { return bounceCurve(t); }
+double FlxEase::bounceIn(double t) {
+    return 1 - bounceCurve(1 - t);
+}
+double FlxEase::bounceOut(double t) {
+    return bounceCurve(t);
+}
 double FlxEase::bounceInOut(double t) {
     if (t < .5) return (1 - bounceCurve(1 - t * 2)) / 2;
     return bounceCurve(t * 2 - 1) / 2 + .5;
 }
 
-double FlxEase::circIn(double t) { return -(std::sqrt(1 - t * t) - 1); }
-double FlxEase::circOut(double t) { return std::sqrt(1 - (t - 1) * (t - 1)); }
+double FlxEase::circIn(double t) {
+    return -(std::sqrt(1 - t * t) - 1);
+}
+double FlxEase::circOut(double t) {
+    return std::sqrt(1 - (t - 1) * (t - 1));
+}
 double FlxEase::circInOut(double t) {
     if (t <= .5) return (std::sqrt(1 - t * t * 4) - 1) / -2;
     const double u = t * 2 - 2;
     return (std::sqrt(1 - u * u) + 1) / 2;
 }
 
-double FlxEase::expoIn(double t) { return std::pow(2, 10 * (t - 1)); }
-double FlxEase::expoOut(double t) { return -std::pow(2, -10 * t) + 1; }
+double FlxEase::expoIn(double t) {
+    return std::pow(2, 10 * (t - 1));
+}
+double FlxEase::expoOut(double t) {
+    return -std::pow(2, -10 * t) + 1;
+}
 double FlxEase::expoInOut(double t) {
     if (t < .5) return std::pow(2, 10 * (t * 2 - 1)) / 2;
     return (-std::pow(2, -10 * (t * 2 - 1)) + 2) / 2;
 }
 
-double FlxEase::backIn(double t) { return t * t * (2.70158 * t - 1.70158); }
+double FlxEase::backIn(double t) {
+    return t * t * (2.70158 * t - 1.70158);
+}
 double FlxEase::backOut(double t) {
     const double u = t - 1;
     return 1 - u * u * (-2.70158 * u - 1.70158);
@@ -102,40 +140,78 @@ double FlxEase::backInOut(double t) {
 
 double FlxEase::elasticIn(double t) {
     const double u = t - 1;
-    return -(ELASTIC_AMPLITUDE * std::pow(2, 10 * u) * std::sin((u - ELASTIC_SHIFT) * (2 * PI) / ELASTIC_PERIOD));
+    return -(ELASTIC_AMPLITUDE * std::pow(2, 10 * u) *
+             std::sin((u - ELASTIC_SHIFT) * (2 * PI) / ELASTIC_PERIOD));
 }
 double FlxEase::elasticOut(double t) {
-    return ELASTIC_AMPLITUDE * std::pow(2, -10 * t) * std::sin((t - ELASTIC_SHIFT) * (2 * PI) / ELASTIC_PERIOD) + 1;
+    return ELASTIC_AMPLITUDE * std::pow(2, -10 * t) *
+               std::sin((t - ELASTIC_SHIFT) * (2 * PI) / ELASTIC_PERIOD) +
+           1;
 }
 double FlxEase::elasticInOut(double t) {
     const double u = t - .5;
-    if (t < .5) return -.5 * (std::pow(2, 10 * u) * std::sin((u - ELASTIC_PERIOD / 4) * (2 * PI) / ELASTIC_PERIOD));
+    if (t < .5)
+        return -.5 * (std::pow(2, 10 * u) * std::sin((u - ELASTIC_PERIOD / 4) * (2 * PI) / ELASTIC_PERIOD));
     return std::pow(2, -10 * u) * std::sin((u - ELASTIC_PERIOD / 4) * (2 * PI) / ELASTIC_PERIOD) * .5 + 1;
 }
 
-double FlxEase::smoothStepIn(double t) { return 2 * smoothStepInOut(t / 2); }
-double FlxEase::smoothStepOut(double t) { return 2 * smoothStepInOut(t / 2 + .5) - 1; }
-double FlxEase::smoothStepInOut(double t) { return t * t * (t * -2 + 3); }
-double FlxEase::smootherStepIn(double t) { return 2 * smootherStepInOut(t / 2); }
-double FlxEase::smootherStepOut(double t) { return 2 * smootherStepInOut(t / 2 + .5) - 1; }
-double FlxEase::smootherStepInOut(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double FlxEase::smoothStepIn(double t) {
+    return 2 * smoothStepInOut(t / 2);
+}
+double FlxEase::smoothStepOut(double t) {
+    return 2 * smoothStepInOut(t / 2 + .5) - 1;
+}
+double FlxEase::smoothStepInOut(double t) {
+    return t * t * (t * -2 + 3);
+}
+double FlxEase::smootherStepIn(double t) {
+    return 2 * smootherStepInOut(t / 2);
+}
+double FlxEase::smootherStepOut(double t) {
+    return 2 * smootherStepInOut(t / 2 + .5) - 1;
+}
+double FlxEase::smootherStepInOut(double t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 namespace {
 constexpr FlxEase::Named table[] = {
     {"linear", FlxEase::linear},
-    {"quadIn", FlxEase::quadIn}, {"quadOut", FlxEase::quadOut}, {"quadInOut", FlxEase::quadInOut},
-    {"cubeIn", FlxEase::cubeIn}, {"cubeOut", FlxEase::cubeOut}, {"cubeInOut", FlxEase::cubeInOut},
-    {"quartIn", FlxEase::quartIn}, {"quartOut", FlxEase::quartOut}, {"quartInOut", FlxEase::quartInOut},
-    {"quintIn", FlxEase::quintIn}, {"quintOut", FlxEase::quintOut}, {"quintInOut", FlxEase::quintInOut},
-    {"sineIn", FlxEase::sineIn}, {"sineOut", FlxEase::sineOut}, {"sineInOut", FlxEase::sineInOut},
-    {"bounceIn", FlxEase::bounceIn}, {"bounceOut", FlxEase::bounceOut}, {"bounceInOut", FlxEase::bounceInOut},
-    {"circIn", FlxEase::circIn}, {"circOut", FlxEase::circOut}, {"circInOut", FlxEase::circInOut},
-    {"expoIn", FlxEase::expoIn}, {"expoOut", FlxEase::expoOut}, {"expoInOut", FlxEase::expoInOut},
-    {"backIn", FlxEase::backIn}, {"backOut", FlxEase::backOut}, {"backInOut", FlxEase::backInOut},
-    {"elasticIn", FlxEase::elasticIn}, {"elasticOut", FlxEase::elasticOut}, {"elasticInOut", FlxEase::elasticInOut},
-    {"smoothStepIn", FlxEase::smoothStepIn}, {"smoothStepOut", FlxEase::smoothStepOut},
+    {"quadIn", FlxEase::quadIn},
+    {"quadOut", FlxEase::quadOut},
+    {"quadInOut", FlxEase::quadInOut},
+    {"cubeIn", FlxEase::cubeIn},
+    {"cubeOut", FlxEase::cubeOut},
+    {"cubeInOut", FlxEase::cubeInOut},
+    {"quartIn", FlxEase::quartIn},
+    {"quartOut", FlxEase::quartOut},
+    {"quartInOut", FlxEase::quartInOut},
+    {"quintIn", FlxEase::quintIn},
+    {"quintOut", FlxEase::quintOut},
+    {"quintInOut", FlxEase::quintInOut},
+    {"sineIn", FlxEase::sineIn},
+    {"sineOut", FlxEase::sineOut},
+    {"sineInOut", FlxEase::sineInOut},
+    {"bounceIn", FlxEase::bounceIn},
+    {"bounceOut", FlxEase::bounceOut},
+    {"bounceInOut", FlxEase::bounceInOut},
+    {"circIn", FlxEase::circIn},
+    {"circOut", FlxEase::circOut},
+    {"circInOut", FlxEase::circInOut},
+    {"expoIn", FlxEase::expoIn},
+    {"expoOut", FlxEase::expoOut},
+    {"expoInOut", FlxEase::expoInOut},
+    {"backIn", FlxEase::backIn},
+    {"backOut", FlxEase::backOut},
+    {"backInOut", FlxEase::backInOut},
+    {"elasticIn", FlxEase::elasticIn},
+    {"elasticOut", FlxEase::elasticOut},
+    {"elasticInOut", FlxEase::elasticInOut},
+    {"smoothStepIn", FlxEase::smoothStepIn},
+    {"smoothStepOut", FlxEase::smoothStepOut},
     {"smoothStepInOut", FlxEase::smoothStepInOut},
-    {"smootherStepIn", FlxEase::smootherStepIn}, {"smootherStepOut", FlxEase::smootherStepOut},
+    {"smootherStepIn", FlxEase::smootherStepIn},
+    {"smootherStepOut", FlxEase::smootherStepOut},
     {"smootherStepInOut", FlxEase::smootherStepInOut},
 };
 constexpr std::size_t easeCount = sizeof(table) / sizeof(table[0]);

@@ -13,7 +13,7 @@ using EaseFunction = double (*)(double);
 // The standard easing curves. Scripts reach each as FlxEase.<name>, a
 // callable taking t.
 class FlxEase {
-public:
+  public:
     static double linear(double t);
 
     static double quadIn(double t);

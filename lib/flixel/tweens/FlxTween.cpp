@@ -153,9 +153,11 @@ void FlxTween::startChain() {
     std::vector<core::Ref<FlxTween>> chain = std::move(chain_);
     chain_.clear();
     core::Ref<FlxTween> first = chain.front();
-    for (std::size_t i = 1; i < chain.size(); ++i) first->chain_.push_back(chain[i]);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        first->chain_.push_back(chain[i]);
     FlxTweenManager* target = manager_ ? manager_ : home_.get();
-    if (!first->home_.get()) first->home_ = target ? core::WeakRef<FlxTweenManager>(target) : core::WeakRef<FlxTweenManager>();
+    if (!first->home_.get())
+        first->home_ = target ? core::WeakRef<FlxTweenManager>(target) : core::WeakRef<FlxTweenManager>();
     if (first->manager_ == nullptr) {
         FlxTweenManager* home = first->home_.get();
         (home ? home : globalManager.get())->add(first);
@@ -243,8 +245,8 @@ core::Ref<FlxTween> FlxTween::num(double from, double to, double duration, Tween
     return globalManager->num(from, to, duration, std::move(options), std::move(onValue));
 }
 
-core::Ref<FlxTween> FlxTween::angle(const core::Value& sprite, double fromAngle, double toAngle, double duration,
-                                    TweenOptions options) {
+core::Ref<FlxTween> FlxTween::angle(const core::Value& sprite, double fromAngle, double toAngle,
+                                    double duration, TweenOptions options) {
     auto t = core::make<misc::AngleTween>(sprite, fromAngle, toAngle, duration, std::move(options));
     return globalManager->add(t, true);
 }
@@ -256,23 +258,24 @@ core::Ref<FlxTween> FlxTween::color(const core::Value& sprite, double duration, 
 }
 
 core::Ref<FlxTween> FlxTween::linearMotion(const core::Value& object, double fromX, double fromY, double toX,
-                                           double toY, double durationOrSpeed, bool useDuration, TweenOptions options) {
+                                           double toY, double durationOrSpeed, bool useDuration,
+                                           TweenOptions options) {
     auto t = core::make<motion::LinearMotion>(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration,
                                               std::move(options));
     return globalManager->add(t, true);
 }
 
-core::Ref<FlxTween> FlxTween::quadMotion(const core::Value& object, double fromX, double fromY, double controlX,
-                                         double controlY, double toX, double toY, double durationOrSpeed,
-                                         bool useDuration, TweenOptions options) {
-    auto t = core::make<motion::QuadMotion>(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed,
-                                            useDuration, std::move(options));
+core::Ref<FlxTween> FlxTween::quadMotion(const core::Value& object, double fromX, double fromY,
+                                         double controlX, double controlY, double toX, double toY,
+                                         double durationOrSpeed, bool useDuration, TweenOptions options) {
+    auto t = core::make<motion::QuadMotion>(object, fromX, fromY, controlX, controlY, toX, toY,
+                                            durationOrSpeed, useDuration, std::move(options));
     return globalManager->add(t, true);
 }
 
-core::Ref<FlxTween> FlxTween::cubicMotion(const core::Value& object, double fromX, double fromY, double aX, double aY,
-                                          double bX, double bY, double toX, double toY, double duration,
-                                          TweenOptions options) {
+core::Ref<FlxTween> FlxTween::cubicMotion(const core::Value& object, double fromX, double fromY, double aX,
+                                          double aY, double bX, double bY, double toX, double toY,
+                                          double duration, TweenOptions options) {
     auto t = core::make<motion::CubicMotion>(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration,
                                              std::move(options));
     return globalManager->add(t, true);
@@ -355,15 +358,24 @@ REFLECT(FlxTween, "flixel.tweens.FlxTween")
     .field("finished", &FlxTween::finished, core::ReadOnly)
     .field("scale", &FlxTween::scale, core::ReadOnly)
     .property("percent", &FlxTween::percent, &FlxTween::setPercent)
-    .property("ease", [](FlxTween& t) { return easeOfTween(t); }, [](FlxTween& t, const core::Value& v) { setEase(t, v); })
-    .property("onStart", [](FlxTween& t) { return callbackValue(t.onStart); },
-              [](FlxTween& t, const core::Value& v) { t.onStart = TweenOptions::callbackOf(v); })
-    .property("onUpdate", [](FlxTween& t) { return callbackValue(t.onUpdate); },
-              [](FlxTween& t, const core::Value& v) { t.onUpdate = TweenOptions::callbackOf(v); })
-    .property("onComplete", [](FlxTween& t) { return callbackValue(t.onComplete); },
-              [](FlxTween& t, const core::Value& v) { t.onComplete = TweenOptions::callbackOf(v); })
+    .property(
+        "ease", [](FlxTween& t) { return easeOfTween(t); },
+        [](FlxTween& t, const core::Value& v) { setEase(t, v); })
+    .property(
+        "onStart", [](FlxTween& t) { return callbackValue(t.onStart); },
+        [](FlxTween& t, const core::Value& v) { t.onStart = TweenOptions::callbackOf(v); })
+    .property(
+        "onUpdate", [](FlxTween& t) { return callbackValue(t.onUpdate); },
+        [](FlxTween& t, const core::Value& v) { t.onUpdate = TweenOptions::callbackOf(v); })
+    .property(
+        "onComplete", [](FlxTween& t) { return callbackValue(t.onComplete); },
+        [](FlxTween& t, const core::Value& v) { t.onComplete = TweenOptions::callbackOf(v); })
     .property("manager", [](FlxTween& t) { return core::refOf(t.manager()); })
-    .method("start", [](FlxTween& t) { t.start(); return core::refOf(&t); })
+    .method("start",
+            [](FlxTween& t) {
+                t.start();
+                return core::refOf(&t);
+            })
     .method("cancel", &FlxTween::cancel)
     .method("destroy", [](FlxTween& t) { t.destroy(); })
     .method("then", [](FlxTween& t, const core::Ref<FlxTween>& next) { return t.then(next); })
@@ -374,51 +386,65 @@ REFLECT(FlxTween, "flixel.tweens.FlxTween")
     .constant("ONESHOT", FlxTweenType::ONESHOT)
     .constant("BACKWARD", FlxTweenType::BACKWARD)
     .staticProperty("globalManager", [] { return FlxTween::globalManager; })
-    .staticMethod("tween", [](core::Args a) {
-        return FlxTween::tween(argAt(a, 0), argAt(a, 1), numberAt(a, 2, 1), TweenOptions::fromValue(argAt(a, 3)));
-    })
-    .staticMethod("num", [](core::Args a) {
-        return FlxTween::num(numberAt(a, 0, 0), numberAt(a, 1, 1), numberAt(a, 2, 1),
-                             TweenOptions::fromValue(argAt(a, 3)), valueCallback(argAt(a, 4)));
-    })
-    .staticMethod("angle", [](core::Args a) {
-        return FlxTween::angle(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 1),
-                               TweenOptions::fromValue(argAt(a, 4)));
-    })
-    .staticMethod("color", [](core::Args a) {
-        auto colorAt = [&](std::size_t i, flixel::util::FlxColor fallback) {
-            const core::Value& v = argAt(a, i);
-            return v.isNumber() ? core::Convert<flixel::util::FlxColor>::from(v) : fallback;
-        };
-        return FlxTween::color(argAt(a, 0), numberAt(a, 1, 1), colorAt(2, flixel::util::FlxColor::BLACK),
-                               colorAt(3, flixel::util::FlxColor::WHITE), TweenOptions::fromValue(argAt(a, 4)));
-    })
-    .staticMethod("linearMotion", [](core::Args a) {
-        const core::Value& useDuration = argAt(a, 6);
-        return FlxTween::linearMotion(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
-                                      numberAt(a, 4, 0), numberAt(a, 5, 1), useDuration.isNull() || useDuration.truthy(),
-                                      TweenOptions::fromValue(argAt(a, 7)));
-    })
-    .staticMethod("quadMotion", [](core::Args a) {
-        const core::Value& useDuration = argAt(a, 8);
-        return FlxTween::quadMotion(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
-                                    numberAt(a, 4, 0), numberAt(a, 5, 0), numberAt(a, 6, 0), numberAt(a, 7, 1),
-                                    useDuration.isNull() || useDuration.truthy(), TweenOptions::fromValue(argAt(a, 9)));
-    })
-    .staticMethod("cubicMotion", [](core::Args a) {
-        return FlxTween::cubicMotion(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
-                                     numberAt(a, 4, 0), numberAt(a, 5, 0), numberAt(a, 6, 0), numberAt(a, 7, 0),
-                                     numberAt(a, 8, 0), numberAt(a, 9, 1), TweenOptions::fromValue(argAt(a, 10)));
-    })
-    .staticMethod("cancelTweensOf", [](const core::Value& object, const core::Value& paths) {
-        FlxTween::cancelTweensOf(object, pathsOf(paths));
-    })
+    .staticMethod("tween",
+                  [](core::Args a) {
+                      return FlxTween::tween(argAt(a, 0), argAt(a, 1), numberAt(a, 2, 1),
+                                             TweenOptions::fromValue(argAt(a, 3)));
+                  })
+    .staticMethod("num",
+                  [](core::Args a) {
+                      return FlxTween::num(numberAt(a, 0, 0), numberAt(a, 1, 1), numberAt(a, 2, 1),
+                                           TweenOptions::fromValue(argAt(a, 3)), valueCallback(argAt(a, 4)));
+                  })
+    .staticMethod("angle",
+                  [](core::Args a) {
+                      return FlxTween::angle(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0),
+                                             numberAt(a, 3, 1), TweenOptions::fromValue(argAt(a, 4)));
+                  })
+    .staticMethod("color",
+                  [](core::Args a) {
+                      auto colorAt = [&](std::size_t i, flixel::util::FlxColor fallback) {
+                          const core::Value& v = argAt(a, i);
+                          return v.isNumber() ? core::Convert<flixel::util::FlxColor>::from(v) : fallback;
+                      };
+                      return FlxTween::color(
+                          argAt(a, 0), numberAt(a, 1, 1), colorAt(2, flixel::util::FlxColor::BLACK),
+                          colorAt(3, flixel::util::FlxColor::WHITE), TweenOptions::fromValue(argAt(a, 4)));
+                  })
+    .staticMethod("linearMotion",
+                  [](core::Args a) {
+                      const core::Value& useDuration = argAt(a, 6);
+                      return FlxTween::linearMotion(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0),
+                                                    numberAt(a, 3, 0), numberAt(a, 4, 0), numberAt(a, 5, 1),
+                                                    useDuration.isNull() || useDuration.truthy(),
+                                                    TweenOptions::fromValue(argAt(a, 7)));
+                  })
+    .staticMethod("quadMotion",
+                  [](core::Args a) {
+                      const core::Value& useDuration = argAt(a, 8);
+                      return FlxTween::quadMotion(
+                          argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0), numberAt(a, 3, 0),
+                          numberAt(a, 4, 0), numberAt(a, 5, 0), numberAt(a, 6, 0), numberAt(a, 7, 1),
+                          useDuration.isNull() || useDuration.truthy(), TweenOptions::fromValue(argAt(a, 9)));
+                  })
+    .staticMethod("cubicMotion",
+                  [](core::Args a) {
+                      return FlxTween::cubicMotion(argAt(a, 0), numberAt(a, 1, 0), numberAt(a, 2, 0),
+                                                   numberAt(a, 3, 0), numberAt(a, 4, 0), numberAt(a, 5, 0),
+                                                   numberAt(a, 6, 0), numberAt(a, 7, 0), numberAt(a, 8, 0),
+                                                   numberAt(a, 9, 1), TweenOptions::fromValue(argAt(a, 10)));
+                  })
+    .staticMethod("cancelTweensOf",
+                  [](const core::Value& object, const core::Value& paths) {
+                      FlxTween::cancelTweensOf(object, pathsOf(paths));
+                  })
     .staticMethod("completeTweensOf", [](const core::Value& object, const core::Value& paths) {
         FlxTween::completeTweensOf(object, pathsOf(paths));
     });
 
 REFLECT(misc::VarTween, "flixel.tweens.misc.VarTween", FlxTween);
-REFLECT(misc::NumTween, "flixel.tweens.misc.NumTween", FlxTween).field("value", &misc::NumTween::value, core::ReadOnly);
+REFLECT(misc::NumTween, "flixel.tweens.misc.NumTween", FlxTween)
+    .field("value", &misc::NumTween::value, core::ReadOnly);
 REFLECT(misc::AngleTween, "flixel.tweens.misc.AngleTween", FlxTween)
     .field("angle", &misc::AngleTween::angle, core::ReadOnly);
 REFLECT(misc::ColorTween, "flixel.tweens.misc.ColorTween", FlxTween)

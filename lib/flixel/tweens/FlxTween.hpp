@@ -54,7 +54,7 @@ struct TweenOptions {
 // the global manager; FlxGame advances that manager once per frame. Targets
 // are held weakly: destroying a target cancels its tweens.
 class FlxTween : public core::Object {
-public:
+  public:
     ~FlxTween() override;
 
     static core::Ref<FlxTweenManager> globalManager;
@@ -63,14 +63,14 @@ public:
     // values of the `values` record. Keys may be dotted paths ("scale.x");
     // start values are read when the tween starts (after startDelay) and every
     // step writes through the property's setter.
-    static core::Ref<FlxTween> tween(const core::Value& object, const core::Value& values, double duration = 1,
-                                     TweenOptions options = {});
+    static core::Ref<FlxTween> tween(const core::Value& object, const core::Value& values,
+                                     double duration = 1, TweenOptions options = {});
     // Calls `onValue` with a number going from `from` to `to`.
     static core::Ref<FlxTween> num(double from, double to, double duration = 1, TweenOptions options = {},
                                    std::function<void(double)> onValue = {});
     // Sets the sprite's `angle` (a null sprite is allowed).
-    static core::Ref<FlxTween> angle(const core::Value& sprite, double fromAngle, double toAngle, double duration = 1,
-                                     TweenOptions options = {});
+    static core::Ref<FlxTween> angle(const core::Value& sprite, double fromAngle, double toAngle,
+                                     double duration = 1, TweenOptions options = {});
     // Sets the sprite's `color` and takes its `alpha` from the alpha byte (a
     // null sprite is allowed: read the tween's colour instead).
     static core::Ref<FlxTween> color(const core::Value& sprite, double duration, util::FlxColor fromColor,
@@ -80,12 +80,13 @@ public:
     static core::Ref<FlxTween> linearMotion(const core::Value& object, double fromX, double fromY, double toX,
                                             double toY, double durationOrSpeed = 1, bool useDuration = true,
                                             TweenOptions options = {});
-    static core::Ref<FlxTween> quadMotion(const core::Value& object, double fromX, double fromY, double controlX,
-                                          double controlY, double toX, double toY, double durationOrSpeed = 1,
-                                          bool useDuration = true, TweenOptions options = {});
-    static core::Ref<FlxTween> cubicMotion(const core::Value& object, double fromX, double fromY, double aX, double aY,
-                                           double bX, double bY, double toX, double toY, double duration = 1,
-                                           TweenOptions options = {});
+    static core::Ref<FlxTween> quadMotion(const core::Value& object, double fromX, double fromY,
+                                          double controlX, double controlY, double toX, double toY,
+                                          double durationOrSpeed = 1, bool useDuration = true,
+                                          TweenOptions options = {});
+    static core::Ref<FlxTween> cubicMotion(const core::Value& object, double fromX, double fromY, double aX,
+                                           double aY, double bX, double bY, double toX, double toY,
+                                           double duration = 1, TweenOptions options = {});
     // Cancels (no completion callbacks) or completes the tweens of an object;
     // with field paths, only tweens touching one of them ("scale" matches
     // "scale.x"; the point itself with "x" matches too).
@@ -135,7 +136,7 @@ public:
     // Whether this tween touches `object` (one of `fieldPaths`, or any field when empty).
     virtual bool isTweenOf(const core::Value& object, std::span<const std::string> fieldPaths) const;
 
-protected:
+  protected:
     FlxTween() = default;
     void applyOptions(TweenOptions options);
     // Called when a pass starts (after its delay), before onStart.
@@ -146,7 +147,7 @@ protected:
     virtual bool targetAlive() const { return true; }
     virtual void releaseTargets() {}
 
-private:
+  private:
     friend class FlxTweenManager;
     double easeOf(double t) const;
     // Ends the current pass: callbacks, loops, chains. Called by the manager.

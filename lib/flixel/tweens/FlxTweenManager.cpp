@@ -113,7 +113,8 @@ void FlxTweenManager::clearAll() {
     if (updating_ == 0) compact();
 }
 
-void FlxTweenManager::cancelMatching(const core::Value& object, std::span<const std::string> fieldPaths, bool complete) {
+void FlxTweenManager::cancelMatching(const core::Value& object, std::span<const std::string> fieldPaths,
+                                     bool complete) {
     ++updating_;
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -162,8 +163,8 @@ int FlxTweenManager::count() const {
     return n;
 }
 
-core::Ref<FlxTween> FlxTweenManager::tween(const core::Value& object, const core::Value& values, double duration,
-                                           TweenOptions options) {
+core::Ref<FlxTween> FlxTweenManager::tween(const core::Value& object, const core::Value& values,
+                                           double duration, TweenOptions options) {
     return add(core::make<misc::VarTween>(object, values, duration, std::move(options)), true);
 }
 
@@ -179,18 +180,20 @@ using flixel::tweens::FlxTweenManager;
 REFLECT(FlxTweenManager, "flixel.tweens.FlxTweenManager")
     .method("clear", &FlxTweenManager::clear)
     .method("completeAll", &FlxTweenManager::completeAll)
-    .method("cancelTweensOf", [](FlxTweenManager& m, const core::Value& object, const core::Value& paths) {
-        std::vector<std::string> list;
-        if (paths.isArray())
-            for (const core::Value& p : paths.asArray().items)
-                if (p.isString()) list.push_back(p.asString());
-        m.cancelTweensOf(object, list);
-    })
-    .method("completeTweensOf", [](FlxTweenManager& m, const core::Value& object, const core::Value& paths) {
-        std::vector<std::string> list;
-        if (paths.isArray())
-            for (const core::Value& p : paths.asArray().items)
-                if (p.isString()) list.push_back(p.asString());
-        m.completeTweensOf(object, list);
-    })
+    .method("cancelTweensOf",
+            [](FlxTweenManager& m, const core::Value& object, const core::Value& paths) {
+                std::vector<std::string> list;
+                if (paths.isArray())
+                    for (const core::Value& p : paths.asArray().items)
+                        if (p.isString()) list.push_back(p.asString());
+                m.cancelTweensOf(object, list);
+            })
+    .method("completeTweensOf",
+            [](FlxTweenManager& m, const core::Value& object, const core::Value& paths) {
+                std::vector<std::string> list;
+                if (paths.isArray())
+                    for (const core::Value& p : paths.asArray().items)
+                        if (p.isString()) list.push_back(p.asString());
+                m.completeTweensOf(object, list);
+            })
     .property("length", &FlxTweenManager::count);

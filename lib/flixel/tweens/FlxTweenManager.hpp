@@ -12,7 +12,7 @@ namespace flixel::tweens {
 // Owns and advances running tweens, in the order they were started (so the
 // last one started wins when two write the same field).
 class FlxTweenManager : public core::Object {
-public:
+  public:
     FlxTweenManager();
 
     void update(double elapsed);
@@ -39,7 +39,7 @@ public:
     core::Ref<FlxTween> num(double from, double to, double duration = 1, TweenOptions options = {},
                             std::function<void(double)> onValue = {});
 
-private:
+  private:
     void compact();
     void cancelMatching(const core::Value& object, std::span<const std::string> fieldPaths, bool complete);
 

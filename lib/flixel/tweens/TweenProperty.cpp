@@ -74,10 +74,17 @@ bool TweenProperty::read(double& out) const {
     core::Value v;
     try {
         switch (kind_) {
-        case Kind::Member: v = member_->get(*object_); break;
-        case Kind::Record: v = holder_.get(field_); break;
-        case Kind::Other: v = core::Reflect::getProperty(holder_, field_); break;
-        case Kind::None: return false;
+        case Kind::Member:
+            v = member_->get(*object_);
+            break;
+        case Kind::Record:
+            v = holder_.get(field_);
+            break;
+        case Kind::Other:
+            v = core::Reflect::getProperty(holder_, field_);
+            break;
+        case Kind::None:
+            return false;
         }
     } catch (const std::exception&) {
         return false;
@@ -89,10 +96,17 @@ bool TweenProperty::read(double& out) const {
 
 void TweenProperty::write(double v) const {
     switch (kind_) {
-    case Kind::Member: member_->set(*object_, core::Value(v)); break;
-    case Kind::Record: holder_.set(field_, core::Value(v)); break;
-    case Kind::Other: core::Reflect::setProperty(holder_, field_, core::Value(v)); break;
-    case Kind::None: break;
+    case Kind::Member:
+        member_->set(*object_, core::Value(v));
+        break;
+    case Kind::Record:
+        holder_.set(field_, core::Value(v));
+        break;
+    case Kind::Other:
+        core::Reflect::setProperty(holder_, field_, core::Value(v));
+        break;
+    case Kind::None:
+        break;
     }
 }
 

@@ -11,7 +11,7 @@ namespace flixel::tweens {
 // that every step is a direct setter call instead of a name lookup. The leaf
 // may be an instance member (through its setter), a record key or a static.
 class TweenProperty {
-public:
+  public:
     // Walks a dotted path ("scale.x") from `root`. False (and traced) when the
     // path leads nowhere or the field is not a writable number.
     bool resolve(const core::Value& root, std::string_view path);
@@ -25,7 +25,7 @@ public:
     const std::string& field() const noexcept { return field_; }
     void reset();
 
-private:
+  private:
     enum class Kind : std::uint8_t { None, Member, Record, Other };
     Kind kind_ = Kind::None;
     // The leaf's owner; held unless it is the tween's root (roots are weak).

@@ -33,11 +33,21 @@ struct Named {
     FlxColor color;
 };
 constexpr Named colorNames[] = {
-    {"TRANSPARENT", FlxColor::TRANSPARENT}, {"WHITE", FlxColor::WHITE},   {"GRAY", FlxColor::GRAY},
-    {"BLACK", FlxColor::BLACK},             {"GREEN", FlxColor::GREEN},   {"LIME", FlxColor::LIME},
-    {"YELLOW", FlxColor::YELLOW},           {"ORANGE", FlxColor::ORANGE}, {"RED", FlxColor::RED},
-    {"PURPLE", FlxColor::PURPLE},           {"BLUE", FlxColor::BLUE},     {"BROWN", FlxColor::BROWN},
-    {"PINK", FlxColor::PINK},               {"MAGENTA", FlxColor::MAGENTA}, {"CYAN", FlxColor::CYAN},
+    {"TRANSPARENT", FlxColor::TRANSPARENT},
+    {"WHITE", FlxColor::WHITE},
+    {"GRAY", FlxColor::GRAY},
+    {"BLACK", FlxColor::BLACK},
+    {"GREEN", FlxColor::GREEN},
+    {"LIME", FlxColor::LIME},
+    {"YELLOW", FlxColor::YELLOW},
+    {"ORANGE", FlxColor::ORANGE},
+    {"RED", FlxColor::RED},
+    {"PURPLE", FlxColor::PURPLE},
+    {"BLUE", FlxColor::BLUE},
+    {"BROWN", FlxColor::BROWN},
+    {"PINK", FlxColor::PINK},
+    {"MAGENTA", FlxColor::MAGENTA},
+    {"CYAN", FlxColor::CYAN},
 };
 
 bool isBlank(char c) {
@@ -62,7 +72,8 @@ FlxColor FlxColor::fromRGBFloat(double red, double green, double blue, double al
 }
 
 FlxColor FlxColor::fromCMYK(double cyan, double magenta, double yellow, double black, double alpha) {
-    return fromRGBFloat((1 - cyan) * (1 - black), (1 - magenta) * (1 - black), (1 - yellow) * (1 - black), alpha);
+    return fromRGBFloat((1 - cyan) * (1 - black), (1 - magenta) * (1 - black), (1 - yellow) * (1 - black),
+                        alpha);
 }
 
 FlxColor FlxColor::fromHueChromaMatch(double hue, double chroma, double match, double alpha) {
@@ -73,12 +84,18 @@ FlxColor FlxColor::fromHueChromaMatch(double hue, double chroma, double match, d
     const double mid = chroma * (1 - std::fabs(std::fmod(sector, 2.0) - 1)) + match;
     const double top = chroma + match;
     switch (static_cast<int>(sector)) {
-    case 0: return fromRGBFloat(top, mid, match, alpha);
-    case 1: return fromRGBFloat(mid, top, match, alpha);
-    case 2: return fromRGBFloat(match, top, mid, alpha);
-    case 3: return fromRGBFloat(match, mid, top, alpha);
-    case 4: return fromRGBFloat(mid, match, top, alpha);
-    default: return fromRGBFloat(top, match, mid, alpha);
+    case 0:
+        return fromRGBFloat(top, mid, match, alpha);
+    case 1:
+        return fromRGBFloat(mid, top, match, alpha);
+    case 2:
+        return fromRGBFloat(match, top, mid, alpha);
+    case 3:
+        return fromRGBFloat(match, mid, top, alpha);
+    case 4:
+        return fromRGBFloat(mid, match, top, alpha);
+    default:
+        return fromRGBFloat(top, match, mid, alpha);
     }
 }
 
@@ -93,8 +110,10 @@ FlxColor FlxColor::fromHSL(double hue, double saturation, double lightness, doub
 }
 
 std::optional<FlxColor> FlxColor::fromString(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
 
     std::string_view digits;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -219,7 +238,9 @@ std::string FlxColor::toWebString() const {
 FlxColor FlxColor::getDarkened(double factor) const {
     factor = std::clamp(factor, 0.0, 1.0);
     FlxColor c = *this;
-    c.setRedFloat(redFloat() * (1 - factor)).setGreenFloat(greenFloat() * (1 - factor)).setBlueFloat(blueFloat() * (1 - factor));
+    c.setRedFloat(redFloat() * (1 - factor))
+        .setGreenFloat(greenFloat() * (1 - factor))
+        .setBlueFloat(blueFloat() * (1 - factor));
     return c;
 }
 
@@ -264,40 +285,57 @@ REFLECT(FlxColorStatics, "flixel.util.FlxColor")
     .constant("PINK", FlxColor::PINK.value)
     .constant("MAGENTA", FlxColor::MAGENTA.value)
     .constant("CYAN", FlxColor::CYAN.value)
-    .staticMethod("fromRGB", [](core::Args a) {
-        auto arg = [&](std::size_t i, int fallback) { return i < a.size() && !a[i].isNull() ? a[i].toInt() : fallback; };
-        return FlxColor::fromRGB(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 255)).value;
-    })
-    .staticMethod("fromRGBFloat", [](core::Args a) {
-        auto arg = [&](std::size_t i, double fallback) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback; };
-        return FlxColor::fromRGBFloat(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
-    })
+    .staticMethod("fromRGB",
+                  [](core::Args a) {
+                      auto arg = [&](std::size_t i, int fallback) {
+                          return i < a.size() && !a[i].isNull() ? a[i].toInt() : fallback;
+                      };
+                      return FlxColor::fromRGB(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 255)).value;
+                  })
+    .staticMethod("fromRGBFloat",
+                  [](core::Args a) {
+                      auto arg = [&](std::size_t i, double fallback) {
+                          return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback;
+                      };
+                      return FlxColor::fromRGBFloat(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
+                  })
     .staticMethod("fromInt", [](FlxColor c) { return c.value; })
-    .staticMethod("fromCMYK", [](core::Args a) {
-        auto arg = [&](std::size_t i, double fallback) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback; };
-        return FlxColor::fromCMYK(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 0), arg(4, 1)).value;
-    })
-    .staticMethod("fromHSB", [](core::Args a) {
-        auto arg = [&](std::size_t i, double fallback) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback; };
-        return FlxColor::fromHSB(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
-    })
-    .staticMethod("fromHSL", [](core::Args a) {
-        auto arg = [&](std::size_t i, double fallback) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback; };
-        return FlxColor::fromHSL(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
-    })
+    .staticMethod("fromCMYK",
+                  [](core::Args a) {
+                      auto arg = [&](std::size_t i, double fallback) {
+                          return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback;
+                      };
+                      return FlxColor::fromCMYK(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 0), arg(4, 1)).value;
+                  })
+    .staticMethod("fromHSB",
+                  [](core::Args a) {
+                      auto arg = [&](std::size_t i, double fallback) {
+                          return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback;
+                      };
+                      return FlxColor::fromHSB(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
+                  })
+    .staticMethod("fromHSL",
+                  [](core::Args a) {
+                      auto arg = [&](std::size_t i, double fallback) {
+                          return i < a.size() && !a[i].isNull() ? a[i].toFloat() : fallback;
+                      };
+                      return FlxColor::fromHSL(arg(0, 0), arg(1, 0), arg(2, 0), arg(3, 1)).value;
+                  })
     .staticMethod("fromString", [](const std::string& s) { return colorOrNull(FlxColor::fromString(s)); })
-    .staticMethod("interpolate", [](core::Args a) {
-        FlxColor from = a.size() > 0 ? core::Convert<FlxColor>::from(a[0]) : FlxColor();
-        FlxColor to = a.size() > 1 ? core::Convert<FlxColor>::from(a[1]) : FlxColor();
-        double f = a.size() > 2 && !a[2].isNull() ? a[2].toFloat() : 0.5;
-        return FlxColor::interpolate(from, to, f).value;
-    })
-    .staticMethod("toHexString", [](core::Args a) {
-        FlxColor c = a.size() > 0 ? core::Convert<FlxColor>::from(a[0]) : FlxColor();
-        bool alpha = a.size() > 1 && !a[1].isNull() ? a[1].truthy() : true;
-        bool prefix = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
-        return c.toHexString(alpha, prefix);
-    })
+    .staticMethod("interpolate",
+                  [](core::Args a) {
+                      FlxColor from = a.size() > 0 ? core::Convert<FlxColor>::from(a[0]) : FlxColor();
+                      FlxColor to = a.size() > 1 ? core::Convert<FlxColor>::from(a[1]) : FlxColor();
+                      double f = a.size() > 2 && !a[2].isNull() ? a[2].toFloat() : 0.5;
+                      return FlxColor::interpolate(from, to, f).value;
+                  })
+    .staticMethod("toHexString",
+                  [](core::Args a) {
+                      FlxColor c = a.size() > 0 ? core::Convert<FlxColor>::from(a[0]) : FlxColor();
+                      bool alpha = a.size() > 1 && !a[1].isNull() ? a[1].truthy() : true;
+                      bool prefix = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
+                      return c.toHexString(alpha, prefix);
+                  })
     .staticMethod("toWebString", [](FlxColor c) { return c.toWebString(); })
     .staticMethod("getRed", [](FlxColor c) { return c.red(); })
     .staticMethod("getGreen", [](FlxColor c) { return c.green(); })

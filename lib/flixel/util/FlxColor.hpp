@@ -13,11 +13,11 @@ namespace flixel::util {
 // A 32-bit ARGB colour held by value. Any integer converts to it (0xFFFF0000
 // is opaque red); scripts see it as a signed Int, so opaque white is -1.
 class FlxColor {
-public:
+  public:
     constexpr FlxColor() noexcept = default;
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    constexpr FlxColor(T argb) noexcept : value(static_cast<std::int32_t>(static_cast<std::uint32_t>(argb))) {}
+    requires(!std::same_as<T, bool>) constexpr FlxColor(T argb) noexcept
+        : value(static_cast<std::int32_t>(static_cast<std::uint32_t>(argb))) {}
 
     std::int32_t value = 0;
 
@@ -86,7 +86,7 @@ public:
 
     friend constexpr bool operator==(FlxColor a, FlxColor b) noexcept { return a.value == b.value; }
 
-private:
+  private:
     static FlxColor fromHueChromaMatch(double hue, double chroma, double match, double alpha);
 };
 

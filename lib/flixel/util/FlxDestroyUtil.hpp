@@ -8,7 +8,7 @@ namespace flixel::util {
 
 // Destroy-and-null helpers: `sprite = FlxDestroyUtil::destroy(sprite);`.
 class FlxDestroyUtil {
-public:
+  public:
     template <class T> static core::Ref<T> destroy(const core::Ref<T>& object) {
         if (object) object->destroy();
         return {};

@@ -27,11 +27,28 @@ std::vector<core::WeakRef<FlxSave>>& boundSaves() {
 
 bool isRuleChar(char c) {
     switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '\f': case '\v':
-    case '~': case '%': case '&': case '\\': case ';': case ':': case '"': case '\'': case ',':
-    case '<': case '>': case '?': case '#':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\f':
+    case '\v':
+    case '~':
+    case '%':
+    case '&':
+    case '\\':
+    case ';':
+    case ':':
+    case '"':
+    case '\'':
+    case ',':
+    case '<':
+    case '>':
+    case '?':
+    case '#':
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -70,7 +87,8 @@ core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>
     case K::Null:
     case K::Bool:
     case K::Int:
-    case K::String: return v;
+    case K::String:
+        return v;
     case K::Float: {
         const double d = v.asFloat();
         const std::string shortForm = floatText(d, 15);
@@ -79,7 +97,8 @@ core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>
         if (exact && readsAsFloat) return v;
         return core::Value::object({{"$float", core::Value(exact ? shortForm : floatText(d, 17))}});
     }
-    default: break;
+    default:
+        break;
     }
     // Containers: a container inside itself is written as null.
     const core::Object* id = v.payload();
@@ -88,12 +107,14 @@ core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>
     switch (v.kind()) {
     case K::Array: {
         out = core::Value::array();
-        for (const core::Value& item : v.asArray().items) out.push(encode(item, open, depth + 1));
+        for (const core::Value& item : v.asArray().items)
+            out.push(encode(item, open, depth + 1));
         break;
     }
     case K::Object: {
         out = core::Value::object();
-        for (const auto& [key, item] : v.asObject().entries()) out.set(escapeKey(key), encode(item, open, depth + 1));
+        for (const auto& [key, item] : v.asObject().entries())
+            out.set(escapeKey(key), encode(item, open, depth + 1));
         break;
     }
     case K::Map: {
@@ -155,7 +176,8 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
     case K::Bool:
     case K::Int:
     case K::Float:
-    case K::String: return v;
+    case K::String:
+        return v;
     case K::Array: {
         core::Value out = core::Value::array();
         for (const core::Value& item : v.asArray().items) {
@@ -198,7 +220,8 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
         }
         return decodeRecord(rec, depth);
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -262,7 +285,8 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
     unbind();
     const std::string cleanName = validate(newName);
     std::string cleanPath = validate(newPath);
-    while (!cleanPath.empty() && cleanPath.back() == '/') cleanPath.pop_back();
+    while (!cleanPath.empty() && cleanPath.back() == '/')
+        cleanPath.pop_back();
 
     if (cleanName.empty() || cleanName.find('/') != std::string::npos || cleanName == "." ||
         cleanName.find("..") != std::string::npos) {
@@ -270,8 +294,8 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
         return false;
     }
     if (!cleanPath.empty() && !core::isSafeRelativePath(cleanPath)) {
-        core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\" at \"" + std::string(newPath) +
-                      "\": the path leaves the save folder");
+        core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\" at \"" +
+                      std::string(newPath) + "\": the path leaves the save folder");
         return false;
     }
     name = cleanName;
@@ -364,8 +388,10 @@ void FlxSave::unbind() {
         auto& list = boundSaves();
         for (auto it = list.begin(); it != list.end();) {
             FlxSave* s = it->get();
-            if (!s || s == this) it = list.erase(it);
-            else ++it;
+            if (!s || s == this)
+                it = list.erase(it);
+            else
+                ++it;
         }
     }
     bound_ = false;
@@ -394,14 +420,16 @@ using flixel::util::FlxSave;
 
 REFLECT(FlxSave, "flixel.util.FlxSave")
     .ctor<>()
-    .property("data", [](FlxSave& s) { return s.data; },
-              [](FlxSave& s, const core::Value& v) {
-                  if (s.isBound() && v.isObject()) s.data = v;
-              })
+    .property(
+        "data", [](FlxSave& s) { return s.data; },
+        [](FlxSave& s, const core::Value& v) {
+            if (s.isBound() && v.isObject()) s.data = v;
+        })
     .property("name", [](FlxSave& s) { return s.name; })
     .property("path", [](FlxSave& s) { return s.path; })
     .property("isBound", &FlxSave::isBound)
-    .method("bind", [](FlxSave& s, const std::string& name, const std::string& path) { return s.bind(name, path); })
+    .method("bind",
+            [](FlxSave& s, const std::string& name, const std::string& path) { return s.bind(name, path); })
     .method("flush", &FlxSave::flush)
     .method("erase", &FlxSave::erase)
     .method("close", &FlxSave::close)

@@ -19,7 +19,7 @@ namespace flixel::util {
 // read is moved aside as .corrupt-<n> and the save starts from the backup or
 // empty.
 class FlxSave : public core::Object {
-public:
+  public:
     FlxSave() = default;
     ~FlxSave() override;
 
@@ -62,7 +62,7 @@ public:
     // Null when the text is not a save.
     static std::optional<core::Value> deserialize(std::string_view text);
 
-private:
+  private:
     void unbind();
     bool load();
 

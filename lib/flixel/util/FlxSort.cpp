@@ -20,4 +20,6 @@ REFLECT(FlxSortStatics, "flixel.util.FlxSort")
     .constant("ASCENDING", FlxSort::ASCENDING)
     .constant("DESCENDING", FlxSort::DESCENDING)
     .staticMethod("byValues", &FlxSort::byValues)
-    .staticMethod("byY", [](int order, flixel::FlxObject* a, flixel::FlxObject* b) { return FlxSort::byY(order, a, b); });
+    .staticMethod("byY", [](int order, flixel::FlxObject* a, flixel::FlxObject* b) {
+        return FlxSort::byY(order, a, b);
+    });

@@ -8,7 +8,7 @@ namespace flixel::util {
 
 // Comparators for group sorting: negative puts the first argument first.
 class FlxSort {
-public:
+  public:
     static constexpr int ASCENDING = -1;
     static constexpr int DESCENDING = 1;
 

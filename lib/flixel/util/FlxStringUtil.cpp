@@ -31,8 +31,10 @@ std::vector<std::string_view> splitCommas(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
@@ -122,15 +124,17 @@ using flixel::util::FlxStringUtil;
 
 REFLECT(FlxStringUtilStatics, "flixel.util.FlxStringUtil")
     .staticMethod("formatTime", &FlxStringUtil::formatTime)
-    .staticMethod("formatBytes", [](core::Args a) {
-        int precision = a.size() > 1 && !a[1].isNull() ? a[1].toInt() : 2;
-        return FlxStringUtil::formatBytes(a.size() > 0 ? a[0].toFloat() : 0, precision);
-    })
-    .staticMethod("formatMoney", [](core::Args a) {
-        bool decimal = a.size() > 1 && !a[1].isNull() ? a[1].truthy() : true;
-        bool english = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
-        return FlxStringUtil::formatMoney(a.size() > 0 ? a[0].toFloat() : 0, decimal, english);
-    })
+    .staticMethod("formatBytes",
+                  [](core::Args a) {
+                      int precision = a.size() > 1 && !a[1].isNull() ? a[1].toInt() : 2;
+                      return FlxStringUtil::formatBytes(a.size() > 0 ? a[0].toFloat() : 0, precision);
+                  })
+    .staticMethod("formatMoney",
+                  [](core::Args a) {
+                      bool decimal = a.size() > 1 && !a[1].isNull() ? a[1].truthy() : true;
+                      bool english = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
+                      return FlxStringUtil::formatMoney(a.size() > 0 ? a[0].toFloat() : 0, decimal, english);
+                  })
     .staticMethod("toIntArray", [](const std::string& s) { return FlxStringUtil::toIntArray(s); })
     .staticMethod("toFloatArray", [](const std::string& s) { return FlxStringUtil::toFloatArray(s); })
     .staticMethod("isNullOrEmpty", [](const std::string& s) { return s.empty(); })

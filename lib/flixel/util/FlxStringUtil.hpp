@@ -9,7 +9,7 @@ namespace flixel::util {
 
 // Text helpers: clock times, byte sizes, money, and lists parsed from text.
 class FlxStringUtil {
-public:
+  public:
     // "m:ss" (whole minutes unpadded, two-digit seconds), with ".cc" hundredths
     // when showMS is set. 65 gives "1:05". Negative times get a leading "-".
     static std::string formatTime(double seconds, bool showMS = false);

@@ -129,34 +129,38 @@ REFLECT(FlxTimer, "flixel.util.FlxTimer")
     .property("loopsLeft", &FlxTimer::loopsLeft)
     .property("elapsedLoops", &FlxTimer::elapsedLoops)
     .property("progress", &FlxTimer::progress)
-    .property("onComplete",
-              [](FlxTimer& t) -> core::Value {
-                  if (!t.onComplete) return {};
-                  auto cb = t.onComplete;
-                  return core::Value::function([cb](core::Args a) -> core::Value {
-                      if (auto timer = argAt(a, 0).instance<FlxTimer>()) cb(*timer);
-                      return {};
-                  });
-              },
-              [](FlxTimer& t, const core::Value& v) { t.onComplete = timerCallback(v); })
-    .method("start", [](FlxTimer& t, core::Args a) {
-        const double time = argAt(a, 0).isNumber() ? argAt(a, 0).asFloat() : 1.0;
-        const int loops = argAt(a, 2).isNumber() ? argAt(a, 2).toInt() : 1;
-        t.start(time, timerCallback(argAt(a, 1)), loops);
-        return core::refOf(&t);
-    })
-    .method("reset", [](FlxTimer& t, core::Args a) {
-        t.reset(argAt(a, 0).isNumber() ? argAt(a, 0).asFloat() : -1.0);
-        return core::refOf(&t);
-    })
+    .property(
+        "onComplete",
+        [](FlxTimer& t) -> core::Value {
+            if (!t.onComplete) return {};
+            auto cb = t.onComplete;
+            return core::Value::function([cb](core::Args a) -> core::Value {
+                if (auto timer = argAt(a, 0).instance<FlxTimer>()) cb(*timer);
+                return {};
+            });
+        },
+        [](FlxTimer& t, const core::Value& v) { t.onComplete = timerCallback(v); })
+    .method("start",
+            [](FlxTimer& t, core::Args a) {
+                const double time = argAt(a, 0).isNumber() ? argAt(a, 0).asFloat() : 1.0;
+                const int loops = argAt(a, 2).isNumber() ? argAt(a, 2).toInt() : 1;
+                t.start(time, timerCallback(argAt(a, 1)), loops);
+                return core::refOf(&t);
+            })
+    .method("reset",
+            [](FlxTimer& t, core::Args a) {
+                t.reset(argAt(a, 0).isNumber() ? argAt(a, 0).asFloat() : -1.0);
+                return core::refOf(&t);
+            })
     .method("cancel", &FlxTimer::cancel)
     .method("destroy", [](FlxTimer& t) { t.destroy(); })
     .staticProperty("globalManager", [] { return FlxTimer::globalManager; })
-    .staticMethod("wait", [](double time, const core::Value& fn) {
-        auto timer = core::make<FlxTimer>();
-        timer->start(time, timerCallback(fn));
-        return timer;
-    })
+    .staticMethod("wait",
+                  [](double time, const core::Value& fn) {
+                      auto timer = core::make<FlxTimer>();
+                      timer->start(time, timerCallback(fn));
+                      return timer;
+                  })
     .staticMethod("loop", [](double time, const core::Value& fn, int loops) {
         auto timer = core::make<FlxTimer>();
         FlxTimer::Callback cb;

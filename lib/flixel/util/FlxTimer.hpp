@@ -11,7 +11,7 @@ class FlxTimerManager;
 // Calls back after a time, once or for a number of loops. Runs on the global
 // manager, which FlxGame advances every frame (after the tweens).
 class FlxTimer : public core::Object {
-public:
+  public:
     using Callback = std::function<void(FlxTimer&)>;
 
     // A timer on `manager` (the global one when null).
@@ -50,7 +50,7 @@ public:
 
     void update(double elapsed);
 
-private:
+  private:
     friend class FlxTimerManager;
     FlxTimerManager* home() const;
 

@@ -72,7 +72,8 @@ void FlxTimerManager::completeAll() {
         if (!t || !t->active || t->finished) continue;
         // Endless timers fire once; the others run out their loops.
         const int left = t->loops > 0 ? t->loopsLeft() : 1;
-        for (int n = 0; n < left && t->active && !t->finished; ++n) t->update(t->timeLeft());
+        for (int n = 0; n < left && t->active && !t->finished; ++n)
+            t->update(t->timeLeft());
     }
     --updating_;
     if (updating_ == 0 && holes_) compact();

@@ -9,7 +9,7 @@ namespace flixel::util {
 
 // Advances running timers in the order they were started.
 class FlxTimerManager : public core::Object {
-public:
+  public:
     void update(double elapsed);
     void add(const core::Ref<FlxTimer>& timer);
     void remove(FlxTimer* timer);
@@ -20,7 +20,7 @@ public:
     void forEach(const std::function<void(FlxTimer&)>& fn);
     int count() const;
 
-private:
+  private:
     void compact();
 
     std::vector<core::Ref<FlxTimer>> timers_;

@@ -1,5 +1,5 @@
-#include "flixel/FlxObject.hpp"
 #include "flixel/effects/FlxFlicker.hpp"
+#include "flixel/FlxObject.hpp"
 #include "flixel/util/FlxTimer.hpp"
 #include "flixel/util/FlxTimerManager.hpp"
 
@@ -13,11 +13,12 @@ using flixel::util::FlxTimer;
 
 namespace {
 class FlxFlickerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FlxTimer::globalManager = core::make<flixel::util::FlxTimerManager>(); }
     void TearDown() override { FlxTimer::globalManager->clear(); }
     void step(double seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) FlxTimer::globalManager->update(seconds);
+        for (int i = 0; i < frames; ++i)
+            FlxTimer::globalManager->update(seconds);
     }
 };
 } // namespace
@@ -26,8 +27,9 @@ TEST_F(FlxFlickerTest, TogglesVisibilityThenSettlesOnTheEndValue) {
     auto obj = core::make<FlxObject>();
     std::vector<bool> seen;
     int completed = 0;
-    FlxFlicker::flicker(obj.get(), 1, 0.25, false, true, [&](FlxFlicker&) { ++completed; },
-                        [&](FlxFlicker& f) { seen.push_back(f.object()->visible); });
+    FlxFlicker::flicker(
+        obj.get(), 1, 0.25, false, true, [&](FlxFlicker&) { ++completed; },
+        [&](FlxFlicker& f) { seen.push_back(f.object()->visible); });
     EXPECT_TRUE(FlxFlicker::isFlickering(obj.get()));
     step(0.25, 4);
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true}));

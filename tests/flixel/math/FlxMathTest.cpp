@@ -1,6 +1,6 @@
+#include "flixel/math/FlxMath.hpp"
 #include "core/Reflect.hpp"
 #include "flixel/math/FlxAngle.hpp"
-#include "flixel/math/FlxMath.hpp"
 #include "flixel/math/FlxMatrix.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/math/FlxRect.hpp"
@@ -19,8 +19,10 @@ TEST(FlxMath, RoundDecimalRoundsHalvesUp) {
         int precision;
         double expected;
     };
-    const Case cases[] = {{2.5, 0, 3}, {-2.5, 0, -2}, {1.23456, 3, 1.235}, {5.2000015, 2, 5.2}, {-1.255, 1, -1.3}, {1234.5, -2, 1200}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(FlxMath::roundDecimal(c.value, c.precision), c.expected) << c.value;
+    const Case cases[] = {{2.5, 0, 3},         {-2.5, 0, -2},     {1.23456, 3, 1.235},
+                          {5.2000015, 2, 5.2}, {-1.255, 1, -1.3}, {1234.5, -2, 1200}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FlxMath::roundDecimal(c.value, c.precision), c.expected) << c.value;
 }
 
 TEST(FlxMath, WrapIncludesBothEnds) {
@@ -29,11 +31,19 @@ TEST(FlxMath, WrapIncludesBothEnds) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {-1, 0, 360, 360}, {361, 0, 360, 0}, {360, 0, 360, 360}, {5, 1, 3, 2}, {-7, 1, 3, 2},
-        {FlxMath::MIN_VALUE_INT, 0, 9, 2}, {FlxMath::MAX_VALUE_INT, FlxMath::MIN_VALUE_INT, FlxMath::MAX_VALUE_INT, FlxMath::MAX_VALUE_INT},
-        {4, 5, 5, 5}, {3, 7, 2, 7}, // a one-value range, and an empty one
+        {-1, 0, 360, 360},
+        {361, 0, 360, 0},
+        {360, 0, 360, 360},
+        {5, 1, 3, 2},
+        {-7, 1, 3, 2},
+        {FlxMath::MIN_VALUE_INT, 0, 9, 2},
+        {FlxMath::MAX_VALUE_INT, FlxMath::MIN_VALUE_INT, FlxMath::MAX_VALUE_INT, FlxMath::MAX_VALUE_INT},
+        {4, 5, 5, 5},
+        {3, 7, 2, 7}, // a one-value range, and an empty one
     };
-    for (const Case& c : cases) EXPECT_EQ(FlxMath::wrap(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << ".." << c.max;
+    for (const Case& c : cases)
+        EXPECT_EQ(FlxMath::wrap(c.value, c.min, c.max), c.expected)
+            << c.value << " in " << c.min << ".." << c.max;
 }
 
 TEST(FlxMath, BoundLerpRemapAndSigns) {

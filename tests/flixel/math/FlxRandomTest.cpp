@@ -1,5 +1,5 @@
-#include "core/Reflect.hpp"
 #include "flixel/math/FlxRandom.hpp"
+#include "core/Reflect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ TEST(FlxRandom, SeedGivesTheMinimalStandardSequence) {
     EXPECT_EQ(r.initialSeed(), 1);
 
     FlxRandom a(12345), b(12345);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.int_(0, 1000), b.int_(0, 1000));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.int_(0, 1000), b.int_(0, 1000));
     a.setInitialSeed(12345);
     FlxRandom c(12345);
     EXPECT_EQ(a.float_(), c.float_());
@@ -56,7 +57,8 @@ TEST(FlxRandom, FullIntRangeDoesNotOverflow) {
         positive = positive || v > 0;
     }
     EXPECT_TRUE(negative && positive);
-    for (int i = 0; i < 200; ++i) EXPECT_GE(r.int_(), 0); // default range 0..MAX_INT
+    for (int i = 0; i < 200; ++i)
+        EXPECT_GE(r.int_(), 0); // default range 0..MAX_INT
 }
 
 TEST(FlxRandom, FloatsBoolsAndLists) {
@@ -67,7 +69,8 @@ TEST(FlxRandom, FloatsBoolsAndLists) {
         ASSERT_LT(f, 5);
     }
     int trues = 0;
-    for (int i = 0; i < 1000; ++i) trues += r.bool_(25) ? 1 : 0;
+    for (int i = 0; i < 1000; ++i)
+        trues += r.bool_(25) ? 1 : 0;
     EXPECT_GT(trues, 180);
     EXPECT_LT(trues, 320);
     EXPECT_FALSE(r.bool_(0));

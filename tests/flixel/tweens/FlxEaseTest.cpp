@@ -1,5 +1,5 @@
-#include "core/Reflect.hpp"
 #include "flixel/tweens/FlxEase.hpp"
+#include "core/Reflect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +63,14 @@ TEST(FlxEase, EveryCurveMatchesItsFormulaAtQuarterSteps) {
         SCOPED_TRACE(c.name);
         auto fn = FlxEase::byName(c.name);
         ASSERT_NE(fn, nullptr);
-        for (int i = 0; i < 5; ++i) EXPECT_NEAR(fn(i * 0.25), c.at[static_cast<std::size_t>(i)], 1e-8) << "t=" << i * 0.25;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(fn(i * 0.25), c.at[static_cast<std::size_t>(i)], 1e-8) << "t=" << i * 0.25;
         seen.insert(c.name);
     }
     // The table covers the whole set, and the set has nothing else.
     std::set<std::string> all;
-    for (const auto& n : FlxEase::all()) all.insert(std::string(n.name));
+    for (const auto& n : FlxEase::all())
+        all.insert(std::string(n.name));
     EXPECT_EQ(all, seen);
 }
 

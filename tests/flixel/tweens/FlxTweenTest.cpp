@@ -1,8 +1,8 @@
+#include "flixel/tweens/FlxTween.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/tweens/FlxEase.hpp"
-#include "flixel/tweens/FlxTween.hpp"
 #include "flixel/tweens/FlxTweenManager.hpp"
 #include "flixel/tweens/misc/ColorTween.hpp"
 #include "flixel/tweens/misc/NumTween.hpp"
@@ -21,7 +21,7 @@ namespace {
 // A stand-in for a sprite: plain fields, a point, and a property whose setter
 // must run on every write (like the play state's song speed).
 class TweenTarget : public core::Object {
-public:
+  public:
     double x = 0;
     double alpha = 1;
     FlxColor color = FlxColor::WHITE;
@@ -33,7 +33,7 @@ public:
     }
     int speedWrites = 0;
 
-private:
+  private:
     double speed_ = 1;
 };
 
@@ -42,11 +42,12 @@ core::Value valueOf(const core::Ref<TweenTarget>& t) {
 }
 
 class FlxTweenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FlxTween::globalManager = core::make<FlxTweenManager>(); }
     void TearDown() override { FlxTween::globalManager->clearAll(); }
     void step(double seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) FlxTween::globalManager->update(seconds);
+        for (int i = 0; i < frames; ++i)
+            FlxTween::globalManager->update(seconds);
     }
     core::Ref<TweenTarget> target = core::make<TweenTarget>();
 };
@@ -106,7 +107,8 @@ TEST_F(FlxTweenTest, LoopingAndPingPongCompleteEveryPassAndHonourLoopDelay) {
     };
     const Case cases[] = {
         // Looping: end value held through the loop delay, then back to the start.
-        {FlxTweenType::LOOPING, {{0.5, 5, 0}, {1.0, 10, 1}, {1.25, 10, 1}, {1.5, 0, 1}, {1.75, 2.5, 1}, {2.5, 10, 2}}},
+        {FlxTweenType::LOOPING,
+         {{0.5, 5, 0}, {1.0, 10, 1}, {1.25, 10, 1}, {1.5, 0, 1}, {1.75, 2.5, 1}, {2.5, 10, 2}}},
         // Ping-pong: the second pass runs backwards.
         {FlxTweenType::PINGPONG, {{1.0, 10, 1}, {1.25, 10, 1}, {1.75, 7.5, 1}, {2.5, 0, 2}, {3.5, 5, 2}}},
     };
@@ -274,7 +276,8 @@ TEST_F(FlxTweenTest, NumAndZeroDurationTweens) {
 
 TEST_F(FlxTweenTest, ColorTweenSetsColourAndAlphaAndAllowsNoSprite) {
     auto tween = FlxTween::color(valueOf(target), 1, FlxColor(0x00000000u), FlxColor(0xFFFFFFFFu));
-    auto alone = core::cast<misc::ColorTween>(FlxTween::color(core::Value(), 1, FlxColor::RED, FlxColor::BLUE));
+    auto alone =
+        core::cast<misc::ColorTween>(FlxTween::color(core::Value(), 1, FlxColor::RED, FlxColor::BLUE));
     step(0.5);
     // 127.5 per channel, truncated.
     EXPECT_EQ(target->color, FlxColor(0x7F7F7F7Fu));

@@ -1,5 +1,5 @@
-#include "core/Reflect.hpp"
 #include "flixel/util/FlxColor.hpp"
+#include "core/Reflect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ TEST(FlxColor, FromStringAcceptsHexAndNamesOnly) {
         std::optional<std::uint32_t> argb;
     };
     const Case cases[] = {
-        {"0xFF0000", 0xFFFF0000u},   {"#00ff00", 0xFF00FF00u},   {"  #0000FF \n", 0xFF0000FFu},
-        {"0x80FF0000", 0x80FF0000u}, {"#00000000", 0x00000000u}, {"0XaBcDeF", 0xFFABCDEFu},
+        {"0xFF0000", 0xFFFF0000u},   {"#00ff00", 0xFF00FF00u},     {"  #0000FF \n", 0xFF0000FFu},
+        {"0x80FF0000", 0x80FF0000u}, {"#00000000", 0x00000000u},   {"0XaBcDeF", 0xFFABCDEFu},
         {"red", 0xFFFF0000u},        {"Transparent", 0x00000000u}, {" BROWN ", 0xFF8B4513u},
-        {"gray", 0xFF808080u},       {"pink", 0xFFFFC0CBu},
-        {"#FFF", std::nullopt},      {"#FFFFFFF", std::nullopt}, {"0xGG0000", std::nullopt},
-        {"FF0000", std::nullopt},    {"", std::nullopt},         {"reddish", std::nullopt},
-        {"#", std::nullopt},         {"0x", std::nullopt},
+        {"gray", 0xFF808080u},       {"pink", 0xFFFFC0CBu},        {"#FFF", std::nullopt},
+        {"#FFFFFFF", std::nullopt},  {"0xGG0000", std::nullopt},   {"FF0000", std::nullopt},
+        {"", std::nullopt},          {"reddish", std::nullopt},    {"#", std::nullopt},
+        {"0x", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,12 +49,9 @@ TEST(FlxColor, ReadsHueSaturationBrightnessAndHex) {
         const char* hex;
     };
     const Case cases[] = {
-        {0xFFFF0000u, 0, 1, 1, "FF0000"},
-        {0xFF00FF00u, 120, 1, 1, "00FF00"},
-        {0xFF0000FFu, 240, 1, 1, "0000FF"},
-        {0xFF808080u, 0, 0, 128 / 255.0, "808080"},
-        {0xFF000000u, 0, 0, 0, "000000"},
-        {0x80FF8000u, 30.1176470588, 1, 1, "FF8000"},
+        {0xFFFF0000u, 0, 1, 1, "FF0000"},   {0xFF00FF00u, 120, 1, 1, "00FF00"},
+        {0xFF0000FFu, 240, 1, 1, "0000FF"}, {0xFF808080u, 0, 0, 128 / 255.0, "808080"},
+        {0xFF000000u, 0, 0, 0, "000000"},   {0x80FF8000u, 30.1176470588, 1, 1, "FF8000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);
@@ -75,12 +72,9 @@ TEST(FlxColor, InterpolateTruncatesChannels) {
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {0xFF000000u, 0xFFFFFFFFu, 0.5, 0xFF7F7F7Fu},
-        {0xFF000000u, 0xFFFFFFFFu, 0.999, 0xFFFEFEFEu},
-        {0xFFFFFFFFu, 0xFF000000u, 0.5, 0xFF7F7F7Fu},
-        {0x00FF0000u, 0xFF0000FFu, 0.25, 0x3FBF003Fu},
-        {0xFF102030u, 0xFF405060u, 0, 0xFF102030u},
-        {0xFF102030u, 0xFF405060u, 1, 0xFF405060u},
+        {0xFF000000u, 0xFFFFFFFFu, 0.5, 0xFF7F7F7Fu}, {0xFF000000u, 0xFFFFFFFFu, 0.999, 0xFFFEFEFEu},
+        {0xFFFFFFFFu, 0xFF000000u, 0.5, 0xFF7F7F7Fu}, {0x00FF0000u, 0xFF0000FFu, 0.25, 0x3FBF003Fu},
+        {0xFF102030u, 0xFF405060u, 0, 0xFF102030u},   {0xFF102030u, 0xFF405060u, 1, 0xFF405060u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FlxColor::interpolate(FlxColor(c.from), FlxColor(c.to), c.factor).argb(), c.expected)

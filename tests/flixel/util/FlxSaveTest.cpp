@@ -1,7 +1,7 @@
+#include "flixel/util/FlxSave.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
-#include "flixel/util/FlxSave.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,11 @@ using flixel::util::FlxSave;
 
 namespace {
 class FlxSaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("zelq-flxsave-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("zelq-flxsave-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         FlxSave::setRoot(dir.string());

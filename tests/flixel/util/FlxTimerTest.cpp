@@ -1,5 +1,5 @@
-#include "core/Reflect.hpp"
 #include "flixel/util/FlxTimer.hpp"
+#include "core/Reflect.hpp"
 #include "flixel/util/FlxTimerManager.hpp"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@ using flixel::util::FlxTimerManager;
 
 namespace {
 class FlxTimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FlxTimer::globalManager = core::make<FlxTimerManager>(); }
     void TearDown() override { FlxTimer::globalManager->clear(); }
     void step(double seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) FlxTimer::globalManager->update(seconds);
+        for (int i = 0; i < frames; ++i)
+            FlxTimer::globalManager->update(seconds);
     }
 };
 } // namespace
@@ -43,10 +44,12 @@ TEST_F(FlxTimerTest, OneShotFiresOnceAtItsTime) {
 TEST_F(FlxTimerTest, LoopsCountDownAndZeroLoopsRunForever) {
     std::vector<int> loopsLeft;
     auto countdown = core::make<FlxTimer>();
-    countdown->start(0.5, [&](FlxTimer& t) { loopsLeft.push_back(t.loopsLeft()); }, 5);
+    countdown->start(
+        0.5, [&](FlxTimer& t) { loopsLeft.push_back(t.loopsLeft()); }, 5);
     int endless = 0;
     auto forever = core::make<FlxTimer>();
-    forever->start(0.5, [&](FlxTimer&) { ++endless; }, 0);
+    forever->start(
+        0.5, [&](FlxTimer&) { ++endless; }, 0);
     step(0.25, 40);
     EXPECT_EQ(loopsLeft, (std::vector<int>{4, 3, 2, 1, 0}));
     EXPECT_EQ(countdown->elapsedLoops(), 5);
@@ -58,7 +61,8 @@ TEST_F(FlxTimerTest, LoopsCountDownAndZeroLoopsRunForever) {
 TEST_F(FlxTimerTest, ALongFrameRunsEveryLoopItCovers) {
     int fired = 0;
     auto timer = core::make<FlxTimer>();
-    timer->start(0.1, [&](FlxTimer&) { ++fired; }, 10);
+    timer->start(
+        0.1, [&](FlxTimer&) { ++fired; }, 10);
     step(0.35);
     EXPECT_EQ(fired, 3);
     EXPECT_NEAR(timer->elapsedTime(), 0.05, 1e-12);
@@ -67,7 +71,8 @@ TEST_F(FlxTimerTest, ALongFrameRunsEveryLoopItCovers) {
 TEST_F(FlxTimerTest, ZeroTimeEndlessTimerFiresOncePerFrame) {
     int fired = 0;
     auto timer = core::make<FlxTimer>();
-    timer->start(0, [&](FlxTimer&) { ++fired; }, 0);
+    timer->start(
+        0, [&](FlxTimer&) { ++fired; }, 0);
     step(1.0 / 60, 3);
     EXPECT_EQ(fired, 3);
 }

@@ -4,7 +4,8 @@
 
 namespace flixel::tweens::misc {
 
-AngleTween::AngleTween(const core::Value& sprite, double from, double to, double duration, TweenOptions options)
+AngleTween::AngleTween(const core::Value& sprite, double from, double to, double duration,
+                       TweenOptions options)
     : angle(from), start_(from), range_(to - from) {
     this->duration = duration;
     applyOptions(std::move(options));

@@ -7,14 +7,14 @@ namespace flixel::tweens::misc {
 // Turns a sprite's `angle` from one value to another (or just computes `angle`
 // when there is no sprite).
 class AngleTween : public FlxTween {
-public:
+  public:
     AngleTween(const core::Value& sprite, double from, double to, double duration, TweenOptions options);
 
     double angle = 0;
 
     bool isTweenOf(const core::Value& object, std::span<const std::string> fieldPaths) const override;
 
-protected:
+  protected:
     void onPassStart() override;
     void apply() override;
     bool targetAlive() const override { return !hasSprite_ || sprite_.alive(); }
@@ -23,7 +23,7 @@ protected:
         member_ = nullptr;
     }
 
-private:
+  private:
     double start_;
     double range_;
     core::WeakRef<core::Object> sprite_;

@@ -2,7 +2,8 @@
 
 namespace flixel::tweens::misc {
 
-NumTween::NumTween(double from, double to, double duration, TweenOptions options, std::function<void(double)> onValue)
+NumTween::NumTween(double from, double to, double duration, TweenOptions options,
+                   std::function<void(double)> onValue)
     : value(from), start_(from), range_(to - from), onValue_(std::move(onValue)) {
     this->duration = duration;
     applyOptions(std::move(options));

@@ -4,7 +4,8 @@
 
 namespace flixel::tweens::misc {
 
-VarTween::VarTween(const core::Value& object, const core::Value& values, double duration, TweenOptions options) {
+VarTween::VarTween(const core::Value& object, const core::Value& values, double duration,
+                   TweenOptions options) {
     this->duration = duration;
     applyOptions(std::move(options));
     rootId_ = tweenIdentityOf(object);
@@ -25,9 +26,11 @@ VarTween::VarTween(const core::Value& object, const core::Value& values, double 
         entries_.push_back(std::move(e));
     };
     if (values.isObject()) {
-        for (const auto& [key, v] : values.asObject().entries()) addEntry(key, v);
+        for (const auto& [key, v] : values.asObject().entries())
+            addEntry(key, v);
     } else if (values.isMap() && values.asMap().keyKind() == core::Value::MapKeys::String) {
-        for (const auto& [key, v] : values.asMap().entries()) addEntry(key.asString(), v);
+        for (const auto& [key, v] : values.asMap().entries())
+            addEntry(key.asString(), v);
     } else if (!values.isNull()) {
         core::logWarn("FlxTween: the values to tween are not a record");
     }
@@ -45,7 +48,8 @@ bool VarTween::targetAlive() const {
 void VarTween::releaseTargets() {
     weakRoot_.reset();
     root_ = core::Value();
-    for (Entry& e : entries_) e.property.reset();
+    for (Entry& e : entries_)
+        e.property.reset();
     resolved_ = false;
 }
 
@@ -74,7 +78,8 @@ bool VarTween::isTweenOf(const core::Value& object, std::span<const std::string>
         if (fieldPaths.empty()) return true;
         for (const Entry& e : entries_)
             for (const std::string& f : fieldPaths)
-                if (e.path == f || (e.path.size() > f.size() && e.path.compare(0, f.size(), f) == 0 && e.path[f.size()] == '.'))
+                if (e.path == f || (e.path.size() > f.size() && e.path.compare(0, f.size(), f) == 0 &&
+                                    e.path[f.size()] == '.'))
                     return true;
     }
     // A tween of "scale.x" on a sprite is also a tween of "x" on the point.

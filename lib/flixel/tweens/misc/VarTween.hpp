@@ -10,18 +10,18 @@ namespace flixel::tweens::misc {
 
 // Tweens named numeric properties of an instance or a record.
 class VarTween : public FlxTween {
-public:
+  public:
     VarTween(const core::Value& object, const core::Value& values, double duration, TweenOptions options);
 
     bool isTweenOf(const core::Value& object, std::span<const std::string> fieldPaths) const override;
 
-protected:
+  protected:
     void onPassStart() override;
     void apply() override;
     bool targetAlive() const override;
     void releaseTargets() override;
 
-private:
+  private:
     struct Entry {
         std::string path;
         double to = 0;

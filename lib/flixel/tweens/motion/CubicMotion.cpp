@@ -2,10 +2,10 @@
 
 namespace flixel::tweens::motion {
 
-CubicMotion::CubicMotion(const core::Value& object, double fromX, double fromY, double aX, double aY, double bX,
-                         double bY, double toX, double toY, double duration, TweenOptions options)
-    : Motion(object, std::move(options)), fromX_(fromX), fromY_(fromY), aX_(aX), aY_(aY), bX_(bX), bY_(bY), toX_(toX),
-      toY_(toY) {
+CubicMotion::CubicMotion(const core::Value& object, double fromX, double fromY, double aX, double aY,
+                         double bX, double bY, double toX, double toY, double duration, TweenOptions options)
+    : Motion(object, std::move(options)), fromX_(fromX), fromY_(fromY), aX_(aX), aY_(aY), bX_(bX), bY_(bY),
+      toX_(toX), toY_(toY) {
     x = fromX;
     y = fromY;
     this->duration = duration;

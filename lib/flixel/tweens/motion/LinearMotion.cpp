@@ -7,8 +7,10 @@ LinearMotion::LinearMotion(const core::Value& object, double fromX, double fromY
     : Motion(object, std::move(options)), fromX_(fromX), fromY_(fromY), toX_(toX), toY_(toY) {
     x = fromX;
     y = fromY;
-    if (useDuration) duration = durationOrSpeed;
-    else useSpeed(durationOrSpeed);
+    if (useDuration)
+        duration = durationOrSpeed;
+    else
+        useSpeed(durationOrSpeed);
 }
 
 void LinearMotion::pointAt(double s, double& px, double& py) const {

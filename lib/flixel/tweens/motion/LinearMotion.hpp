@@ -5,14 +5,14 @@
 namespace flixel::tweens::motion {
 
 class LinearMotion : public Motion {
-public:
-    LinearMotion(const core::Value& object, double fromX, double fromY, double toX, double toY, double durationOrSpeed,
-                 bool useDuration, TweenOptions options);
+  public:
+    LinearMotion(const core::Value& object, double fromX, double fromY, double toX, double toY,
+                 double durationOrSpeed, bool useDuration, TweenOptions options);
 
-protected:
+  protected:
     void pointAt(double s, double& px, double& py) const override;
 
-private:
+  private:
     double fromX_, fromY_, toX_, toY_;
 };
 

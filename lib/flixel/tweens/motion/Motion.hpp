@@ -6,14 +6,14 @@ namespace flixel::tweens::motion {
 
 // Base of the tweens that move an object's x and y along a path.
 class Motion : public FlxTween {
-public:
+  public:
     // The position of the current step.
     double x = 0;
     double y = 0;
 
     bool isTweenOf(const core::Value& object, std::span<const std::string> fieldPaths) const override;
 
-protected:
+  protected:
     Motion(const core::Value& object, TweenOptions options);
     // The point of the path at progress s (0-1).
     virtual void pointAt(double s, double& px, double& py) const = 0;
@@ -25,7 +25,7 @@ protected:
     bool targetAlive() const override { return !hasObject_ || object_.alive(); }
     void releaseTargets() override;
 
-private:
+  private:
     core::WeakRef<core::Object> object_;
     bool hasObject_ = false;
     bool resolved_ = false;

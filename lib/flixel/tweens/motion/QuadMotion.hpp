@@ -6,14 +6,14 @@ namespace flixel::tweens::motion {
 
 // A quadratic curve from one point to another, bent towards a control point.
 class QuadMotion : public Motion {
-public:
-    QuadMotion(const core::Value& object, double fromX, double fromY, double controlX, double controlY, double toX,
-               double toY, double durationOrSpeed, bool useDuration, TweenOptions options);
+  public:
+    QuadMotion(const core::Value& object, double fromX, double fromY, double controlX, double controlY,
+               double toX, double toY, double durationOrSpeed, bool useDuration, TweenOptions options);
 
-protected:
+  protected:
     void pointAt(double s, double& px, double& py) const override;
 
-private:
+  private:
     double fromX_, fromY_, controlX_, controlY_, toX_, toY_;
 };
 
