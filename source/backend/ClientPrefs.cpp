@@ -1,0 +1,261 @@
+#include "backend/ClientPrefs.hpp"
+
+#include "backend/CoolUtil.hpp"
+#include "backend/StandIns.hpp"
+#include "core/Reflect.hpp"
+#include "core/Trace.hpp"
+#include "platform/KeyCodes.hpp"
+
+#include <algorithm>
+
+namespace backend {
+
+namespace Key = platform::Key;
+namespace Pad = platform::PadButton;
+
+const BindMap& ClientPrefs::defaultKeyTable() {
+    static const BindMap table = {
+        {"note_up", {Key::W, Key::UP}},
+        {"note_left", {Key::A, Key::LEFT}},
+        {"note_down", {Key::S, Key::DOWN}},
+        {"note_right", {Key::D, Key::RIGHT}},
+        {"ui_up", {Key::W, Key::UP}},
+        {"ui_left", {Key::A, Key::LEFT}},
+        {"ui_down", {Key::S, Key::DOWN}},
+        {"ui_right", {Key::D, Key::RIGHT}},
+        {"accept", {Key::SPACE, Key::ENTER}},
+        {"back", {Key::BACKSPACE, Key::ESCAPE}},
+        {"pause", {Key::ENTER, Key::ESCAPE}},
+        {"reset", {Key::R}},
+        {"freeplay", {Key::F}},
+        {"credits", {Key::C}},
+        {"mods", {Key::M}},
+        {"volume_mute", {Key::ZERO}},
+        {"volume_up", {Key::NUMPADPLUS, Key::PLUS}},
+        {"volume_down", {Key::NUMPADMINUS, Key::MINUS}},
+        {"debug_1", {Key::SEVEN}},
+        {"debug_2", {Key::EIGHT}},
+    };
+    return table;
+}
+
+const BindMap& ClientPrefs::defaultButtonTable() {
+    static const BindMap table = {
+        {"note_up", {Pad::DPAD_UP, Pad::Y}},
+        {"note_left", {Pad::DPAD_LEFT, Pad::X}},
+        {"note_down", {Pad::DPAD_DOWN, Pad::A}},
+        {"note_right", {Pad::DPAD_RIGHT, Pad::B}},
+        {"ui_up", {Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}},
+        {"ui_left", {Pad::DPAD_LEFT, Pad::LEFT_STICK_DIGITAL_LEFT}},
+        {"ui_down", {Pad::DPAD_DOWN, Pad::LEFT_STICK_DIGITAL_DOWN}},
+        {"ui_right", {Pad::DPAD_RIGHT, Pad::LEFT_STICK_DIGITAL_RIGHT}},
+        {"accept", {Pad::A, Pad::START}},
+        {"back", {Pad::B}},
+        {"pause", {Pad::START}},
+        {"reset", {Pad::BACK}},
+    };
+    return table;
+}
+
+core::Ref<SaveVariables> ClientPrefs::data = core::make<SaveVariables>();
+core::Ref<SaveVariables> ClientPrefs::defaultData = core::make<SaveVariables>();
+BindMap ClientPrefs::keyBinds = ClientPrefs::defaultKeyTable();
+BindMap ClientPrefs::gamepadBinds = ClientPrefs::defaultButtonTable();
+std::optional<BindMap> ClientPrefs::defaultKeys;
+std::optional<BindMap> ClientPrefs::defaultButtons;
+
+namespace {
+
+core::Value bindsToValue(const BindMap& binds) {
+    core::Value out = core::Value::object();
+    for (const auto& [action, list] : binds) out.set(action, core::Convert<std::vector<int>>::to(list));
+    return out;
+}
+
+bool isTextKeyed(const core::Value& v) {
+    return v.isObject() || (v.isMap() && v.asMap().keyKind() == core::Value::MapKeys::String);
+}
+
+// Stored lists replace the bindings of actions the built-in table knows; anything else is
+// dropped, and what is not a list of numbers is ignored with a trace line.
+void mergeBinds(BindMap& binds, const core::Value& stored, const char* what) {
+    if (!isTextKeyed(stored)) {
+        core::trace(std::string("Ignoring the saved ") + what + " bindings: not a map");
+        return;
+    }
+    for (const std::string& action : stored.keys()) {
+        auto it = binds.find(action);
+        if (it == binds.end()) continue;
+        core::Value list = stored.get(action);
+        std::vector<int> codes;
+        bool ok = list.isArray();
+        if (ok) {
+            for (const core::Value& item : list.asArray().items) {
+                if (!item.isWholeNumber()) {
+                    ok = false;
+                    break;
+                }
+                codes.push_back(item.toInt());
+            }
+        }
+        if (!ok) {
+            core::trace(std::string("Ignoring the saved ") + what + " binding of \"" + action + "\": not a list of numbers");
+            continue;
+        }
+        it->second = std::move(codes);
+    }
+}
+
+void removeAll(std::vector<int>& list, int value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+
+std::vector<int> bindingOf(const std::string& action) {
+    auto it = ClientPrefs::keyBinds.find(action);
+    return it == ClientPrefs::keyBinds.end() ? std::vector<int>() : it->second;
+}
+
+} // namespace
+
+void ClientPrefs::loadDefaultKeys() {
+    defaultKeys = keyBinds;
+    defaultButtons = gamepadBinds;
+}
+
+void ClientPrefs::loadPrefs() {
+    if (StandIns::achievementsLoad) StandIns::achievementsLoad();
+
+    const core::Value saved = StandIns::mainSave().data;
+    for (const std::string& name : SaveVariables::fieldNames()) {
+        if (name == "gameplaySettings") continue;
+        if (saved.has(name)) data->setField(name, saved.get(name));
+    }
+    if (StandIns::showFPS) StandIns::showFPS(data->showFPS);
+    StandIns::autoPause = data->autoPause;
+
+    if (saved.get("framerate").isNull()) {
+        int rate = StandIns::displayRefreshRate();
+        data->framerate = std::clamp(rate, 60, 240);
+    }
+    // The drawing rate may never pass the update rate, even between the two calls.
+    if (data->framerate > StandIns::drawFramerate) {
+        StandIns::setUpdateFramerate(data->framerate);
+        StandIns::setDrawFramerate(data->framerate);
+    } else {
+        StandIns::setDrawFramerate(data->framerate);
+        StandIns::setUpdateFramerate(data->framerate);
+    }
+
+    if (saved.has("gameplaySettings")) {
+        core::Value stored = saved.get("gameplaySettings");
+        if (isTextKeyed(stored)) {
+            for (const std::string& key : stored.keys()) data->gameplaySettings.set(key, stored.get(key));
+        } else {
+            core::trace("Ignoring the saved gameplaySettings: not a map");
+        }
+    }
+    if (saved.has("volume")) {
+        core::Value v = saved.get("volume");
+        if (v.isNumber()) StandIns::soundVolume = v.asFloat();
+        else if (v.isBool()) StandIns::soundVolume = v.asBool() ? 1.0 : 0.0;
+        else core::trace("Ignoring the saved volume " + v.toString());
+    }
+    if (saved.has("mute")) {
+        core::Value v = saved.get("mute");
+        if (v.isBool()) StandIns::soundMuted = v.asBool();
+        else if (v.isNumber()) StandIns::soundMuted = v.asFloat() != 0;
+        else core::trace("Ignoring the saved mute flag " + v.toString());
+    }
+    if (StandIns::discordCheck) StandIns::discordCheck();
+
+    StandInSave controls;
+    controls.bind("controls_v3", CoolUtil::getSavePath());
+    if (controls.data.has("keyboard")) mergeBinds(keyBinds, controls.data.get("keyboard"), "keyboard");
+    if (controls.data.has("gamepad")) mergeBinds(gamepadBinds, controls.data.get("gamepad"), "gamepad");
+    reloadVolumeKeys();
+}
+
+bool ClientPrefs::saveSettings() {
+    StandInSave& main = StandIns::mainSave();
+    for (const std::string& name : SaveVariables::fieldNames()) {
+        core::Value v = data->getField(name);
+        main.data.set(name, name == "gameplaySettings" ? v.deepCopy() : v);
+    }
+    if (StandIns::achievementsSave) StandIns::achievementsSave();
+    bool mainOk = main.flush();
+
+    StandInSave controls;
+    controls.bind("controls_v3", CoolUtil::getSavePath());
+    controls.data.set("keyboard", bindsToValue(keyBinds));
+    controls.data.set("gamepad", bindsToValue(gamepadBinds));
+    bool controlsOk = controls.flush();
+
+    if (mainOk && controlsOk) {
+        StandIns::logAdd("Settings saved!");
+        return true;
+    }
+    StandIns::logAdd(std::string("Settings could not be saved (") + (mainOk ? "" : "preferences") +
+                     (!mainOk && !controlsOk ? ", " : "") + (controlsOk ? "" : "controls") + ")");
+    return false;
+}
+
+void ClientPrefs::resetKeys(std::optional<bool> controller) {
+    if (controller != true && defaultKeys) {
+        for (auto& [action, list] : keyBinds) {
+            if (auto it = defaultKeys->find(action); it != defaultKeys->end()) list = it->second;
+        }
+    }
+    if (controller != false && defaultButtons) {
+        for (auto& [action, list] : gamepadBinds) {
+            if (auto it = defaultButtons->find(action); it != defaultButtons->end()) list = it->second;
+        }
+    }
+}
+
+void ClientPrefs::clearInvalidKeys(const std::string& key) {
+    if (auto it = keyBinds.find(key); it != keyBinds.end()) removeAll(it->second, -1);
+    if (auto it = gamepadBinds.find(key); it != gamepadBinds.end()) removeAll(it->second, -1);
+}
+
+void ClientPrefs::reloadVolumeKeys() {
+    StandIns::titleMuteKeys = bindingOf("volume_mute");
+    StandIns::titleVolumeDownKeys = bindingOf("volume_down");
+    StandIns::titleVolumeUpKeys = bindingOf("volume_up");
+    toggleVolumeKeys(true);
+}
+
+void ClientPrefs::toggleVolumeKeys(bool turnOn) {
+    StandIns::soundMuteKeys = turnOn ? StandIns::titleMuteKeys : std::vector<int>();
+    StandIns::soundVolumeDownKeys = turnOn ? StandIns::titleVolumeDownKeys : std::vector<int>();
+    StandIns::soundVolumeUpKeys = turnOn ? StandIns::titleVolumeUpKeys : std::vector<int>();
+}
+
+core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value defaultValue, bool customDefaultValue) {
+    if (!customDefaultValue) defaultValue = defaultData->gameplaySettings.get(name);
+    if (data->gameplaySettings.has(name)) return data->gameplaySettings.get(name);
+    return defaultValue;
+}
+
+void ClientPrefs::resetForTests() {
+    data = core::make<SaveVariables>();
+    defaultData = core::make<SaveVariables>();
+    keyBinds = defaultKeyTable();
+    gamepadBinds = defaultButtonTable();
+    defaultKeys.reset();
+    defaultButtons.reset();
+}
+
+} // namespace backend
+
+REFLECT(backend::ClientPrefs, "backend.ClientPrefs")
+    .staticProperty("data", [] { return backend::ClientPrefs::data; })
+    .staticProperty("defaultData", [] { return backend::ClientPrefs::defaultData; })
+    .staticMethod("loadPrefs", &backend::ClientPrefs::loadPrefs)
+    .staticMethod("saveSettings", [] { backend::ClientPrefs::saveSettings(); })
+    .staticMethod("resetKeys", [](core::Value controller) {
+        backend::ClientPrefs::resetKeys(controller.isBool() ? std::optional<bool>(controller.asBool()) : std::nullopt);
+    })
+    .staticMethod("clearInvalidKeys", &backend::ClientPrefs::clearInvalidKeys)
+    .staticMethod("reloadVolumeKeys", &backend::ClientPrefs::reloadVolumeKeys)
+    .staticMethod("toggleVolumeKeys", [](core::Value on) { backend::ClientPrefs::toggleVolumeKeys(on.isNull() || on.truthy()); })
+    .staticMethod("getGameplaySetting", [](std::string name, core::Value def, bool custom) {
+        return backend::ClientPrefs::getGameplaySetting(name, def, custom);
+    });

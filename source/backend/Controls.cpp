@@ -1,0 +1,70 @@
+#include "backend/Controls.hpp"
+
+#include "backend/StandIns.hpp"
+#include "core/Reflect.hpp"
+#include "flixel/input/FlxInputState.hpp"
+#include "flixel/input/gamepad/FlxGamepadManager.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
+
+namespace backend {
+
+using flixel::input::FlxInputState;
+
+core::Ref<Controls> Controls::instance;
+
+Controls::Controls() : keyboardBinds(&ClientPrefs::keyBinds), gamepadBinds(&ClientPrefs::gamepadBinds) {}
+
+bool Controls::check(std::string_view key, FlxInputState state) {
+    if (keyboardBinds && StandIns::keys) {
+        auto it = keyboardBinds->find(key);
+        if (it != keyboardBinds->end() && StandIns::keys->checkKeyArrayState(it->second, state)) {
+            controllerMode = false;
+            return true;
+        }
+    }
+    const std::vector<int>* buttons = nullptr;
+    if (gamepadBinds) {
+        auto it = gamepadBinds->find(key);
+        if (it != gamepadBinds->end()) buttons = &it->second;
+    }
+    return gamepadCheck(buttons, state);
+}
+
+bool Controls::gamepadCheck(const std::vector<int>* keys, FlxInputState state) {
+    if (!keys || !StandIns::gamepads) return false;
+    for (int id : *keys) {
+        if (StandIns::gamepads->anyHasState(id, state)) {
+            controllerMode = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Controls::justPressed(std::string_view key) { return check(key, FlxInputState::JUST_PRESSED); }
+bool Controls::pressed(std::string_view key) { return check(key, FlxInputState::PRESSED); }
+bool Controls::justReleased(std::string_view key) { return check(key, FlxInputState::JUST_RELEASED); }
+
+bool Controls::_myGamepadJustPressed(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::JUST_PRESSED); }
+bool Controls::_myGamepadPressed(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::PRESSED); }
+bool Controls::_myGamepadJustReleased(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::JUST_RELEASED); }
+
+} // namespace backend
+
+#define CONTROLS_PROP(name) .property(#name, [](backend::Controls& c) { return c.name(); })
+
+REFLECT(backend::Controls, "backend.Controls")
+    .ctor<>()
+    .staticProperty("instance", [] { return backend::Controls::instance; })
+    .field("controllerMode", &backend::Controls::controllerMode)
+    .method("justPressed", [](backend::Controls& c, std::string key) { return c.justPressed(key); })
+    .method("pressed", [](backend::Controls& c, std::string key) { return c.pressed(key); })
+    .method("justReleased", [](backend::Controls& c, std::string key) { return c.justReleased(key); })
+    CONTROLS_PROP(UI_UP_P) CONTROLS_PROP(UI_DOWN_P) CONTROLS_PROP(UI_LEFT_P) CONTROLS_PROP(UI_RIGHT_P)
+    CONTROLS_PROP(NOTE_UP_P) CONTROLS_PROP(NOTE_DOWN_P) CONTROLS_PROP(NOTE_LEFT_P) CONTROLS_PROP(NOTE_RIGHT_P)
+    CONTROLS_PROP(UI_UP) CONTROLS_PROP(UI_DOWN) CONTROLS_PROP(UI_LEFT) CONTROLS_PROP(UI_RIGHT)
+    CONTROLS_PROP(NOTE_UP) CONTROLS_PROP(NOTE_DOWN) CONTROLS_PROP(NOTE_LEFT) CONTROLS_PROP(NOTE_RIGHT)
+    CONTROLS_PROP(UI_UP_R) CONTROLS_PROP(UI_DOWN_R) CONTROLS_PROP(UI_LEFT_R) CONTROLS_PROP(UI_RIGHT_R)
+    CONTROLS_PROP(NOTE_UP_R) CONTROLS_PROP(NOTE_DOWN_R) CONTROLS_PROP(NOTE_LEFT_R) CONTROLS_PROP(NOTE_RIGHT_R)
+    CONTROLS_PROP(ACCEPT) CONTROLS_PROP(BACK) CONTROLS_PROP(PAUSE) CONTROLS_PROP(RESET) CONTROLS_PROP(FREEPLAY)
+    CONTROLS_PROP(CREDITS) CONTROLS_PROP(MODS);

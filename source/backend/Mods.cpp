@@ -1,0 +1,226 @@
+#include "backend/Mods.hpp"
+
+#include "backend/CoolUtil.hpp"
+#include "backend/Paths.hpp"
+#include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Reflect.hpp"
+#include "core/StringTools.hpp"
+#include "core/Trace.hpp"
+#include "flixel/system/ContentRoot.hpp"
+
+#include <algorithm>
+
+namespace backend {
+
+using core::StringTools;
+using flixel::system::ContentRoot;
+
+std::string Mods::currentModDirectory;
+std::vector<std::string> Mods::globalMods;
+bool Mods::updatedOnState = false;
+const char* const Mods::listFile = "modsList.txt";
+const std::vector<std::string> Mods::ignoreModFolders = {
+    "characters", "custom_events", "custom_notetypes", "data",  "songs",  "music",   "sounds",      "shaders",
+    "videos",     "images",        "stages",           "weeks", "fonts",  "scripts", "achievements",
+};
+
+namespace {
+
+// Lines of the list when the last rewrite could not reach the disk.
+std::optional<std::vector<std::string>>& unwrittenList() {
+    static std::optional<std::vector<std::string>> lines;
+    return lines;
+}
+
+bool isDir(const std::string& path) { return core::FileSystem::isDirectory(ContentRoot::resolve(path)); }
+
+bool ignored(const std::string& folder) {
+    const auto& list = Mods::ignoreModFolders;
+    return std::find(list.begin(), list.end(), StringTools::toLowerCase(folder)) != list.end();
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::vector<std::string> listLines() {
+    if (unwrittenList()) return *unwrittenList();
+    return CoolUtil::coolTextFile(Mods::listFile);
+}
+
+// A folder named by content that may stand under mods/.
+bool safeFolder(const std::string& folder) {
+    if (Paths::isSafeName(folder)) return true;
+    core::trace("Mod list: dropping the folder \"" + folder + "\", it leaves mods/");
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> Mods::getModDirectories() {
+    std::vector<std::string> out;
+    if (!isDir("mods/")) return out;
+    for (const std::string& entry : core::FileSystem::readDirectory(ContentRoot::resolve("mods/"))) {
+        if (isDir("mods/" + entry) && !ignored(entry) && !has(out, entry)) out.push_back(entry);
+    }
+    return out;
+}
+
+bool Mods::updateModList() {
+    std::vector<std::pair<std::string, bool>> entries;
+    std::vector<std::string> taken;
+    for (const std::string& line : listLines()) {
+        std::vector<std::string> pieces = StringTools::split(line, "|");
+        if (pieces.empty()) continue;
+        const std::string& folder = pieces[0];
+        if (StringTools::trim(folder).empty() || !safeFolder(folder) || !isDir("mods/" + folder) || has(taken, folder))
+            continue;
+        taken.push_back(folder);
+        entries.emplace_back(folder, pieces.size() > 1 && pieces[1] == "1");
+    }
+    for (const std::string& folder : getModDirectories()) {
+        if (StringTools::trim(folder).empty() || !isDir("mods/" + folder) || ignored(folder) || has(taken, folder))
+            continue;
+        taken.push_back(folder);
+        entries.emplace_back(folder, true);
+    }
+    std::vector<std::string> lines;
+    for (const auto& [folder, enabled] : entries) lines.push_back(folder + "|" + (enabled ? "1" : "0"));
+    std::string text = StringTools::join(lines, "\n");
+    updatedOnState = true;
+    if (!core::FileSystem::saveContent(ContentRoot::resolve(listFile), text)) {
+        core::trace(std::string("Could not write ") + listFile + "; the mod list is kept in memory");
+        unwrittenList() = lines;
+        return false;
+    }
+    unwrittenList().reset();
+    return true;
+}
+
+ModListRecord Mods::parseList() {
+    if (!updatedOnState) updateModList();
+    ModListRecord list;
+    for (const std::string& line : listLines()) {
+        if (StringTools::trim(line).empty()) continue;
+        std::vector<std::string> pieces = StringTools::split(line, "|");
+        if (pieces.empty() || !safeFolder(pieces[0])) continue;
+        list.all.push_back(pieces[0]);
+        if (pieces.size() > 1 && pieces[1] == "1") list.enabled.push_back(pieces[0]);
+        else list.disabled.push_back(pieces[0]);
+    }
+    return list;
+}
+
+std::vector<std::string> Mods::pushGlobalMods() {
+    globalMods.clear();
+    for (const std::string& folder : parseList().enabled) {
+        core::Value pack = getPack(folder);
+        core::Value global = pack.get("runsGlobally");
+        if (global.isBool() && global.asBool()) globalMods.push_back(folder);
+    }
+    return globalMods;
+}
+
+void Mods::loadTopMod() {
+    currentModDirectory.clear();
+    ModListRecord list = parseList();
+    if (!list.enabled.empty()) currentModDirectory = list.enabled.front();
+}
+
+core::Value Mods::getPack(const std::optional<std::string>& folder) {
+    std::string name = folder.value_or(currentModDirectory);
+    if (!Paths::isSafeName(name)) {
+        core::trace("Refusing the pack of \"" + name + "\": it leaves mods/");
+        return {};
+    }
+    std::string path = "mods/" + name + "/pack.json";
+    if (!Paths::fileAt(path)) return {};
+    std::optional<std::string> text = core::FileSystem::getContent(ContentRoot::resolve(path));
+    if (!text) {
+        core::trace("Could not read " + path);
+        return {};
+    }
+    if (text->empty()) return {};
+    core::JsonIssue issue;
+    std::optional<core::Value> pack = core::Json::tryParseTolerant(*text, &issue);
+    if (!pack) {
+        core::trace(path + ": " + issue.describe());
+        return {};
+    }
+    if (!pack->isObject()) {
+        core::trace(path + ": not a record");
+        return {};
+    }
+    return *pack;
+}
+
+std::vector<std::string> Mods::directoriesWithFile(const std::string& baseFolder, const std::string& file,
+                                                   bool includeMods) {
+    std::vector<std::string> out;
+    if (!Paths::isSafeName(file)) {
+        core::trace("Refusing the file name \"" + file + "\": it leaves its folder");
+        return out;
+    }
+    auto add = [&out](const std::string& path) {
+        if (core::FileSystem::exists(ContentRoot::resolve(path))) out.push_back(path);
+    };
+    add(baseFolder + file);
+    if (includeMods) {
+        for (const std::string& folder : globalMods) {
+            if (Paths::isSafeName(folder)) add("mods/" + folder + "/" + file);
+        }
+        add("mods/" + file);
+        if (!currentModDirectory.empty() && Paths::isSafeName(currentModDirectory))
+            add("mods/" + currentModDirectory + "/" + file);
+    }
+    return out;
+}
+
+std::vector<std::string> Mods::mergeAllTextsNamed(const std::string& file, const std::string& baseFolder,
+                                                  bool allowDuplicates) {
+    std::string base = StringTools::trim(baseFolder.empty() ? std::string("assets/shared/") : baseFolder);
+    if (!base.ends_with("/")) base += "/";
+    if (!base.starts_with("assets/")) base = "assets/" + base;
+    std::vector<std::string> out;
+    for (const std::string& copy : directoriesWithFile(base, file)) {
+        for (const std::string& line : CoolUtil::coolTextFile(copy)) {
+            if (!line.empty() && (allowDuplicates || !has(out, line))) out.push_back(line);
+        }
+    }
+    return out;
+}
+
+void Mods::resetForTests() {
+    currentModDirectory.clear();
+    globalMods.clear();
+    updatedOnState = false;
+    unwrittenList().reset();
+}
+
+} // namespace backend
+
+REFLECT(backend::Mods, "backend.Mods")
+    .staticField("currentModDirectory", &backend::Mods::currentModDirectory)
+    .staticField("globalMods", &backend::Mods::globalMods)
+    .staticField("updatedOnState", &backend::Mods::updatedOnState)
+    .staticMethod("getModDirectories", &backend::Mods::getModDirectories)
+    .staticMethod("updateModList", [] { backend::Mods::updateModList(); })
+    .staticMethod("parseList", [] {
+        backend::ModListRecord list = backend::Mods::parseList();
+        return core::Value::object({{"enabled", core::Convert<std::vector<std::string>>::to(list.enabled)},
+                                    {"disabled", core::Convert<std::vector<std::string>>::to(list.disabled)},
+                                    {"all", core::Convert<std::vector<std::string>>::to(list.all)}});
+    })
+    .staticMethod("pushGlobalMods", &backend::Mods::pushGlobalMods)
+    .staticMethod("getGlobalMods", [] { return backend::Mods::globalMods; })
+    .staticMethod("loadTopMod", &backend::Mods::loadTopMod)
+    .staticMethod("getPack", [](core::Value folder) {
+        return backend::Mods::getPack(folder.isString() ? std::optional<std::string>(folder.asString()) : std::nullopt);
+    })
+    .staticMethod("directoriesWithFile", [](std::string base, std::string file, core::Value includeMods) {
+        return backend::Mods::directoriesWithFile(base, file, includeMods.isNull() || includeMods.truthy());
+    })
+    .staticMethod("mergeAllTextsNamed", [](std::string file, std::string base, bool allowDuplicates) {
+        return backend::Mods::mergeAllTextsNamed(file, base, allowDuplicates);
+    });

@@ -1,0 +1,494 @@
+#include "backend/Paths.hpp"
+
+#include "backend/AnimateAtlasTarget.hpp"
+#include "backend/ClientPrefs.hpp"
+#include "backend/Mods.hpp"
+#include "backend/StandIns.hpp"
+#include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
+#include "core/StringTools.hpp"
+#include "core/Trace.hpp"
+#include "flixel/graphics/FlxGraphic.hpp"
+#include "flixel/graphics/frames/FlxAtlasFrames.hpp"
+#include "flixel/math/FlxRandom.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/audio/SoundBuffer.hpp"
+
+#include <algorithm>
+
+namespace backend {
+
+using flixel::system::ContentRoot;
+using lime::utils::AssetType;
+using openfl::utils::Assets;
+
+std::string Paths::currentLevel;
+std::map<std::string, core::Ref<Paths::FlxGraphic>> Paths::currentTrackedAssets;
+std::map<std::string, Paths::Sound> Paths::currentTrackedSounds;
+std::vector<std::string> Paths::localTrackedAssets;
+std::vector<std::string> Paths::dumpExclusions;
+
+namespace {
+
+const std::vector<std::string>& defaultExclusions() {
+    static const std::vector<std::string> list = {
+        "assets/shared/music/jumblyMenu.ogg",
+        "assets/shared/music/quellory.ogg",
+        "assets/shared/music/sol-varna.ogg",
+    };
+    return list;
+}
+
+// Makes the exclusion list start filled without a static-order dependency.
+struct ExclusionInit {
+    ExclusionInit() { Paths::dumpExclusions = defaultExclusions(); }
+} exclusionInit;
+
+std::optional<AssetType> typeOf(std::string_view name) { return lime::utils::assetTypeFromString(name); }
+
+bool assetExists(const std::string& id, std::string_view type) {
+    std::optional<AssetType> t = typeOf(type);
+    return t && Assets::exists(id, t);
+}
+
+std::optional<std::string> readText(const std::string& path) {
+    return core::FileSystem::getContent(ContentRoot::resolve(path));
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& key) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+// Traces a refused name; true when the name may be used.
+bool checked(std::string_view name, std::string_view what) {
+    if (Paths::isSafeName(name)) return true;
+    std::string shown;
+    for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    core::trace("Refusing the " + std::string(what) + " \"" + shown + "\": it leaves its folder");
+    return false;
+}
+
+// A mod folder name from the mod list or a week file, usable as one step under mods/.
+bool usableModFolder(const std::string& folder) { return !folder.empty() && Paths::isSafeName(folder); }
+
+} // namespace
+
+// ---- names and locations ----------------------------------------------------------------
+
+bool Paths::isSafeName(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return false;
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+        (name.size() == 2 || name[2] == '/' || name[2] == '\\'))
+        return false;
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Paths::fileAt(const std::string& path) {
+    if (path.empty()) return false;
+    std::string disk = ContentRoot::resolve(path);
+    return core::FileSystem::exists(disk) && !core::FileSystem::isDirectory(disk);
+}
+
+std::string Paths::getPath(const std::string& file, std::string_view type, const std::string& library,
+                           bool searchMods) {
+    if (!checked(file, "file name") || !checked(library, "library name")) return {};
+    if (searchMods) {
+        std::string mod = modFolders(library.empty() ? file : library + "/" + file);
+        if (fileAt(mod)) return mod;
+    }
+    if (!library.empty()) return getLibraryPath(file, library);
+    if (!currentLevel.empty() && currentLevel != "shared") {
+        std::string level = "week_assets:assets/" + currentLevel + "/" + file;
+        if (assetExists(level, type)) return level;
+    }
+    return getSharedPath(file);
+}
+
+std::string Paths::getLibraryPath(const std::string& file, const std::string& library) {
+    return library == "shared" ? getSharedPath(file) : getLibraryPathForce(file, library);
+}
+
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library, const std::string& level) {
+    return library + ":assets/" + (level.empty() ? library : level) + "/" + file;
+}
+
+std::string Paths::getSharedPath(const std::string& file) { return "assets/shared/" + file; }
+
+void Paths::setCurrentLevel(std::string_view name) { currentLevel = core::StringTools::toLowerCase(name); }
+
+std::string Paths::txt(const std::string& key, const std::string& library) {
+    return getPath("data/" + key + ".txt", "TEXT", library);
+}
+std::string Paths::xml(const std::string& key, const std::string& library) {
+    return getPath("data/" + key + ".xml", "TEXT", library);
+}
+std::string Paths::json(const std::string& key, const std::string& library) {
+    return getPath("data/" + key + ".json", "TEXT", library);
+}
+std::string Paths::shaderFragment(const std::string& key, const std::string& library) {
+    return getPath("shaders/" + key + ".frag", "TEXT", library);
+}
+std::string Paths::shaderVertex(const std::string& key, const std::string& library) {
+    return getPath("shaders/" + key + ".vert", "TEXT", library);
+}
+std::string Paths::lua(const std::string& key, const std::string& library) {
+    return getPath(key + ".lua", "TEXT", library);
+}
+
+std::string Paths::video(const std::string& key) {
+    std::string mod = modFolders("videos/" + key + "." + VIDEO_EXT);
+    if (fileAt(mod)) return mod;
+    if (!checked(key, "video name")) return {};
+    return "assets/videos/" + key + "." + VIDEO_EXT;
+}
+
+std::string Paths::font(const std::string& key) {
+    std::string mod = modFolders("fonts/" + key);
+    if (fileAt(mod)) return mod;
+    if (!checked(key, "font name")) return {};
+    return "assets/fonts/" + key;
+}
+
+std::string Paths::mods(const std::string& key) {
+    if (!checked(key, "mod file name")) return {};
+    return "mods/" + key;
+}
+std::string Paths::modsFont(const std::string& key) { return modFolders("fonts/" + key); }
+std::string Paths::modsJson(const std::string& key) { return modFolders("data/" + key + ".json"); }
+std::string Paths::modsVideo(const std::string& key) { return modFolders("videos/" + key + "." + VIDEO_EXT); }
+std::string Paths::modsSounds(const std::string& folder, const std::string& key) {
+    return modFolders(folder + "/" + key + "." + SOUND_EXT);
+}
+std::string Paths::modsImages(const std::string& key) { return modFolders("images/" + key + ".png"); }
+std::string Paths::modsXml(const std::string& key) { return modFolders("images/" + key + ".xml"); }
+std::string Paths::modsTxt(const std::string& key) { return modFolders("images/" + key + ".txt"); }
+
+std::string Paths::modFolders(const std::string& key) {
+    if (!checked(key, "file name")) return {};
+    const std::string& current = Mods::currentModDirectory;
+    if (usableModFolder(current)) {
+        std::string candidate = "mods/" + current + "/" + key;
+        if (fileAt(candidate)) return candidate;
+    }
+    for (const std::string& folder : Mods::globalMods) {
+        if (!usableModFolder(folder)) continue;
+        std::string candidate = "mods/" + folder + "/" + key;
+        if (fileAt(candidate)) return candidate;
+    }
+    return "mods/" + key;
+}
+
+bool Paths::fileExists(const std::string& key, std::string_view type, bool skipMods, const std::string& library) {
+    if (!checked(key, "file name")) return false;
+    if (!skipMods) {
+        for (const std::string& folder : Mods::globalMods) {
+            if (usableModFolder(folder) && fileAt("mods/" + folder + "/" + key)) return true;
+        }
+        // With no current mod this is "mods//key", the same place as the next test.
+        if (Paths::isSafeName(Mods::currentModDirectory) && fileAt("mods/" + Mods::currentModDirectory + "/" + key))
+            return true;
+        if (fileAt("mods/" + key)) return true;
+    }
+    std::string base = getPath(key, type, library, false);
+    return !base.empty() && Assets::exists(base);
+}
+
+std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool skipMods) {
+    if (!checked(key, "file name")) return std::nullopt;
+    if (!skipMods) {
+        std::string mod = modFolders(key);
+        if (fileAt(mod)) return readText(mod);
+    }
+    if (std::string shared = getSharedPath(key); fileAt(shared)) return readText(shared);
+    std::string id = getPath(key, "TEXT");
+    if (!id.empty() && Assets::exists(id, AssetType::TEXT)) return Assets::getText(id);
+    return std::nullopt;
+}
+
+std::string Paths::formatToSongPath(std::string_view name) {
+    std::string out(name);
+    std::replace(out.begin(), out.end(), ' ', '-');
+    if (std::size_t pos = out.find_first_of("~&\\;:<>#"); pos != std::string::npos) out[pos] = '-';
+    if (std::size_t pos = out.find_first_of(".,'\"%?!"); pos != std::string::npos) out.erase(pos, 1);
+    return core::StringTools::toLowerCase(out);
+}
+
+// ---- images and atlases -----------------------------------------------------------------
+
+core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library, bool gpuAllowed) {
+    if (!checked(key, "image name")) return {};
+    std::string file = modFolders("images/" + key + ".png");
+    if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+        localTrackedAssets.push_back(file);
+        return it->second;
+    }
+    core::Ref<openfl::display::BitmapData> bitmap;
+    if (fileAt(file)) {
+        bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
+    } else {
+        file = getPath("images/" + key + ".png", "IMAGE", library);
+        if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+            localTrackedAssets.push_back(file);
+            return it->second;
+        }
+        if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
+    }
+    if (bitmap) {
+        if (auto graphic = cacheBitmap(file, bitmap, gpuAllowed)) return graphic;
+    }
+    core::trace("oh no its returning null NOOOO (" + file + ")");
+    return {};
+}
+
+core::Ref<Paths::FlxGraphic> Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapData> bitmap,
+                                                bool gpuAllowed) {
+    if (!bitmap) {
+        if (fileAt(file)) bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
+        else if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
+        if (!bitmap) return {};
+    }
+    localTrackedAssets.push_back(file);
+    // The pixels then live only on the graphics card; without one (headless, no context) the
+    // bitmap keeps its memory copy.
+    if (gpuAllowed && ClientPrefs::data->cacheOnGPU) bitmap->disposeImage();
+    auto graphic = FlxGraphic::fromBitmapData(bitmap, false, file);
+    if (!graphic) return {};
+    graphic->persist = true;
+    graphic->destroyOnNoUse = false;
+    currentTrackedAssets[file] = graphic;
+    return graphic;
+}
+
+namespace {
+// The description's text: the mod copy when it exists, else the asset's text; the id itself when
+// neither can be read (the frame-set builder then reports it).
+std::string describe(const std::string& modPath, const std::string& id) {
+    if (Paths::fileAt(modPath)) {
+        if (auto text = readText(modPath)) return *text;
+    }
+    if (auto text = Assets::getText(id)) return *text;
+    return id;
+}
+} // namespace
+
+core::Ref<Paths::FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const std::string& library,
+                                                        bool gpuAllowed) {
+    auto graphic = image(key, library, gpuAllowed);
+    std::string text = describe(modsXml(key), getPath("images/" + key + ".xml", "TEXT", library));
+    return FlxAtlasFrames::fromSparrow(graphic, text);
+}
+
+core::Ref<Paths::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const std::string& library,
+                                                       bool gpuAllowed) {
+    auto graphic = image(key, library, gpuAllowed);
+    std::string text = describe(modsTxt(key), getPath("images/" + key + ".txt", "TEXT", library));
+    return FlxAtlasFrames::fromSpriteSheetPacker(graphic, text);
+}
+
+core::Ref<Paths::FlxAtlasFrames> Paths::getAtlas(const std::string& key, const std::string& library, bool gpuAllowed) {
+    auto graphic = image(key, library, gpuAllowed);
+    std::string xmlPath = getPath("images/" + key + ".xml", "TEXT", library, true);
+    if (!xmlPath.empty() && Assets::exists(xmlPath)) {
+        if (auto text = Assets::getText(xmlPath)) return FlxAtlasFrames::fromSparrow(graphic, *text);
+    }
+    if (fileAt(xmlPath)) {
+        if (auto text = readText(xmlPath)) return FlxAtlasFrames::fromSparrow(graphic, *text);
+    }
+    return getPackerAtlas(key, library, gpuAllowed);
+}
+
+namespace {
+std::optional<std::string> textOfGivenFile(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    if (!checked(*path, "atlas file")) return std::string();
+    std::optional<std::string> text = readText(*path);
+    if (!text) core::trace("Could not read the atlas file " + *path);
+    return text.value_or(std::string());
+}
+} // namespace
+
+void Paths::loadAnimateAtlas(AnimateAtlasTarget& sprite, const std::string& folder,
+                             const std::optional<std::string>& spriteJsonPath,
+                             const std::optional<std::string>& animationJsonPath) {
+    std::optional<std::string> spriteJson = textOfGivenFile(spriteJsonPath);
+    std::optional<std::string> animationJson = textOfGivenFile(animationJsonPath);
+    core::Ref<FlxGraphic> graphic;
+    bool found = false;
+    if (checked(folder, "atlas folder")) {
+        for (int i = 0; i < 10 && !found; ++i) {
+            std::string name = folder + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
+            if (!spriteJson) {
+                if (auto text = getTextFromFile("images/" + name + ".json")) {
+                    spriteJson = *text;
+                    graphic = image(name);
+                    found = true;
+                }
+            } else if (fileExists("images/" + name + ".png", "IMAGE")) {
+                graphic = image(name);
+                found = true;
+            }
+        }
+        if (!graphic) graphic = image(folder);
+        if (!animationJson) animationJson = getTextFromFile("images/" + folder + "/Animation.json");
+    }
+    sprite.loadAtlasEx(graphic, spriteJson.value_or(""), animationJson.value_or(""));
+}
+
+void Paths::loadAnimateAtlas(AnimateAtlasTarget& sprite, const core::Ref<FlxGraphic>& graphic,
+                             const std::optional<std::string>& spriteJsonPath,
+                             const std::optional<std::string>& animationJsonPath) {
+    sprite.loadAtlasEx(graphic, textOfGivenFile(spriteJsonPath).value_or(""),
+                       textOfGivenFile(animationJsonPath).value_or(""));
+}
+
+// ---- sounds -----------------------------------------------------------------------------
+
+Paths::Sound Paths::returnSound(const std::optional<std::string>& folder, const std::string& key,
+                                const std::string& library) {
+    std::string inFolder = (folder && !folder->empty() ? *folder + "/" : std::string()) + key + "." + SOUND_EXT;
+    if (!checked(inFolder, "sound name") || !checked(library, "library name")) return {};
+    std::string name = (library.empty() ? std::string() : library + "/") + inFolder;
+    std::string file = modFolders(name);
+    if (fileAt(file)) {
+        if (!currentTrackedSounds.count(file))
+            currentTrackedSounds[file] = platform::SoundBuffer::loadOgg(ContentRoot::resolve(file));
+        localTrackedAssets.push_back(file);
+        return currentTrackedSounds[file];
+    }
+    std::string path = Assets::stripLibraryPrefix(getPath(inFolder, "SOUND", library));
+    if (!currentTrackedSounds.count(path))
+        currentTrackedSounds[path] = platform::SoundBuffer::loadOgg(ContentRoot::resolve("./" + path));
+    localTrackedAssets.push_back(path);
+    return currentTrackedSounds[path];
+}
+
+Paths::Sound Paths::sound(const std::string& key, const std::string& library) {
+    return returnSound("sounds", key, library);
+}
+Paths::Sound Paths::music(const std::string& key, const std::string& library) {
+    return returnSound("music", key, library);
+}
+Paths::Sound Paths::soundRandom(const std::string& key, int min, int max, const std::string& library) {
+    return sound(key + std::to_string(StandIns::random().int_(min, max)), library);
+}
+Paths::Sound Paths::inst(const std::string& song) {
+    return returnSound(std::nullopt, formatToSongPath(song) + "/Inst", "songs");
+}
+Paths::Sound Paths::voices(const std::string& song) {
+    return returnSound(std::nullopt, formatToSongPath(song) + "/Voices", "songs");
+}
+
+// ---- clearing -----------------------------------------------------------------------------
+
+void Paths::excludeAsset(const std::string& key) {
+    if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
+}
+
+void Paths::clearStoredMemory() {
+    auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
+    for (const std::string& key : bitmaps.keys()) {
+        auto graphic = bitmaps.get(key);
+        if (graphic && !currentTrackedAssets.count(key)) {
+            Assets::cache.removeBitmapData(key);
+            bitmaps.removeByKey(key);
+        }
+    }
+    for (auto it = currentTrackedSounds.begin(); it != currentTrackedSounds.end();) {
+        const std::string& key = it->first;
+        if (!contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+            Assets::cache.clear(key);
+            it = currentTrackedSounds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    localTrackedAssets.clear();
+    Assets::cache.clear("songs");
+}
+
+void Paths::clearUnusedMemory() {
+    auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
+    for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
+        const std::string& key = it->first;
+        core::Ref<FlxGraphic> graphic = it->second;
+        if (graphic && !contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+            bitmaps.removeKey(key);
+            Assets::cache.removeBitmapData(key);
+            it = currentTrackedAssets.erase(it);
+            graphic->persist = false;
+            graphic->destroyOnNoUse = true;
+            graphic->destroy();
+        } else {
+            ++it;
+        }
+    }
+    // Memory is given back as the last references go; there is no collector to run.
+}
+
+void Paths::resetForTests() {
+    for (auto& [key, graphic] : currentTrackedAssets) {
+        if (graphic) graphic->persist = false;
+    }
+    currentTrackedAssets.clear();
+    currentTrackedSounds.clear();
+    localTrackedAssets.clear();
+    dumpExclusions = defaultExclusions();
+    currentLevel.clear();
+}
+
+} // namespace backend
+
+REFLECT(backend::Paths, "backend.Paths")
+    .constant("SOUND_EXT", core::Value(backend::Paths::SOUND_EXT))
+    .constant("VIDEO_EXT", core::Value(backend::Paths::VIDEO_EXT))
+    .staticField("currentLevel", &backend::Paths::currentLevel)
+    .staticMethod("getPath", [](std::string file, std::string type, std::string library, bool searchMods) {
+        return backend::Paths::getPath(file, type.empty() ? "TEXT" : type, library, searchMods);
+    })
+    .staticMethod("getSharedPath", [](std::string file) { return backend::Paths::getSharedPath(file); })
+    .staticMethod("setCurrentLevel", [](std::string name) { backend::Paths::setCurrentLevel(name); })
+    .staticMethod("txt", [](std::string k, std::string l) { return backend::Paths::txt(k, l); })
+    .staticMethod("json", [](std::string k, std::string l) { return backend::Paths::json(k, l); })
+    .staticMethod("lua", [](std::string k, std::string l) { return backend::Paths::lua(k, l); })
+    .staticMethod("video", &backend::Paths::video)
+    .staticMethod("font", &backend::Paths::font)
+    .staticMethod("mods", [](std::string k) { return backend::Paths::mods(k); })
+    .staticMethod("modFolders", &backend::Paths::modFolders)
+    .staticMethod("fileExists", [](std::string key, std::string type, bool skipMods, std::string library) {
+        return backend::Paths::fileExists(key, type.empty() ? "TEXT" : type, skipMods, library);
+    })
+    .staticMethod("getTextFromFile", [](std::string key, bool skipMods) -> core::Value {
+        auto text = backend::Paths::getTextFromFile(key, skipMods);
+        return text ? core::Value(*text) : core::Value();
+    })
+    .staticMethod("formatToSongPath", [](std::string name) { return backend::Paths::formatToSongPath(name); })
+    .staticMethod("image", [](std::string key, std::string library, core::Value gpu) {
+        return backend::Paths::image(key, library, gpu.isNull() ? true : gpu.truthy());
+    })
+    .staticMethod("getSparrowAtlas", [](std::string key, std::string library) {
+        return backend::Paths::getSparrowAtlas(key, library);
+    })
+    .staticMethod("getPackerAtlas", [](std::string key, std::string library) {
+        return backend::Paths::getPackerAtlas(key, library);
+    })
+    .staticMethod("getAtlas", [](std::string key, std::string library) { return backend::Paths::getAtlas(key, library); })
+    .staticMethod("excludeAsset", &backend::Paths::excludeAsset)
+    .staticMethod("clearStoredMemory", &backend::Paths::clearStoredMemory)
+    .staticMethod("clearUnusedMemory", &backend::Paths::clearUnusedMemory);

@@ -1,0 +1,91 @@
+#include "BackendTestSupport.hpp"
+
+#include "backend/ClientPrefs.hpp"
+#include "backend/Controls.hpp"
+#include "backend/Difficulty.hpp"
+#include "backend/Highscore.hpp"
+#include "backend/Mods.hpp"
+#include "backend/Paths.hpp"
+#include "backend/StandIns.hpp"
+#include "backend/WeekData.hpp"
+#include "core/FileSystem.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/graphics/Image.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace backendtest {
+
+namespace fs = std::filesystem;
+
+void resetBackendState() {
+    flixel::system::ContentRoot::reset();
+    openfl::utils::Assets::resetForTests();
+    backend::Paths::resetForTests();
+    flixel::system::frontEnds::BitmapFrontEnd::instance().reset();
+    backend::Mods::resetForTests();
+    backend::ClientPrefs::resetForTests();
+    backend::StandIns::resetForTests();
+    backend::StandInSave::setStorageRoot({});
+    backend::Controls::instance = nullptr;
+    backend::WeekData::resetForTests();
+    backend::Difficulty::resetForTests();
+    backend::Highscore::resetForTests();
+}
+
+void BackendTest::SetUp() {
+    static std::atomic<int> counter{0};
+    fs::path base = fs::temp_directory_path() /
+                    ("zelq-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(base);
+    fs::create_directories(base / "content");
+    fs::create_directories(base / "saves");
+    root = (base / "content").string();
+    saveRoot = (base / "saves").string();
+    resetBackendState();
+    flixel::system::ContentRoot::set(root);
+    backend::StandInSave::setStorageRoot(saveRoot);
+}
+
+void BackendTest::TearDown() {
+    resetBackendState();
+    std::error_code ec;
+    fs::remove_all(fs::path(root).parent_path(), ec);
+}
+
+void BackendTest::write(const std::string& relative, const std::string& text) {
+    fs::path p = fs::path(root) / relative;
+    fs::create_directories(p.parent_path());
+    ASSERT_TRUE(core::FileSystem::saveContent(p.string(), text)) << relative;
+}
+
+void BackendTest::makeDir(const std::string& relative) { fs::create_directories(fs::path(root) / relative); }
+
+std::optional<std::string> BackendTest::read(const std::string& relative) const {
+    return core::FileSystem::getContent((fs::path(root) / relative).string());
+}
+
+void BackendTest::copyFrom(const std::string& source, const std::string& relative) {
+    fs::path p = fs::path(root) / relative;
+    fs::create_directories(p.parent_path());
+    fs::copy_file(source, p, fs::copy_options::overwrite_existing);
+}
+
+void BackendTest::writePng(const std::string& relative, int width, int height, unsigned argb) {
+    fs::path p = fs::path(root) / relative;
+    fs::create_directories(p.parent_path());
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) {
+        rgba.push_back((argb >> 16) & 0xFF);
+        rgba.push_back((argb >> 8) & 0xFF);
+        rgba.push_back(argb & 0xFF);
+        rgba.push_back((argb >> 24) & 0xFF);
+    }
+    ASSERT_TRUE(platform::Image::savePng(p.string(), width, height, rgba.data())) << relative;
+}
+
+} // namespace backendtest

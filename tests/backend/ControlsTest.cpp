@@ -1,0 +1,92 @@
+#include "BackendTestSupport.hpp"
+
+#include "backend/ClientPrefs.hpp"
+#include "backend/Controls.hpp"
+#include "backend/StandIns.hpp"
+#include "flixel/input/gamepad/FlxGamepad.hpp"
+#include "flixel/input/gamepad/FlxGamepadManager.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
+#include "platform/KeyCodes.hpp"
+
+using backend::Controls;
+using backendtest::BackendTest;
+namespace Key = platform::Key;
+namespace Pad = platform::PadButton;
+
+namespace {
+
+class Actions : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        backend::StandIns::keys = &keys;
+        backend::StandIns::gamepads = &pads;
+        pad = pads.addVirtual(flixel::input::gamepad::FlxGamepadModel::XINPUT);
+        controls = core::make<Controls>();
+    }
+    // One frame: the events, then the input update, as the game loop runs them.
+    void frame() {
+        keys.update();
+        pads.update();
+    }
+
+    flixel::input::keyboard::FlxKeyboard keys;
+    flixel::input::gamepad::FlxGamepadManager pads;
+    core::Ref<flixel::input::gamepad::FlxGamepad> pad;
+    core::Ref<Controls> controls;
+};
+
+} // namespace
+
+TEST_F(Actions, OneKeyAnswersTheNoteAndTheUiActionItIsBoundTo) {
+    keys.onKeyDown(Key::A);
+    frame();
+    EXPECT_TRUE(controls->NOTE_LEFT_P());
+    EXPECT_TRUE(controls->UI_LEFT_P());
+    EXPECT_TRUE(controls->NOTE_LEFT());
+    EXPECT_FALSE(controls->NOTE_RIGHT_P());
+    frame();
+    EXPECT_FALSE(controls->NOTE_LEFT_P());
+    EXPECT_TRUE(controls->NOTE_LEFT());
+    keys.onKeyUp(Key::A);
+    frame();
+    EXPECT_TRUE(controls->NOTE_LEFT_R());
+    EXPECT_FALSE(controls->NOTE_LEFT());
+}
+
+TEST_F(Actions, AGamepadPressSetsControllerModeAndTheKeyboardClearsIt) {
+    pad->pressButton(Pad::START);
+    frame();
+    EXPECT_TRUE(controls->ACCEPT());
+    EXPECT_TRUE(controls->PAUSE());
+    EXPECT_TRUE(controls->controllerMode);
+    pad->releaseButton(Pad::START);
+    keys.onKeyDown(Key::SPACE);
+    frame();
+    EXPECT_TRUE(controls->ACCEPT());
+    EXPECT_FALSE(controls->controllerMode);
+    // A failed check leaves the mode as it was.
+    EXPECT_FALSE(controls->BACK());
+    EXPECT_FALSE(controls->controllerMode);
+}
+
+TEST_F(Actions, TheKeyboardIsAskedFirst) {
+    controls->controllerMode = true;
+    keys.onKeyDown(Key::ENTER);
+    pad->pressButton(Pad::A);
+    frame();
+    EXPECT_TRUE(controls->ACCEPT());
+    EXPECT_FALSE(controls->controllerMode);
+}
+
+TEST_F(Actions, BindingsAreReadLiveAndUnknownActionsAnswerFalse) {
+    EXPECT_FALSE(controls->justPressed("no_such_action"));
+    EXPECT_FALSE(controls->pressed("volume_mute")); // no gamepad list
+    pad->pressButton(Pad::X);
+    frame();
+    EXPECT_FALSE(controls->BACK()); // only B answers "back"
+    backend::ClientPrefs::keyBinds["back"] = {Key::Q};
+    keys.onKeyDown(Key::Q);
+    frame();
+    EXPECT_TRUE(controls->BACK());
+}
