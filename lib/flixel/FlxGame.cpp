@@ -318,8 +318,9 @@ void FlxGame::draw() {
     root->__enterFrame(FlxG::elapsed * 1000.0);
     root->render(r, Transform{});
     r.endFrame();
-    w.swap();
+    // Drawn but not yet shown: a handler may still read the pixels back.
     FlxG::signals->postDraw->dispatch();
+    w.swap();
 }
 
 void FlxGame::renderSelf(platform::Renderer& r, const Transform&) {

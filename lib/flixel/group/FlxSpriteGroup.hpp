@@ -1,0 +1,79 @@
+#pragma once
+
+#include "flixel/FlxSprite.hpp"
+#include "flixel/group/FlxGroup.hpp"
+
+namespace flixel::group {
+
+// A group that is itself a sprite: members keep world positions, but moving,
+// turning, fading, tinting or blending the group does the same to them. Its
+// width and height are the members' bounding box.
+//
+// From C++, move and fade it through its setters (set_x, setPosition,
+// set_alpha ...), which pass the change on; scrollFactor and scale are copied
+// to the members on add and whenever they change.
+class FlxSpriteGroup : public FlxSprite {
+public:
+    using Members = std::vector<core::Ref<FlxSprite>>;
+
+    explicit FlxSpriteGroup(double x = 0, double y = 0, int maxSize = 0);
+    ~FlxSpriteGroup() override;
+
+    // The members as a plain group (kept in step with this sprite).
+    core::Ref<FlxTypedGroup<FlxSprite>> group;
+    Members& members() { return group->members; }
+    const Members& members() const { return group->members; }
+    int length() const { return group->length(); }
+
+    // Offsets the sprite by the group's position and takes on its alpha,
+    // scroll factor and cameras.
+    core::Ref<FlxSprite> add(const core::Ref<FlxSprite>& sprite);
+    core::Ref<FlxSprite> insert(int position, const core::Ref<FlxSprite>& sprite);
+    // Gives the sprite back its position relative to the world.
+    core::Ref<FlxSprite> remove(FlxSprite* sprite, bool splice = false);
+    void clear();
+    template <class F> void forEach(F&& fn, bool recurse = false) { group->forEach(fn, recurse); }
+    template <class F> void forEachAlive(F&& fn, bool recurse = false) { group->forEachAlive(fn, recurse); }
+
+    // Bounding box of the existing members (x, y, right, bottom); 0 when empty.
+    double findMinX() const;
+    double findMinY() const;
+    double findMaxX() const;
+    double findMaxY() const;
+    // Refreshes width/height from the members.
+    void updateBounds();
+
+    void set_x(double v) override;
+    void set_y(double v) override;
+    void setPosition(double nx = 0, double ny = 0) override;
+    void set_width(double) override {}
+    void set_height(double) override {}
+    void set_angle(double v);
+    void set_alpha(double a);
+    void set_color(FlxColor c);
+    void set_blend(BlendMode b);
+    void setCameras(const CameraList& list) override;
+    FlxObject& screenCenter(util::FlxAxes axes = util::FlxAxes::XY) override;
+    bool isOnScreen(const FlxCamera* camera = nullptr) const override;
+    bool overlaps(const FlxBasic* other, bool inScreenSpace = false,
+                  const FlxCamera* camera = nullptr) const override;
+    bool overlapsPoint(const math::FlxPoint& point, bool inScreenSpace = false,
+                       const FlxCamera* camera = nullptr) const override;
+
+    void update(float elapsed) override;
+    void draw() override;
+    void kill() override;
+    void revive() override;
+    void destroy() override;
+
+    // With directAlpha, members get the group's alpha instead of having theirs scaled.
+    bool directAlpha = false;
+
+private:
+    void prepare(FlxSprite& sprite);
+    // Copies scroll factor and scale to the members when they changed.
+    void syncPoints();
+    double lastScrollX_ = 1, lastScrollY_ = 1, lastScaleX_ = 1, lastScaleY_ = 1;
+};
+
+} // namespace flixel::group

@@ -1,0 +1,231 @@
+#include "support/Game.hpp"
+#include "support/Reset.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxObject.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/group/FlxGroup.hpp"
+#include "flixel/group/FlxSpriteGroup.hpp"
+#include "flixel/system/frontEnds/CameraFrontEnd.hpp"
+
+#include "core/Reflect.hpp"
+#include "core/Trace.hpp"
+
+#include <gtest/gtest.h>
+
+using flixel::FlxBasic;
+using flixel::FlxObject;
+using flixel::FlxSprite;
+using flixel::group::FlxGroup;
+using flixel::group::FlxSpriteGroup;
+using flixel::group::FlxTypedGroup;
+
+namespace {
+
+struct Counted : FlxBasic {
+    int updates = 0;
+    int draws = 0;
+    std::function<void(Counted&)> onUpdate;
+    void update(float) override {
+        ++updates;
+        if (onUpdate) onUpdate(*this);
+    }
+    void draw() override { ++draws; }
+};
+
+class FlxGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::resetAll(); }
+    void TearDown() override { test::resetAll(); }
+};
+
+} // namespace
+
+TEST_F(FlxGroupTest, AddFillsTheFirstHoleIgnoresDuplicatesAndRefusesNull) {
+    FlxTypedGroup<Counted> g;
+    auto a = core::make<Counted>(), b = core::make<Counted>(), c = core::make<Counted>();
+    g.add(a);
+    g.add(b);
+    g.add(a);
+    EXPECT_EQ(g.length(), 2);
+    g.remove(a);
+    ASSERT_EQ(g.length(), 2);
+    EXPECT_EQ(g.members[0], nullptr);
+    g.add(c);
+    EXPECT_EQ(g.members[0], c);
+    g.remove(c, true);
+    EXPECT_EQ(g.length(), 1);
+    EXPECT_EQ(g.members[0], b);
+
+    core::LogCapture log;
+    EXPECT_EQ(g.add(nullptr), nullptr);
+    EXPECT_EQ(g.length(), 1);
+    EXPECT_EQ(log.texts(core::LogLevel::Warn), std::vector<std::string>{"Cannot add a `null` object to a FlxGroup."});
+}
+
+TEST_F(FlxGroupTest, InsertTakesAHoleAtItsIndexElseShiftsAndMaxSizeCapsGrowth) {
+    FlxTypedGroup<Counted> g;
+    auto a = core::make<Counted>(), b = core::make<Counted>(), c = core::make<Counted>();
+    g.add(a);
+    g.add(b);
+    g.remove(a);
+    g.insert(0, c); // into the hole
+    EXPECT_EQ(g.members, (std::vector<core::Ref<Counted>>{c, b}));
+    g.insert(g.indexOf(b.get()), a); // before b, keeping order
+    EXPECT_EQ(g.members, (std::vector<core::Ref<Counted>>{c, a, b}));
+
+    FlxTypedGroup<Counted> capped(2);
+    capped.add(core::make<Counted>());
+    capped.add(core::make<Counted>());
+    capped.add(core::make<Counted>());
+    EXPECT_EQ(capped.length(), 2);
+}
+
+TEST_F(FlxGroupTest, RecycleRevivesADeadMemberInItsSlotElseMakesOne) {
+    FlxTypedGroup<Counted> g;
+    auto a = g.recycle();
+    auto b = g.recycle();
+    EXPECT_EQ(g.length(), 2);
+    EXPECT_NE(a, b);
+    a->kill();
+    auto again = g.recycle();
+    EXPECT_EQ(again, a);
+    EXPECT_TRUE(again->exists && again->alive);
+    EXPECT_EQ(g.indexOf(again.get()), 0);
+    int made = 0;
+    auto fresh = g.recycle<Counted>([&] {
+        ++made;
+        return core::make<Counted>();
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(g.length(), 3);
+    EXPECT_EQ(g.countLiving(), 3);
+    fresh->kill();
+    EXPECT_EQ(g.countDead(), 1);
+    EXPECT_EQ(g.getFirstDead(), fresh);
+    EXPECT_EQ(FlxTypedGroup<Counted>().countLiving(), -1);
+}
+
+TEST_F(FlxGroupTest, UpdateAndDrawSkipHolesAndGoneMembersAndSurviveChangesMidLoop) {
+    FlxTypedGroup<Counted> g;
+    auto a = core::make<Counted>(), b = core::make<Counted>(), c = core::make<Counted>(), d = core::make<Counted>();
+    for (auto& m : {a, b, c, d}) g.add(m);
+    b->active = false;   // drawn, not updated
+    c->visible = false;  // updated, not drawn
+    // `a` destroys itself and removes `d` while the group is updating.
+    a->onUpdate = [&](Counted& self) {
+        g.remove(d.get(), true);
+        self.destroy();
+    };
+    g.update(0.016f);
+    g.draw();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 0);
+    EXPECT_EQ(c->updates, 1);
+    EXPECT_EQ(d->updates, 0);
+    EXPECT_EQ(a->draws, 0); // destroyed: no longer exists
+    EXPECT_EQ(b->draws, 1);
+    EXPECT_EQ(c->draws, 0);
+    g.update(0.016f);
+    EXPECT_EQ(a->updates, 1);
+}
+
+TEST_F(FlxGroupTest, SortIsStableAndPutsHolesLast) {
+    FlxTypedGroup<FlxObject> g;
+    auto mk = [&](double y, int id) {
+        auto o = core::make<FlxObject>(0, y);
+        o->ID = id;
+        g.add(o);
+        return o;
+    };
+    mk(3, 0);
+    auto hole = mk(9, 1);
+    mk(1, 2);
+    mk(3, 3);
+    g.remove(hole);
+    auto byY = [](int order, FlxObject* a, FlxObject* b) { return a->y < b->y ? order : a->y > b->y ? -order : 0; };
+    g.sort(byY, -1);
+    std::vector<int> ids;
+    for (auto& m : g.members) ids.push_back(m ? m->ID : -1);
+    EXPECT_EQ(ids, (std::vector<int>{2, 0, 3, -1}));
+    g.sort(byY, 1);
+    ids.clear();
+    for (auto& m : g.members) ids.push_back(m ? m->ID : -1);
+    EXPECT_EQ(ids, (std::vector<int>{0, 3, 2, -1}));
+}
+
+TEST_F(FlxGroupTest, ScriptsSeeEveryTypedGroupAsAGroup) {
+    auto typed = core::make<FlxTypedGroup<FlxSprite>>();
+    core::Value v{typed};
+    EXPECT_EQ(core::Reflect::getProperty(v, "length").asInt(), 0);
+    core::Value groupClass = core::Type::resolveClass("flixel.group.FlxGroup");
+    core::Value typedClass = core::Type::resolveClass("flixel.group.FlxTypedGroup");
+    ASSERT_TRUE(groupClass.isClass());
+    EXPECT_TRUE(groupClass.asClass()->isInstance(typed.get()));
+    EXPECT_TRUE(typedClass.asClass()->isInstance(typed.get()));
+    // A sprite goes in; an object of the wrong type does not.
+    core::Value sprite{core::make<FlxSprite>()};
+    core::Reflect::invoke(v, "add", std::vector<core::Value>{sprite});
+    core::Reflect::invoke(v, "add", std::vector<core::Value>{core::Value(core::make<FlxObject>())});
+    EXPECT_EQ(core::Reflect::getProperty(v, "length").asInt(), 1);
+    core::Value made = core::Type::createInstance(groupClass, {});
+    EXPECT_TRUE(made.isInstance());
+}
+
+TEST_F(FlxGroupTest, GroupCamerasBecomeTheDefaultForMembersWithoutTheirOwn) {
+    test::Game game;
+    game.boot<flixel::FlxState>();
+    auto hud = core::make<flixel::FlxCamera>();
+    flixel::FlxG::cameras->add(hud, false);
+    struct Recorder : FlxBasic {
+        std::vector<flixel::FlxCamera*> seen;
+        void draw() override { seen.push_back(getCamera()); }
+    };
+    auto g = core::make<FlxGroup>();
+    auto plain = core::make<Recorder>(), own = core::make<Recorder>();
+    own->setCamera(flixel::FlxG::camera ? core::refOf(flixel::FlxG::camera) : nullptr);
+    g->add(plain);
+    g->add(own);
+    g->setCamera(hud);
+    g->draw();
+    EXPECT_EQ(plain->seen.back(), hud.get());
+    EXPECT_EQ(own->seen.back(), flixel::FlxG::camera);
+    EXPECT_EQ(plain->getCamera(), flixel::FlxG::camera); // only while the group draws
+}
+
+TEST_F(FlxGroupTest, SpriteGroupMovesFadesAndBoundsItsMembers) {
+    auto g = core::make<FlxSpriteGroup>(100, 50);
+    auto a = core::make<FlxSprite>(0, 0);
+    a->makeGraphic(10, 10);
+    auto b = core::make<FlxSprite>(30, 20);
+    b->makeGraphic(10, 10);
+    b->set_alpha(0.5);
+    g->add(a);
+    g->add(b);
+    EXPECT_DOUBLE_EQ(a->x, 100);
+    EXPECT_DOUBLE_EQ(b->y, 70);
+    EXPECT_DOUBLE_EQ(g->width, 40);
+    EXPECT_DOUBLE_EQ(g->height, 30);
+
+    g->setPosition(0, 0);
+    EXPECT_DOUBLE_EQ(b->x, 30);
+    EXPECT_DOUBLE_EQ(b->y, 20);
+    g->set_alpha(0.5);
+    EXPECT_DOUBLE_EQ(a->get_alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(b->get_alpha(), 0.25);
+    g->scrollFactor->set(0, 0);
+    g->draw();
+    EXPECT_DOUBLE_EQ(b->scrollFactor->x, 0);
+
+    g->screenCenter();
+    EXPECT_DOUBLE_EQ(a->x, (1280 - 40) / 2.0);
+    EXPECT_DOUBLE_EQ(a->y, (720 - 30) / 2.0);
+
+    // Nested: moving the outer group moves the inner group's members.
+    auto outer = core::make<FlxSpriteGroup>();
+    outer->add(g);
+    outer->set_x(outer->x + 5);
+    EXPECT_DOUBLE_EQ(a->x, (1280 - 40) / 2.0 + 5);
+    g->remove(b.get());
+    EXPECT_DOUBLE_EQ(b->x, 30);
+}
