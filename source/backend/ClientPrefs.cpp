@@ -4,6 +4,7 @@
 #include "backend/StandIns.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/KeyCodes.hpp"
 
 #include <algorithm>
@@ -123,20 +124,20 @@ void ClientPrefs::loadDefaultKeys() {
 void ClientPrefs::loadPrefs() {
     if (StandIns::achievementsLoad) StandIns::achievementsLoad();
 
-    const core::Value saved = StandIns::mainSave().data;
+    const core::Value saved = StandIns::mainSave().data; // null while the main save is not bound
     for (const std::string& name : SaveVariables::fieldNames()) {
         if (name == "gameplaySettings") continue;
         if (saved.has(name)) data->setField(name, saved.get(name));
     }
     if (StandIns::showFPS) StandIns::showFPS(data->showFPS);
-    StandIns::autoPause = data->autoPause;
+    StandIns::setAutoPause(data->autoPause);
 
     if (saved.get("framerate").isNull()) {
         int rate = StandIns::displayRefreshRate();
         data->framerate = std::clamp(rate, 60, 240);
     }
     // The drawing rate may never pass the update rate, even between the two calls.
-    if (data->framerate > StandIns::drawFramerate) {
+    if (data->framerate > StandIns::drawFramerate()) {
         StandIns::setUpdateFramerate(data->framerate);
         StandIns::setDrawFramerate(data->framerate);
     } else {
@@ -154,27 +155,28 @@ void ClientPrefs::loadPrefs() {
     }
     if (saved.has("volume")) {
         core::Value v = saved.get("volume");
-        if (v.isNumber()) StandIns::soundVolume = v.asFloat();
-        else if (v.isBool()) StandIns::soundVolume = v.asBool() ? 1.0 : 0.0;
+        if (v.isNumber()) StandIns::setSoundVolume(v.asFloat());
+        else if (v.isBool()) StandIns::setSoundVolume(v.asBool() ? 1.0 : 0.0);
         else core::trace("Ignoring the saved volume " + v.toString());
     }
     if (saved.has("mute")) {
         core::Value v = saved.get("mute");
-        if (v.isBool()) StandIns::soundMuted = v.asBool();
-        else if (v.isNumber()) StandIns::soundMuted = v.asFloat() != 0;
+        if (v.isBool()) StandIns::setSoundMuted(v.asBool());
+        else if (v.isNumber()) StandIns::setSoundMuted(v.asFloat() != 0);
         else core::trace("Ignoring the saved mute flag " + v.toString());
     }
     if (StandIns::discordCheck) StandIns::discordCheck();
 
-    StandInSave controls;
-    controls.bind("controls_v3", CoolUtil::getSavePath());
-    if (controls.data.has("keyboard")) mergeBinds(keyBinds, controls.data.get("keyboard"), "keyboard");
-    if (controls.data.has("gamepad")) mergeBinds(gamepadBinds, controls.data.get("gamepad"), "gamepad");
+    auto controls = core::make<flixel::util::FlxSave>();
+    controls->bind("controls_v3", CoolUtil::getSavePath());
+    if (controls->data.has("keyboard")) mergeBinds(keyBinds, controls->data.get("keyboard"), "keyboard");
+    if (controls->data.has("gamepad")) mergeBinds(gamepadBinds, controls->data.get("gamepad"), "gamepad");
+    controls->destroy();
     reloadVolumeKeys();
 }
 
 bool ClientPrefs::saveSettings() {
-    StandInSave& main = StandIns::mainSave();
+    flixel::util::FlxSave& main = StandIns::mainSave();
     for (const std::string& name : SaveVariables::fieldNames()) {
         core::Value v = data->getField(name);
         main.data.set(name, name == "gameplaySettings" ? v.deepCopy() : v);
@@ -182,11 +184,12 @@ bool ClientPrefs::saveSettings() {
     if (StandIns::achievementsSave) StandIns::achievementsSave();
     bool mainOk = main.flush();
 
-    StandInSave controls;
-    controls.bind("controls_v3", CoolUtil::getSavePath());
-    controls.data.set("keyboard", bindsToValue(keyBinds));
-    controls.data.set("gamepad", bindsToValue(gamepadBinds));
-    bool controlsOk = controls.flush();
+    auto controls = core::make<flixel::util::FlxSave>();
+    controls->bind("controls_v3", CoolUtil::getSavePath());
+    controls->data.set("keyboard", bindsToValue(keyBinds));
+    controls->data.set("gamepad", bindsToValue(gamepadBinds));
+    bool controlsOk = controls->flush();
+    controls->destroy();
 
     if (mainOk && controlsOk) {
         StandIns::logAdd("Settings saved!");
@@ -223,9 +226,8 @@ void ClientPrefs::reloadVolumeKeys() {
 }
 
 void ClientPrefs::toggleVolumeKeys(bool turnOn) {
-    StandIns::soundMuteKeys = turnOn ? StandIns::titleMuteKeys : std::vector<int>();
-    StandIns::soundVolumeDownKeys = turnOn ? StandIns::titleVolumeDownKeys : std::vector<int>();
-    StandIns::soundVolumeUpKeys = turnOn ? StandIns::titleVolumeUpKeys : std::vector<int>();
+    if (turnOn) StandIns::setVolumeKeys(StandIns::titleMuteKeys, StandIns::titleVolumeDownKeys, StandIns::titleVolumeUpKeys);
+    else StandIns::setVolumeKeys({}, {}, {});
 }
 
 core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value defaultValue, bool customDefaultValue) {

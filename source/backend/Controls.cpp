@@ -15,9 +15,10 @@ core::Ref<Controls> Controls::instance;
 Controls::Controls() : keyboardBinds(&ClientPrefs::keyBinds), gamepadBinds(&ClientPrefs::gamepadBinds) {}
 
 bool Controls::check(std::string_view key, FlxInputState state) {
-    if (keyboardBinds && StandIns::keys) {
+    auto* keyboard = StandIns::keys();
+    if (keyboardBinds && keyboard) {
         auto it = keyboardBinds->find(key);
-        if (it != keyboardBinds->end() && StandIns::keys->checkKeyArrayState(it->second, state)) {
+        if (it != keyboardBinds->end() && keyboard->checkKeyArrayState(it->second, state)) {
             controllerMode = false;
             return true;
         }
@@ -31,9 +32,10 @@ bool Controls::check(std::string_view key, FlxInputState state) {
 }
 
 bool Controls::gamepadCheck(const std::vector<int>* keys, FlxInputState state) {
-    if (!keys || !StandIns::gamepads) return false;
+    auto* pads = StandIns::gamepads();
+    if (!keys || !pads) return false;
     for (int id : *keys) {
-        if (StandIns::gamepads->anyHasState(id, state)) {
+        if (pads->anyHasState(id, state)) {
             controllerMode = true;
             return true;
         }

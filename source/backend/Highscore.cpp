@@ -5,6 +5,7 @@
 #include "backend/StandIns.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "flixel/util/FlxSave.hpp"
 
 namespace backend {
 
@@ -16,7 +17,7 @@ namespace {
 
 void store(core::Value& map, const char* saveKey, const std::string& key, core::Value value) {
     map.set(key, std::move(value));
-    StandInSave& save = StandIns::mainSave();
+    flixel::util::FlxSave& save = StandIns::mainSave();
     save.data.set(saveKey, map);
     if (!save.flush()) core::trace(std::string("Could not write ") + saveKey + " to the save");
 }

@@ -63,7 +63,7 @@ std::string InputFormatter::getKeyName(int key) {
 
 std::string InputFormatter::getGamepadName(int id) {
     FlxGamepadModel model = FlxGamepadModel::UNKNOWN;
-    if (auto* pads = StandIns::gamepads; pads && pads->firstActive) model = pads->firstActive->model;
+    if (auto* pads = StandIns::gamepads(); pads && pads->firstActive) model = pads->firstActive->model;
     return getGamepadName(id, static_cast<int>(model));
 }
 

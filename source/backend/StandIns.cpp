@@ -1,7 +1,10 @@
 #include "backend/StandIns.hpp"
 
+#include "flixel/FlxG.hpp"
 #include "flixel/math/FlxRandom.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/App.hpp"
 #include "platform/window/DisplayInfo.hpp"
 
@@ -9,11 +12,8 @@
 
 namespace backend {
 
-flixel::input::keyboard::FlxKeyboard* StandIns::keys = nullptr;
-flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads = nullptr;
-bool StandIns::autoPause = true;
-int StandIns::updateFramerate = 60;
-int StandIns::drawFramerate = 60;
+using flixel::FlxG;
+
 std::vector<std::string> StandIns::framerateCalls;
 int StandIns::fallbackRefreshRate = 60;
 double StandIns::soundVolume = 1.0;
@@ -29,23 +29,26 @@ std::function<void()> StandIns::achievementsSave;
 std::function<void()> StandIns::discordCheck;
 std::function<void(bool)> StandIns::showFPS;
 
-StandInSave& StandIns::mainSave() {
-    static StandInSave save;
-    return save;
-}
+flixel::input::keyboard::FlxKeyboard* StandIns::keys() { return FlxG::keys; }
+flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads() { return FlxG::gamepads; }
+
+flixel::util::FlxSave& StandIns::mainSave() { return FlxG::save ? *FlxG::save : *flixel::util::FlxSave::mainSave(); }
 
 void StandIns::logAdd(std::string_view text) {
-    static flixel::system::frontEnds::LogFrontEnd log;
-    log.add(text);
+    if (FlxG::log) FlxG::log->add(text);
 }
 
+void StandIns::setAutoPause(bool on) { FlxG::autoPause = on; }
+
+int StandIns::drawFramerate() { return FlxG::drawFramerate(); }
+
 void StandIns::setUpdateFramerate(int fps) {
-    updateFramerate = fps;
+    FlxG::setUpdateFramerate(fps);
     framerateCalls.push_back("update " + std::to_string(fps));
 }
 
 void StandIns::setDrawFramerate(int fps) {
-    drawFramerate = fps;
+    FlxG::setDrawFramerate(fps);
     framerateCalls.push_back("draw " + std::to_string(fps));
 }
 
@@ -54,9 +57,30 @@ int StandIns::displayRefreshRate() {
     return fallbackRefreshRate;
 }
 
+void StandIns::setSoundVolume(double volume) {
+    soundVolume = volume;
+    if (FlxG::sound) FlxG::sound->set_volume(volume);
+}
+
+void StandIns::setSoundMuted(bool muted) {
+    soundMuted = muted;
+    if (FlxG::sound) FlxG::sound->set_muted(muted);
+}
+
+void StandIns::setVolumeKeys(std::vector<int> mute, std::vector<int> down, std::vector<int> up) {
+    if (FlxG::sound) {
+        FlxG::sound->muteKeys = mute;
+        FlxG::sound->volumeDownKeys = down;
+        FlxG::sound->volumeUpKeys = up;
+    }
+    soundMuteKeys = std::move(mute);
+    soundVolumeDownKeys = std::move(down);
+    soundVolumeUpKeys = std::move(up);
+}
+
 flixel::math::FlxRandom& StandIns::random() {
-    static flixel::math::FlxRandom rng;
-    return rng;
+    static flixel::math::FlxRandom own;
+    return FlxG::random ? *FlxG::random : own;
 }
 
 platform::Launcher* StandIns::currentLauncher() {
@@ -66,11 +90,6 @@ platform::Launcher* StandIns::currentLauncher() {
 }
 
 void StandIns::resetForTests() {
-    keys = nullptr;
-    gamepads = nullptr;
-    mainSave() = StandInSave();
-    autoPause = true;
-    updateFramerate = drawFramerate = 60;
     framerateCalls.clear();
     fallbackRefreshRate = 60;
     soundVolume = 1.0;

@@ -1,12 +1,10 @@
 #pragma once
 
-// STAND-INS for framework globals (FlxG.keys, FlxG.gamepads, FlxG.save, FlxG.sound, FlxG.log,
-// frame rates, auto-pause, FlxG.random) and for statics of neighbouring classes
-// (states.PlayState, states.TitleState, Achievements, DiscordClient, Main.fpsVar) that have not
-// landed yet. Every use in backend goes through here, so when the real ones exist this one file
-// forwards to them and the callers stay as they are.
-
-#include "backend/StandInSave.hpp"
+// The framework globals the settings code uses (input, the main save, the log, frame rates,
+// sound), gathered in one place, plus STAND-INS for statics of neighbouring classes that have not
+// landed yet (states.TitleState's volume-key lists, the PlayState statics, Achievements.load/save,
+// DiscordClient.check, Main.fpsVar). When those exist this file forwards to them and the callers
+// stay as they are.
 
 #include <functional>
 #include <string_view>
@@ -21,6 +19,9 @@ class FlxGamepadManager;
 namespace flixel::math {
 class FlxRandom;
 }
+namespace flixel::util {
+class FlxSave;
+}
 namespace platform {
 class Launcher;
 }
@@ -30,21 +31,18 @@ namespace backend {
 class StandIns {
 public:
     // FlxG.keys / FlxG.gamepads (null: no input, every check answers false).
-    static flixel::input::keyboard::FlxKeyboard* keys;
-    static flixel::input::gamepad::FlxGamepadManager* gamepads;
-
-    // FlxG.save, the main save ("marvik" once the title screen binds it).
-    static StandInSave& mainSave();
-
+    static flixel::input::keyboard::FlxKeyboard* keys();
+    static flixel::input::gamepad::FlxGamepadManager* gamepads();
+    // FlxG.save, else the framework's process-wide main save.
+    static flixel::util::FlxSave& mainSave();
     // FlxG.log.add
     static void logAdd(std::string_view text);
+    static void setAutoPause(bool on);
 
-    // FlxG.autoPause, FlxG.updateFramerate / drawFramerate. Every set is recorded in
-    // framerateCalls as "update N" / "draw N" so the order can be checked.
-    static bool autoPause;
-    static int updateFramerate;
-    static int drawFramerate;
+    // FlxG's frame rates. Every set is also recorded as "update N" / "draw N", so the order the
+    // preference loader uses can be checked.
     static std::vector<std::string> framerateCalls;
+    static int drawFramerate();
     static void setUpdateFramerate(int fps);
     static void setDrawFramerate(int fps);
     // The refresh rate of the window's display mode (the platform's display info when an App
@@ -52,12 +50,15 @@ public:
     static int fallbackRefreshRate;
     static int displayRefreshRate();
 
-    // FlxG.sound.volume / muted / the volume hotkey lists.
+    // FlxG.sound volume / muted / hotkey lists; kept here too while no sound front end exists.
     static double soundVolume;
     static bool soundMuted;
     static std::vector<int> soundMuteKeys, soundVolumeDownKeys, soundVolumeUpKeys;
+    static void setSoundVolume(double volume);
+    static void setSoundMuted(bool muted);
+    static void setVolumeKeys(std::vector<int> mute, std::vector<int> down, std::vector<int> up);
 
-    // FlxG.random
+    // FlxG.random, else a generator of our own.
     static flixel::math::FlxRandom& random();
 
     // The launcher for links and folders: this one when set, else the running App's; none
@@ -65,15 +66,15 @@ public:
     static platform::Launcher* launcher;
     static platform::Launcher* currentLauncher();
 
-    // states.TitleState.muteKeys / volumeDownKeys / volumeUpKeys
+    // STAND-IN: states.TitleState.muteKeys / volumeDownKeys / volumeUpKeys
     static std::vector<int> titleMuteKeys, titleVolumeDownKeys, titleVolumeUpKeys;
 
-    // states.PlayState.isStoryMode / storyWeek / storyDifficulty
+    // STAND-IN: states.PlayState.isStoryMode / storyWeek / storyDifficulty
     static bool isStoryMode;
     static int storyWeek;
     static int storyDifficulty;
 
-    // Achievements.load / Achievements.save / DiscordClient.check / Main.fpsVar.visible
+    // STAND-IN: Achievements.load / Achievements.save / DiscordClient.check / Main.fpsVar.visible
     static std::function<void()> achievementsLoad;
     static std::function<void()> achievementsSave;
     static std::function<void()> discordCheck;

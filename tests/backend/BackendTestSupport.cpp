@@ -13,6 +13,9 @@
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/graphics/Image.hpp"
+#include "support/Reset.hpp"
+#include "flixel/FlxG.hpp"
+#include "flixel/util/FlxSave.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -23,6 +26,7 @@ namespace backendtest {
 namespace fs = std::filesystem;
 
 void resetBackendState() {
+    test::resetAll();
     flixel::system::ContentRoot::reset();
     openfl::utils::Assets::resetForTests();
     backend::Paths::resetForTests();
@@ -30,7 +34,7 @@ void resetBackendState() {
     backend::Mods::resetForTests();
     backend::ClientPrefs::resetForTests();
     backend::StandIns::resetForTests();
-    backend::StandInSave::setStorageRoot({});
+    flixel::util::FlxSave::setRoot({});
     backend::Controls::instance = nullptr;
     backend::WeekData::resetForTests();
     backend::Difficulty::resetForTests();
@@ -48,11 +52,15 @@ void BackendTest::SetUp() {
     saveRoot = (base / "saves").string();
     resetBackendState();
     flixel::system::ContentRoot::set(root);
-    backend::StandInSave::setStorageRoot(saveRoot);
+    flixel::util::FlxSave::setRoot(saveRoot);
+    mainSave_ = core::make<flixel::util::FlxSave>();
+    flixel::FlxG::save = mainSave_.get();
 }
 
 void BackendTest::TearDown() {
     resetBackendState();
+    if (mainSave_) mainSave_->destroy();
+    mainSave_ = nullptr;
     std::error_code ec;
     fs::remove_all(fs::path(root).parent_path(), ec);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Object.hpp"
+#include "flixel/util/FlxSave.hpp"
+
 #include <optional>
 #include <string>
 
@@ -26,6 +29,7 @@ protected:
 
     std::string root;      // the content root
     std::string saveRoot;  // where saves go
+    core::Ref<flixel::util::FlxSave> mainSave_; // FlxG.save for the test
 };
 
 // Resets every static of the backend (used by SetUp and TearDown).

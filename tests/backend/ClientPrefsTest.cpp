@@ -6,6 +6,10 @@
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "flixel/FlxG.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/KeyCodes.hpp"
 
 using backend::ClientPrefs;
@@ -19,15 +23,16 @@ namespace {
 class Prefs : public BackendTest {
 protected:
     // The main save bound as the title screen binds it.
-    backend::StandInSave& bindMain() {
+    flixel::util::FlxSave& bindMain() {
         StandIns::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
         return StandIns::mainSave();
     }
     void storeControls(const core::Value& keyboard) {
-        backend::StandInSave controls;
+        flixel::util::FlxSave controls;
         controls.bind("controls_v3", backend::CoolUtil::getSavePath());
         controls.data.set("keyboard", keyboard);
         ASSERT_TRUE(controls.flush());
+        controls.destroy();
     }
 };
 
@@ -119,8 +124,8 @@ TEST_F(Prefs, FirstStartTakesTheFrameRateFromTheDisplayWithinLimits) {
         StandIns::fallbackRefreshRate = c.display;
         ClientPrefs::loadPrefs();
         EXPECT_EQ(ClientPrefs::data->framerate, c.expected) << c.display;
-        EXPECT_EQ(StandIns::updateFramerate, c.expected);
-        EXPECT_EQ(StandIns::drawFramerate, c.expected);
+        EXPECT_EQ(flixel::FlxG::updateFramerate(), c.expected);
+        EXPECT_EQ(flixel::FlxG::drawFramerate(), c.expected);
     }
 
     bindMain().data.set("framerate", 75);
@@ -131,7 +136,8 @@ TEST_F(Prefs, FirstStartTakesTheFrameRateFromTheDisplayWithinLimits) {
 
 TEST_F(Prefs, DrawingRateNeverPassesTheUpdateRateWhileTheRateChanges) {
     bindMain().data.set("framerate", 60);
-    StandIns::updateFramerate = StandIns::drawFramerate = 240;
+    flixel::FlxG::setUpdateFramerate(240);
+    flixel::FlxG::setDrawFramerate(240);
     ClientPrefs::loadPrefs();
     EXPECT_EQ(StandIns::framerateCalls, (std::vector<std::string>{"draw 60", "update 60"}));
 
@@ -189,10 +195,11 @@ TEST_F(Prefs, StoredBindingsReplaceOnlyKnownActions) {
     EXPECT_EQ(ClientPrefs::keyBinds["accept"], (std::vector<int>{Key::SPACE, Key::ENTER}));
     EXPECT_TRUE(log.contains("ui_up"));
 
-    backend::StandInSave controls;
+    flixel::util::FlxSave controls;
     controls.bind("controls_v3", backend::CoolUtil::getSavePath());
     controls.data.set("keyboard", core::Value::array({1, 2}));
     ASSERT_TRUE(controls.flush());
+    controls.destroy();
     ClientPrefs::loadPrefs();
     EXPECT_TRUE(log.contains("not a map"));
 }
@@ -275,20 +282,35 @@ TEST_F(Prefs, ClearInvalidKeysDropsEmptySlots) {
 }
 
 TEST_F(Prefs, VolumeHotkeysFollowTheBindingsAndCanBeSwitchedOff) {
+    flixel::system::frontEnds::SoundFrontEnd sound;
+    flixel::input::keyboard::FlxKeyboard keys;
+    sound.keyboard = &keys;
+    flixel::FlxG::sound = &sound;
+    auto tap = [&](int key) {
+        keys.onKeyDown(key);
+        keys.update();
+        sound.update(1.0 / 60);
+        keys.onKeyUp(key);
+        keys.update();
+        sound.update(1.0 / 60); // the hotkeys act on release
+    };
+
     ClientPrefs::reloadVolumeKeys();
-    EXPECT_EQ(StandIns::soundMuteKeys, (std::vector<int>{Key::ZERO}));
-    EXPECT_EQ(StandIns::soundVolumeUpKeys, (std::vector<int>{Key::NUMPADPLUS, Key::PLUS}));
-    EXPECT_EQ(StandIns::soundVolumeDownKeys, (std::vector<int>{Key::NUMPADMINUS, Key::MINUS}));
+    EXPECT_EQ(sound.muteKeys, (std::vector<int>{Key::ZERO}));
+    EXPECT_EQ(sound.volumeUpKeys, (std::vector<int>{Key::NUMPADPLUS, Key::PLUS}));
+    EXPECT_EQ(sound.volumeDownKeys, (std::vector<int>{Key::NUMPADMINUS, Key::MINUS}));
 
     ClientPrefs::toggleVolumeKeys(false);
-    EXPECT_TRUE(StandIns::soundMuteKeys.empty());
-    EXPECT_TRUE(StandIns::soundVolumeUpKeys.empty());
+    tap(Key::ZERO);
+    EXPECT_FALSE(sound.get_muted());
     ClientPrefs::toggleVolumeKeys(true);
-    EXPECT_EQ(StandIns::soundMuteKeys, (std::vector<int>{Key::ZERO}));
+    tap(Key::ZERO);
+    EXPECT_TRUE(sound.get_muted());
 
     // The title screen's lists are copies: changing a binding needs a reload.
     ClientPrefs::keyBinds["volume_mute"] = {Key::M};
     EXPECT_EQ(StandIns::titleMuteKeys, (std::vector<int>{Key::ZERO}));
+    flixel::FlxG::sound = nullptr;
 }
 
 TEST_F(Prefs, GameplaySettingFallsBackToTheDefaults) {

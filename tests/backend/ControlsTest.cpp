@@ -2,7 +2,7 @@
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
-#include "backend/StandIns.hpp"
+#include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepad.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "flixel/input/keyboard/FlxKeyboard.hpp"
@@ -19,8 +19,8 @@ class Actions : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        backend::StandIns::keys = &keys;
-        backend::StandIns::gamepads = &pads;
+        flixel::FlxG::keys = &keys;
+        flixel::FlxG::gamepads = &pads;
         pad = pads.addVirtual(flixel::input::gamepad::FlxGamepadModel::XINPUT);
         controls = core::make<Controls>();
     }

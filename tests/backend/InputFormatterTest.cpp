@@ -1,7 +1,7 @@
 #include "BackendTestSupport.hpp"
 
 #include "backend/InputFormatter.hpp"
-#include "backend/StandIns.hpp"
+#include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "platform/KeyCodes.hpp"
 
@@ -56,7 +56,7 @@ TEST_F(Names, GamepadButtonsDependOnTheModel) {
 
 TEST_F(Names, GamepadNamesFollowTheFirstActivePad) {
     flixel::input::gamepad::FlxGamepadManager pads;
-    backend::StandIns::gamepads = &pads;
+    flixel::FlxG::gamepads = &pads;
     EXPECT_EQ(InputFormatter::getGamepadName(Pad::A), "Action Down");
     auto pad = pads.addVirtual(FlxGamepadModel::XINPUT);
     EXPECT_EQ(InputFormatter::getGamepadName(Pad::A), "A");
