@@ -11,11 +11,9 @@
 #include "platform/graphics/RenderTarget.hpp"
 #include "platform/graphics/Renderer.hpp"
 
-#if __has_include("flixel/openfl/filters/ShaderFilter.hpp")
+#include "flixel/math/FlxRandom.hpp"
 #include "flixel/openfl/filters/ShaderFilter.hpp"
 #include "flixel/system/FlxShader.hpp"
-#define ZELQ_HAVE_SHADER_FILTER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +30,9 @@ double FlxCamera::defaultZoom = 1.0;
 const FlxBasic::CameraList* FlxCamera::_defaultCameras = nullptr;
 
 namespace {
+// The game's random source when there is one, so seeded runs shake the same way.
 double shakeRandom(double lo, double hi) {
+    if (FlxG::random) return FlxG::random->float_(lo, hi);
     static std::minstd_rand gen(0x5eed);
     std::uniform_real_distribution<double> dist(0.0, 1.0);
     return lo + (hi - lo) * dist(gen);
@@ -505,12 +505,11 @@ void FlxCamera::render(platform::Renderer& renderer) {
         bg.alpha = static_cast<float>(bgColor.alphaFloat() * alpha);
     }
 
-    std::vector<platform::ShaderProgram*> passes;
-#ifdef ZELQ_HAVE_SHADER_FILTER
+    std::vector<platform::ShaderProgram*>& passes = passes_;
+    passes.clear();
     if (filtersEnabled)
         for (const auto& f : filters)
             if (f && f->shader && f->shader->program()) passes.push_back(f->shader->program());
-#endif
 
     if (passes.empty()) {
         renderer.setViewport(ix, iy, iw, ih);
@@ -628,6 +627,10 @@ REFLECT(FlxCamera, "flixel.FlxCamera", flixel::FlxBasic)
     .field("viewMarginX", &FlxCamera::viewMarginX, core::ReadOnly)
     .field("viewMarginY", &FlxCamera::viewMarginY, core::ReadOnly)
     .field("filtersEnabled", &FlxCamera::filtersEnabled)
+    .field("filters", &FlxCamera::filters)
+    .method("setFilters", [](FlxCamera& c, const std::vector<core::Ref<openfl::filters::ShaderFilter>>& f) {
+        c.filters = f;
+    })
     .field("flashSprite", &FlxCamera::flashSprite, core::ReadOnly)
     .method("follow", [](FlxCamera& c, const core::Ref<FlxObject>& t, const core::Value& style, const core::Value& lerp) {
         FlxCameraFollowStyle s = style.isNull() ? FlxCameraFollowStyle::LOCKON

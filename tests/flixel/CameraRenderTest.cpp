@@ -8,6 +8,8 @@
 #include "flixel/FlxState.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 #include "flixel/system/frontEnds/SignalFrontEnd.hpp"
+#include "flixel/openfl/filters/ShaderFilter.hpp"
+#include "flixel/system/FlxShader.hpp"
 
 #include "platform/App.hpp"
 #include "platform/graphics/Renderer.hpp"
@@ -123,4 +125,25 @@ TEST_F(CameraRender, FlashTintsTheCameraByItsAlpha) {
     auto px = frame({{10, 10}});
     // About half of the colour's alpha (0x80) over black.
     EXPECT_NEAR(px[0][0], 128, 6);
+}
+
+TEST_F(CameraRender, FiltersDrawTheCameraThroughEachShaderInTurn) {
+    FlxG::camera->bgColor = FlxColor::BLACK;
+    square(100, 60, FlxColor::RED);
+    // Red becomes green, then green becomes blue: both passes must run, in order.
+    auto redToGreen = core::make<flixel::system::FlxShader>(
+        "#pragma header\nvoid main() { vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv); "
+        "gl_FragColor = vec4(c.g, c.r, c.b, c.a); }");
+    auto greenToBlue = core::make<flixel::system::FlxShader>(
+        "#pragma header\nvoid main() { vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv); "
+        "gl_FragColor = vec4(c.r, c.b, c.g, c.a); }");
+    FlxG::camera->filters = {core::make<openfl::filters::ShaderFilter>(redToGreen),
+                             core::make<openfl::filters::ShaderFilter>(greenToBlue)};
+    auto px = frame({{105, 65}, {10, 10}});
+    expectColor(px[0], kBlue);
+    expectColor(px[1], Rgb{0, 0, 0});
+
+    FlxG::camera->filtersEnabled = false;
+    px = frame({{105, 65}});
+    expectColor(px[0], kRed);
 }

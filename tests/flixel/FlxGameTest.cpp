@@ -6,6 +6,7 @@
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/input/keyboard/FlxKeyboard.hpp"
+#include "flixel/input/mouse/FlxMouse.hpp"
 #include "flixel/openfl/display/Stage.hpp"
 #include "flixel/openfl/events/KeyboardEvent.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
@@ -330,4 +331,18 @@ TEST_F(FlxGameTest, OutroFinishingAfterTheStateChangedIsIgnoredWithAWarning) {
     core::LogCapture log;
     pending();
     EXPECT_TRUE(log.contains("`onOutroComplete` was called after the state was switched. This will be ignored"));
+}
+
+TEST_F(FlxGameTest, MouseClickArrivesInGamePixelsThroughAScaledWindow) {
+    game.boot<StateA>();
+    game.window().resize(640, 360);
+    game.step();
+    bool sawPress = false;
+    game.state<StateA>()->onUpdate = [&](NamedState&) { sawPress = sawPress || FlxG::mouse->justPressed(); };
+    game.click(200, 100);
+    EXPECT_TRUE(sawPress);
+    EXPECT_EQ(FlxG::mouse->x, 200);
+    EXPECT_EQ(FlxG::mouse->y, 100);
+    game.step();
+    EXPECT_TRUE(FlxG::mouse->justReleased());
 }

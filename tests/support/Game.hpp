@@ -4,15 +4,12 @@
 #include "flixel/FlxGame.hpp"
 #include "flixel/FlxState.hpp"
 
+#include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/time/TestClock.hpp"
+#include "platform/window/null/NullWindow.hpp"
 
 #include <memory>
 #include <string>
-
-namespace platform {
-class NullWindow;
-class NullRenderer;
-} // namespace platform
 
 namespace test {
 
