@@ -1,7 +1,7 @@
-#include "Convert.hpp"
+#include "lua/Convert.hpp"
 
-#include "LuaFunction.hpp"
-#include "State.hpp"
+#include "lua/LuaFunction.hpp"
+#include "lua/State.hpp"
 
 #include <lua.hpp>
 

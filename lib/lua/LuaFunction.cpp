@@ -1,8 +1,8 @@
-#include "LuaFunction.hpp"
+#include "lua/LuaFunction.hpp"
 
-#include "Convert.hpp"
-#include "Error.hpp"
-#include "State.hpp"
+#include "lua/Convert.hpp"
+#include "core/Error.hpp"
+#include "lua/State.hpp"
 
 #include <lua.hpp>
 

@@ -1,8 +1,8 @@
-#include "Lua_helper.hpp"
+#include "lua/Lua_helper.hpp"
 
-#include "Convert.hpp"
-#include "ScriptError.hpp"
-#include "Trace.hpp"
+#include "lua/Convert.hpp"
+#include "lua/ScriptError.hpp"
+#include "core/Trace.hpp"
 
 #include <lua.hpp>
 
@@ -82,7 +82,7 @@ Lua_helper::CallbackTable& Lua_helper::callbacks() {
 }
 
 void Lua_helper::add_callback(State& state, const std::string& name, core::NativeFunction fn) {
-    callbacks()[name] = std::move(fn);
+    callbacks()[name] = std::make_shared<const core::NativeFunction>(std::move(fn));
     link(state, name);
 }
 
@@ -95,10 +95,11 @@ void Lua_helper::link(State& state, const std::string& name) {
     lua_settable(L, LUA_GLOBALSINDEX);
 }
 
-const core::NativeFunction* Lua_helper::find(std::string_view name) {
+Lua_helper::Entry Lua_helper::find(std::string_view name) {
     auto& table = callbacks();
     auto it = table.find(name);
-    return it == table.end() ? nullptr : &it->second;
+    if (it == table.end() || !it->second || !*it->second) return nullptr;
+    return it->second;
 }
 
 int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
@@ -121,9 +122,8 @@ int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
 }
 
 int Lua_helper::defaultDispatch(State& state, std::string_view name) {
-    const core::NativeFunction* fn = find(name);
-    if (!fn || !*fn) return 0;
-    return callHost(state, *fn);
+    Entry fn = find(name);
+    return fn ? callHost(state, *fn) : 0;
 }
 
 void Lua_helper::resetForTests() {

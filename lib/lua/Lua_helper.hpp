@@ -1,8 +1,9 @@
 #pragma once
 
-#include "State.hpp"
-#include "Value.hpp"
+#include "lua/State.hpp"
+#include "core/Value.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,10 @@ public:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
-    using CallbackTable = std::unordered_map<std::string, core::NativeFunction, NameHash, std::equal_to<>>;
+    // Entries are shared so that a function stays alive while it runs, even when it registers
+    // its own name again (a script starting another script does).
+    using Entry = std::shared_ptr<const core::NativeFunction>;
+    using CallbackTable = std::unordered_map<std::string, Entry, NameHash, std::equal_to<>>;
 
     // The dispatcher answers a call of the named global from Lua: it reads the arguments from
     // state.raw() (stack slots 1..top), runs the host function and returns how many results it
@@ -37,8 +41,8 @@ public:
     static void add_callback(State& state, const std::string& name, core::NativeFunction fn);
     // Defines the global `name` in the state as an entry into the dispatcher (no table change).
     static void link(State& state, const std::string& name);
-    // The table's entry, or null when there is none (an empty function is returned as is).
-    static const core::NativeFunction* find(std::string_view name);
+    // The table's function under name; null when there is none or it is a per-script name.
+    static Entry find(std::string_view name);
 
     // Reads every argument of the current host call, calls fn and pushes a non-null result.
     // Returns the number of results pushed.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.hpp"
+#include "core/Error.hpp"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "State.hpp"
+#include "lua/State.hpp"
 
-#include "Convert.hpp"
-#include "Error.hpp"
-#include "FileSystem.hpp"
-#include "StringTools.hpp"
+#include "lua/Convert.hpp"
+#include "core/Error.hpp"
+#include "core/FileSystem.hpp"
+#include "core/StringTools.hpp"
 
 #include <lua.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Value.hpp"
+#include "core/Value.hpp"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Convert.hpp"
-#include "Json.hpp"
-#include "State.hpp"
+#include "lua/Convert.hpp"
+#include "core/Json.hpp"
+#include "lua/State.hpp"
 
 #include <gtest/gtest.h>
 

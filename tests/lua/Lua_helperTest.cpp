@@ -1,6 +1,6 @@
-#include "Lua_helper.hpp"
-#include "ScriptError.hpp"
-#include "Trace.hpp"
+#include "lua/Lua_helper.hpp"
+#include "lua/ScriptError.hpp"
+#include "core/Trace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,20 @@ TEST_F(LuaHelper, StateClosedInsideItsOwnCallClosesWhenTheCallReturns) {
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(L->raw(), nullptr);
     EXPECT_FALSE(L->isOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LuaHelper, FunctionThatRegistersItsOwnNameAgainKeepsRunning) {
+    llua::State L;
+    std::string captured = "still alive";
+    llua::Lua_helper::add_callback(L, "again", [&L, captured](core::Args) {
+        llua::Lua_helper::add_callback(L, "again", [](core::Args) { return core::Value(2); });
+        return core::Value(captured); // reads its own capture after being replaced
+    });
+    EXPECT_TRUE(L.doString("assert(again() == 'still alive' and again() == 2)"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "FileSystem.hpp"
-#include "State.hpp"
+#include "core/FileSystem.hpp"
+#include "lua/State.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,370 @@
+#include "backend/DiscordClient.hpp"
+
+#include "backend/ClientPrefs.hpp"
+#include "backend/DiscordIpc.hpp"
+#include "backend/Mods.hpp"
+#include "core/Json.hpp"
+#include "core/Std.hpp"
+#include "core/Trace.hpp"
+#include "lua/Lua_helper.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace backend {
+
+namespace {
+
+// Protocol limit on presence texts; cut at a UTF-8 character boundary.
+constexpr std::size_t fieldLimit = 128;
+
+std::string cut(const std::string& text) {
+    if (text.size() <= fieldLimit) return text;
+    std::size_t end = fieldLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// Everything the worker and the main thread share, behind one lock.
+struct Shared {
+    std::mutex mutex;
+    std::string clientID = DiscordClient::_defaultID;
+    DiscordRichPresence presence;
+    bool dirty = false;     // presence changed since the worker last sent it
+    bool composed = false;  // a presence has been composed since start
+    int nonce = 0;
+    int wakeFd = -1;        // write end of the running worker's wake pipe
+};
+
+Shared& shared() {
+    static Shared* s = new Shared; // never destroyed: the worker may outlive static destruction
+    return *s;
+}
+
+// The one worker. Stopping it wakes its poll through a pipe, so a shutdown never waits out the
+// half-second pump or a read.
+class Worker {
+public:
+    Worker(std::string id) : localID_(std::move(id)) {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+        {
+            std::lock_guard lock(shared().mutex);
+            shared().wakeFd = wake_[1];
+        }
+        ++alive;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Worker() {
+        stop();
+        if (thread_.joinable()) {
+            if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+            else thread_.join();
+        }
+        for (int fd : wake_)
+            if (fd >= 0) ::close(fd);
+    }
+    void stop() {
+        stopping_.store(true);
+        {
+            std::lock_guard lock(shared().mutex);
+            if (shared().wakeFd == wake_[1]) shared().wakeFd = -1;
+        }
+        wakeFd(wake_[1]);
+    }
+    static void wakeFd(int fd) {
+        if (fd >= 0) {
+            char c = 1;
+            [[maybe_unused]] ssize_t n = ::write(fd, &c, 1);
+        }
+    }
+    static std::atomic<int> alive;
+
+private:
+    bool current() {
+        std::lock_guard lock(shared().mutex);
+        return shared().clientID == localID_;
+    }
+    void run();
+    void pump();
+    void handle(const DiscordIpc::Message& m);
+    void sendPresence();
+
+    std::string localID_;
+    DiscordIpc ipc_;
+    std::atomic<bool> stopping_{false};
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+std::atomic<int> Worker::alive{0};
+
+std::unique_ptr<Worker>& worker() {
+    static auto* w = new std::unique_ptr<Worker>;
+    return *w;
+}
+
+void Worker::run() {
+    while (!stopping_.load() && current()) {
+        pump();
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {ipc_.fd(), POLLIN, 0}};
+        ::poll(fds, ipc_.isOpen() ? 2 : 1, 500);
+        char drain[64];
+        while (wake_[0] >= 0 && ::read(wake_[0], drain, sizeof(drain)) > 0) {
+        }
+    }
+    ipc_.close();
+    --alive;
+}
+
+void Worker::pump() {
+    if (!ipc_.isOpen()) {
+        if (!ipc_.open(localID_)) return;
+        std::lock_guard lock(shared().mutex);
+        shared().dirty = shared().composed; // a new connection gets the current presence
+    }
+    DiscordIpc::Message m;
+    for (;;) {
+        auto r = ipc_.read(m);
+        if (r == DiscordIpc::ReadResult::Message) {
+            handle(m);
+            continue;
+        }
+        if (r == DiscordIpc::ReadResult::Closed) DiscordClient::onDisconnected(-1, "Pipe closed");
+        break;
+    }
+    if (ipc_.isOpen()) sendPresence();
+}
+
+void Worker::handle(const DiscordIpc::Message& m) {
+    switch (m.opcode) {
+    case DiscordIpc::Ping: ipc_.send(DiscordIpc::Pong, m.payload); return;
+    case DiscordIpc::Close: {
+        core::Value v = core::Json::tryParse(m.payload).value_or(core::Value());
+        ipc_.close();
+        DiscordClient::onDisconnected(v.get("code").toInt(), v.get("message").isString() ? v.get("message").asString() : "");
+        return;
+    }
+    case DiscordIpc::Frame: {
+        core::Value v = core::Json::tryParse(m.payload).value_or(core::Value());
+        core::Value evt = v.get("evt");
+        core::Value data = v.get("data");
+        if (evt == core::Value("READY")) {
+            core::Value user = data.get("user");
+            DiscordClient::onReady(user.get("username").toString(), user.get("discriminator").toString());
+        } else if (evt == core::Value("ERROR")) {
+            DiscordClient::onError(data.get("code").toInt(), data.get("message").toString());
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+void Worker::sendPresence() {
+    std::string payload;
+    {
+        std::lock_guard lock(shared().mutex);
+        if (!shared().dirty) return;
+        shared().dirty = false;
+        const DiscordRichPresence& p = shared().presence;
+        core::Value activity = core::Value::object();
+        if (!p.state.empty()) activity.set("state", cut(p.state));
+        if (!p.details.empty()) activity.set("details", cut(p.details));
+        if (p.startTimestamp != 0 || p.endTimestamp != 0) {
+            core::Value ts = core::Value::object();
+            if (p.startTimestamp != 0) ts.set("start", static_cast<double>(p.startTimestamp));
+            if (p.endTimestamp != 0) ts.set("end", static_cast<double>(p.endTimestamp));
+            activity.set("timestamps", ts);
+        }
+        core::Value assets = core::Value::object();
+        if (!p.largeImageKey.empty()) assets.set("large_image", cut(p.largeImageKey));
+        if (!p.largeImageText.empty()) assets.set("large_text", cut(p.largeImageText));
+        if (!p.smallImageKey.empty()) assets.set("small_image", cut(p.smallImageKey));
+        if (assets.length() > 0) activity.set("assets", assets);
+        activity.set("instance", false);
+        core::Value args = core::Value::object({{"pid", static_cast<int>(::getpid())}, {"activity", activity}});
+        core::Value cmd = core::Value::object(
+            {{"cmd", "SET_ACTIVITY"}, {"args", args}, {"nonce", std::to_string(++shared().nonce)}});
+        payload = core::Json::stringify(cmd);
+    }
+    ipc_.send(DiscordIpc::Frame, payload);
+}
+
+void stopWorker() {
+    auto& w = worker();
+    w.reset(); // signals, wakes and joins
+}
+
+void shutdownAtExit() {
+    if (DiscordClient::isInitialized) DiscordClient::shutdown();
+    stopWorker();
+}
+
+} // namespace
+
+bool DiscordClient::isInitialized = false;
+const std::string DiscordClient::_defaultID = "1309457102815531019";
+std::function<void()> DiscordClient::shutdown = &DiscordClient::defaultShutdown;
+std::function<std::int64_t()> DiscordClient::nowMs = [] {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+};
+
+const std::string& DiscordClient::clientID() {
+    // Only the main thread writes the id, so it may read it without the lock.
+    return shared().clientID;
+}
+
+std::string DiscordClient::set_clientID(const std::string& newID) {
+    bool changed;
+    {
+        std::lock_guard lock(shared().mutex);
+        changed = shared().clientID != newID;
+        shared().clientID = newID;
+    }
+    if (changed && isInitialized) {
+        shutdown();
+        initialize();
+        updatePresence();
+    }
+    return newID;
+}
+
+void DiscordClient::prepare() {
+    if (!isInitialized && ClientPrefs::data && ClientPrefs::data->discordRPC) initialize();
+    // The window's close and a normal exit both end here; a worker still running when the
+    // process exits would abort it.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(shutdownAtExit);
+    }
+}
+
+void DiscordClient::check() {
+    bool on = ClientPrefs::data && ClientPrefs::data->discordRPC;
+    if (on && !isInitialized) initialize();
+    else if (!on && isInitialized) shutdown();
+}
+
+void DiscordClient::initialize() {
+    // At most one worker: a new one replaces (and first joins) the old.
+    stopWorker();
+    if (!isInitialized) core::trace("Discord Client initialized");
+    std::string id;
+    {
+        std::lock_guard lock(shared().mutex);
+        id = shared().clientID;
+    }
+    worker() = std::make_unique<Worker>(id);
+    isInitialized = true;
+}
+
+void DiscordClient::defaultShutdown() {
+    stopWorker();
+    isInitialized = false;
+}
+
+void DiscordClient::changePresence(const std::optional<std::string>& details, const std::optional<std::string>& state,
+                                   const std::optional<std::string>& smallImageKey,
+                                   std::optional<bool> hasStartTimestamp, std::optional<double> endTimestamp,
+                                   const std::optional<std::string>&) {
+    double start = hasStartTimestamp.value_or(false) ? static_cast<double>(nowMs()) : 0.0;
+    double end = endTimestamp.value_or(0.0);
+    if (endTimestamp && *endTimestamp > 0) end = start + *endTimestamp;
+    {
+        std::lock_guard lock(shared().mutex);
+        DiscordRichPresence& p = shared().presence;
+        p.details = details.value_or("walking through the hallways");
+        p.state = state.value_or("");
+        p.largeImageKey = "iconog";
+        p.largeImageText = "Nimblu Engine";
+        p.smallImageKey = smallImageKey.value_or("");
+        p.startTimestamp = static_cast<std::int64_t>(start / 1000.0);
+        p.endTimestamp = static_cast<std::int64_t>(end / 1000.0);
+    }
+    updatePresence();
+}
+
+void DiscordClient::updatePresence() {
+    std::lock_guard lock(shared().mutex);
+    shared().dirty = true;
+    shared().composed = true;
+    Worker::wakeFd(shared().wakeFd);
+}
+
+void DiscordClient::resetClientID() { set_clientID(_defaultID); }
+
+void DiscordClient::loadModRPC() {
+    core::Value pack = Mods::getPack();
+    if (pack.isNull() || !pack.has("discordRPC")) return;
+    std::string id = pack.get("discordRPC").toString();
+    if (id != clientID()) set_clientID(id);
+}
+
+DiscordRichPresence DiscordClient::presence() {
+    std::lock_guard lock(shared().mutex);
+    return shared().presence;
+}
+
+void DiscordClient::onReady(const std::string& userName, const std::string& discriminator) {
+    std::optional<std::int32_t> number = core::Std::parseInt(discriminator);
+    if (number && *number == 0) core::trace("(Discord) Connected to User (" + userName + ")");
+    else core::trace("(Discord) Connected to User (" + userName + "#" + discriminator + ")");
+    changePresence();
+}
+
+void DiscordClient::onDisconnected(int code, const std::string& message) {
+    core::trace("Discord: Disconnected (" + std::to_string(code) + ": " + message + ")");
+}
+
+void DiscordClient::onError(int code, const std::string& message) {
+    core::trace("Discord: Error (" + std::to_string(code) + ": " + message + ")");
+}
+
+void DiscordClient::addLuaCallbacks(llua::State& lua) {
+    using llua::argAt;
+    auto text = [](const core::Value& v) -> std::optional<std::string> {
+        if (v.isNull()) return std::nullopt;
+        return v.toString();
+    };
+    llua::Lua_helper::add_callback(lua, "changeDiscordPresence", [text](core::Args a) {
+        std::optional<bool> hasStart;
+        if (!argAt(a, 3).isNull()) hasStart = argAt(a, 3).truthy();
+        std::optional<double> end;
+        if (argAt(a, 4).isNumber()) end = argAt(a, 4).asFloat();
+        changePresence(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)), hasStart, end);
+        return core::Value();
+    });
+    llua::Lua_helper::add_callback(lua, "changeDiscordClientID", [](core::Args a) {
+        const core::Value& id = argAt(a, 0);
+        set_clientID(id.isNull() ? _defaultID : id.toString());
+        return core::Value();
+    });
+}
+
+int DiscordClient::workerCount() { return Worker::alive.load(); }
+
+void DiscordClient::resetForTests() {
+    stopWorker();
+    isInitialized = false;
+    shutdown = &DiscordClient::defaultShutdown;
+    nowMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    std::lock_guard lock(shared().mutex);
+    shared().clientID = _defaultID;
+    shared().presence = {};
+    shared().dirty = false;
+    shared().composed = false;
+}
+
+} // namespace backend
