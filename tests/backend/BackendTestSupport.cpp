@@ -13,6 +13,7 @@
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/graphics/Image.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 #include "support/Reset.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -94,6 +95,28 @@ void BackendTest::writePng(const std::string& relative, int width, int height, u
         rgba.push_back((argb >> 24) & 0xFF);
     }
     ASSERT_TRUE(platform::Image::savePng(p.string(), width, height, rgba.data())) << relative;
+}
+
+void BackendTest::writeOgg(const std::string& relative) {
+    fs::path p = fs::path(root) / relative;
+    fs::create_directories(p.parent_path());
+    auto buffer = platform::SoundBuffer::fromPcm(44100, 1, std::vector<std::int16_t>(441, 0));
+    ASSERT_TRUE(platform::writeOgg(p.string(), *buffer)) << relative;
+}
+
+void BackendTest::registerAssets(const std::string& library, const std::vector<std::string>& paths) {
+    using lime::utils::AssetType;
+    auto lib = core::make<lime::utils::AssetLibrary>(library);
+    for (const std::string& path : paths) {
+        std::string ext = path.substr(path.rfind('.') + 1);
+        AssetType type = ext == "png"   ? AssetType::IMAGE
+                         : ext == "ogg" ? (path.find("music/") != std::string::npos || path.find("songs/") != std::string::npos
+                                               ? AssetType::MUSIC
+                                               : AssetType::SOUND)
+                                        : AssetType::TEXT;
+        lib->addAsset(library == "default" ? path : library + ":" + path, path, type);
+    }
+    openfl::utils::Assets::registerLibrary(library, lib);
 }
 
 } // namespace backendtest

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace backendtest {
 
@@ -26,6 +27,12 @@ protected:
     void copyFrom(const std::string& source, const std::string& relative);
     // A tiny PNG written into the tree.
     void writePng(const std::string& relative, int width = 2, int height = 2, unsigned argb = 0xFFFF0000u);
+
+    // A short silent Ogg file written into the tree.
+    void writeOgg(const std::string& relative);
+    // Registers a library listing these content paths (ids get "<library>:" unless it is
+    // "default"); types follow the extension.
+    void registerAssets(const std::string& library, const std::vector<std::string>& paths);
 
     std::string root;      // the content root
     std::string saveRoot;  // where saves go
