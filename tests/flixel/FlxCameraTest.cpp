@@ -5,6 +5,7 @@
 #include "flixel/FlxObject.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/FlxState.hpp"
+#include "flixel/FlxSubState.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 
 #include "platform/graphics/null/NullRenderer.hpp"
@@ -171,4 +172,32 @@ TEST_F(FlxCameraTest, TransparentCamerasAddNoBackgroundQuad) {
     game.step();
     // The main camera's opaque background is one quad; the HUD adds none.
     EXPECT_EQ(game.renderer().quadsDrawn(), 1);
+}
+
+TEST_F(FlxCameraTest, AngleTurnsTheViewAboutItsCentre) {
+    sprite(0, 0);
+    struct Case {
+        double angle;
+        float x, y;
+    };
+    for (Case c : {Case{0, 0, 0}, Case{180, 1280, 720}, Case{90, 1000, -280}}) {
+        FlxG::camera->angle = c.angle;
+        game.step();
+        auto [x, y] = topLeft(*FlxG::camera);
+        EXPECT_NEAR(x, c.x, 1e-3) << c.angle;
+        EXPECT_NEAR(y, c.y, 1e-3) << c.angle;
+    }
+}
+
+TEST_F(FlxCameraTest, SubstateBackgroundFillsItsOwnCamera) {
+    auto hud = core::make<FlxCamera>();
+    hud->bgColor = flixel::util::FlxColor::TRANSPARENT;
+    FlxG::cameras->add(hud, false);
+    auto pause = core::make<flixel::FlxSubState>(flixel::util::FlxColor(0x99000000u));
+    pause->setCamera(hud);
+    state->openSubState(pause);
+    game.step();
+    ASSERT_EQ(hud->drawStack().size(), 1u);
+    EXPECT_NEAR(hud->drawStack()[0].alpha, 0x99 / 255.0, 1e-6);
+    EXPECT_TRUE(FlxG::camera->drawStack().empty());
 }
