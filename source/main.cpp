@@ -1,10 +1,5 @@
-#include <cstdio>
-#include <cstring>
+#include "ApplicationMain.hpp"
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) return 0;
-    }
-    std::puts("ZELQ Brimvale");
-    return 0;
-}
+// --headless runs without a window or audio device; --frames N runs N frames and exits with 0;
+// --screenshot FILE.png saves the window after those frames.
+int main(int argc, char** argv) { return ApplicationMain::main(argc, argv); }

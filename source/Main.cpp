@@ -1,0 +1,129 @@
+#include "Main.hpp"
+
+#include "backend/ClientPrefs.hpp"
+#include "backend/Controls.hpp"
+#include "backend/CrashHandler.hpp"
+#include "backend/SaveVariables.hpp"
+#include "backend/ShellStandIns.hpp"
+#include "debug/FPSCounter.hpp"
+#include "quarvlua/CallbackHandler.hpp"
+#include "states/TitleState.hpp"
+
+#include "flixel/FlxCamera.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/openfl/display/Stage.hpp"
+#include "flixel/system/frontEnds/CameraFrontEnd.hpp"
+#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
+
+#include "core/Reflect.hpp"
+#include "platform/App.hpp"
+
+#include <cmath>
+
+core::Ref<debug::FPSCounter> Main::fpsVar;
+std::unique_ptr<platform::App> Main::pendingApp;
+bool Main::crashHandlerInstalled = false;
+
+Main::Main() {
+    game.initialState = [] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); };
+    if (stage()) {
+        init();
+    } else {
+        addedListener_ = addEventListener(openfl::events::Event::ADDED_TO_STAGE, [this](openfl::events::Event&) { init(); });
+    }
+}
+
+Main::~Main() = default;
+
+core::Ref<Main> Main::main() {
+    core::Ref<Main> sprite = core::make<Main>();
+    openfl::display::Stage::current().addChild(sprite);
+    return sprite;
+}
+
+void Main::init() {
+    if (addedListener_) {
+        removeEventListener(openfl::events::Event::ADDED_TO_STAGE, addedListener_);
+        addedListener_ = 0;
+    }
+    setupGame();
+}
+
+void Main::fitToStage(GameRecord& record, int stageWidth, int stageHeight) {
+    if (record.zoom != -1.0) return;
+    const double ratioX = static_cast<double>(stageWidth) / record.width;
+    const double ratioY = static_cast<double>(stageHeight) / record.height;
+    record.zoom = std::min(ratioX, ratioY);
+    record.width = static_cast<int>(std::ceil(stageWidth / record.zoom));
+    record.height = static_cast<int>(std::ceil(stageHeight / record.zoom));
+}
+
+void Main::setupGame() {
+    // Nothing runs the sequence twice.
+    if (setUp_) return;
+    setUp_ = true;
+
+    openfl::display::Stage* theStage = stage();
+    if (!theStage) theStage = &openfl::display::Stage::current();
+    fitToStage(game, theStage->stageWidth(), theStage->stageHeight());
+
+    quarvlua::CallbackHandler::install();
+    backend::Controls::instance = core::make<backend::Controls>();
+    backend::ClientPrefs::loadDefaultKeys();
+    backend::ShellStandIns::achievementsLoad();
+
+    if (pendingApp)
+        flxGame = core::make<flixel::FlxGame>(std::move(pendingApp), game.width, game.height, game.initialState,
+                                              game.framerate, game.framerate, game.skipSplash, game.startFullscreen);
+    else
+        flxGame = core::make<flixel::FlxGame>(game.width, game.height, game.initialState, game.framerate,
+                                              game.framerate, game.skipSplash, game.startFullscreen);
+    addChild(flxGame);
+
+    fpsVar = core::make<debug::FPSCounter>(10, 3, 0xFFFFFF);
+    addChild(fpsVar);
+
+    theStage->setAlign("tl");
+    theStage->scaleMode = "noScale";
+    if (fpsVar && backend::ClientPrefs::data) fpsVar->visible = backend::ClientPrefs::data->showFPS;
+
+    backend::CrashHandler::install();
+    crashHandlerInstalled = true;
+
+    backend::ShellStandIns::discordPrepare();
+
+    flixel::FlxG::signals->gameResized->add([](int, int) {
+        if (flixel::FlxG::cameras) {
+            for (const auto& camera : flixel::FlxG::cameras->list) {
+                if (camera && !camera->filters.empty()) resetSpriteCache(camera->flashSprite.get());
+            }
+        }
+        if (flixel::FlxG::game) resetSpriteCache(flixel::FlxG::game);
+    });
+}
+
+void Main::onCrash(std::exception_ptr error) { backend::CrashHandler::onCrash(error); }
+
+void Main::resetSpriteCache(openfl::display::DisplayObject* sprite) {
+    if (sprite) sprite->invalidateCachedRendering();
+}
+
+void Main::destroy() {
+    if (flxGame) {
+        flxGame->destroy();
+        flxGame = nullptr;
+    }
+    Sprite::destroy();
+}
+
+void Main::resetForTests() {
+    fpsVar = nullptr;
+    pendingApp.reset();
+    crashHandlerInstalled = false;
+}
+
+REFLECT(Main, "Main", openfl::display::Sprite)
+    .staticField("fpsVar", &Main::fpsVar)
+    .staticMethod("resetSpriteCache", [](core::Ref<openfl::display::DisplayObject> sprite) {
+        Main::resetSpriteCache(sprite.get());
+    });

@@ -1,0 +1,70 @@
+#include "ManifestResources.hpp"
+
+#include "flixel/lime/utils/AssetLibrary.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/text/FontRegistry.hpp"
+
+#include "core/Reflect.hpp"
+
+std::string ManifestResources::rootPath;
+std::vector<core::Ref<lime::utils::AssetLibrary>> ManifestResources::preloadLibraries;
+std::vector<std::string> ManifestResources::preloadLibraryNames;
+std::vector<std::pair<std::string, std::string>> ManifestResources::libraryPaths;
+
+void ManifestResources::init(const core::Value& config) {
+    preloadLibraries.clear();
+    preloadLibraryNames.clear();
+    rootPath.clear();
+    bool haveRoot = false;
+    if (config.isObject() && config.has("rootPath")) {
+        core::Value root = config.get("rootPath");
+        if (root.isString()) {
+            rootPath = root.asString();
+            if (rootPath.empty() || rootPath.back() != '/') rootPath += "/";
+            haveRoot = true;
+        }
+    }
+    if (!haveRoot) rootPath = "./";
+
+    flixel::text::FontRegistry::registerFont("Pixel Arial 11 Bold", rootPath + "assets/fonts/pixel.otf");
+    flixel::text::FontRegistry::registerFont("VCR OSD Mono", rootPath + "assets/fonts/vcr.ttf");
+    // nokiafc22 and monsterrat are the framework's own names and need no registration.
+
+    libraryPaths.clear();
+    for (const char* name : {"songs", "week_assets", "default"})
+        libraryPaths.emplace_back(name, rootPath + "manifest/" + name + ".json");
+
+    for (const auto& [name, path] : libraryPaths) {
+        if (openfl::utils::Assets::hasLibrary(name))
+            preloadLibraries.push_back(openfl::utils::Assets::getLibrary(name));
+        else
+            preloadLibraryNames.push_back(name);
+    }
+}
+
+std::string ManifestResources::manifestPath(const std::string& library) {
+    for (const auto& [name, path] : libraryPaths) {
+        if (name == library) return path;
+    }
+    return {};
+}
+
+int ManifestResources::preload() {
+    int loaded = 0;
+    for (const std::string& name : preloadLibraryNames) {
+        if (openfl::utils::Assets::loadLibrary(name, manifestPath(name))) ++loaded;
+    }
+    return loaded + static_cast<int>(preloadLibraries.size());
+}
+
+void ManifestResources::resetForTests() {
+    rootPath.clear();
+    preloadLibraries.clear();
+    preloadLibraryNames.clear();
+    libraryPaths.clear();
+}
+
+REFLECT(ManifestResources, "ManifestResources")
+    .staticField("rootPath", &ManifestResources::rootPath)
+    .staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames)
+    .staticMethod("init", [](core::Value config) { ManifestResources::init(config); });

@@ -1,0 +1,315 @@
+#include "backend/CrashHandler.hpp"
+
+#include "backend/ShellStandIns.hpp"
+
+#include "core/Error.hpp"
+#include "platform/App.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#if ZELQ_HAVE_LIBBACKTRACE
+#include <backtrace.h>
+#endif
+
+namespace backend {
+
+std::string CrashHandler::crashFolder = "./crash/";
+std::function<platform::LocalTime()> CrashHandler::localTime;
+std::function<void(const std::string&, const std::string&)> CrashHandler::showAlert;
+std::function<void(int)> CrashHandler::exitProcess;
+const char* const CrashHandler::closingText =
+    "Please report this error to the ZELQ Brimvale issue page: https://tolvane.example/zelq-brimvale/issues\n"
+    "\n"
+    "> Crash handler written by the Tolvane team";
+
+namespace {
+
+std::atomic<bool> crashing{false};
+bool installed = false;
+
+#if ZELQ_HAVE_LIBBACKTRACE
+backtrace_state* btState() {
+    // Made once, before any crash, so a signal handler only reads it.
+    static backtrace_state* state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
+    return state;
+}
+#endif
+
+std::string demangledName(const char* name) {
+    if (!name) return {};
+    return name;
+}
+
+bool ownFrame(const std::string& function) {
+    // The capture machinery itself is not part of the story of the crash.
+    return function.rfind("backend::CrashHandler::", 0) == 0 || function.rfind("core::Error::", 0) == 0 ||
+           function.find("captureHook") != std::string::npos;
+}
+
+std::string nativeText(std::uintptr_t pc, const char* function) {
+    if (function && *function) return function;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(pc), &info) && info.dli_sname) return info.dli_sname;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(pc));
+    return buf;
+}
+
+std::string captureHook() { return CrashHandler::encodeStack(CrashHandler::captureStack()); }
+
+std::string exceptionText(std::exception_ptr error) {
+    if (!error) return "null";
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Error& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const char* text) {
+        return text ? text : "null";
+    } catch (const std::string& text) {
+        return text;
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+std::vector<CrashHandler::Frame> exceptionStack(std::exception_ptr error) {
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const core::Error& e) {
+            if (!e.stack().empty()) return CrashHandler::decodeStack(e.stack());
+        } catch (...) {
+        }
+    }
+    return CrashHandler::captureStack();
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void onTerminate() {
+    std::exception_ptr error = std::current_exception();
+    // Nothing has been unwound yet: the current stack is the thrower's.
+    std::vector<CrashHandler::Frame> stack = exceptionStack(error);
+    CrashHandler::onCrash(error ? exceptionText(error) : "std::terminate called", stack);
+    std::_Exit(1);
+}
+
+const char* signalName(int sig) {
+    switch (sig) {
+    case SIGSEGV: return "Segmentation fault";
+    case SIGABRT: return "Aborted";
+    case SIGFPE: return "Floating point exception";
+    case SIGILL: return "Illegal instruction";
+    case SIGBUS: return "Bus error";
+    default: return "Fatal signal";
+    }
+}
+
+void onSignal(int sig) {
+    if (crashing.load()) std::_Exit(1);
+    CrashHandler::onCrash(signalName(sig), CrashHandler::captureStack());
+    std::_Exit(1);
+}
+
+} // namespace
+
+void CrashHandler::install() {
+    if (installed) return;
+    installed = true;
+#if ZELQ_HAVE_LIBBACKTRACE
+    btState();
+#endif
+    core::Error::setCaptureHook(&captureHook);
+    std::set_terminate(&onTerminate);
+    // A stack overflow needs a stack of its own to report from.
+    static std::vector<char> altStack(1 << 16);
+    stack_t ss{};
+    ss.ss_sp = altStack.data();
+    ss.ss_size = altStack.size();
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = &onSignal;
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) sigaction(sig, &sa, nullptr);
+}
+
+std::vector<CrashHandler::Frame> CrashHandler::captureStack() {
+    std::vector<Frame> frames;
+#if ZELQ_HAVE_LIBBACKTRACE
+    if (backtrace_state* state = btState()) {
+        backtrace_full(
+            state, 0,
+            [](void* data, std::uintptr_t pc, const char* file, int line, const char* function) -> int {
+                auto& out = *static_cast<std::vector<Frame>*>(data);
+                if (pc == 0 || pc == static_cast<std::uintptr_t>(-1)) return 0;
+                std::string name = demangledName(function);
+                if (ownFrame(name)) return 0;
+                Frame f;
+                if (file && line > 0) {
+                    f.hasPosition = true;
+                    f.file = file;
+                    f.line = line;
+                }
+                f.text = name.empty() ? nativeText(pc, nullptr) : name;
+                out.push_back(std::move(f));
+                return 0;
+            },
+            [](void*, const char*, int) {}, &frames);
+        if (!frames.empty()) return frames;
+    }
+#endif
+    void* pcs[128];
+    int n = ::backtrace(pcs, 128);
+    for (int i = 1; i < n; ++i) {
+        Frame f;
+        f.text = nativeText(reinterpret_cast<std::uintptr_t>(pcs[i]), nullptr);
+        if (!ownFrame(f.text)) frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+std::string CrashHandler::encodeStack(const std::vector<Frame>& frames) {
+    std::string out;
+    for (const Frame& f : frames) {
+        if (f.hasPosition)
+            out += "F\t" + f.file + "\t" + std::to_string(f.line) + "\t" + f.text + "\n";
+        else
+            out += "N\t" + f.text + "\n";
+    }
+    return out;
+}
+
+std::vector<CrashHandler::Frame> CrashHandler::decodeStack(const std::string& text) {
+    std::vector<Frame> frames;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || line[1] != '\t') continue;
+        Frame f;
+        if (line[0] == 'F') {
+            std::size_t a = line.find('\t', 2), b = a == std::string::npos ? a : line.find('\t', a + 1);
+            if (b == std::string::npos) continue;
+            f.hasPosition = true;
+            f.file = line.substr(2, a - 2);
+            f.line = std::atoi(line.substr(a + 1, b - a - 1).c_str());
+            f.text = line.substr(b + 1);
+        } else {
+            f.text = line.substr(2);
+        }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+std::string CrashHandler::dateText(const platform::LocalTime& time) {
+    std::string text = time.format();
+    for (char& c : text) {
+        if (c == ' ') c = '_';
+    }
+    for (char& c : text) {
+        if (c == ':') c = '\'';
+    }
+    return text;
+}
+
+std::string CrashHandler::crashMessage(const std::vector<Frame>& stack, const std::string& errorText) {
+    std::string message;
+    for (const Frame& f : stack) {
+        if (f.hasPosition) message += f.file + " (line " + std::to_string(f.line) + ")\n";
+    }
+    message += "\nUncaught Error: " + errorText + "\n" + closingText;
+    return message;
+}
+
+void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame>& stack) {
+    // A second crash while reporting the first ends at once.
+    if (crashing.exchange(true)) std::_Exit(1);
+
+    std::string message, path;
+    try {
+        for (const Frame& f : stack) {
+            if (!f.hasPosition) writeOut(f.text + "\n");
+        }
+        message = crashMessage(stack, errorText);
+    } catch (...) {
+        message = "Uncaught Error: " + errorText;
+    }
+    try {
+        platform::LocalTime now = localTime ? localTime() : platform::currentClock().localTime();
+        std::string folder = crashFolder;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        path = folder + "QuarvEngine_" + dateText(now) + ".txt";
+    } catch (...) {
+        path.clear();
+    }
+    bool saved = false;
+    if (!path.empty()) {
+        try {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << message << "\n";
+            out.close();
+            saved = out.good();
+        } catch (...) {
+            saved = false;
+        }
+    }
+    try {
+        writeOut(message + "\n");
+        std::string shown = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+        if (saved)
+            writeOut("Crash dump saved in " + shown + "\n");
+        else
+            writeOut("Crash dump could not be saved in " + shown + "\n");
+    } catch (...) {
+    }
+    try {
+        if (showAlert)
+            showAlert(message, "Error!");
+        else if (platform::App* app = platform::App::current())
+            app->alerts().alert(message, "Error!");
+    } catch (...) {
+    }
+    try {
+        if (ShellStandIns::discordShutdown) ShellStandIns::discordShutdown();
+    } catch (...) {
+    }
+    if (exitProcess) {
+        exitProcess(1);
+        crashing = false;
+        return;
+    }
+    // Not the framework's quit: unsaved data stays unsaved, as after any crash.
+    std::_Exit(1);
+}
+
+void CrashHandler::onCrash(std::exception_ptr error) { onCrash(exceptionText(error), exceptionStack(error)); }
+
+void CrashHandler::resetForTests() {
+    crashFolder = "./crash/";
+    localTime = nullptr;
+    showAlert = nullptr;
+    exitProcess = nullptr;
+    crashing = false;
+}
+
+} // namespace backend
