@@ -1,0 +1,71 @@
+#pragma once
+
+#include "backend/Rating.hpp"
+#include "backend/Song.hpp"
+#include "core/Object.hpp"
+
+#include <vector>
+
+namespace backend {
+
+// One tempo change of the map.
+struct BPMChange {
+    int stepTime = 0;    // step at which this tempo starts
+    double songTime = 0; // ms at which it starts; NaN never matches a lookup
+    double bpm = 0;
+    double stepCrochet = 0; // ms per step at this tempo
+};
+
+// The song clock: the current tempo and the beat and step lengths from it, the song position,
+// and the tempo map of the current chart. Times are ms, a step is a quarter beat.
+class Conductor {
+  public:
+    static constexpr double defaultBPM = 100;
+
+    // Reads as the current tempo; assigning goes through set_bpm (so `Conductor::bpm = 120` works).
+    struct Tempo {
+        operator double() const noexcept { return value_; }
+        Tempo& operator=(double newBPM) {
+            set_bpm(newBPM);
+            return *this;
+        }
+        Tempo& operator=(const Tempo&) = delete;
+
+      private:
+        friend class Conductor;
+        double value_ = defaultBPM;
+    };
+
+    static Tempo bpm;
+    static double crochet;     // ms per beat
+    static double stepCrochet; // ms per step
+    static double songPosition;
+    static double offset;
+    static double safeZoneOffset;
+    static std::vector<BPMChange> bpmChangeMap;
+
+    static double calculateCrochet(double bpm);
+    // A tempo of 0 or below, or not finite, is refused with a trace line and the current one kept,
+    // so no step length becomes infinite or NaN.
+    static double set_bpm(double newBPM);
+    static void mapBPMChanges(const ChartSong& song);
+
+    static BPMChange getBPMFromSeconds(double time);
+    static BPMChange getBPMFromStep(double step);
+    static double beatToSeconds(double beat);
+    static double getStep(double time);
+    static double getStepRounded(double time);
+    static double getBeat(double time);
+    static int getBeatRounded(double time);
+    static double getCrotchetAtTime(double time);
+    static double getSectionBeats(const ChartSong& song, int section);
+
+    // The first judgement (all but the last) whose window holds diff, else the last; null for an
+    // empty list.
+    static core::Ref<Rating> judgeNote(const std::vector<core::Ref<Rating>>& ratings, double diff = 0);
+
+    static bool validTempo(double bpm) noexcept;
+    static void resetForTests();
+};
+
+} // namespace backend

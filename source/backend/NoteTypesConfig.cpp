@@ -1,0 +1,184 @@
+#include "backend/NoteTypesConfig.hpp"
+
+#include "backend/Paths.hpp"
+#include "core/Reflect.hpp"
+#include "core/Std.hpp"
+#include "core/StringTools.hpp"
+#include "core/Trace.hpp"
+#include "objects/Note.hpp"
+
+#include <algorithm>
+
+namespace backend {
+
+using core::StringTools;
+
+std::map<std::string, NoteTypesConfig::Assignments, std::less<>> NoteTypesConfig::noteTypesData;
+
+namespace {
+
+// Type names whose file is being applied right now, innermost last.
+std::vector<std::string> applying;
+
+std::vector<NoteTypeAssignment> parseFile(std::string_view text) {
+    std::vector<NoteTypeAssignment> list;
+    for (const std::string& rawLine : StringTools::split(StringTools::trim(text), "\n")) {
+        std::string line = StringTools::trim(rawLine);
+        // ":" wins wherever it stands; lines with neither separator are comments.
+        std::size_t sep = line.find(':');
+        if (sep == std::string::npos) sep = line.find('=');
+        if (sep == std::string::npos) continue;
+
+        NoteTypeAssignment a;
+        for (const std::string& part : StringTools::split(StringTools::trim(line.substr(0, sep)), "."))
+            a.property.push_back(StringTools::trim(part));
+        a.value = NoteTypesConfig::_interpretValue(StringTools::trim(line.substr(sep + 1)));
+        list.push_back(std::move(a));
+    }
+    return list;
+}
+
+// Drops the last UTF-8 character.
+std::string_view withoutLastChar(std::string_view s) {
+    std::size_t end = s.size();
+    if (end == 0) return s;
+    --end;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
+    return s.substr(0, end);
+}
+
+core::Value elementAt(const core::Value& target, int index) {
+    if (target.isNull()) throw core::Error(core::Error::NullObjectReference);
+    if (target.isArray()) return target.at(index);
+    if (target.isMap()) return target.asMap().get(core::Value(index));
+    throw core::Error("Cannot index a " + std::string(core::Value::kindName(target.kind())));
+}
+
+void setElementAt(const core::Value& target, int index, const core::Value& value) {
+    if (target.isNull()) throw core::Error(core::Error::NullObjectReference);
+    if (target.isArray()) return target.setAt(index, value);
+    if (target.isMap()) return target.asMap().set(core::Value(index), value);
+    throw core::Error("Cannot index a " + std::string(core::Value::kindName(target.kind())));
+}
+
+} // namespace
+
+NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string& name) {
+    if (auto found = noteTypesData.find(name); found != noteTypesData.end()) return found->second;
+    std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt");
+    auto list =
+        std::make_shared<const std::vector<NoteTypeAssignment>>(parseFile(text ? *text : std::string()));
+    noteTypesData[name] = list;
+    return list;
+}
+
+void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& name) {
+    if (std::find(applying.begin(), applying.end(), name) != applying.end()) {
+        core::trace("Note type \"" + name + "\" is already being applied; not applying it again");
+        return;
+    }
+    Assignments data = loadNoteTypeData(name);
+    if (!data || data->empty()) return;
+
+    applying.push_back(name);
+    struct Pop {
+        ~Pop() { applying.pop_back(); }
+    } pop;
+
+    core::Value self{core::Ref<objects::Note>(&note)};
+    for (const NoteTypeAssignment& a : *data) {
+        try {
+            const std::vector<std::string>& prop = a.property;
+            if (prop.size() == 1) {
+                _propCheckArray(self, prop[0], true, a.value);
+            } else if (prop[0] == "extraData") {
+                note.extraData.asMap().set(core::Value(prop[1]), a.value);
+            } else if (prop[0] == "noteType") {
+                continue;
+            } else {
+                core::Value obj = self;
+                for (std::size_t i = 0; i + 1 < prop.size(); ++i)
+                    obj = _propCheckArray(obj, prop[i]);
+                _propCheckArray(obj, prop.back(), true, a.value);
+            }
+        } catch (const std::exception& e) {
+            core::trace("Note type \"" + name + "\", property \"" + StringTools::join(a.property, ".") +
+                        "\": " + e.what());
+        }
+    }
+}
+
+core::Value NoteTypesConfig::_interpretValue(std::string_view value) {
+    if (!value.empty() && (value[0] == '\'' || value[0] == '"')) {
+        if (value.size() == 1) return std::string(value);
+        return std::string(withoutLastChar(value).substr(1));
+    }
+    if (value == "true") return true;
+    if (value == "false") return false;
+    if (value == "null") return {};
+    if (value.find('.') != std::string_view::npos) return core::Std::parseFloat(value);
+    if (auto i = core::Std::parseInt(value)) return *i;
+    return {};
+}
+
+core::Value NoteTypesConfig::_propCheckArray(const core::Value& instance, std::string_view variable,
+                                             bool setProperty, const core::Value& value) {
+    std::vector<std::string> pieces = StringTools::split(variable, "[");
+    if (pieces.size() <= 1) {
+        if (setProperty) {
+            core::Reflect::setProperty(instance, variable, value);
+            return value;
+        }
+        return core::Reflect::getProperty(instance, variable);
+    }
+
+    core::Value target = core::Reflect::getProperty(instance, pieces[0]);
+    std::vector<int> indices;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        std::string inner = StringTools::trim(withoutLastChar(pieces[i]));
+        indices.push_back(core::Std::parseInt(inner).value_or(0));
+    }
+    if (setProperty) {
+        for (std::size_t i = 0; i + 1 < indices.size(); ++i)
+            target = elementAt(target, indices[i]);
+        setElementAt(target, indices.back(), value);
+        return value;
+    }
+    for (int index : indices)
+        target = elementAt(target, index);
+    return target;
+}
+
+void NoteTypesConfig::clearNoteTypesData() {
+    noteTypesData.clear();
+}
+
+void NoteTypesConfig::resetForTests() {
+    noteTypesData.clear();
+    applying.clear();
+}
+
+REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
+    .staticMethod("loadNoteTypeData",
+                  [](const std::string& name) {
+                      core::Value list = core::Value::array();
+                      for (const NoteTypeAssignment& a : *NoteTypesConfig::loadNoteTypeData(name))
+                          list.push(core::Value::object(
+                              {{"property", core::Convert<std::vector<std::string>>::to(a.property)},
+                               {"value", a.value}}));
+                      return list;
+                  })
+    .staticMethod("applyNoteTypeData",
+                  [](const core::Ref<objects::Note>& note, const std::string& name) {
+                      if (note) NoteTypesConfig::applyNoteTypeData(*note, name);
+                  })
+    .staticMethod("_interpretValue", [](const std::string& v) { return NoteTypesConfig::_interpretValue(v); })
+    .staticMethod("_propCheckArray",
+                  [](const core::Value& instance, const std::string& variable, bool set,
+                     const core::Value& v) {
+                      return NoteTypesConfig::_propCheckArray(instance, variable, set, v);
+                  })
+    .staticMethod("clearNoteTypesData", &NoteTypesConfig::clearNoteTypesData);
+
+} // namespace backend

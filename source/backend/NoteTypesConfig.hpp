@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Value.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace objects {
+class Note;
+}
+
+namespace backend {
+
+// One line of a note-type property file: a property path and the value it gets.
+struct NoteTypeAssignment {
+    std::vector<std::string> property;
+    core::Value value;
+};
+
+// Note-type property files custom_notetypes/<type>.txt: read once per type name, cached (an
+// empty list for a type without a file), and applied to each note that takes the type.
+class NoteTypesConfig {
+  public:
+    using Assignments = std::shared_ptr<const std::vector<NoteTypeAssignment>>;
+
+    static std::map<std::string, Assignments, std::less<>> noteTypesData;
+
+    static Assignments loadNoteTypeData(const std::string& name);
+    // In file order, each line in its own error guard (errors are traced). A type whose file is
+    // already being applied to a note (it names itself, directly or through another file) is not
+    // applied again.
+    static void applyNoteTypeData(objects::Note& note, const std::string& name);
+    static core::Value _interpretValue(std::string_view value);
+    // Reads (or, with setProperty, assigns) one path part such as "name" or "list[1][0]".
+    static core::Value _propCheckArray(const core::Value& instance, std::string_view variable,
+                                       bool setProperty = false, const core::Value& value = {});
+    static void clearNoteTypesData();
+
+    static void resetForTests();
+};
+
+} // namespace backend

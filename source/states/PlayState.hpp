@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backend/Song.hpp"
+#include "flixel/FlxState.hpp"
+
+#include <string>
+
+namespace states {
+
+// The song play screen. For now only the statics the menus, the week list, the difficulties
+// and the beat-driven screens share with it.
+class PlayState : public flixel::FlxState {
+  public:
+    // The chart being played, or last loaded for play or editing; none at start.
+    static backend::ChartSong SONG;
+    static bool isStoryMode;
+    // Index into WeekData.weeksList.
+    static int storyWeek;
+    // Index into Difficulty.list.
+    static int storyDifficulty;
+    // The stage's interface style; "pixel" or any "-pixel" name is a pixel-art stage.
+    static std::string stageUI;
+
+    static bool get_isPixelStage();
+
+    static void resetForTests();
+};
+
+} // namespace states

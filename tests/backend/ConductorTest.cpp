@@ -1,0 +1,176 @@
+#include "ChartTestSupport.hpp"
+
+#include "backend/Conductor.hpp"
+#include "core/Json.hpp"
+#include "core/Reflect.hpp"
+#include "core/Trace.hpp"
+
+#include <cmath>
+#include <limits>
+
+using backend::BPMChange;
+using backend::ChartSong;
+using backend::Conductor;
+using backend::Rating;
+
+namespace {
+
+class ConductorTest : public charttest::ChartTest {};
+
+// A chart from sections given as JSON text.
+ChartSong chart(double bpm, const char* sections) {
+    return ChartSong(core::Json::parse(std::string("{\"bpm\":") + core::Value(bpm).toString() +
+                                       ",\"notes\":" + sections + "}"));
+}
+
+core::Ref<Rating> rating(const char* name, std::optional<double> window) {
+    auto r = core::make<Rating>(name);
+    r->hitWindow = window;
+    return r;
+}
+
+} // namespace
+
+TEST_F(ConductorTest, StartValuesGiveStepsAndBeatsAtOneHundredBeatsPerMinute) {
+    EXPECT_EQ(Conductor::bpm, 100.0);
+    EXPECT_EQ(Conductor::crochet, 600.0);
+    EXPECT_EQ(Conductor::stepCrochet, 150.0);
+    EXPECT_EQ(Conductor::songPosition, 0.0);
+    EXPECT_TRUE(Conductor::bpmChangeMap.empty());
+    EXPECT_EQ(Conductor::getStep(0), 0.0);
+    EXPECT_EQ(Conductor::getStep(150), 1.0);
+    EXPECT_EQ(Conductor::getBeat(600), 1.0);
+    EXPECT_EQ(Conductor::getCrotchetAtTime(12345), 600.0);
+    EXPECT_EQ(Conductor::beatToSeconds(1), 600.0);
+}
+
+TEST_F(ConductorTest, SettingTheTempoDerivesBeatAndStepLengths) {
+    Conductor::bpm = 120;
+    EXPECT_EQ(Conductor::bpm, 120.0);
+    EXPECT_EQ(Conductor::crochet, 500.0);
+    EXPECT_EQ(Conductor::stepCrochet, 125.0);
+    EXPECT_EQ(Conductor::calculateCrochet(150), 400.0);
+
+    // Scripts go through the same setter.
+    const core::ClassInfo* cls = core::ClassInfo::find("backend.Conductor");
+    ASSERT_NE(cls, nullptr);
+    core::Reflect::setProperty(core::Value(cls), "bpm", 200);
+    EXPECT_EQ(Conductor::stepCrochet, 75.0);
+}
+
+TEST_F(ConductorTest, UnusableTemposKeepTheCurrentOneWithATrace) {
+    Conductor::bpm = 120;
+    for (double bad : {0.0, -50.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        core::LogCapture log;
+        Conductor::set_bpm(bad);
+        EXPECT_EQ(Conductor::bpm, 120.0) << bad;
+        EXPECT_EQ(Conductor::stepCrochet, 125.0) << bad;
+        EXPECT_TRUE(log.contains("Ignoring the tempo")) << bad;
+    }
+}
+
+TEST_F(ConductorTest, TempoChangeStartsAtItsSection) {
+    Conductor::mapBPMChanges(
+        chart(100, R"([{"sectionBeats":4},{"sectionBeats":4,"changeBPM":true,"bpm":200},{}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    const BPMChange& c = Conductor::bpmChangeMap[0];
+    EXPECT_EQ(c.stepTime, 16);
+    EXPECT_EQ(c.songTime, 2400.0);
+    EXPECT_EQ(c.bpm, 200.0);
+    EXPECT_EQ(c.stepCrochet, 75.0);
+
+    EXPECT_EQ(Conductor::getStep(3000), 24.0);
+    EXPECT_EQ(Conductor::getStep(2400), 16.0); // exactly at the change: already in force
+    BPMChange before = Conductor::getBPMFromSeconds(2399);
+    EXPECT_EQ(before.stepTime, 0);
+    EXPECT_EQ(before.songTime, 0.0);
+    EXPECT_EQ(before.bpm, 100.0); // the default record takes the current tempo
+    EXPECT_EQ(Conductor::getBPMFromStep(16).bpm, 200.0);
+    EXPECT_EQ(Conductor::beatToSeconds(5), 2400.0 + 4 * 75.0);
+    EXPECT_EQ(Conductor::getCrotchetAtTime(3000), 300.0);
+    EXPECT_EQ(Conductor::bpm, 100.0); // the map leaves the tempo alone
+}
+
+TEST_F(ConductorTest, FirstSectionChangeAndNegativeTimes) {
+    Conductor::mapBPMChanges(chart(100, R"([{"changeBPM":true,"bpm":150},{"changeBPM":true,"bpm":150}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u); // the same tempo again adds nothing
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 0);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 0.0);
+    // The countdown runs before 0: the default record, with the current tempo.
+    EXPECT_EQ(Conductor::getBPMFromSeconds(-300).bpm, 100.0);
+    EXPECT_EQ(Conductor::getStep(-300), -2.0);
+}
+
+TEST_F(ConductorTest, SectionLengthsRoundToWholeSteps) {
+    struct Case {
+        const char* section;
+        int steps;
+    } cases[] = {
+        {R"({"sectionBeats":3.5})", 14},
+        {R"({"sectionBeats":2.375})", 10}, // 9.5 rounds up
+        {R"({})", 16},
+        {R"({"sectionBeats":null})", 16},
+    };
+    for (const Case& c : cases) {
+        std::string sections = std::string("[") + c.section + R"(,{"changeBPM":true,"bpm":200}])";
+        Conductor::mapBPMChanges(chart(100, sections.c_str()));
+        ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u) << c.section;
+        EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, c.steps) << c.section;
+        EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 150.0 * c.steps) << c.section;
+    }
+    ChartSong song = chart(100, R"([{"sectionBeats":3}])");
+    EXPECT_EQ(Conductor::getSectionBeats(song, 0), 3.0);
+    EXPECT_EQ(Conductor::getSectionBeats(song, 7), 4.0); // past the last section
+}
+
+TEST_F(ConductorTest, EntriesAtTheSameTimeGiveTheLaterOne) {
+    Conductor::mapBPMChanges(chart(100, R"([{},{"sectionBeats":0,"changeBPM":true,"bpm":120},
+                                             {"changeBPM":true,"bpm":180}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 2u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, Conductor::bpmChangeMap[1].songTime);
+    EXPECT_EQ(Conductor::getBPMFromSeconds(2400).bpm, 180.0);
+    EXPECT_EQ(Conductor::getBPMFromStep(20).bpm, 180.0);
+}
+
+TEST_F(ConductorTest, BrokenTemposInAChartAreSkippedWithATrace) {
+    core::LogCapture log;
+    // No tempo in the chart: the clock's own; a section asking for 0 changes nothing.
+    Conductor::mapBPMChanges(ChartSong(core::Json::parse(R"({"notes":[{},{"changeBPM":true,"bpm":0},
+        {"changeBPM":true},{"changeBPM":true,"bpm":-5},{}]})")));
+    EXPECT_TRUE(Conductor::bpmChangeMap.empty());
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0"));
+    EXPECT_TRUE(log.contains("new BPM map BUDDY "));
+    EXPECT_EQ(Conductor::getStep(5 * 2400), 80.0);
+
+    Conductor::mapBPMChanges(chart(-1, R"([{},{"changeBPM":true,"bpm":200}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 2400.0); // the first section ran at 100
+    for (const BPMChange& c : Conductor::bpmChangeMap)
+        EXPECT_TRUE(std::isfinite(c.stepCrochet));
+}
+
+TEST_F(ConductorTest, RoundedStepFloorsTheMilliseconds) {
+    EXPECT_EQ(Conductor::getStepRounded(225.7), 1.5);
+    EXPECT_EQ(Conductor::getBeatRounded(225.7), 0);
+    EXPECT_EQ(Conductor::getBeatRounded(600.2), 1);
+}
+
+TEST_F(ConductorTest, JudgementTakesTheFirstWindowThatHoldsTheError) {
+    std::vector<core::Ref<Rating>> list = {rating("sick", 45), rating("good", 90), rating("bad", 135),
+                                           rating("shit", std::nullopt)};
+    struct Case {
+        double diff;
+        const char* name;
+    } cases[] = {{0, "sick"}, {45, "sick"}, {45.5, "good"}, {135, "bad"}, {135.01, "shit"}, {10000, "shit"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Conductor::judgeNote(list, c.diff)->name, c.name) << c.diff;
+
+    // An unset window is skipped; the last is never consulted.
+    list[0]->hitWindow.reset();
+    list[3]->hitWindow = 1;
+    EXPECT_EQ(Conductor::judgeNote(list, 10)->name, "good");
+    EXPECT_EQ(Conductor::judgeNote(list, 500)->name, "shit");
+
+    EXPECT_EQ(Conductor::judgeNote({rating("only", 1)}, 999)->name, "only");
+    EXPECT_EQ(Conductor::judgeNote({}, 0), nullptr);
+}
