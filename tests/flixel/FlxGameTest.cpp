@@ -1,4 +1,6 @@
+#include "support/ContentRoot.hpp"
 #include "support/Game.hpp"
+#include "support/Reset.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxState.hpp"
@@ -11,6 +13,8 @@
 #include "flixel/openfl/events/KeyboardEvent.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 #include "flixel/tweens/FlxTween.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "flixel/util/FlxTimer.hpp"
 
 #include "core/Trace.hpp"
@@ -345,4 +349,15 @@ TEST_F(FlxGameTest, MouseClickArrivesInGamePixelsThroughAScaledWindow) {
     EXPECT_EQ(FlxG::mouse->y, 100);
     game.step();
     EXPECT_TRUE(FlxG::mouse->justReleased());
+}
+
+TEST_F(FlxGameTest, HarnessKeepsSavesAndContentInTemporaryFolders) {
+    std::string saveRoot = flixel::util::FlxSave::root();
+    EXPECT_NE(saveRoot.find("zelq-test-"), std::string::npos);
+    test::ContentRoot content;
+    content.write("assets/data/a.txt", "x");
+    EXPECT_EQ(flixel::system::ContentRoot::resolve("assets/data/a.txt"), content.file("assets/data/a.txt"));
+    test::resetAll();
+    EXPECT_NE(flixel::util::FlxSave::root(), saveRoot);
+    EXPECT_EQ(flixel::system::ContentRoot::resolve("assets/data/a.txt"), "assets/data/a.txt");
 }

@@ -2,6 +2,8 @@
 
 #include "support/Reset.hpp"
 
+#include "flixel/system/ContentRoot.hpp"
+
 #include "platform/App.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/window/Event.hpp"
@@ -13,6 +15,8 @@
 namespace test {
 
 Game::Game() { resetAll(); }
+
+Game::Game(const std::string& contentRoot) : Game() { flixel::system::ContentRoot::set(contentRoot); }
 
 Game::~Game() {
     if (game_) {

@@ -26,8 +26,10 @@ class Game {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    // Resets every process-wide state first (test::resetAll).
+    // Resets every process-wide state first (test::resetAll); saves go to a
+    // fresh temporary folder. With a content root, content is read from there.
     Game();
+    explicit Game(const std::string& contentRoot);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

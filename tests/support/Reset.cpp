@@ -10,15 +10,27 @@
 #include "flixel/tweens/FlxTween.hpp"
 #include "flixel/tweens/FlxTweenManager.hpp"
 #include "flixel/util/FlxTimer.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "flixel/util/FlxTimerManager.hpp"
+
+#include "support/TempDir.hpp"
 
 #include "platform/App.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace test {
 
 namespace {
+// Saves of a test run go to a fresh folder, never to the user's own saves.
+void freshSaveRoot() {
+    static std::unique_ptr<TempDir> dir;
+    flixel::util::FlxSave::mainSave()->close();
+    dir = std::make_unique<TempDir>();
+    flixel::util::FlxSave::setRoot(dir->path());
+}
+
 std::vector<std::function<void()>>& hooks() {
     static std::vector<std::function<void()>> list;
     return list;
@@ -42,6 +54,7 @@ void resetAll() {
     util::FlxTimer::globalManager->clear();
     system::frontEnds::BitmapFrontEnd::instance().reset();
     system::ContentRoot::reset();
+    freshSaveRoot();
     auto& stage = openfl::display::Stage::current();
     stage.removeChildren();
     stage.removeAllListeners();

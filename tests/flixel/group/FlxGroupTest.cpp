@@ -166,7 +166,9 @@ TEST_F(FlxGroupTest, ScriptsSeeEveryTypedGroupAsAGroup) {
     // A sprite goes in; an object of the wrong type does not.
     core::Value sprite{core::make<FlxSprite>()};
     core::Reflect::invoke(v, "add", std::vector<core::Value>{sprite});
+    core::LogCapture log;
     core::Reflect::invoke(v, "add", std::vector<core::Value>{core::Value(core::make<FlxObject>())});
+    EXPECT_EQ(log.texts(core::LogLevel::Warn).size(), 1u);
     EXPECT_EQ(core::Reflect::getProperty(v, "length").asInt(), 1);
     core::Value made = core::Type::createInstance(groupClass, {});
     EXPECT_TRUE(made.isInstance());
