@@ -331,16 +331,15 @@ void DiscordClient::onError(int code, const std::string& message) {
 
 void DiscordClient::addLuaCallbacks(llua::State& lua) {
     using llua::argAt;
-    auto text = [](const core::Value& v) -> std::optional<std::string> {
-        if (v.isNull()) return std::nullopt;
-        return v.toString();
-    };
-    llua::Lua_helper::add_callback(lua, "changeDiscordPresence", [text](core::Args a) {
+    llua::Lua_helper::add_callback(lua, "changeDiscordPresence", [](core::Args a) {
+        std::optional<std::string> texts[3];
+        for (int i = 0; i < 3; ++i)
+            if (!argAt(a, i).isNull()) texts[i].emplace(argAt(a, i).toString());
         std::optional<bool> hasStart;
         if (!argAt(a, 3).isNull()) hasStart = argAt(a, 3).truthy();
         std::optional<double> end;
         if (argAt(a, 4).isNumber()) end = argAt(a, 4).asFloat();
-        changePresence(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)), hasStart, end);
+        changePresence(texts[0], texts[1], texts[2], hasStart, end);
         return core::Value();
     });
     llua::Lua_helper::add_callback(lua, "changeDiscordClientID", [](core::Args a) {
