@@ -1,6 +1,8 @@
 #include "backend/ClientPrefs.hpp"
 
+#include "backend/Achievements.hpp"
 #include "backend/CoolUtil.hpp"
+#include "backend/DiscordClient.hpp"
 #include "backend/StandIns.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
@@ -122,7 +124,7 @@ void ClientPrefs::loadDefaultKeys() {
 }
 
 void ClientPrefs::loadPrefs() {
-    if (StandIns::achievementsLoad) StandIns::achievementsLoad();
+    Achievements::load();
 
     const core::Value saved = StandIns::mainSave().data; // null while the main save is not bound
     for (const std::string& name : SaveVariables::fieldNames()) {
@@ -165,7 +167,7 @@ void ClientPrefs::loadPrefs() {
         else if (v.isNumber()) StandIns::setSoundMuted(v.asFloat() != 0);
         else core::trace("Ignoring the saved mute flag " + v.toString());
     }
-    if (StandIns::discordCheck) StandIns::discordCheck();
+    DiscordClient::check();
 
     auto controls = core::make<flixel::util::FlxSave>();
     controls->bind("controls_v3", CoolUtil::getSavePath());
@@ -181,7 +183,7 @@ bool ClientPrefs::saveSettings() {
         core::Value v = data->getField(name);
         main.data.set(name, name == "gameplaySettings" ? v.deepCopy() : v);
     }
-    if (StandIns::achievementsSave) StandIns::achievementsSave();
+    Achievements::save();
     bool mainOk = main.flush();
 
     auto controls = core::make<flixel::util::FlxSave>();

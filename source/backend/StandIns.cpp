@@ -24,9 +24,6 @@ std::vector<int> StandIns::titleMuteKeys, StandIns::titleVolumeDownKeys, StandIn
 bool StandIns::isStoryMode = false;
 int StandIns::storyWeek = 0;
 int StandIns::storyDifficulty = 1;
-std::function<void()> StandIns::achievementsLoad;
-std::function<void()> StandIns::achievementsSave;
-std::function<void()> StandIns::discordCheck;
 std::function<void(bool)> StandIns::showFPS;
 
 flixel::input::keyboard::FlxKeyboard* StandIns::keys() { return FlxG::keys; }
@@ -104,7 +101,6 @@ void StandIns::resetForTests() {
     isStoryMode = false;
     storyWeek = 0;
     storyDifficulty = 1;
-    achievementsLoad = achievementsSave = discordCheck = nullptr;
     showFPS = nullptr;
 }
 

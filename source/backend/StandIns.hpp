@@ -2,8 +2,7 @@
 
 // The framework globals the settings code uses (input, the main save, the log, frame rates,
 // sound), gathered in one place, plus STAND-INS for statics of neighbouring classes that have not
-// landed yet (states.TitleState's volume-key lists, the PlayState statics, Achievements.load/save,
-// DiscordClient.check, Main.fpsVar). When those exist this file forwards to them and the callers
+// landed yet (states.TitleState's volume-key lists, the PlayState statics, Main.fpsVar). When those exist this file forwards to them and the callers
 // stay as they are.
 
 #include <functional>
@@ -74,10 +73,7 @@ public:
     static int storyWeek;
     static int storyDifficulty;
 
-    // STAND-IN: Achievements.load / Achievements.save / DiscordClient.check / Main.fpsVar.visible
-    static std::function<void()> achievementsLoad;
-    static std::function<void()> achievementsSave;
-    static std::function<void()> discordCheck;
+    // STAND-IN: Main.fpsVar.visible
     static std::function<void(bool)> showFPS;
 
     static void resetForTests();

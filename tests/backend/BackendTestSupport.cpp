@@ -1,6 +1,8 @@
 #include "BackendTestSupport.hpp"
 
+#include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/DiscordClient.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Difficulty.hpp"
 #include "backend/Highscore.hpp"
@@ -40,6 +42,8 @@ void resetBackendState() {
     backend::WeekData::resetForTests();
     backend::Difficulty::resetForTests();
     backend::Highscore::resetForTests();
+    backend::Achievements::resetForTests();
+    backend::DiscordClient::resetForTests();
 }
 
 void BackendTest::SetUp() {

@@ -1,0 +1,50 @@
+#include "BackendTestSupport.hpp"
+
+#include "backend/Difficulty.hpp"
+#include "backend/StandIns.hpp"
+
+using backend::Difficulty;
+using backendtest::BackendTest;
+using List = std::vector<std::string>;
+
+namespace {
+class Difficulties : public BackendTest {};
+}
+
+TEST_F(Difficulties, ListsComeFromTheWeeksText) {
+    EXPECT_FALSE(Difficulty::getString(0));
+    struct Case {
+        const char* text;
+        List before;
+        List after;
+    } cases[] = {
+        {"", {"X"}, {"Easy", "Normal", "Hard"}},
+        {"Easy,Normal,Hard,Erect", {}, {"Easy", "Normal", "Hard", "Erect"}},
+        {"Hard, Expert ,", {}, {"Hard", "Expert"}},
+        {"   ", {"Keep"}, {"Keep"}},
+        {",", {"Keep"}, {"Keep"}},
+        {",Hard", {"Keep"}, {"Keep"}},
+        {",Hard,", {"Keep"}, {"Hard"}},
+        {"Easy , Hard", {}, {"Easy ", "Hard"}},
+    };
+    for (const auto& c : cases) {
+        Difficulty::list = c.before;
+        Difficulty::loadFromText(c.text);
+        EXPECT_EQ(Difficulty::list, c.after) << "\"" << c.text << "\"";
+    }
+}
+
+TEST_F(Difficulties, SuffixesFollowTheNameInSongPathForm) {
+    Difficulty::copyFrom({"Easy", "Normal", "Hard", "Very Hard", "normal", "Easy "});
+    EXPECT_EQ(Difficulty::getFilePath(0), "-easy");
+    EXPECT_EQ(Difficulty::getFilePath(1), "");
+    EXPECT_EQ(Difficulty::getFilePath(3), "-very-hard");
+    EXPECT_EQ(Difficulty::getFilePath(4), "-normal");
+    EXPECT_EQ(Difficulty::getFilePath(5), "-easy-");
+    backend::StandIns::storyDifficulty = 2;
+    EXPECT_EQ(Difficulty::getFilePath(), "-hard");
+    EXPECT_EQ(Difficulty::getString(), "Hard");
+    EXPECT_FALSE(Difficulty::getString(-1));
+    EXPECT_FALSE(Difficulty::getString(6));
+    EXPECT_EQ(Difficulty::getDefault(), "Normal");
+}
