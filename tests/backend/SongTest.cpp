@@ -3,6 +3,7 @@
 #include "backend/Mods.hpp"
 #include "backend/Song.hpp"
 #include "backend/StageData.hpp"
+#include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
@@ -61,6 +62,10 @@ TEST_F(SongTest, FailedLoadsRaiseAndLeaveTheRecordedDirectory) {
     EXPECT_THROW(Song::loadFromJson("rootless"), core::Error);
     writeChart("half", R"({"song": {"song": "Half", "notes": [)");
     EXPECT_THROW(Song::loadFromJson("half"), core::JsonError);
+    // A song name from content cannot reach outside the content folders.
+    ASSERT_TRUE(core::FileSystem::saveContent(root + "/../secret.json",
+                                              R"({"song": {"song": "Secret", "events": []}})"));
+    EXPECT_THROW(Song::loadFromJson("secret", "../../.."), core::Error);
     EXPECT_EQ(StageData::forceNextDirectory, "week9");
 }
 
