@@ -396,9 +396,13 @@ void FlxCamera::stopFX() {
 void FlxCamera::clearDrawStack() {
     quads_.clear();
     updateWindowMapping();
+    collecting_ = true;
 }
 
 void FlxCamera::pushQuad(platform::Quad& q) {
+    // Only between the game's lock and render: a camera no longer in the list
+    // (still named by some object) must not pile up quads nobody draws.
+    if (!collecting_) return;
     // Screen space to window pixels: zoom about the view, turn about the centre.
     const double left = flashSprite->x - flashOffsetX_, top = flashSprite->y - flashOffsetY_;
     const double cx = flashSprite->x, cy = flashSprite->y;
@@ -487,8 +491,12 @@ void FlxCamera::drawFX() {
 
 void FlxCamera::render(platform::Renderer& renderer) {
     renderedQuads_ = 0;
-    if (!visible || !exists) return;
+    if (!visible || !exists) {
+        collecting_ = false;
+        return;
+    }
     drawFX();
+    collecting_ = false;
     double wx, wy, ww, wh;
     windowRect(wx, wy, ww, wh);
     const int ix = static_cast<int>(std::lround(wx)), iy = static_cast<int>(std::lround(wy));

@@ -231,6 +231,7 @@ private:
     // Filter passes draw through these (made on first use).
     std::shared_ptr<platform::RenderTarget> targetA_, targetB_;
     std::vector<platform::ShaderProgram*> passes_;
+    bool collecting_ = false;
     // Per-frame: set by clearDrawStack from the current window mapping.
     double winX_ = 0, winY_ = 0, winScale_ = 1, cosA_ = 1, sinA_ = 0;
     void updateWindowMapping();

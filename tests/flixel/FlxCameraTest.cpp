@@ -201,3 +201,14 @@ TEST_F(FlxCameraTest, SubstateBackgroundFillsItsOwnCamera) {
     EXPECT_NEAR(hud->drawStack()[0].alpha, 0x99 / 255.0, 1e-6);
     EXPECT_TRUE(FlxG::camera->drawStack().empty());
 }
+
+TEST_F(FlxCameraTest, ACameraTakenOutOfTheListKeepsNoQuads) {
+    auto side = core::make<FlxCamera>();
+    FlxG::cameras->add(side, false);
+    sprite(10, 10).setCamera(side);
+    game.step();
+    EXPECT_EQ(side->drawStack().size(), 1u);
+    FlxG::cameras->remove(side.get(), false);
+    game.frames(3);
+    EXPECT_LE(side->drawStack().size(), 1u);
+}

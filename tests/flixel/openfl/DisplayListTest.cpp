@@ -5,6 +5,8 @@
 #include "flixel/openfl/display/Stage.hpp"
 #include "flixel/openfl/events/Event.hpp"
 
+#include "core/Reflect.hpp"
+
 #include "platform/graphics/null/NullRenderer.hpp"
 
 #include <gtest/gtest.h>
@@ -92,4 +94,23 @@ TEST_F(DisplayListTest, WindowResizeReachesStageListenersAndTheGameSignal) {
     EXPECT_EQ(resizes, 1);
     EXPECT_EQ(signalW, 640);
     EXPECT_DOUBLE_EQ(game.game().scale(), 0.5);
+}
+
+TEST_F(DisplayListTest, ScriptKeyListenersGetTheKeyCodeAndMayKeepTheEvent) {
+    game.boot<flixel::FlxState>();
+    core::Value kept;
+    core::Value fn = core::Value::function([&](core::Args args) {
+        kept = args[0];
+        return core::Value();
+    });
+    core::Reflect::invoke(core::Value(core::refOf(&Stage::current())), "addEventListener",
+                          std::vector<core::Value>{core::Value("keyDown"), fn});
+    game.press(65);
+    ASSERT_TRUE(kept.isInstance());
+    EXPECT_EQ(core::Reflect::getProperty(kept, "keyCode").asInt(), 65);
+    core::Reflect::invoke(core::Value(core::refOf(&Stage::current())), "removeEventListener",
+                          std::vector<core::Value>{core::Value("keyDown"), fn});
+    kept = core::Value();
+    game.press(66);
+    EXPECT_TRUE(kept.isNull());
 }

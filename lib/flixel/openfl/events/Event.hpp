@@ -31,6 +31,9 @@ public:
     bool propagationStopped() const { return stopped_; }
     bool immediatePropagationStopped() const { return stoppedNow_; }
 
+    // A counted copy, for handing an event made on the stack to a script.
+    virtual core::Ref<Event> clone() const { return core::make<Event>(*this); }
+
     std::string toString() const override;
 
 private:

@@ -32,7 +32,8 @@ int EventDispatcher::addEventListenerValue(std::string_view type, const core::Va
     for (const Entry& e : listeners_)
         if (!e.removed && e.type == type && e.script == fn) return e.id;
     return add(type, [fn](Event& ev) {
-        core::Value arg{core::Ref<Event>(&ev)};
+        // Events are usually made on the stack; a script may keep what it gets.
+        core::Value arg{ev.refCount() > 0 ? core::Ref<Event>(&ev) : ev.clone()};
         fn.call(core::Args(&arg, 1));
     }, fn, priority);
 }

@@ -21,6 +21,8 @@ public:
     bool altKey = false;
     bool ctrlKey = false;
     bool shiftKey = false;
+
+    core::Ref<Event> clone() const override { return core::make<KeyboardEvent>(*this); }
 };
 
 } // namespace openfl::events
