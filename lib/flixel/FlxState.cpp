@@ -66,7 +66,6 @@ void FlxState::resetSubState() {
 }
 
 void FlxState::tryUpdate(float elapsed) {
-    core::Ref<FlxState> keep(this);
     // A substate opened or closed since the last frame changes now, before
     // anything updates, so the press that opened it is not seen by it.
     if (requestSubStateReset_) {

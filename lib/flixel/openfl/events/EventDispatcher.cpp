@@ -52,7 +52,8 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 bool EventDispatcher::dispatchEvent(Event& event) {
     if (!event.target.get()) event.target = core::WeakRef<core::Object>(static_cast<core::Object*>(this));
     event.currentTarget = core::WeakRef<core::Object>(static_cast<core::Object*>(this));
-    core::Ref<EventDispatcher> keep(this);
+    // A listener may drop the last other reference to this object.
+    core::Ref<EventDispatcher> keep(refCount() > 0 ? this : nullptr);
     ++depth_;
     const std::size_t count = listeners_.size();
     for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
