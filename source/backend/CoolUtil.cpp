@@ -6,7 +6,9 @@
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
+#include "flixel/FlxSprite.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/text/FlxText.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/util/FlxColor.hpp"
@@ -98,6 +100,12 @@ std::int32_t CoolUtil::dominantColor(const openfl::display::BitmapData& pixels, 
     return static_cast<std::int32_t>(best);
 }
 
+std::int32_t CoolUtil::dominantColor(const flixel::FlxSprite& sprite) {
+    auto pixels = sprite.get_pixels();
+    if (!pixels) return static_cast<std::int32_t>(0xFF000000u);
+    return dominantColor(*pixels, sprite.frameWidth, sprite.frameHeight);
+}
+
 std::string CoolUtil::saveSafeName(std::string_view name) {
     static constexpr std::string_view unsafe = " ~%&\\;:\"',<>?#";
     std::string out;
@@ -160,6 +168,10 @@ flixel::text::FlxTextBorderStyle CoolUtil::borderStyleFromString(std::string_vie
     return S::NONE;
 }
 
+void CoolUtil::setTextBorderFromString(flixel::text::FlxText& text, std::string_view border) {
+    text.set_borderStyle(borderStyleFromString(border));
+}
+
 } // namespace backend
 
 REFLECT(backend::CoolUtil, "backend.CoolUtil")
@@ -170,6 +182,13 @@ REFLECT(backend::CoolUtil, "backend.CoolUtil")
     .staticMethod("quantize", &backend::CoolUtil::quantize)
     .staticMethod("capitalize", [](std::string text) { return backend::CoolUtil::capitalize(text); })
     .staticMethod("numberArray", [](int max, int min) { return backend::CoolUtil::numberArray(max, min); })
+    .staticMethod("dominantColor", [](core::Value sprite) -> int {
+        auto s = sprite.instance<flixel::FlxSprite>();
+        return s ? backend::CoolUtil::dominantColor(*s) : static_cast<std::int32_t>(0xFF000000u);
+    })
+    .staticMethod("setTextBorderFromString", [](core::Value text, std::string border) {
+        if (auto t = text.instance<flixel::text::FlxText>()) backend::CoolUtil::setTextBorderFromString(*t, border);
+    })
     .staticMethod("getSavePath", &backend::CoolUtil::getSavePath)
     .staticMethod("browserLoad", [](std::string site) { backend::CoolUtil::browserLoad(site); })
     .staticMethod("openFolder", [](std::string folder, bool absolute) { backend::CoolUtil::openFolder(folder, absolute); });

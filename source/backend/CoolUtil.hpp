@@ -10,6 +10,12 @@
 namespace openfl::display {
 class BitmapData;
 }
+namespace flixel {
+class FlxSprite;
+}
+namespace flixel::text {
+class FlxText;
+}
 
 namespace backend {
 
@@ -32,6 +38,8 @@ public:
     // The colour covering most of the first frameWidth x frameHeight pixels (0 skipped, black
     // never wins); opaque black when there is nothing else.
     static std::int32_t dominantColor(const openfl::display::BitmapData& pixels, int frameWidth, int frameHeight);
+    // Of the sprite's pixels over its frame size.
+    static std::int32_t dominantColor(const flixel::FlxSprite& sprite);
     // "Tolvane_ZELQ_BRV/ZELQ-Brimvale"
     static std::string getSavePath();
     // The save layer's name rule: each run of blank ~ % & \ ; : " ' , < > ? # becomes one "-".
@@ -46,6 +54,8 @@ public:
 
     // "shadow", "outline", "outline_fast"/"outlinefast" (any case, trimmed); NONE otherwise.
     static flixel::text::FlxTextBorderStyle borderStyleFromString(std::string_view border);
+    // Sets only the style; colour and size stay.
+    static void setTextBorderFromString(flixel::text::FlxText& text, std::string_view border);
 
     // The application's meta values the save path is built from.
     static constexpr const char* company = "Tolvane_ZELQ_BRV";

@@ -104,7 +104,9 @@ void Highscore::resetForTests() {
 
 REFLECT(backend::Highscore, "backend.Highscore")
     .staticMethod("formatSong", &backend::Highscore::formatSong)
-    .staticMethod("saveScore", &backend::Highscore::saveScore)
+    .staticMethod("saveScore", [](std::string song, int score, int diff, core::Value rating) {
+        backend::Highscore::saveScore(song, score, diff, rating.isNumber() ? rating.asFloat() : -1.0);
+    })
     .staticMethod("saveWeekScore", &backend::Highscore::saveWeekScore)
     .staticMethod("resetSong", &backend::Highscore::resetSong)
     .staticMethod("resetWeek", &backend::Highscore::resetWeek)

@@ -28,22 +28,29 @@ namespace backendtest {
 
 namespace fs = std::filesystem;
 
-void resetBackendState() {
-    test::resetAll();
-    flixel::system::ContentRoot::reset();
+// Every static of the settings, path, mod, week and score code, as a fresh process has it.
+void resetBackendStatics() {
     openfl::utils::Assets::resetForTests();
     backend::Paths::resetForTests();
-    flixel::system::frontEnds::BitmapFrontEnd::instance().reset();
     backend::Mods::resetForTests();
     backend::ClientPrefs::resetForTests();
     backend::StandIns::resetForTests();
-    flixel::util::FlxSave::setRoot({});
     backend::Controls::instance = nullptr;
     backend::WeekData::resetForTests();
     backend::Difficulty::resetForTests();
     backend::Highscore::resetForTests();
+}
+
+namespace {
+// Every harness reset (test::Game, test::resetAll) puts these back too.
+const bool hooked = (test::onReset(resetBackendStatics), true);
+} // namespace
+
+void resetBackendState() {
+    test::resetAll();
     backend::Achievements::resetForTests();
     backend::DiscordClient::resetForTests();
+    flixel::util::FlxSave::setRoot({});
 }
 
 void BackendTest::SetUp() {

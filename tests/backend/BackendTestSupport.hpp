@@ -39,7 +39,9 @@ protected:
     core::Ref<flixel::util::FlxSave> mainSave_; // FlxG.save for the test
 };
 
-// Resets every static of the backend (used by SetUp and TearDown).
+// The harness reset (which includes resetBackendStatics through its hook), plus the neighbours'
+// statics the preference code touches; used by SetUp and TearDown.
 void resetBackendState();
+void resetBackendStatics();
 
 } // namespace backendtest

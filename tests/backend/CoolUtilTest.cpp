@@ -2,7 +2,9 @@
 
 #include "backend/CoolUtil.hpp"
 #include "backend/StandIns.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
 #include "platform/system/Launcher.hpp"
 
 using backend::CoolUtil;
@@ -83,4 +85,26 @@ TEST_F(Helpers, FoldersOpenOnlyWhenTheyExistInsideTheGame) {
     EXPECT_EQ(launcher.calls()[0][1], root + "/mods/MyMod");
     EXPECT_EQ(launcher.calls()[1][1], root + "/mods");
     EXPECT_TRUE(log.contains("leaves the game's folder"));
+}
+
+TEST_F(Helpers, DominantColourIgnoresBlackAndEmptyPixels) {
+    auto bitmap = core::make<openfl::display::BitmapData>(4, 4, true, 0xFF000000u);
+    bitmap->fillRect(0, 0, 2, 1, 0xFFFF0000u);
+    bitmap->fillRect(2, 0, 2, 1, 0x00000000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(CoolUtil::dominantColor(*bitmap, 4, 4)), 0xFFFF0000u);
+    auto empty = core::make<openfl::display::BitmapData>(2, 2, true, 0x00000000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(CoolUtil::dominantColor(*empty, 2, 2)), 0xFF000000u);
+}
+
+TEST_F(Helpers, ScriptsReachTheHelpersByClassName) {
+    const core::ClassInfo* cls = core::ClassInfo::find("backend.CoolUtil");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->staticMember("getSavePath")->call({}), core::Value("Tolvane_ZELQ_BRV/ZELQ-Brimvale"));
+    core::Value args[] = {core::Value("#00FF00")};
+    EXPECT_EQ(static_cast<std::uint32_t>(cls->staticMember("colorFromString")->call(args).toInt()), 0xFF00FF00u);
+    const core::ClassInfo* prefs = core::ClassInfo::find("backend.SaveVariables");
+    ASSERT_TRUE(prefs);
+    core::Value record = prefs->construct({});
+    EXPECT_EQ(core::Reflect::getProperty(record, "noteSkin"), core::Value("Default"));
+    EXPECT_EQ(core::Reflect::fields(record).size(), 42u);
 }
