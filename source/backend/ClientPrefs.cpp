@@ -10,6 +10,7 @@
 #include "platform/KeyCodes.hpp"
 
 #include <algorithm>
+#include "states/TitleState.hpp"
 
 namespace backend {
 
@@ -221,14 +222,14 @@ void ClientPrefs::clearInvalidKeys(const std::string& key) {
 }
 
 void ClientPrefs::reloadVolumeKeys() {
-    StandIns::titleMuteKeys = bindingOf("volume_mute");
-    StandIns::titleVolumeDownKeys = bindingOf("volume_down");
-    StandIns::titleVolumeUpKeys = bindingOf("volume_up");
+    states::TitleState::muteKeys = bindingOf("volume_mute");
+    states::TitleState::volumeDownKeys = bindingOf("volume_down");
+    states::TitleState::volumeUpKeys = bindingOf("volume_up");
     toggleVolumeKeys(true);
 }
 
 void ClientPrefs::toggleVolumeKeys(bool turnOn) {
-    if (turnOn) StandIns::setVolumeKeys(StandIns::titleMuteKeys, StandIns::titleVolumeDownKeys, StandIns::titleVolumeUpKeys);
+    if (turnOn) StandIns::setVolumeKeys(states::TitleState::muteKeys, states::TitleState::volumeDownKeys, states::TitleState::volumeUpKeys);
     else StandIns::setVolumeKeys({}, {}, {});
 }
 

@@ -7,6 +7,7 @@
 #include "core/StringTools.hpp"
 
 #include <algorithm>
+#include "states/PlayState.hpp"
 
 namespace backend {
 
@@ -55,7 +56,7 @@ void Difficulty::resetList() { list = defaultList; }
 void Difficulty::copyFrom(const std::vector<std::string>& names) { list = names; }
 
 std::optional<std::string> Difficulty::getString(std::optional<int> index) {
-    int i = index.value_or(StandIns::storyDifficulty);
+    int i = index.value_or(states::PlayState::storyDifficulty);
     if (i < 0 || i >= static_cast<int>(list.size())) return std::nullopt;
     return list[static_cast<std::size_t>(i)];
 }

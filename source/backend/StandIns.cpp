@@ -20,10 +20,6 @@ double StandIns::soundVolume = 1.0;
 bool StandIns::soundMuted = false;
 std::vector<int> StandIns::soundMuteKeys, StandIns::soundVolumeDownKeys, StandIns::soundVolumeUpKeys;
 platform::Launcher* StandIns::launcher = nullptr;
-std::vector<int> StandIns::titleMuteKeys, StandIns::titleVolumeDownKeys, StandIns::titleVolumeUpKeys;
-bool StandIns::isStoryMode = false;
-int StandIns::storyWeek = 0;
-int StandIns::storyDifficulty = 1;
 std::function<void(bool)> StandIns::showFPS;
 
 flixel::input::keyboard::FlxKeyboard* StandIns::keys() { return FlxG::keys; }
@@ -95,12 +91,6 @@ void StandIns::resetForTests() {
     soundVolumeDownKeys.clear();
     soundVolumeUpKeys.clear();
     launcher = nullptr;
-    titleMuteKeys.clear();
-    titleVolumeDownKeys.clear();
-    titleVolumeUpKeys.clear();
-    isStoryMode = false;
-    storyWeek = 0;
-    storyDifficulty = 1;
     showFPS = nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 // The framework globals the settings code uses (input, the main save, the log, frame rates,
 // sound), gathered in one place, plus STAND-INS for statics of neighbouring classes that have not
-// landed yet (states.TitleState's volume-key lists, the PlayState statics, Main.fpsVar). When those exist this file forwards to them and the callers
+// landed yet (Main.fpsVar). When those exist this file forwards to them and the callers
 // stay as they are.
 
 #include <functional>
@@ -64,14 +64,6 @@ public:
     // (nothing is opened) without either.
     static platform::Launcher* launcher;
     static platform::Launcher* currentLauncher();
-
-    // STAND-IN: states.TitleState.muteKeys / volumeDownKeys / volumeUpKeys
-    static std::vector<int> titleMuteKeys, titleVolumeDownKeys, titleVolumeUpKeys;
-
-    // STAND-IN: states.PlayState.isStoryMode / storyWeek / storyDifficulty
-    static bool isStoryMode;
-    static int storyWeek;
-    static int storyDifficulty;
 
     // STAND-IN: Main.fpsVar.visible
     static std::function<void(bool)> showFPS;

@@ -9,6 +9,7 @@
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/system/ContentRoot.hpp"
+#include "states/PlayState.hpp"
 
 namespace backend {
 
@@ -179,18 +180,18 @@ void WeekData::reloadWeekFiles(bool isStoryMode) {
         for (const std::string& name : CoolUtil::coolTextFile(dir + "weekList.txt")) {
             if (!usableName(name)) continue;
             std::string path = dir + name + ".json";
-            if (Paths::fileAt(path)) addWeek(name, path, folder, StandIns::isStoryMode);
+            if (Paths::fileAt(path)) addWeek(name, path, folder, states::PlayState::isStoryMode);
         }
         for (const std::string& entry : core::FileSystem::readDirectory(ContentRoot::resolve(dir))) {
             std::string path = dir + entry;
             if (core::FileSystem::isDirectory(ContentRoot::resolve(path)) || !entry.ends_with(".json")) continue;
-            addWeek(entry.substr(0, entry.size() - 5), path, folder, StandIns::isStoryMode);
+            addWeek(entry.substr(0, entry.size() - 5), path, folder, states::PlayState::isStoryMode);
         }
     }
 }
 
 std::optional<std::string> WeekData::getWeekFileName() {
-    int i = StandIns::storyWeek;
+    int i = states::PlayState::storyWeek;
     if (i < 0 || i >= static_cast<int>(weeksList.size())) return std::nullopt;
     return weeksList[static_cast<std::size_t>(i)];
 }

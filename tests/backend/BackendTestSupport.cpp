@@ -16,6 +16,8 @@
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/audio/SoundBuffer.hpp"
+#include "states/PlayState.hpp"
+#include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -39,6 +41,8 @@ void resetBackendStatics() {
     backend::WeekData::resetForTests();
     backend::Difficulty::resetForTests();
     backend::Highscore::resetForTests();
+    states::PlayState::resetForTests();
+    states::TitleState::resetForTests();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/util/FlxSave.hpp"
 #include "platform/KeyCodes.hpp"
+#include "states/TitleState.hpp"
 
 using backend::ClientPrefs;
 using backend::SaveVariables;
@@ -309,7 +310,7 @@ TEST_F(Prefs, VolumeHotkeysFollowTheBindingsAndCanBeSwitchedOff) {
 
     // The title screen's lists are copies: changing a binding needs a reload.
     ClientPrefs::keyBinds["volume_mute"] = {Key::M};
-    EXPECT_EQ(StandIns::titleMuteKeys, (std::vector<int>{Key::ZERO}));
+    EXPECT_EQ(states::TitleState::muteKeys, (std::vector<int>{Key::ZERO}));
     flixel::FlxG::sound = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/Difficulty.hpp"
 #include "backend/StandIns.hpp"
+#include "states/PlayState.hpp"
 
 using backend::Difficulty;
 using backendtest::BackendTest;
@@ -41,7 +42,7 @@ TEST_F(Difficulties, SuffixesFollowTheNameInSongPathForm) {
     EXPECT_EQ(Difficulty::getFilePath(3), "-very-hard");
     EXPECT_EQ(Difficulty::getFilePath(4), "-normal");
     EXPECT_EQ(Difficulty::getFilePath(5), "-easy-");
-    backend::StandIns::storyDifficulty = 2;
+    states::PlayState::storyDifficulty = 2;
     EXPECT_EQ(Difficulty::getFilePath(), "-hard");
     EXPECT_EQ(Difficulty::getString(), "Hard");
     EXPECT_FALSE(Difficulty::getString(-1));

@@ -4,6 +4,7 @@
 #include "backend/StandIns.hpp"
 #include "backend/WeekData.hpp"
 #include "core/Trace.hpp"
+#include "states/PlayState.hpp"
 
 using backend::WeekData;
 using backendtest::BackendTest;
@@ -17,7 +18,7 @@ protected:
         write(path, "{\"songs\": [[\"Tindlewop\", \"dad\", [1, 2, 3]]], \"storyName\": \"" + storyName + "\"" + extra + "}");
     }
     void reload(bool story) {
-        backend::StandIns::isStoryMode = story;
+        states::PlayState::isStoryMode = story;
         backend::Mods::updatedOnState = false;
         WeekData::reloadWeekFiles(story);
     }
@@ -100,10 +101,10 @@ TEST_F(Weeks, ABaseWeekMayNameItsModFolder) {
     WeekData::setDirectoryFromWeek();
     EXPECT_EQ(backend::Mods::currentModDirectory, "");
 
-    backend::StandIns::storyWeek = 0;
+    states::PlayState::storyWeek = 0;
     EXPECT_EQ(WeekData::getWeekFileName(), "tagged");
     EXPECT_EQ(WeekData::getCurrentWeek().get(), current.get());
-    backend::StandIns::storyWeek = 1;
+    states::PlayState::storyWeek = 1;
     EXPECT_FALSE(WeekData::getWeekFileName());
     EXPECT_FALSE(WeekData::getCurrentWeek());
 }
