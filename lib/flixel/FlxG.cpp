@@ -128,8 +128,12 @@ void FlxG::switchState(const core::Ref<FlxState>& next) {
 
 void FlxG::resetState() {
     FlxState* current = state();
-    if (!current || !current->_constructor) {
+    if (!current) {
         log->error("FlxG.resetState was called while switching states");
+        return;
+    }
+    if (!current->_constructor) {
+        log->error("FlxG.resetState: the current state's class cannot be made again");
         return;
     }
     core::Ref<FlxState> next = current->_constructor();
