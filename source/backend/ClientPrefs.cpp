@@ -3,7 +3,9 @@
 #include "backend/Achievements.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/DiscordClient.hpp"
+#include "Main.hpp"
 #include "backend/StandIns.hpp"
+#include "debug/FPSCounter.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -132,7 +134,7 @@ void ClientPrefs::loadPrefs() {
         if (name == "gameplaySettings") continue;
         if (saved.has(name)) data->setField(name, saved.get(name));
     }
-    if (StandIns::showFPS) StandIns::showFPS(data->showFPS);
+    if (Main::fpsVar) Main::fpsVar->visible = data->showFPS;
     StandIns::setAutoPause(data->autoPause);
 
     if (saved.get("framerate").isNull()) {

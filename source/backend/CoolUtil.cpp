@@ -1,5 +1,6 @@
 #include "backend/CoolUtil.hpp"
 
+#include "ApplicationMain.hpp"
 #include "backend/Paths.hpp"
 #include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
@@ -122,7 +123,14 @@ std::string CoolUtil::saveSafeName(std::string_view name) {
     return out;
 }
 
-std::string CoolUtil::getSavePath() { return std::string(company) + "/" + saveSafeName(file); }
+std::string CoolUtil::getSavePath() {
+    // The application's meta values once start-up has set them; the same values before that.
+    std::string companyName = ApplicationMain::metaValue("company");
+    std::string fileName = ApplicationMain::metaValue("file");
+    if (companyName.empty()) companyName = company;
+    if (fileName.empty()) fileName = file;
+    return companyName + "/" + saveSafeName(fileName);
+}
 
 bool CoolUtil::browserLoad(const std::string& site) {
     // A scheme is any character, then word characters, then ":" (as content writes links).

@@ -57,7 +57,7 @@ public:
     // Sets only the style; colour and size stay.
     static void setTextBorderFromString(flixel::text::FlxText& text, std::string_view border);
 
-    // The application's meta values the save path is built from.
+    // The application's meta values the save path is built from, until start-up sets them.
     static constexpr const char* company = "Tolvane_ZELQ_BRV";
     static constexpr const char* file = "ZELQ Brimvale";
 };

@@ -20,7 +20,6 @@ double StandIns::soundVolume = 1.0;
 bool StandIns::soundMuted = false;
 std::vector<int> StandIns::soundMuteKeys, StandIns::soundVolumeDownKeys, StandIns::soundVolumeUpKeys;
 platform::Launcher* StandIns::launcher = nullptr;
-std::function<void(bool)> StandIns::showFPS;
 
 flixel::input::keyboard::FlxKeyboard* StandIns::keys() { return FlxG::keys; }
 flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads() { return FlxG::gamepads; }
@@ -91,7 +90,6 @@ void StandIns::resetForTests() {
     soundVolumeDownKeys.clear();
     soundVolumeUpKeys.clear();
     launcher = nullptr;
-    showFPS = nullptr;
 }
 
 } // namespace backend

@@ -1,9 +1,8 @@
 #pragma once
 
 // The framework globals the settings code uses (input, the main save, the log, frame rates,
-// sound), gathered in one place, plus STAND-INS for statics of neighbouring classes that have not
-// landed yet (Main.fpsVar). When those exist this file forwards to them and the callers
-// stay as they are.
+// sound, the random generator, the launcher), gathered in one place with the fallbacks the code
+// needs when no game is running (tests, tools).
 
 #include <functional>
 #include <string_view>
@@ -64,9 +63,6 @@ public:
     // (nothing is opened) without either.
     static platform::Launcher* launcher;
     static platform::Launcher* currentLauncher();
-
-    // STAND-IN: Main.fpsVar.visible
-    static std::function<void(bool)> showFPS;
 
     static void resetForTests();
 };

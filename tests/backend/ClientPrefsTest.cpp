@@ -1,6 +1,8 @@
 #include "BackendTestSupport.hpp"
 
+#include "Main.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "debug/FPSCounter.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
@@ -146,6 +148,17 @@ TEST_F(Prefs, DrawingRateNeverPassesTheUpdateRateWhileTheRateChanges) {
     StandIns::mainSave().data.set("framerate", 240);
     ClientPrefs::loadPrefs();
     EXPECT_EQ(StandIns::framerateCalls, (std::vector<std::string>{"update 240", "draw 240"}));
+}
+
+TEST_F(Prefs, LoadingAppliesTheOverlayAndAutoPauseSwitches) {
+    auto& save = bindMain();
+    save.data.set("showFPS", false);
+    save.data.set("autoPause", false);
+    Main::fpsVar = core::make<debug::FPSCounter>();
+    ClientPrefs::loadPrefs();
+    EXPECT_FALSE(Main::fpsVar->visible);
+    EXPECT_FALSE(flixel::FlxG::autoPause);
+    Main::fpsVar = nullptr;
 }
 
 TEST_F(Prefs, StoredGameplayMapMergesIntoTheDefaults) {
