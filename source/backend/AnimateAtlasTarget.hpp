@@ -14,10 +14,10 @@ namespace backend {
 // could be loaded), the sprite-map description and the Animation.json text ("" when missing).
 // The atlas player implements it on its sprite.
 class AnimateAtlasTarget {
-public:
+  public:
     virtual ~AnimateAtlasTarget() = default;
-    virtual void loadAtlasEx(const core::Ref<flixel::graphics::FlxGraphic>& graphic, const std::string& spriteJson,
-                             const std::string& animationJson) = 0;
+    virtual void loadAtlasEx(const core::Ref<flixel::graphics::FlxGraphic>& graphic,
+                             const std::string& spriteJson, const std::string& animationJson) = 0;
 };
 
 } // namespace backend

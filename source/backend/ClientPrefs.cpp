@@ -1,18 +1,18 @@
 #include "backend/ClientPrefs.hpp"
 
+#include "Main.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/DiscordClient.hpp"
-#include "Main.hpp"
 #include "backend/StandIns.hpp"
-#include "debug/FPSCounter.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "debug/FPSCounter.hpp"
 #include "flixel/util/FlxSave.hpp"
 #include "platform/KeyCodes.hpp"
 
-#include <algorithm>
 #include "states/TitleState.hpp"
+#include <algorithm>
 
 namespace backend {
 
@@ -74,7 +74,8 @@ namespace {
 
 core::Value bindsToValue(const BindMap& binds) {
     core::Value out = core::Value::object();
-    for (const auto& [action, list] : binds) out.set(action, core::Convert<std::vector<int>>::to(list));
+    for (const auto& [action, list] : binds)
+        out.set(action, core::Convert<std::vector<int>>::to(list));
     return out;
 }
 
@@ -105,14 +106,17 @@ void mergeBinds(BindMap& binds, const core::Value& stored, const char* what) {
             }
         }
         if (!ok) {
-            core::trace(std::string("Ignoring the saved ") + what + " binding of \"" + action + "\": not a list of numbers");
+            core::trace(std::string("Ignoring the saved ") + what + " binding of \"" + action +
+                        "\": not a list of numbers");
             continue;
         }
         it->second = std::move(codes);
     }
 }
 
-void removeAll(std::vector<int>& list, int value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+void removeAll(std::vector<int>& list, int value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
 
 std::vector<int> bindingOf(const std::string& action) {
     auto it = ClientPrefs::keyBinds.find(action);
@@ -153,22 +157,29 @@ void ClientPrefs::loadPrefs() {
     if (saved.has("gameplaySettings")) {
         core::Value stored = saved.get("gameplaySettings");
         if (isTextKeyed(stored)) {
-            for (const std::string& key : stored.keys()) data->gameplaySettings.set(key, stored.get(key));
+            for (const std::string& key : stored.keys())
+                data->gameplaySettings.set(key, stored.get(key));
         } else {
             core::trace("Ignoring the saved gameplaySettings: not a map");
         }
     }
     if (saved.has("volume")) {
         core::Value v = saved.get("volume");
-        if (v.isNumber()) StandIns::setSoundVolume(v.asFloat());
-        else if (v.isBool()) StandIns::setSoundVolume(v.asBool() ? 1.0 : 0.0);
-        else core::trace("Ignoring the saved volume " + v.toString());
+        if (v.isNumber())
+            StandIns::setSoundVolume(v.asFloat());
+        else if (v.isBool())
+            StandIns::setSoundVolume(v.asBool() ? 1.0 : 0.0);
+        else
+            core::trace("Ignoring the saved volume " + v.toString());
     }
     if (saved.has("mute")) {
         core::Value v = saved.get("mute");
-        if (v.isBool()) StandIns::setSoundMuted(v.asBool());
-        else if (v.isNumber()) StandIns::setSoundMuted(v.asFloat() != 0);
-        else core::trace("Ignoring the saved mute flag " + v.toString());
+        if (v.isBool())
+            StandIns::setSoundMuted(v.asBool());
+        else if (v.isNumber())
+            StandIns::setSoundMuted(v.asFloat() != 0);
+        else
+            core::trace("Ignoring the saved mute flag " + v.toString());
     }
     DiscordClient::check();
 
@@ -231,11 +242,15 @@ void ClientPrefs::reloadVolumeKeys() {
 }
 
 void ClientPrefs::toggleVolumeKeys(bool turnOn) {
-    if (turnOn) StandIns::setVolumeKeys(states::TitleState::muteKeys, states::TitleState::volumeDownKeys, states::TitleState::volumeUpKeys);
-    else StandIns::setVolumeKeys({}, {}, {});
+    if (turnOn)
+        StandIns::setVolumeKeys(states::TitleState::muteKeys, states::TitleState::volumeDownKeys,
+                                states::TitleState::volumeUpKeys);
+    else
+        StandIns::setVolumeKeys({}, {}, {});
 }
 
-core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value defaultValue, bool customDefaultValue) {
+core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value defaultValue,
+                                            bool customDefaultValue) {
     if (!customDefaultValue) defaultValue = defaultData->gameplaySettings.get(name);
     if (data->gameplaySettings.has(name)) return data->gameplaySettings.get(name);
     return defaultValue;
@@ -257,12 +272,15 @@ REFLECT(backend::ClientPrefs, "backend.ClientPrefs")
     .staticProperty("defaultData", [] { return backend::ClientPrefs::defaultData; })
     .staticMethod("loadPrefs", &backend::ClientPrefs::loadPrefs)
     .staticMethod("saveSettings", [] { backend::ClientPrefs::saveSettings(); })
-    .staticMethod("resetKeys", [](core::Value controller) {
-        backend::ClientPrefs::resetKeys(controller.isBool() ? std::optional<bool>(controller.asBool()) : std::nullopt);
-    })
+    .staticMethod("resetKeys",
+                  [](core::Value controller) {
+                      backend::ClientPrefs::resetKeys(
+                          controller.isBool() ? std::optional<bool>(controller.asBool()) : std::nullopt);
+                  })
     .staticMethod("clearInvalidKeys", &backend::ClientPrefs::clearInvalidKeys)
     .staticMethod("reloadVolumeKeys", &backend::ClientPrefs::reloadVolumeKeys)
-    .staticMethod("toggleVolumeKeys", [](core::Value on) { backend::ClientPrefs::toggleVolumeKeys(on.isNull() || on.truthy()); })
+    .staticMethod("toggleVolumeKeys",
+                  [](core::Value on) { backend::ClientPrefs::toggleVolumeKeys(on.isNull() || on.truthy()); })
     .staticMethod("getGameplaySetting", [](std::string name, core::Value def, bool custom) {
         return backend::ClientPrefs::getGameplaySetting(name, def, custom);
     });

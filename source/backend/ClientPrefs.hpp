@@ -17,7 +17,7 @@ using BindMap = std::map<std::string, std::vector<int>, std::less<>>;
 // The player's preferences and input bindings for the whole run, with their persistence in the
 // main save ("marvik") and the "controls_v3" save at CoolUtil.getSavePath().
 class ClientPrefs {
-public:
+  public:
     static core::Ref<SaveVariables> data;
     static core::Ref<SaveVariables> defaultData;
     // The input actions read these maps directly (Controls holds them by reference).

@@ -43,13 +43,25 @@ bool Controls::gamepadCheck(const std::vector<int>* keys, FlxInputState state) {
     return false;
 }
 
-bool Controls::justPressed(std::string_view key) { return check(key, FlxInputState::JUST_PRESSED); }
-bool Controls::pressed(std::string_view key) { return check(key, FlxInputState::PRESSED); }
-bool Controls::justReleased(std::string_view key) { return check(key, FlxInputState::JUST_RELEASED); }
+bool Controls::justPressed(std::string_view key) {
+    return check(key, FlxInputState::JUST_PRESSED);
+}
+bool Controls::pressed(std::string_view key) {
+    return check(key, FlxInputState::PRESSED);
+}
+bool Controls::justReleased(std::string_view key) {
+    return check(key, FlxInputState::JUST_RELEASED);
+}
 
-bool Controls::_myGamepadJustPressed(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::JUST_PRESSED); }
-bool Controls::_myGamepadPressed(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::PRESSED); }
-bool Controls::_myGamepadJustReleased(const std::vector<int>* keys) { return gamepadCheck(keys, FlxInputState::JUST_RELEASED); }
+bool Controls::_myGamepadJustPressed(const std::vector<int>* keys) {
+    return gamepadCheck(keys, FlxInputState::JUST_PRESSED);
+}
+bool Controls::_myGamepadPressed(const std::vector<int>* keys) {
+    return gamepadCheck(keys, FlxInputState::PRESSED);
+}
+bool Controls::_myGamepadJustReleased(const std::vector<int>* keys) {
+    return gamepadCheck(keys, FlxInputState::JUST_RELEASED);
+}
 
 } // namespace backend
 
@@ -62,11 +74,13 @@ REFLECT(backend::Controls, "backend.Controls")
     .method("justPressed", [](backend::Controls& c, std::string key) { return c.justPressed(key); })
     .method("pressed", [](backend::Controls& c, std::string key) { return c.pressed(key); })
     .method("justReleased", [](backend::Controls& c, std::string key) { return c.justReleased(key); })
-    CONTROLS_PROP(UI_UP_P) CONTROLS_PROP(UI_DOWN_P) CONTROLS_PROP(UI_LEFT_P) CONTROLS_PROP(UI_RIGHT_P)
-    CONTROLS_PROP(NOTE_UP_P) CONTROLS_PROP(NOTE_DOWN_P) CONTROLS_PROP(NOTE_LEFT_P) CONTROLS_PROP(NOTE_RIGHT_P)
-    CONTROLS_PROP(UI_UP) CONTROLS_PROP(UI_DOWN) CONTROLS_PROP(UI_LEFT) CONTROLS_PROP(UI_RIGHT)
-    CONTROLS_PROP(NOTE_UP) CONTROLS_PROP(NOTE_DOWN) CONTROLS_PROP(NOTE_LEFT) CONTROLS_PROP(NOTE_RIGHT)
-    CONTROLS_PROP(UI_UP_R) CONTROLS_PROP(UI_DOWN_R) CONTROLS_PROP(UI_LEFT_R) CONTROLS_PROP(UI_RIGHT_R)
-    CONTROLS_PROP(NOTE_UP_R) CONTROLS_PROP(NOTE_DOWN_R) CONTROLS_PROP(NOTE_LEFT_R) CONTROLS_PROP(NOTE_RIGHT_R)
-    CONTROLS_PROP(ACCEPT) CONTROLS_PROP(BACK) CONTROLS_PROP(PAUSE) CONTROLS_PROP(RESET) CONTROLS_PROP(FREEPLAY)
-    CONTROLS_PROP(CREDITS) CONTROLS_PROP(MODS);
+        CONTROLS_PROP(UI_UP_P) CONTROLS_PROP(UI_DOWN_P) CONTROLS_PROP(UI_LEFT_P) CONTROLS_PROP(UI_RIGHT_P)
+            CONTROLS_PROP(NOTE_UP_P) CONTROLS_PROP(NOTE_DOWN_P) CONTROLS_PROP(NOTE_LEFT_P)
+                CONTROLS_PROP(NOTE_RIGHT_P) CONTROLS_PROP(UI_UP) CONTROLS_PROP(UI_DOWN) CONTROLS_PROP(UI_LEFT)
+                    CONTROLS_PROP(UI_RIGHT) CONTROLS_PROP(NOTE_UP) CONTROLS_PROP(NOTE_DOWN)
+                        CONTROLS_PROP(NOTE_LEFT) CONTROLS_PROP(NOTE_RIGHT) CONTROLS_PROP(UI_UP_R)
+                            CONTROLS_PROP(UI_DOWN_R) CONTROLS_PROP(UI_LEFT_R) CONTROLS_PROP(UI_RIGHT_R)
+                                CONTROLS_PROP(NOTE_UP_R) CONTROLS_PROP(NOTE_DOWN_R) CONTROLS_PROP(NOTE_LEFT_R)
+                                    CONTROLS_PROP(NOTE_RIGHT_R) CONTROLS_PROP(ACCEPT) CONTROLS_PROP(BACK)
+                                        CONTROLS_PROP(PAUSE) CONTROLS_PROP(RESET) CONTROLS_PROP(FREEPLAY)
+                                            CONTROLS_PROP(CREDITS) CONTROLS_PROP(MODS);

@@ -16,7 +16,7 @@ namespace backend {
 // keyboard and gamepad bindings. The keyboard is asked first; controllerMode remembers whether the
 // last successful check came from a gamepad.
 class Controls : public core::Object {
-public:
+  public:
     Controls();
 
     static core::Ref<Controls> instance;
@@ -66,7 +66,7 @@ public:
     bool _myGamepadPressed(const std::vector<int>* keys);
     bool _myGamepadJustReleased(const std::vector<int>* keys);
 
-private:
+  private:
     bool check(std::string_view key, flixel::input::FlxInputState state);
     bool gamepadCheck(const std::vector<int>* keys, flixel::input::FlxInputState state);
 };

@@ -9,9 +9,9 @@
 #include "core/Trace.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
-#include "flixel/text/FlxText.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
+#include "flixel/text/FlxText.hpp"
 #include "flixel/util/FlxColor.hpp"
 #include "platform/system/Desktop.hpp"
 
@@ -44,7 +44,8 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
 
 std::vector<std::string> CoolUtil::listFromString(std::string_view text) {
     std::vector<std::string> out = StringTools::split(StringTools::trim(text), "\n");
-    for (auto& line : out) line = StringTools::trim(line);
+    for (auto& line : out)
+        line = StringTools::trim(line);
     return out;
 }
 
@@ -61,7 +62,8 @@ std::int32_t CoolUtil::colorFromString(std::string_view color) {
 double CoolUtil::floorDecimal(double value, int decimals) {
     if (decimals < 1) return floorToInt(value);
     double m = 1.0;
-    for (int i = 0; i < decimals; ++i) m *= 10;
+    for (int i = 0; i < decimals; ++i)
+        m *= 10;
     return floorToInt(value * m) / m;
 }
 
@@ -72,16 +74,19 @@ double CoolUtil::quantize(double value, double snap) {
 
 std::string CoolUtil::capitalize(std::string_view text) {
     if (text.empty()) return {};
-    return StringTools::toUpperCase(StringTools::charAt(text, 0)) + StringTools::toLowerCase(StringTools::substr(text, 1));
+    return StringTools::toUpperCase(StringTools::charAt(text, 0)) +
+           StringTools::toLowerCase(StringTools::substr(text, 1));
 }
 
 std::vector<int> CoolUtil::numberArray(int max, int min) {
     std::vector<int> out;
-    for (int i = min; i < max; ++i) out.push_back(i);
+    for (int i = min; i < max; ++i)
+        out.push_back(i);
     return out;
 }
 
-std::int32_t CoolUtil::dominantColor(const openfl::display::BitmapData& pixels, int frameWidth, int frameHeight) {
+std::int32_t CoolUtil::dominantColor(const openfl::display::BitmapData& pixels, int frameWidth,
+                                     int frameHeight) {
     std::map<std::uint32_t, int> counts;
     for (int x = 0; x < frameWidth; ++x) {
         for (int y = 0; y < frameHeight; ++y) {
@@ -138,7 +143,8 @@ bool CoolUtil::browserLoad(const std::string& site) {
     bool hasScheme = false;
     if (link.size() >= 3) {
         std::size_t i = 1;
-        while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) || link[i] == '_')) ++i;
+        while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) || link[i] == '_'))
+            ++i;
         hasScheme = i > 1 && i < link.size() && link[i] == ':';
     }
     if (!hasScheme) link = "https://" + link;
@@ -185,18 +191,24 @@ void CoolUtil::setTextBorderFromString(flixel::text::FlxText& text, std::string_
 REFLECT(backend::CoolUtil, "backend.CoolUtil")
     .staticMethod("coolTextFile", &backend::CoolUtil::coolTextFile)
     .staticMethod("listFromString", [](std::string text) { return backend::CoolUtil::listFromString(text); })
-    .staticMethod("colorFromString", [](std::string text) { return backend::CoolUtil::colorFromString(text); })
+    .staticMethod("colorFromString",
+                  [](std::string text) { return backend::CoolUtil::colorFromString(text); })
     .staticMethod("floorDecimal", &backend::CoolUtil::floorDecimal)
     .staticMethod("quantize", &backend::CoolUtil::quantize)
     .staticMethod("capitalize", [](std::string text) { return backend::CoolUtil::capitalize(text); })
     .staticMethod("numberArray", [](int max, int min) { return backend::CoolUtil::numberArray(max, min); })
-    .staticMethod("dominantColor", [](core::Value sprite) -> int {
-        auto s = sprite.instance<flixel::FlxSprite>();
-        return s ? backend::CoolUtil::dominantColor(*s) : static_cast<std::int32_t>(0xFF000000u);
-    })
-    .staticMethod("setTextBorderFromString", [](core::Value text, std::string border) {
-        if (auto t = text.instance<flixel::text::FlxText>()) backend::CoolUtil::setTextBorderFromString(*t, border);
-    })
+    .staticMethod("dominantColor",
+                  [](core::Value sprite) -> int {
+                      auto s = sprite.instance<flixel::FlxSprite>();
+                      return s ? backend::CoolUtil::dominantColor(*s)
+                               : static_cast<std::int32_t>(0xFF000000u);
+                  })
+    .staticMethod("setTextBorderFromString",
+                  [](core::Value text, std::string border) {
+                      if (auto t = text.instance<flixel::text::FlxText>())
+                          backend::CoolUtil::setTextBorderFromString(*t, border);
+                  })
     .staticMethod("getSavePath", &backend::CoolUtil::getSavePath)
     .staticMethod("browserLoad", [](std::string site) { backend::CoolUtil::browserLoad(site); })
-    .staticMethod("openFolder", [](std::string folder, bool absolute) { backend::CoolUtil::openFolder(folder, absolute); });
+    .staticMethod("openFolder",
+                  [](std::string folder, bool absolute) { backend::CoolUtil::openFolder(folder, absolute); });

@@ -22,7 +22,7 @@ namespace backend {
 // Small shared helpers: text lists, colours from text, display rounding, the save path and
 // opening links and folders.
 class CoolUtil {
-public:
+  public:
     // The lines of a text file (a declared library prefix such as "songs:" is cut first); [] when
     // the file does not exist.
     static std::vector<std::string> coolTextFile(const std::string& path);
@@ -37,7 +37,8 @@ public:
     static std::vector<int> numberArray(int max, int min = 0);
     // The colour covering most of the first frameWidth x frameHeight pixels (0 skipped, black
     // never wins); opaque black when there is nothing else.
-    static std::int32_t dominantColor(const openfl::display::BitmapData& pixels, int frameWidth, int frameHeight);
+    static std::int32_t dominantColor(const openfl::display::BitmapData& pixels, int frameWidth,
+                                      int frameHeight);
     // Of the sprite's pixels over its frame size.
     static std::int32_t dominantColor(const flixel::FlxSprite& sprite);
     // "Tolvane_ZELQ_BRV/ZELQ-Brimvale"

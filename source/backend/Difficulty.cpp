@@ -6,8 +6,8 @@
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 
-#include <algorithm>
 #include "states/PlayState.hpp"
+#include <algorithm>
 
 namespace backend {
 
@@ -51,9 +51,13 @@ void Difficulty::loadFromText(const std::string& difficulties) {
     if (!pieces.empty() && !pieces[0].empty()) list = pieces;
 }
 
-void Difficulty::resetList() { list = defaultList; }
+void Difficulty::resetList() {
+    list = defaultList;
+}
 
-void Difficulty::copyFrom(const std::vector<std::string>& names) { list = names; }
+void Difficulty::copyFrom(const std::vector<std::string>& names) {
+    list = names;
+}
 
 std::optional<std::string> Difficulty::getString(std::optional<int> index) {
     int i = index.value_or(states::PlayState::storyDifficulty);
@@ -61,20 +65,26 @@ std::optional<std::string> Difficulty::getString(std::optional<int> index) {
     return list[static_cast<std::size_t>(i)];
 }
 
-void Difficulty::resetForTests() { list.clear(); }
+void Difficulty::resetForTests() {
+    list.clear();
+}
 
 } // namespace backend
 
 REFLECT(backend::Difficulty, "backend.Difficulty")
     .staticField("list", &backend::Difficulty::list)
     .staticField("defaultList", &backend::Difficulty::defaultList, core::ReadOnly)
-    .staticMethod("getFilePath", [](core::Value index) {
-        return backend::Difficulty::getFilePath(index.isNumber() ? std::optional<int>(index.toInt()) : std::nullopt);
-    })
-    .staticMethod("getString", [](core::Value index) -> core::Value {
-        auto name = backend::Difficulty::getString(index.isNumber() ? std::optional<int>(index.toInt()) : std::nullopt);
-        return name ? core::Value(*name) : core::Value();
-    })
+    .staticMethod("getFilePath",
+                  [](core::Value index) {
+                      return backend::Difficulty::getFilePath(
+                          index.isNumber() ? std::optional<int>(index.toInt()) : std::nullopt);
+                  })
+    .staticMethod("getString",
+                  [](core::Value index) -> core::Value {
+                      auto name = backend::Difficulty::getString(
+                          index.isNumber() ? std::optional<int>(index.toInt()) : std::nullopt);
+                      return name ? core::Value(*name) : core::Value();
+                  })
     .staticMethod("resetList", &backend::Difficulty::resetList)
     .staticMethod("copyFrom", [](std::vector<std::string> names) { backend::Difficulty::copyFrom(names); })
     .staticMethod("getDefault", [] { return backend::Difficulty::defaultDifficulty; });

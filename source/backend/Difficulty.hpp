@@ -11,7 +11,7 @@ class WeekData;
 // The difficulty names the current week offers; a difficulty is an index into `list`. Chart names
 // and score keys carry "-" + the name in song-path form, none for "Normal".
 class Difficulty {
-public:
+  public:
     static const std::vector<std::string> defaultList;
     static std::vector<std::string> list;
     static const std::string defaultDifficulty;

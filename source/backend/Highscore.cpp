@@ -57,7 +57,9 @@ void Highscore::resetSong(const std::string& song, int diff) {
     setRating(key, 0);
 }
 
-void Highscore::resetWeek(const std::string& week, int diff) { setWeekScore(formatSong(week, diff), 0); }
+void Highscore::resetWeek(const std::string& week, int diff) {
+    setWeekScore(formatSong(week, diff), 0);
+}
 
 int Highscore::getScore(const std::string& song, int diff) {
     std::string key = formatSong(song, diff);
@@ -82,17 +84,25 @@ void Highscore::load() {
     auto take = [&data](const char* key, core::Value& map) {
         core::Value stored = data.get(key);
         if (stored.isNull()) return;
-        if (isTextKeyed(stored)) map = stored;
-        else core::trace(std::string("Ignoring the saved ") + key + ": not a map");
+        if (isTextKeyed(stored))
+            map = stored;
+        else
+            core::trace(std::string("Ignoring the saved ") + key + ": not a map");
     };
     take("weekScores", weekScores);
     take("songScores", songScores);
     take("songRating", songRating);
 }
 
-void Highscore::setScore(const std::string& key, int score) { store(songScores, "songScores", key, score); }
-void Highscore::setWeekScore(const std::string& key, int score) { store(weekScores, "weekScores", key, score); }
-void Highscore::setRating(const std::string& key, double rating) { store(songRating, "songRating", key, rating); }
+void Highscore::setScore(const std::string& key, int score) {
+    store(songScores, "songScores", key, score);
+}
+void Highscore::setWeekScore(const std::string& key, int score) {
+    store(weekScores, "weekScores", key, score);
+}
+void Highscore::setRating(const std::string& key, double rating) {
+    store(songRating, "songRating", key, rating);
+}
 
 void Highscore::resetForTests() {
     songScores = core::Value::map();
@@ -104,9 +114,11 @@ void Highscore::resetForTests() {
 
 REFLECT(backend::Highscore, "backend.Highscore")
     .staticMethod("formatSong", &backend::Highscore::formatSong)
-    .staticMethod("saveScore", [](std::string song, int score, int diff, core::Value rating) {
-        backend::Highscore::saveScore(song, score, diff, rating.isNumber() ? rating.asFloat() : -1.0);
-    })
+    .staticMethod("saveScore",
+                  [](std::string song, int score, int diff, core::Value rating) {
+                      backend::Highscore::saveScore(song, score, diff,
+                                                    rating.isNumber() ? rating.asFloat() : -1.0);
+                  })
     .staticMethod("saveWeekScore", &backend::Highscore::saveWeekScore)
     .staticMethod("resetSong", &backend::Highscore::resetSong)
     .staticMethod("resetWeek", &backend::Highscore::resetWeek)

@@ -9,7 +9,7 @@ namespace backend {
 // Best scores per song and week at each difficulty, and the rating saved with each best song
 // score, kept in the main save ("songScores", "weekScores", "songRating"). Every write flushes.
 class Highscore {
-public:
+  public:
     // Text-keyed maps: key -> number.
     static core::Value songScores;
     static core::Value weekScores;

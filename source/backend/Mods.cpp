@@ -21,8 +21,8 @@ std::vector<std::string> Mods::globalMods;
 bool Mods::updatedOnState = false;
 const char* const Mods::listFile = "modsList.txt";
 const std::vector<std::string> Mods::ignoreModFolders = {
-    "characters", "custom_events", "custom_notetypes", "data",  "songs",  "music",   "sounds",      "shaders",
-    "videos",     "images",        "stages",           "weeks", "fonts",  "scripts", "achievements",
+    "characters", "custom_events", "custom_notetypes", "data",  "songs", "music",   "sounds",       "shaders",
+    "videos",     "images",        "stages",           "weeks", "fonts", "scripts", "achievements",
 };
 
 namespace {
@@ -33,7 +33,9 @@ std::optional<std::vector<std::string>>& unwrittenList() {
     return lines;
 }
 
-bool isDir(const std::string& path) { return core::FileSystem::isDirectory(ContentRoot::resolve(path)); }
+bool isDir(const std::string& path) {
+    return core::FileSystem::isDirectory(ContentRoot::resolve(path));
+}
 
 bool ignored(const std::string& folder) {
     const auto& list = Mods::ignoreModFolders;
@@ -74,19 +76,22 @@ bool Mods::updateModList() {
         std::vector<std::string> pieces = StringTools::split(line, "|");
         if (pieces.empty()) continue;
         const std::string& folder = pieces[0];
-        if (StringTools::trim(folder).empty() || !safeFolder(folder) || !isDir("mods/" + folder) || has(taken, folder))
+        if (StringTools::trim(folder).empty() || !safeFolder(folder) || !isDir("mods/" + folder) ||
+            has(taken, folder))
             continue;
         taken.push_back(folder);
         entries.emplace_back(folder, pieces.size() > 1 && pieces[1] == "1");
     }
     for (const std::string& folder : getModDirectories()) {
-        if (StringTools::trim(folder).empty() || !isDir("mods/" + folder) || ignored(folder) || has(taken, folder))
+        if (StringTools::trim(folder).empty() || !isDir("mods/" + folder) || ignored(folder) ||
+            has(taken, folder))
             continue;
         taken.push_back(folder);
         entries.emplace_back(folder, true);
     }
     std::vector<std::string> lines;
-    for (const auto& [folder, enabled] : entries) lines.push_back(folder + "|" + (enabled ? "1" : "0"));
+    for (const auto& [folder, enabled] : entries)
+        lines.push_back(folder + "|" + (enabled ? "1" : "0"));
     std::string text = StringTools::join(lines, "\n");
     updatedOnState = true;
     if (!core::FileSystem::saveContent(ContentRoot::resolve(listFile), text)) {
@@ -106,8 +111,10 @@ ModListRecord Mods::parseList() {
         std::vector<std::string> pieces = StringTools::split(line, "|");
         if (pieces.empty() || !safeFolder(pieces[0])) continue;
         list.all.push_back(pieces[0]);
-        if (pieces.size() > 1 && pieces[1] == "1") list.enabled.push_back(pieces[0]);
-        else list.disabled.push_back(pieces[0]);
+        if (pieces.size() > 1 && pieces[1] == "1")
+            list.enabled.push_back(pieces[0]);
+        else
+            list.disabled.push_back(pieces[0]);
     }
     return list;
 }
@@ -206,21 +213,27 @@ REFLECT(backend::Mods, "backend.Mods")
     .staticField("updatedOnState", &backend::Mods::updatedOnState)
     .staticMethod("getModDirectories", &backend::Mods::getModDirectories)
     .staticMethod("updateModList", [] { backend::Mods::updateModList(); })
-    .staticMethod("parseList", [] {
-        backend::ModListRecord list = backend::Mods::parseList();
-        return core::Value::object({{"enabled", core::Convert<std::vector<std::string>>::to(list.enabled)},
-                                    {"disabled", core::Convert<std::vector<std::string>>::to(list.disabled)},
-                                    {"all", core::Convert<std::vector<std::string>>::to(list.all)}});
-    })
+    .staticMethod("parseList",
+                  [] {
+                      backend::ModListRecord list = backend::Mods::parseList();
+                      return core::Value::object(
+                          {{"enabled", core::Convert<std::vector<std::string>>::to(list.enabled)},
+                           {"disabled", core::Convert<std::vector<std::string>>::to(list.disabled)},
+                           {"all", core::Convert<std::vector<std::string>>::to(list.all)}});
+                  })
     .staticMethod("pushGlobalMods", &backend::Mods::pushGlobalMods)
     .staticMethod("getGlobalMods", [] { return backend::Mods::globalMods; })
     .staticMethod("loadTopMod", &backend::Mods::loadTopMod)
-    .staticMethod("getPack", [](core::Value folder) {
-        return backend::Mods::getPack(folder.isString() ? std::optional<std::string>(folder.asString()) : std::nullopt);
-    })
-    .staticMethod("directoriesWithFile", [](std::string base, std::string file, core::Value includeMods) {
-        return backend::Mods::directoriesWithFile(base, file, includeMods.isNull() || includeMods.truthy());
-    })
+    .staticMethod("getPack",
+                  [](core::Value folder) {
+                      return backend::Mods::getPack(
+                          folder.isString() ? std::optional<std::string>(folder.asString()) : std::nullopt);
+                  })
+    .staticMethod("directoriesWithFile",
+                  [](std::string base, std::string file, core::Value includeMods) {
+                      return backend::Mods::directoriesWithFile(base, file,
+                                                                includeMods.isNull() || includeMods.truthy());
+                  })
     .staticMethod("mergeAllTextsNamed", [](std::string file, std::string base, bool allowDuplicates) {
         return backend::Mods::mergeAllTextsNamed(file, base, allowDuplicates);
     });

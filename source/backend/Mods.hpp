@@ -12,7 +12,7 @@ namespace backend {
 // Which folders under mods/ are mods, the mod list "modsList.txt" beside mods/ (one "folder|1" or
 // "folder|0" line per mod, in mod order), the current mod and the mods that run globally.
 class Mods {
-public:
+  public:
     // Empty: no current mod.
     static std::string currentModDirectory;
     // Enabled mods whose pack.json sets runsGlobally, in list order.
@@ -36,10 +36,11 @@ public:
     // The mod's pack.json as a record; null when missing, empty or unreadable (the last traced).
     static core::Value getPack(const std::optional<std::string>& folder = std::nullopt);
     // Every existing copy: base folder + file, the global mods', mods/ itself, the current mod's.
-    static std::vector<std::string> directoriesWithFile(const std::string& baseFolder, const std::string& file,
-                                                        bool includeMods = true);
+    static std::vector<std::string> directoriesWithFile(const std::string& baseFolder,
+                                                        const std::string& file, bool includeMods = true);
     // The non-empty lines of every copy of a text list, base first; repeated lines once unless allowed.
-    static std::vector<std::string> mergeAllTextsNamed(const std::string& file, const std::string& baseFolder = "",
+    static std::vector<std::string> mergeAllTextsNamed(const std::string& file,
+                                                       const std::string& baseFolder = "",
                                                        bool allowDuplicates = false);
 
     static void resetForTests();

@@ -47,7 +47,9 @@ struct ExclusionInit {
     ExclusionInit() { Paths::dumpExclusions = defaultExclusions(); }
 } exclusionInit;
 
-std::optional<AssetType> typeOf(std::string_view name) { return lime::utils::assetTypeFromString(name); }
+std::optional<AssetType> typeOf(std::string_view name) {
+    return lime::utils::assetTypeFromString(name);
+}
 
 bool assetExists(const std::string& id, std::string_view type) {
     std::optional<AssetType> t = typeOf(type);
@@ -66,13 +68,16 @@ bool contains(const std::vector<std::string>& list, const std::string& key) {
 bool checked(std::string_view name, std::string_view what) {
     if (Paths::isSafeName(name)) return true;
     std::string shown;
-    for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    for (char c : name)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
     core::trace("Refusing the " + std::string(what) + " \"" + shown + "\": it leaves its folder");
     return false;
 }
 
 // A mod folder name from the mod list or a week file, usable as one step under mods/.
-bool usableModFolder(const std::string& folder) { return !folder.empty() && Paths::isSafeName(folder); }
+bool usableModFolder(const std::string& folder) {
+    return !folder.empty() && Paths::isSafeName(folder);
+}
 
 } // namespace
 
@@ -125,13 +130,18 @@ std::string Paths::getLibraryPath(const std::string& file, const std::string& li
     return library == "shared" ? getSharedPath(file) : getLibraryPathForce(file, library);
 }
 
-std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library, const std::string& level) {
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library,
+                                       const std::string& level) {
     return library + ":assets/" + (level.empty() ? library : level) + "/" + file;
 }
 
-std::string Paths::getSharedPath(const std::string& file) { return "assets/shared/" + file; }
+std::string Paths::getSharedPath(const std::string& file) {
+    return "assets/shared/" + file;
+}
 
-void Paths::setCurrentLevel(std::string_view name) { currentLevel = core::StringTools::toLowerCase(name); }
+void Paths::setCurrentLevel(std::string_view name) {
+    currentLevel = core::StringTools::toLowerCase(name);
+}
 
 std::string Paths::txt(const std::string& key, const std::string& library) {
     return getPath("data/" + key + ".txt", "TEXT", library);
@@ -170,15 +180,27 @@ std::string Paths::mods(const std::string& key) {
     if (!checked(key, "mod file name")) return {};
     return "mods/" + key;
 }
-std::string Paths::modsFont(const std::string& key) { return modFolders("fonts/" + key); }
-std::string Paths::modsJson(const std::string& key) { return modFolders("data/" + key + ".json"); }
-std::string Paths::modsVideo(const std::string& key) { return modFolders("videos/" + key + "." + VIDEO_EXT); }
+std::string Paths::modsFont(const std::string& key) {
+    return modFolders("fonts/" + key);
+}
+std::string Paths::modsJson(const std::string& key) {
+    return modFolders("data/" + key + ".json");
+}
+std::string Paths::modsVideo(const std::string& key) {
+    return modFolders("videos/" + key + "." + VIDEO_EXT);
+}
 std::string Paths::modsSounds(const std::string& folder, const std::string& key) {
     return modFolders(folder + "/" + key + "." + SOUND_EXT);
 }
-std::string Paths::modsImages(const std::string& key) { return modFolders("images/" + key + ".png"); }
-std::string Paths::modsXml(const std::string& key) { return modFolders("images/" + key + ".xml"); }
-std::string Paths::modsTxt(const std::string& key) { return modFolders("images/" + key + ".txt"); }
+std::string Paths::modsImages(const std::string& key) {
+    return modFolders("images/" + key + ".png");
+}
+std::string Paths::modsXml(const std::string& key) {
+    return modFolders("images/" + key + ".xml");
+}
+std::string Paths::modsTxt(const std::string& key) {
+    return modFolders("images/" + key + ".txt");
+}
 
 std::string Paths::modFolders(const std::string& key) {
     if (!checked(key, "file name")) return {};
@@ -195,14 +217,16 @@ std::string Paths::modFolders(const std::string& key) {
     return "mods/" + key;
 }
 
-bool Paths::fileExists(const std::string& key, std::string_view type, bool skipMods, const std::string& library) {
+bool Paths::fileExists(const std::string& key, std::string_view type, bool skipMods,
+                       const std::string& library) {
     if (!checked(key, "file name")) return false;
     if (!skipMods) {
         for (const std::string& folder : Mods::globalMods) {
             if (usableModFolder(folder) && fileAt("mods/" + folder + "/" + key)) return true;
         }
         // With no current mod this is "mods//key", the same place as the next test.
-        if (Paths::isSafeName(Mods::currentModDirectory) && fileAt("mods/" + Mods::currentModDirectory + "/" + key))
+        if (Paths::isSafeName(Mods::currentModDirectory) &&
+            fileAt("mods/" + Mods::currentModDirectory + "/" + key))
             return true;
         if (fileAt("mods/" + key)) return true;
     }
@@ -232,7 +256,8 @@ std::string Paths::formatToSongPath(std::string_view name) {
 
 // ---- images and atlases -----------------------------------------------------------------
 
-core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library, bool gpuAllowed) {
+core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library,
+                                          bool gpuAllowed) {
     if (!checked(key, "image name")) return {};
     std::string file = modFolders("images/" + key + ".png");
     if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
@@ -257,11 +282,13 @@ core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::str
     return {};
 }
 
-core::Ref<Paths::FlxGraphic> Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapData> bitmap,
-                                                bool gpuAllowed) {
+core::Ref<Paths::FlxGraphic>
+Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapData> bitmap, bool gpuAllowed) {
     if (!bitmap) {
-        if (fileAt(file)) bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
-        else if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
+        if (fileAt(file))
+            bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
+        else if (Assets::exists(file, AssetType::IMAGE))
+            bitmap = Assets::getBitmapData(file);
         if (!bitmap) return {};
     }
     localTrackedAssets.push_back(file);
@@ -302,7 +329,8 @@ core::Ref<Paths::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, c
     return FlxAtlasFrames::fromSpriteSheetPacker(graphic, text);
 }
 
-core::Ref<Paths::FlxAtlasFrames> Paths::getAtlas(const std::string& key, const std::string& library, bool gpuAllowed) {
+core::Ref<Paths::FlxAtlasFrames> Paths::getAtlas(const std::string& key, const std::string& library,
+                                                 bool gpuAllowed) {
     auto graphic = image(key, library, gpuAllowed);
     std::string xmlPath = getPath("images/" + key + ".xml", "TEXT", library, true);
     if (!xmlPath.empty() && Assets::exists(xmlPath)) {
@@ -362,7 +390,8 @@ void Paths::loadAnimateAtlas(AnimateAtlasTarget& sprite, const core::Ref<FlxGrap
 
 Paths::Sound Paths::returnSound(const std::optional<std::string>& folder, const std::string& key,
                                 const std::string& library) {
-    std::string inFolder = (folder && !folder->empty() ? *folder + "/" : std::string()) + key + "." + SOUND_EXT;
+    std::string inFolder =
+        (folder && !folder->empty() ? *folder + "/" : std::string()) + key + "." + SOUND_EXT;
     if (!checked(inFolder, "sound name") || !checked(library, "library name")) return {};
     std::string name = (library.empty() ? std::string() : library + "/") + inFolder;
     std::string file = modFolders(name);
@@ -459,9 +488,10 @@ REFLECT(backend::Paths, "backend.Paths")
     .constant("SOUND_EXT", core::Value(backend::Paths::SOUND_EXT))
     .constant("VIDEO_EXT", core::Value(backend::Paths::VIDEO_EXT))
     .staticField("currentLevel", &backend::Paths::currentLevel)
-    .staticMethod("getPath", [](std::string file, std::string type, std::string library, bool searchMods) {
-        return backend::Paths::getPath(file, type.empty() ? "TEXT" : type, library, searchMods);
-    })
+    .staticMethod("getPath",
+                  [](std::string file, std::string type, std::string library, bool searchMods) {
+                      return backend::Paths::getPath(file, type.empty() ? "TEXT" : type, library, searchMods);
+                  })
     .staticMethod("getSharedPath", [](std::string file) { return backend::Paths::getSharedPath(file); })
     .staticMethod("setCurrentLevel", [](std::string name) { backend::Paths::setCurrentLevel(name); })
     .staticMethod("txt", [](std::string k, std::string l) { return backend::Paths::txt(k, l); })
@@ -471,24 +501,30 @@ REFLECT(backend::Paths, "backend.Paths")
     .staticMethod("font", &backend::Paths::font)
     .staticMethod("mods", [](std::string k) { return backend::Paths::mods(k); })
     .staticMethod("modFolders", &backend::Paths::modFolders)
-    .staticMethod("fileExists", [](std::string key, std::string type, bool skipMods, std::string library) {
-        return backend::Paths::fileExists(key, type.empty() ? "TEXT" : type, skipMods, library);
-    })
-    .staticMethod("getTextFromFile", [](std::string key, bool skipMods) -> core::Value {
-        auto text = backend::Paths::getTextFromFile(key, skipMods);
-        return text ? core::Value(*text) : core::Value();
-    })
+    .staticMethod("fileExists",
+                  [](std::string key, std::string type, bool skipMods, std::string library) {
+                      return backend::Paths::fileExists(key, type.empty() ? "TEXT" : type, skipMods, library);
+                  })
+    .staticMethod("getTextFromFile",
+                  [](std::string key, bool skipMods) -> core::Value {
+                      auto text = backend::Paths::getTextFromFile(key, skipMods);
+                      return text ? core::Value(*text) : core::Value();
+                  })
     .staticMethod("formatToSongPath", [](std::string name) { return backend::Paths::formatToSongPath(name); })
-    .staticMethod("image", [](std::string key, std::string library, core::Value gpu) {
-        return backend::Paths::image(key, library, gpu.isNull() ? true : gpu.truthy());
-    })
-    .staticMethod("getSparrowAtlas", [](std::string key, std::string library) {
-        return backend::Paths::getSparrowAtlas(key, library);
-    })
-    .staticMethod("getPackerAtlas", [](std::string key, std::string library) {
-        return backend::Paths::getPackerAtlas(key, library);
-    })
-    .staticMethod("getAtlas", [](std::string key, std::string library) { return backend::Paths::getAtlas(key, library); })
+    .staticMethod("image",
+                  [](std::string key, std::string library, core::Value gpu) {
+                      return backend::Paths::image(key, library, gpu.isNull() ? true : gpu.truthy());
+                  })
+    .staticMethod("getSparrowAtlas",
+                  [](std::string key, std::string library) {
+                      return backend::Paths::getSparrowAtlas(key, library);
+                  })
+    .staticMethod("getPackerAtlas",
+                  [](std::string key, std::string library) {
+                      return backend::Paths::getPackerAtlas(key, library);
+                  })
+    .staticMethod("getAtlas",
+                  [](std::string key, std::string library) { return backend::Paths::getAtlas(key, library); })
     .staticMethod("excludeAsset", &backend::Paths::excludeAsset)
     .staticMethod("clearStoredMemory", &backend::Paths::clearStoredMemory)
     .staticMethod("clearUnusedMemory", &backend::Paths::clearUnusedMemory);

@@ -34,7 +34,7 @@ class AnimateAtlasTarget;
 // "library" and "level" arguments: empty means none. Type arguments are the asset layer's names
 // ("TEXT", "IMAGE", "SOUND").
 class Paths {
-public:
+  public:
     using FlxGraphic = flixel::graphics::FlxGraphic;
     using FlxAtlasFrames = flixel::graphics::frames::FlxAtlasFrames;
     using Sound = std::shared_ptr<const platform::SoundBuffer>;
@@ -91,7 +91,8 @@ public:
     static std::vector<std::string> localTrackedAssets;
     static std::vector<std::string> dumpExclusions;
 
-    static core::Ref<FlxGraphic> image(const std::string& key, const std::string& library = "", bool gpuAllowed = true);
+    static core::Ref<FlxGraphic> image(const std::string& key, const std::string& library = "",
+                                       bool gpuAllowed = true);
     static core::Ref<FlxGraphic> cacheBitmap(const std::string& file,
                                              core::Ref<openfl::display::BitmapData> bitmap = {},
                                              bool gpuAllowed = true);

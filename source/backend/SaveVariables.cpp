@@ -21,24 +21,55 @@ struct Field {
     std::function<void*(SaveVariables&)> at;
 };
 
-#define SV_FIELD(kind, member) Field{#member, Kind::kind, [](SaveVariables& s) -> void* { return &s.member; }}
+#define SV_FIELD(kind, member)                                                                               \
+    Field {                                                                                                  \
+#member, Kind::kind, [](SaveVariables & s) -> void* { return &s.member; }                            \
+    }
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> table = {
-        SV_FIELD(Bool, downScroll),       SV_FIELD(Bool, creditsOn),        SV_FIELD(Bool, middleScroll),
-        SV_FIELD(Bool, skipCinematic),    SV_FIELD(Bool, opponentStrums),   SV_FIELD(Bool, showFPS),
-        SV_FIELD(Bool, flashing),         SV_FIELD(Bool, autoPause),        SV_FIELD(Bool, antialiasing),
-        SV_FIELD(Text, noteSkin),         SV_FIELD(Text, splashSkin),       SV_FIELD(Float, splashAlpha),
-        SV_FIELD(Bool, lowQuality),       SV_FIELD(Bool, shaders),          SV_FIELD(Bool, cacheOnGPU),
-        SV_FIELD(Int, framerate),         SV_FIELD(Bool, firstTime),        SV_FIELD(Bool, camZooms),
-        SV_FIELD(Bool, hideHud),          SV_FIELD(Int, noteOffset),        SV_FIELD(ColorLanes, arrowRGB),
-        SV_FIELD(ColorLanes, arrowRGBPixel), SV_FIELD(Bool, ghostTapping), SV_FIELD(Text, timeBarType),
-        SV_FIELD(Bool, scoreZoom),        SV_FIELD(Bool, noReset),          SV_FIELD(Bool, showedENDDEMO),
-        SV_FIELD(Bool, toskPass),         SV_FIELD(Float, healthBarAlpha),  SV_FIELD(Float, hitsoundVolume),
-        SV_FIELD(Text, pauseMusic),       SV_FIELD(Bool, checkForUpdates),  SV_FIELD(Bool, comboStacking),
-        SV_FIELD(Map, gameplaySettings),  SV_FIELD(IntList, comboOffset),   SV_FIELD(Int, ratingOffset),
-        SV_FIELD(Int, sickWindow),        SV_FIELD(Int, goodWindow),        SV_FIELD(Int, badWindow),
-        SV_FIELD(Float, safeFrames),      SV_FIELD(Bool, guitarHeroSustains), SV_FIELD(Bool, discordRPC),
+        SV_FIELD(Bool, downScroll),
+        SV_FIELD(Bool, creditsOn),
+        SV_FIELD(Bool, middleScroll),
+        SV_FIELD(Bool, skipCinematic),
+        SV_FIELD(Bool, opponentStrums),
+        SV_FIELD(Bool, showFPS),
+        SV_FIELD(Bool, flashing),
+        SV_FIELD(Bool, autoPause),
+        SV_FIELD(Bool, antialiasing),
+        SV_FIELD(Text, noteSkin),
+        SV_FIELD(Text, splashSkin),
+        SV_FIELD(Float, splashAlpha),
+        SV_FIELD(Bool, lowQuality),
+        SV_FIELD(Bool, shaders),
+        SV_FIELD(Bool, cacheOnGPU),
+        SV_FIELD(Int, framerate),
+        SV_FIELD(Bool, firstTime),
+        SV_FIELD(Bool, camZooms),
+        SV_FIELD(Bool, hideHud),
+        SV_FIELD(Int, noteOffset),
+        SV_FIELD(ColorLanes, arrowRGB),
+        SV_FIELD(ColorLanes, arrowRGBPixel),
+        SV_FIELD(Bool, ghostTapping),
+        SV_FIELD(Text, timeBarType),
+        SV_FIELD(Bool, scoreZoom),
+        SV_FIELD(Bool, noReset),
+        SV_FIELD(Bool, showedENDDEMO),
+        SV_FIELD(Bool, toskPass),
+        SV_FIELD(Float, healthBarAlpha),
+        SV_FIELD(Float, hitsoundVolume),
+        SV_FIELD(Text, pauseMusic),
+        SV_FIELD(Bool, checkForUpdates),
+        SV_FIELD(Bool, comboStacking),
+        SV_FIELD(Map, gameplaySettings),
+        SV_FIELD(IntList, comboOffset),
+        SV_FIELD(Int, ratingOffset),
+        SV_FIELD(Int, sickWindow),
+        SV_FIELD(Int, goodWindow),
+        SV_FIELD(Int, badWindow),
+        SV_FIELD(Float, safeFrames),
+        SV_FIELD(Bool, guitarHeroSustains),
+        SV_FIELD(Bool, discordRPC),
     };
     return table;
 }
@@ -97,7 +128,8 @@ std::optional<std::vector<int>> intListOf(const core::Value& v) {
 core::Value mapOf(const core::Value& v) {
     if (!v.isObject() && !(v.isMap() && v.asMap().keyKind() == core::Value::MapKeys::String)) return {};
     core::Value out = core::Value::map();
-    for (const std::string& key : v.keys()) out.set(key, v.get(key));
+    for (const std::string& key : v.keys())
+        out.set(key, v.get(key));
     return out;
 }
 
@@ -105,22 +137,31 @@ core::Value mapOf(const core::Value& v) {
 
 SaveVariables::SaveVariables() {
     arrowRGB = {
-        {static_cast<std::int32_t>(0xFFC24B99), static_cast<std::int32_t>(0xFFFFFFFF), static_cast<std::int32_t>(0xFF3C1F56)},
-        {static_cast<std::int32_t>(0xFF00FFFF), static_cast<std::int32_t>(0xFFFFFFFF), static_cast<std::int32_t>(0xFF1542B7)},
-        {static_cast<std::int32_t>(0xFF12FA05), static_cast<std::int32_t>(0xFFFFFFFF), static_cast<std::int32_t>(0xFF0A4447)},
-        {static_cast<std::int32_t>(0xFFF9393F), static_cast<std::int32_t>(0xFFFFFFFF), static_cast<std::int32_t>(0xFF651038)},
+        {static_cast<std::int32_t>(0xFFC24B99), static_cast<std::int32_t>(0xFFFFFFFF),
+         static_cast<std::int32_t>(0xFF3C1F56)},
+        {static_cast<std::int32_t>(0xFF00FFFF), static_cast<std::int32_t>(0xFFFFFFFF),
+         static_cast<std::int32_t>(0xFF1542B7)},
+        {static_cast<std::int32_t>(0xFF12FA05), static_cast<std::int32_t>(0xFFFFFFFF),
+         static_cast<std::int32_t>(0xFF0A4447)},
+        {static_cast<std::int32_t>(0xFFF9393F), static_cast<std::int32_t>(0xFFFFFFFF),
+         static_cast<std::int32_t>(0xFF651038)},
     };
     arrowRGBPixel = {
-        {static_cast<std::int32_t>(0xFFE276FF), static_cast<std::int32_t>(0xFFFFF9FF), static_cast<std::int32_t>(0xFF60008D)},
-        {static_cast<std::int32_t>(0xFF3DCAFF), static_cast<std::int32_t>(0xFFF4FFFF), static_cast<std::int32_t>(0xFF003060)},
-        {static_cast<std::int32_t>(0xFF71E300), static_cast<std::int32_t>(0xFFF6FFE6), static_cast<std::int32_t>(0xFF003100)},
-        {static_cast<std::int32_t>(0xFFFF884E), static_cast<std::int32_t>(0xFFFFFAF5), static_cast<std::int32_t>(0xFF6C0000)},
+        {static_cast<std::int32_t>(0xFFE276FF), static_cast<std::int32_t>(0xFFFFF9FF),
+         static_cast<std::int32_t>(0xFF60008D)},
+        {static_cast<std::int32_t>(0xFF3DCAFF), static_cast<std::int32_t>(0xFFF4FFFF),
+         static_cast<std::int32_t>(0xFF003060)},
+        {static_cast<std::int32_t>(0xFF71E300), static_cast<std::int32_t>(0xFFF6FFE6),
+         static_cast<std::int32_t>(0xFF003100)},
+        {static_cast<std::int32_t>(0xFFFF884E), static_cast<std::int32_t>(0xFFFFFAF5),
+         static_cast<std::int32_t>(0xFF6C0000)},
     };
     gameplaySettings = defaultGameplaySettings();
 }
 
 SaveVariables::SaveVariables(const core::Value& given) : SaveVariables() {
-    for (const std::string& key : given.keys()) setField(key, given.get(key));
+    for (const std::string& key : given.keys())
+        setField(key, given.get(key));
 }
 
 core::Value SaveVariables::defaultGameplaySettings() {
@@ -140,26 +181,36 @@ core::Value SaveVariables::defaultGameplaySettings() {
 const std::vector<std::string>& SaveVariables::fieldNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const Field& f : fields()) out.emplace_back(f.name);
+        for (const Field& f : fields())
+            out.emplace_back(f.name);
         return out;
     }();
     return names;
 }
 
-bool SaveVariables::hasField(std::string_view name) { return findField(name) != nullptr; }
+bool SaveVariables::hasField(std::string_view name) {
+    return findField(name) != nullptr;
+}
 
 core::Value SaveVariables::getField(std::string_view name) const {
     const Field* f = findField(name);
     if (!f) return {};
     void* p = f->at(const_cast<SaveVariables&>(*this));
     switch (f->kind) {
-    case Kind::Bool: return *static_cast<bool*>(p);
-    case Kind::Int: return *static_cast<int*>(p);
-    case Kind::Float: return *static_cast<double*>(p);
-    case Kind::Text: return *static_cast<std::string*>(p);
-    case Kind::IntList: return core::Convert<std::vector<int>>::to(*static_cast<std::vector<int>*>(p));
-    case Kind::ColorLanes: return core::Convert<ColorLanes>::to(*static_cast<ColorLanes*>(p));
-    case Kind::Map: return *static_cast<core::Value*>(p);
+    case Kind::Bool:
+        return *static_cast<bool*>(p);
+    case Kind::Int:
+        return *static_cast<int*>(p);
+    case Kind::Float:
+        return *static_cast<double*>(p);
+    case Kind::Text:
+        return *static_cast<std::string*>(p);
+    case Kind::IntList:
+        return core::Convert<std::vector<int>>::to(*static_cast<std::vector<int>*>(p));
+    case Kind::ColorLanes:
+        return core::Convert<ColorLanes>::to(*static_cast<ColorLanes*>(p));
+    case Kind::Map:
+        return *static_cast<core::Value*>(p);
     }
     return {};
 }
@@ -209,7 +260,8 @@ bool SaveVariables::setField(std::string_view name, const core::Value& value) {
         if (core::Value m = mapOf(value); !m.isNull()) *static_cast<core::Value*>(p) = m, ok = true;
         break;
     }
-    if (!ok) core::trace("Preference \"" + std::string(name) + "\": cannot use the value " + value.toString());
+    if (!ok)
+        core::trace("Preference \"" + std::string(name) + "\": cannot use the value " + value.toString());
     return ok;
 }
 
@@ -228,7 +280,9 @@ const bool registered = [] {
         m.name = name;
         m.kind = core::Member::Kind::Property;
         m.get = [name](core::Object& o) { return static_cast<SaveVariables&>(o).getField(name); };
-        m.set = [name](core::Object& o, const core::Value& v) { static_cast<SaveVariables&>(o).setField(name, v); };
+        m.set = [name](core::Object& o, const core::Value& v) {
+            static_cast<SaveVariables&>(o).setField(name, v);
+        };
         builder.info().addMember(std::move(m));
     }
     return true;

@@ -13,7 +13,7 @@ namespace backend {
 // Every player preference. Fields are public and read directly; the save code, the option rows
 // and the scripts also reach them by name (fieldNames() lists them in declaration order).
 class SaveVariables : public core::Object {
-public:
+  public:
     using ColorLanes = std::vector<std::vector<std::int32_t>>;
 
     SaveVariables();

@@ -21,18 +21,28 @@ bool StandIns::soundMuted = false;
 std::vector<int> StandIns::soundMuteKeys, StandIns::soundVolumeDownKeys, StandIns::soundVolumeUpKeys;
 platform::Launcher* StandIns::launcher = nullptr;
 
-flixel::input::keyboard::FlxKeyboard* StandIns::keys() { return FlxG::keys; }
-flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads() { return FlxG::gamepads; }
+flixel::input::keyboard::FlxKeyboard* StandIns::keys() {
+    return FlxG::keys;
+}
+flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads() {
+    return FlxG::gamepads;
+}
 
-flixel::util::FlxSave& StandIns::mainSave() { return FlxG::save ? *FlxG::save : *flixel::util::FlxSave::mainSave(); }
+flixel::util::FlxSave& StandIns::mainSave() {
+    return FlxG::save ? *FlxG::save : *flixel::util::FlxSave::mainSave();
+}
 
 void StandIns::logAdd(std::string_view text) {
     if (FlxG::log) FlxG::log->add(text);
 }
 
-void StandIns::setAutoPause(bool on) { FlxG::autoPause = on; }
+void StandIns::setAutoPause(bool on) {
+    FlxG::autoPause = on;
+}
 
-int StandIns::drawFramerate() { return FlxG::drawFramerate(); }
+int StandIns::drawFramerate() {
+    return FlxG::drawFramerate();
+}
 
 void StandIns::setUpdateFramerate(int fps) {
     FlxG::setUpdateFramerate(fps);

@@ -27,7 +27,7 @@ class Launcher;
 namespace backend {
 
 class StandIns {
-public:
+  public:
     // FlxG.keys / FlxG.gamepads (null: no input, every check answers false).
     static flixel::input::keyboard::FlxKeyboard* keys();
     static flixel::input::gamepad::FlxGamepadManager* gamepads();

@@ -27,21 +27,29 @@ void warn(const std::string& week, const char* key) {
 void takeText(const core::Value& rec, const char* key, std::string& out, const std::string& week) {
     if (!rec.has(key)) return;
     core::Value v = rec.get(key);
-    if (v.isString()) out = v.asString();
-    else if (v.isNull()) out.clear();
-    else warn(week, key);
+    if (v.isString())
+        out = v.asString();
+    else if (v.isNull())
+        out.clear();
+    else
+        warn(week, key);
 }
 
 void takeBool(const core::Value& rec, const char* key, bool& out, const std::string& week) {
     if (!rec.has(key)) return;
     core::Value v = rec.get(key);
-    if (v.isBool()) out = v.asBool();
-    else if (v.isNumber()) out = v.asFloat() != 0;
-    else if (v.isNull()) out = false;
-    else warn(week, key);
+    if (v.isBool())
+        out = v.asBool();
+    else if (v.isNumber())
+        out = v.asFloat() != 0;
+    else if (v.isNull())
+        out = false;
+    else
+        warn(week, key);
 }
 
-void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>& out, const std::string& week) {
+void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>& out,
+               const std::string& week) {
     if (!rec.has(key)) return;
     core::Value v = rec.get(key);
     if (!v.isArray()) {
@@ -49,7 +57,8 @@ void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>
         return;
     }
     out.clear();
-    for (const core::Value& item : v.asArray().items) out.push_back(item.isString() ? item.asString() : item.toString());
+    for (const core::Value& item : v.asArray().items)
+        out.push_back(item.isString() ? item.asString() : item.toString());
 }
 
 void takeInts(const core::Value& rec, const char* key, std::vector<int>& out, const std::string& week) {
@@ -60,17 +69,22 @@ void takeInts(const core::Value& rec, const char* key, std::vector<int>& out, co
         return;
     }
     out.clear();
-    for (const core::Value& item : v.asArray().items) out.push_back(item.toInt());
+    for (const core::Value& item : v.asArray().items)
+        out.push_back(item.toInt());
 }
 
 bool kept(const WeekData& week, bool storyMode) {
     return storyMode ? !week.hideStoryMode : !week.hideFreeplay;
 }
 
-bool isModFolder(const std::string& folder) { return folder != "mods/" && folder != "assets/shared/"; }
+bool isModFolder(const std::string& folder) {
+    return folder != "mods/" && folder != "assets/shared/";
+}
 
 // "mods/MyMod/" -> "MyMod"
-std::string modName(const std::string& folder) { return folder.substr(5, folder.size() - 6); }
+std::string modName(const std::string& folder) {
+    return folder.substr(5, folder.size() - 6);
+}
 
 // Reads a week and stores it when the mode keeps it; nothing when the name is loaded already.
 void addWeek(const std::string& name, const std::string& path, const std::string& folder, bool storyMode) {
@@ -98,8 +112,10 @@ WeekData::WeekData(const core::Value& week, std::string name) {
     takeText(week, "folder", folder, w);
     if (week.has("songs")) {
         core::Value v = week.get("songs");
-        if (v.isArray()) songs = v;
-        else if (!v.isNull()) warn(w, "songs");
+        if (v.isArray())
+            songs = v;
+        else if (!v.isNull())
+            warn(w, "songs");
     }
     takeTexts(week, "weekCharacters", weekCharacters, w);
     takeText(week, "weekBackground", weekBackground, w);
@@ -184,7 +200,8 @@ void WeekData::reloadWeekFiles(bool isStoryMode) {
         }
         for (const std::string& entry : core::FileSystem::readDirectory(ContentRoot::resolve(dir))) {
             std::string path = dir + entry;
-            if (core::FileSystem::isDirectory(ContentRoot::resolve(path)) || !entry.ends_with(".json")) continue;
+            if (core::FileSystem::isDirectory(ContentRoot::resolve(path)) || !entry.ends_with(".json"))
+                continue;
             addWeek(entry.substr(0, entry.size() - 5), path, folder, states::PlayState::isStoryMode);
         }
     }
@@ -235,10 +252,11 @@ REFLECT(backend::WeekData, "backend.WeekData")
     .staticMethod("reloadWeekFiles", [](bool story) { backend::WeekData::reloadWeekFiles(story); })
     .staticMethod("getWeekFile", &backend::WeekData::getWeekFile)
     .staticMethod("createWeekFile", &backend::WeekData::createWeekFile)
-    .staticMethod("getWeekFileName", []() -> core::Value {
-        auto name = backend::WeekData::getWeekFileName();
-        return name ? core::Value(*name) : core::Value();
-    })
+    .staticMethod("getWeekFileName",
+                  []() -> core::Value {
+                      auto name = backend::WeekData::getWeekFileName();
+                      return name ? core::Value(*name) : core::Value();
+                  })
     .staticMethod("getCurrentWeek", &backend::WeekData::getCurrentWeek)
     .staticMethod("setDirectoryFromWeek", [](core::Value week) {
         backend::WeekData::setDirectoryFromWeek(week.instance<backend::WeekData>().get());

@@ -13,7 +13,7 @@ namespace backend {
 // One loaded week (the fields of weeks/<name>.json plus the mod folder it came from and its
 // name), and the static week list rebuilt from the base assets, mods/ and every enabled mod.
 class WeekData : public core::Object {
-public:
+  public:
     // Fields the record lacks stay empty; values of the wrong type are converted where they can be
     // and otherwise ignored with a trace line.
     WeekData(const core::Value& week, std::string name);

@@ -11,10 +11,13 @@ std::string& root() {
 }
 } // namespace
 
-const std::string& ContentRoot::get() { return root(); }
+const std::string& ContentRoot::get() {
+    return root();
+}
 
 void ContentRoot::set(std::string value) {
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    while (value.size() > 1 && value.back() == '/')
+        value.pop_back();
     root() = std::move(value);
 }
 
@@ -22,7 +25,8 @@ std::string ContentRoot::resolve(std::string_view relative) {
     const std::string& base = root();
     if (base.empty() || core::Path::isAbsolute(relative)) return std::string(relative);
     std::string_view rest = relative;
-    while (rest.starts_with("./")) rest.remove_prefix(2);
+    while (rest.starts_with("./"))
+        rest.remove_prefix(2);
     std::string out = base;
     out += '/';
     out += rest;

@@ -9,7 +9,7 @@ namespace flixel::system {
 // relative in the game ("mods/x/data/a.json"); they are turned into disk paths here, so tests can
 // point the whole game at a temporary tree. Empty (the default) means the working folder.
 class ContentRoot {
-public:
+  public:
     static const std::string& get();
     static void set(std::string root);
     static void reset() { set({}); }

@@ -13,7 +13,8 @@ AssetLibrary::AssetLibrary(std::string name, std::string rootPath)
 
 core::Ref<AssetLibrary> AssetLibrary::fromManifest(const AssetManifest& manifest) {
     auto lib = core::make<AssetLibrary>(manifest.name, manifest.rootPath);
-    for (const auto& e : manifest.assets) lib->addAsset(e.id, e.path, e.type);
+    for (const auto& e : manifest.assets)
+        lib->addAsset(e.id, e.path, e.type);
     return lib;
 }
 
@@ -31,8 +32,10 @@ const AssetLibrary::Entry* AssetLibrary::find(std::string_view id) const {
     // Manifests may list prefixed ids while callers ask with the prefix already cut, and back.
     if (!name_.empty()) {
         std::string prefix = name_ + ":";
-        if (id.starts_with(prefix)) it = entries_.find(std::string(id.substr(prefix.size())));
-        else it = entries_.find(prefix + std::string(id));
+        if (id.starts_with(prefix))
+            it = entries_.find(std::string(id.substr(prefix.size())));
+        else
+            it = entries_.find(prefix + std::string(id));
         if (it != entries_.end()) return &it->second;
     }
     return nullptr;

@@ -23,7 +23,7 @@ namespace lime::utils {
 // A named set of assets: id -> (file path, type). Files are read from disk on request; the
 // caching lives in openfl::utils::Assets. Ids may be given with or without the "<name>:" prefix.
 class AssetLibrary : public core::Object {
-public:
+  public:
     AssetLibrary() = default;
     explicit AssetLibrary(std::string name, std::string rootPath = "./");
     static core::Ref<AssetLibrary> fromManifest(const AssetManifest& manifest);
@@ -45,7 +45,7 @@ public:
     // Ids in manifest order, of one type when given (matching as exists() does).
     std::vector<std::string> list(std::optional<AssetType> type = std::nullopt) const;
 
-private:
+  private:
     struct Entry {
         std::string path;
         AssetType type;

@@ -38,7 +38,8 @@ std::optional<AssetManifest> AssetManifest::parse(std::string_view text, std::st
 }
 
 std::optional<AssetManifest> AssetManifest::fromFile(const std::string& path) {
-    std::optional<std::string> text = core::FileSystem::getContent(flixel::system::ContentRoot::resolve(path));
+    std::optional<std::string> text =
+        core::FileSystem::getContent(flixel::system::ContentRoot::resolve(path));
     if (!text) return std::nullopt;
     return parse(*text, path);
 }

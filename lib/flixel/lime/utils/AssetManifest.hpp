@@ -12,7 +12,7 @@ namespace lime::utils {
 // One library's list of assets, as the content generator writes it:
 // {"name": "default", "rootPath": "./", "assets": [{"id": ..., "path": ..., "type": "IMAGE"}, ...]}
 class AssetManifest {
-public:
+  public:
     struct Entry {
         std::string id;
         std::string path; // relative to rootPath

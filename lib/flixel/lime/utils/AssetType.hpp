@@ -21,12 +21,18 @@ inline std::optional<AssetType> assetTypeFromString(std::string_view name) {
 
 inline const char* assetTypeName(AssetType type) {
     switch (type) {
-    case AssetType::TEXT: return "TEXT";
-    case AssetType::IMAGE: return "IMAGE";
-    case AssetType::SOUND: return "SOUND";
-    case AssetType::MUSIC: return "MUSIC";
-    case AssetType::FONT: return "FONT";
-    case AssetType::BINARY: return "BINARY";
+    case AssetType::TEXT:
+        return "TEXT";
+    case AssetType::IMAGE:
+        return "IMAGE";
+    case AssetType::SOUND:
+        return "SOUND";
+    case AssetType::MUSIC:
+        return "MUSIC";
+    case AssetType::FONT:
+        return "FONT";
+    case AssetType::BINARY:
+        return "BINARY";
     }
     return "BINARY";
 }

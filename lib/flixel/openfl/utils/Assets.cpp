@@ -49,12 +49,16 @@ const std::vector<std::pair<std::string, std::string>>& Assets::libraryPaths() {
 }
 
 void Assets::registerLibrary(const std::string& name, const core::Ref<AssetLibrary>& library) {
-    if (library) registry().libraries[name] = library;
-    else registry().libraries.erase(name);
+    if (library)
+        registry().libraries[name] = library;
+    else
+        registry().libraries.erase(name);
     ++registry().version;
 }
 
-void Assets::unloadLibrary(const std::string& name) { registerLibrary(name, {}); }
+void Assets::unloadLibrary(const std::string& name) {
+    registerLibrary(name, {});
+}
 
 bool Assets::hasLibrary(std::string_view name) {
     return registry().libraries.find(name) != registry().libraries.end();
@@ -65,7 +69,8 @@ core::Ref<Assets::AssetLibrary> Assets::getLibrary(std::string_view name) {
     return it == registry().libraries.end() ? core::Ref<AssetLibrary>() : it->second;
 }
 
-core::Ref<Assets::AssetLibrary> Assets::loadLibrary(const std::string& name, const std::string& manifestPath) {
+core::Ref<Assets::AssetLibrary> Assets::loadLibrary(const std::string& name,
+                                                    const std::string& manifestPath) {
     std::string path = manifestPath;
     if (path.empty()) {
         for (const auto& [lib, p] : libraryPaths()) {
@@ -95,7 +100,9 @@ int Assets::loadDefaultLibraries() {
     return loaded;
 }
 
-unsigned Assets::libraryVersion() { return registry().version; }
+unsigned Assets::libraryVersion() {
+    return registry().version;
+}
 
 std::pair<std::string, std::string> Assets::splitId(std::string_view id) {
     std::size_t colon = id.find(':');
@@ -107,7 +114,9 @@ std::pair<std::string, std::string> Assets::splitId(std::string_view id) {
     return {"default", std::string(id)};
 }
 
-std::string Assets::stripLibraryPrefix(std::string_view id) { return splitId(id).second; }
+std::string Assets::stripLibraryPrefix(std::string_view id) {
+    return splitId(id).second;
+}
 
 bool Assets::exists(std::string_view id, std::optional<AssetType> type) {
     std::string symbol;
@@ -176,8 +185,10 @@ bool Assets::Cache::removeSound(std::string_view id) {
 void Assets::Cache::clear(std::string_view prefix) {
     auto drop = [prefix](auto& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (std::string_view(it->first).starts_with(prefix)) it = map.erase(it);
-            else ++it;
+            if (std::string_view(it->first).starts_with(prefix))
+                it = map.erase(it);
+            else
+                ++it;
         }
     };
     drop(bitmapData);
@@ -197,8 +208,10 @@ void Assets::resetForTests() {
 REFLECT(openfl::utils::Assets, "openfl.utils.Assets")
     .staticMethod("exists",
                   [](core::Args args) -> core::Value {
-                      std::string id = args.size() > 0 && args[0].isString() ? args[0].asString() : std::string();
-                      if (args.size() > 1 && args[1].isString()) return openfl::utils::Assets::exists(id, args[1].asString());
+                      std::string id =
+                          args.size() > 0 && args[0].isString() ? args[0].asString() : std::string();
+                      if (args.size() > 1 && args[1].isString())
+                          return openfl::utils::Assets::exists(id, args[1].asString());
                       return openfl::utils::Assets::exists(id);
                   })
     .staticMethod("getText",

@@ -26,7 +26,7 @@ namespace openfl::utils {
 // only when the text before the first ":" is a declared library name with no "/" in it, because
 // folder names on Linux may contain ":".
 class Assets {
-public:
+  public:
     using AssetLibrary = lime::utils::AssetLibrary;
     using AssetType = lime::utils::AssetType;
     using Sound = std::shared_ptr<const platform::SoundBuffer>;
@@ -65,7 +65,7 @@ public:
 
     // The layer's own caches, by id.
     class Cache {
-    public:
+      public:
         bool enabled = true;
         std::map<std::string, core::Ref<openfl::display::BitmapData>, std::less<>> bitmapData;
         std::map<std::string, Sound, std::less<>> sound;

@@ -1,8 +1,8 @@
+#include "flixel/openfl/utils/Assets.hpp"
+#include "core/Trace.hpp"
 #include "flixel/lime/utils/AssetManifest.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
-#include "flixel/openfl/utils/Assets.hpp"
 #include "platform/graphics/Image.hpp"
-#include "core/Trace.hpp"
 #include "support/ContentRoot.hpp"
 #include "support/Reset.hpp"
 
@@ -15,7 +15,7 @@ using openfl::utils::Assets;
 namespace {
 
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::resetAll();
         Assets::resetForTests();
@@ -81,7 +81,8 @@ TEST_F(AssetsTest, LibrariesLoadFromTheirManifestsUnderTheContentRoot) {
 }
 
 TEST_F(AssetsTest, OnlyADeclaredLibraryPrefixIsCut) {
-    EXPECT_EQ(Assets::splitId("songs:assets/songs/x/Inst.ogg"), std::make_pair(std::string("songs"), std::string("assets/songs/x/Inst.ogg")));
+    EXPECT_EQ(Assets::splitId("songs:assets/songs/x/Inst.ogg"),
+              std::make_pair(std::string("songs"), std::string("assets/songs/x/Inst.ogg")));
     EXPECT_EQ(Assets::splitId("week_assets:assets/week1/a.png").first, "week_assets");
     EXPECT_EQ(Assets::stripLibraryPrefix("odd:name/file.txt"), "odd:name/file.txt");
     EXPECT_EQ(Assets::stripLibraryPrefix("mods/a:b/file.txt"), "mods/a:b/file.txt");
