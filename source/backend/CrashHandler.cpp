@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -49,19 +51,36 @@ backtrace_state* btState() {
 
 std::string demangledName(const char* name) {
     if (!name) return {};
-    return name;
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    if (status != 0 || !plain) return name;
+    std::string result(plain);
+    std::free(plain);
+    return result;
 }
 
 bool ownFrame(const std::string& function) {
     // The capture machinery itself is not part of the story of the crash.
     return function.rfind("backend::CrashHandler::", 0) == 0 || function.rfind("core::Error::", 0) == 0 ||
-           function.find("captureHook") != std::string::npos;
+           function.find("(anonymous namespace)::captureHook") != std::string::npos ||
+           function.find("(anonymous namespace)::onTerminate") != std::string::npos ||
+           function.find("(anonymous namespace)::exceptionStack") != std::string::npos ||
+           function.find("(anonymous namespace)::onSignal") != std::string::npos;
+}
+
+bool ownFile(const char* file) {
+    if (!file) return false;
+    std::string_view f(file);
+    auto endsWith = [&f](std::string_view tail) {
+        return f.size() >= tail.size() && f.substr(f.size() - tail.size()) == tail;
+    };
+    return endsWith("/backend/CrashHandler.cpp") || endsWith("/core/Error.cpp");
 }
 
 std::string nativeText(std::uintptr_t pc, const char* function) {
     if (function && *function) return function;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(pc), &info) && info.dli_sname) return info.dli_sname;
+    if (dladdr(reinterpret_cast<void*>(pc), &info) && info.dli_sname) return demangledName(info.dli_sname);
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(pc));
     return buf;
@@ -161,7 +180,7 @@ std::vector<CrashHandler::Frame> CrashHandler::captureStack() {
                 auto& out = *static_cast<std::vector<Frame>*>(data);
                 if (pc == 0 || pc == static_cast<std::uintptr_t>(-1)) return 0;
                 std::string name = demangledName(function);
-                if (ownFrame(name)) return 0;
+                if (ownFrame(name) || ownFile(file)) return 0;
                 Frame f;
                 if (file && line > 0) {
                     f.hasPosition = true;

@@ -24,6 +24,9 @@ TitleState::TitleState() = default;
 TitleState::~TitleState() = default;
 
 void TitleState::create() {
+    // First, so the mod-list work below counts as this screen's one update of the list.
+    backend::MusicBeatState::create();
+
     backend::Mods::updateModList();
     backend::Mods::pushGlobalMods();
     backend::Mods::loadTopMod();
@@ -38,8 +41,6 @@ void TitleState::create() {
     titleText->set_alignment(flixel::text::FlxTextAlign::CENTER);
     titleText->screenCenter();
     add(titleText);
-
-    backend::MusicBeatState::create();
 }
 
 void TitleState::resetForTests() {
