@@ -1,0 +1,117 @@
+#include "backend/ShellFixture.hpp"
+
+#include "backend/MusicBeatState.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
+
+#include "platform/App.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/Renderer.hpp"
+
+#include "support/Reset.hpp"
+#include "support/TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const platform::Image& image, int x, int y) {
+    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+bool isBlack(Rgb c) { return c.r < 16 && c.g < 16 && c.b < 16; }
+
+TEST(ShellRender, TheGameOpensItsWindowWithTheTitleAndTheOverlay) {
+    const std::string exe = std::string(ZELQ_BINARY_DIR) + "/ZELQBrimvale";
+    if (!std::filesystem::exists(exe)) GTEST_SKIP() << "the game is not built";
+    test::TempDir dir;
+    const std::string shot = dir.file("shot.png");
+    const std::string command = "cd '" + std::string(ZELQ_SOURCE_DIR) + "' && XDG_DATA_HOME='" + dir.path() +
+                                "' '" + exe + "' --frames 90 --screenshot '" + shot + "' > '" + dir.file("out.txt") +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << command;
+    std::string error;
+    platform::Image image = platform::Image::load(shot, &error);
+    ASSERT_EQ(image.width, 1280) << error;
+    ASSERT_EQ(image.height, 720);
+
+    // Some light text in the overlay's corner, and the name across the middle.
+    auto lightIn = [&image](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb c = at(image, x, y);
+                if (c.r > 160 && c.g > 160 && c.b > 160) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(lightIn(10, 3, 160, 40), 30);
+    EXPECT_GT(lightIn(300, 300, 980, 420), 500);
+    EXPECT_EQ(lightIn(0, 600, 1280, 720), 0);
+}
+
+struct Filled : backend::MusicBeatState {
+    explicit Filled(std::uint32_t color) : color(color) {}
+    std::uint32_t color;
+    void create() override {
+        auto fill = core::make<flixel::FlxSprite>();
+        fill->makeGraphic(1280, 720, flixel::util::FlxColor(color));
+        add(fill);
+        backend::MusicBeatState::create();
+    }
+};
+
+TEST(ShellRender, TheFadeCoversTheOldScreenAndUncoversTheNewOne) {
+    test::resetAll();
+    platform::setHeadless(false);
+    platform::AppConfig config;
+    config.headless = 0;
+    config.audio = false;
+    std::string error;
+    auto app = platform::App::create(config, &error);
+    if (!app) GTEST_SKIP() << "no window: " << error;
+    auto game = core::make<flixel::FlxGame>(std::move(app), 1280, 720, [] {
+        return core::Ref<flixel::FlxState>(core::make<Filled>(0xFFFF0000u));
+    });
+    platform::Image frame;
+    flixel::FlxG::signals->postDraw->add([&game, &frame] {
+        frame.width = 1280;
+        frame.height = 720;
+        frame.rgba = game->renderer().readPixels(nullptr, 0, 0, 1280, 720);
+    });
+    auto run = [&game](double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) game->step(1.0 / 60);
+    };
+    run(1.0);
+    EXPECT_EQ(at(frame, 640, 5).r, 255);
+    EXPECT_EQ(at(frame, 640, 700).r, 255);
+
+    backend::MusicBeatState::switchState(core::make<Filled>(0xFF00FF00u));
+    run(0.3); // the black comes down from the top
+    EXPECT_TRUE(isBlack(at(frame, 640, 5)));
+    EXPECT_GT(at(frame, 640, 700).r, 200); // only the clear end of the edge is there yet
+
+    run(0.8); // switched after 0.6 s; the new screen is being uncovered from the top
+    EXPECT_GT(at(frame, 640, 5).g, 200);
+    EXPECT_LT(at(frame, 640, 700).g, 100);
+
+    run(1.0);
+    EXPECT_GT(at(frame, 640, 700).g, 200);
+    EXPECT_EQ(at(frame, 640, 700).r, 0);
+    game->destroy();
+    test::resetAll();
+}
+
+} // namespace
