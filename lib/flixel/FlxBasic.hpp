@@ -23,6 +23,8 @@ public:
     bool active = true;
     // Drawn by its group when set.
     bool visible = true;
+    // Virtual so that sprite groups can pass it on to their members.
+    virtual void set_visible(bool v) { visible = v; }
     // Game-level liveness: kill() clears it together with `exists`.
     bool alive = true;
     // Neither updated nor drawn when cleared.

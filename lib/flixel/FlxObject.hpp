@@ -25,8 +25,9 @@ public:
     virtual void set_x(double v) { x = v; }
     virtual void set_y(double v) { y = v; }
 
-    // Degrees, clockwise.
+    // Degrees, clockwise; virtual setter so that sprite groups turn their members.
     double angle = 0;
+    virtual void set_angle(double v) { angle = v; }
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;

@@ -436,7 +436,7 @@ REFLECT(FlxSprite, "flixel.FlxSprite", flixel::FlxObject)
     .field("flipX", &FlxSprite::flipX)
     .field("flipY", &FlxSprite::flipY)
     .field("antialiasing", &FlxSprite::antialiasing)
-    .field("blend", &FlxSprite::blend)
+    .property("blend", [](FlxSprite& s) { return s.blend; }, [](FlxSprite& s, openfl::display::BlendMode b) { s.set_blend(b); })
     .field("shader", &FlxSprite::shader)
     .property("clipRect", &FlxSprite::get_clipRect,
               [](FlxSprite& s, core::Ref<flixel::math::FlxRect> r) { s.set_clipRect(r); })

@@ -68,7 +68,7 @@ class FlxSprite : public FlxObject {
     void set_graphic(const core::Ref<FlxGraphic>& graphic);
     core::Ref<FlxFramesCollection> get_frames() const { return frames_; }
     // Drops every animation, shows the first frame and resets the size.
-    void set_frames(const core::Ref<FlxFramesCollection>& frames);
+    virtual void set_frames(const core::Ref<FlxFramesCollection>& frames);
     // Same, keeping the animations when `saveAnimations`.
     void setFrames(const core::Ref<FlxFramesCollection>& frames, bool saveAnimations = true);
     core::Ref<FlxFrame> get_frame() const { return frame_; }
@@ -111,11 +111,12 @@ class FlxSprite : public FlxObject {
     bool isOnScreen(const FlxCamera* camera = nullptr) const override;
 
     // ---- look ----
+    // The look setters are virtual: groups pass them on, texts keep their own colour.
     double get_alpha() const { return alpha_; }
-    void set_alpha(double a); // clamped to 0..1
-    FlxColor get_color() const { return color_; }
+    virtual void set_alpha(double a); // clamped to 0..1
+    virtual FlxColor get_color() const { return color_; }
     // A multiply tint; its alpha byte is ignored. White is none.
-    void set_color(FlxColor c);
+    virtual void set_color(FlxColor c);
     core::Ref<ColorTransform> colorTransform;
     bool useColorTransform = false;
     // Multipliers (0..1) and offsets (-255..255); alpha and colour follow the multipliers.
@@ -127,6 +128,7 @@ class FlxSprite : public FlxObject {
     // Bilinear filtering when set, nearest otherwise.
     bool antialiasing = false;
     BlendMode blend = BlendMode::NORMAL;
+    virtual void set_blend(BlendMode b) { blend = b; }
     core::Ref<FlxShader> shader;
 
     // Part of the frame (in frame pixels) to show; assign again after changing it.

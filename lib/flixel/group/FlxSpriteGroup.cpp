@@ -107,12 +107,7 @@ void FlxSpriteGroup::set_angle(double v) {
     angle = v;
     if (!exists || d == 0) return;
     for (auto& m : members())
-        if (m) {
-            if (auto* g = dynamic_cast<FlxSpriteGroup*>(m.get()))
-                g->set_angle(g->angle + d);
-            else
-                m->angle += d;
-        }
+        if (m) m->set_angle(m->angle + d);
 }
 
 void FlxSpriteGroup::set_alpha(double a) {
@@ -124,10 +119,7 @@ void FlxSpriteGroup::set_alpha(double a) {
         for (auto& m : members()) {
             if (!m) continue;
             double target = directAlpha || old == 0 ? a : m->get_alpha() * factor;
-            if (auto* g = dynamic_cast<FlxSpriteGroup*>(m.get()))
-                g->set_alpha(target);
-            else
-                m->set_alpha(target);
+            m->set_alpha(target);
         }
     }
     FlxSprite::set_alpha(a);
@@ -136,23 +128,20 @@ void FlxSpriteGroup::set_alpha(double a) {
 void FlxSpriteGroup::set_color(FlxColor c) {
     FlxSprite::set_color(c);
     for (auto& m : members())
-        if (m) {
-            if (auto* g = dynamic_cast<FlxSpriteGroup*>(m.get()))
-                g->set_color(c);
-            else
-                m->set_color(c);
-        }
+        if (m) m->set_color(c);
 }
 
 void FlxSpriteGroup::set_blend(BlendMode b) {
     blend = b;
     for (auto& m : members())
-        if (m) {
-            if (auto* g = dynamic_cast<FlxSpriteGroup*>(m.get()))
-                g->set_blend(b);
-            else
-                m->blend = b;
-        }
+        if (m) m->set_blend(b);
+}
+
+void FlxSpriteGroup::set_visible(bool v) {
+    visible = v;
+    if (!exists) return;
+    for (auto& m : members())
+        if (m) m->set_visible(v);
 }
 
 void FlxSpriteGroup::setCameras(const CameraList& list) {

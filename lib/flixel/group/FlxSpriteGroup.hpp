@@ -48,10 +48,11 @@ public:
     void setPosition(double nx = 0, double ny = 0) override;
     void set_width(double) override {}
     void set_height(double) override {}
-    void set_angle(double v);
-    void set_alpha(double a);
-    void set_color(FlxColor c);
-    void set_blend(BlendMode b);
+    void set_angle(double v) override;
+    void set_alpha(double a) override;
+    void set_color(FlxColor c) override;
+    void set_blend(BlendMode b) override;
+    void set_visible(bool v) override;
     void setCameras(const CameraList& list) override;
     FlxObject& screenCenter(util::FlxAxes axes = util::FlxAxes::XY) override;
     bool isOnScreen(const FlxCamera* camera = nullptr) const override;

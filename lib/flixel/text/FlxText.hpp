@@ -34,8 +34,8 @@ class FlxText : public FlxSprite {
     const std::string& get_font() const { return font_; }
     void set_font(const std::string& font);
     // The text colour (its alpha byte is ignored); hides the sprite's tint.
-    FlxColor get_color() const { return textColor_; }
-    void set_color(FlxColor color);
+    FlxColor get_color() const override { return textColor_; }
+    void set_color(FlxColor color) override;
     FlxTextAlign get_alignment() const { return align_; }
     void set_alignment(FlxTextAlign align);
     FlxTextBorderStyle get_borderStyle() const { return borderStyle_; }

@@ -7,6 +7,7 @@
 #include "flixel/group/FlxGroup.hpp"
 #include "flixel/group/FlxSpriteGroup.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
+#include "flixel/text/FlxText.hpp"
 
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
@@ -230,4 +231,36 @@ TEST_F(FlxGroupTest, SpriteGroupMovesFadesAndBoundsItsMembers) {
     EXPECT_DOUBLE_EQ(a->x, (1280 - 40) / 2.0 + 5);
     g->remove(b.get());
     EXPECT_DOUBLE_EQ(b->x, 30);
+}
+
+// Screens keep groups and texts as plain sprites; the look setters must still
+// reach the group's propagation and the text's own colour.
+TEST_F(FlxGroupTest, LookSettersThroughASpritePointerReachGroupsAndTexts) {
+    auto g = core::make<FlxSpriteGroup>();
+    auto member = core::make<FlxSprite>();
+    auto label = core::make<flixel::text::FlxText>(0, 0, 0, "hi");
+    g->add(member);
+    g->add(label);
+    FlxSprite* asSprite = g.get();
+    asSprite->set_alpha(0.5);
+    asSprite->set_color(flixel::util::FlxColor(0xFF112233u));
+    asSprite->set_angle(30);
+    asSprite->set_blend(flixel::FlxSprite::BlendMode::ADD);
+    asSprite->set_visible(false);
+    EXPECT_DOUBLE_EQ(member->get_alpha(), 0.5);
+    EXPECT_EQ(member->get_color().argb(), 0xFF112233u);
+    EXPECT_DOUBLE_EQ(member->angle, 30);
+    EXPECT_EQ(member->blend, flixel::FlxSprite::BlendMode::ADD);
+    EXPECT_FALSE(member->visible);
+    // The text took the colour as its text colour, and reports it as a sprite too.
+    FlxSprite* textAsSprite = label.get();
+    EXPECT_EQ(textAsSprite->get_color().argb(), 0xFF112233u);
+    EXPECT_FALSE(label->visible);
+
+    // Scripts write through the same setters.
+    core::Value gv{core::Ref<FlxSprite>(g)};
+    core::Reflect::setProperty(gv, "visible", core::Value(true));
+    core::Reflect::setProperty(gv, "angle", core::Value(45.0));
+    EXPECT_TRUE(member->visible);
+    EXPECT_DOUBLE_EQ(label->angle, 45);
 }

@@ -8,7 +8,7 @@ int FlxGamepadInputID::fromString(std::string_view name) {
     if (name == "ANY") return ANY;
     if (name == "NONE") return NONE;
     auto id = platform::padButtonFromName(name);
-    return id ? *id : NONE;
+    return id.value_or(int(NONE));
 }
 
 std::optional<std::string> FlxGamepadInputID::toString(int id) {

@@ -6,7 +6,7 @@ namespace flixel::input::keyboard {
 
 int FlxKey::fromString(std::string_view name) {
     auto code = platform::keyCodeFromName(name);
-    return code ? *code : platform::Key::NONE;
+    return code.value_or(int(platform::Key::NONE));
 }
 
 std::optional<std::string> FlxKey::toString(int code) {
