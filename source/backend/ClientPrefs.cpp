@@ -125,6 +125,13 @@ std::vector<int> bindingOf(const std::string& action) {
 
 } // namespace
 
+core::Value bindMapToValue(const BindMap& binds) {
+    core::Value out = core::Value::map();
+    for (const auto& [action, list] : binds)
+        out.set(action, core::Convert<std::vector<int>>::to(list));
+    return out;
+}
+
 void ClientPrefs::loadDefaultKeys() {
     defaultKeys = keyBinds;
     defaultButtons = gamepadBinds;
@@ -270,6 +277,10 @@ void ClientPrefs::resetForTests() {
 REFLECT(backend::ClientPrefs, "backend.ClientPrefs")
     .staticProperty("data", [] { return backend::ClientPrefs::data; })
     .staticProperty("defaultData", [] { return backend::ClientPrefs::defaultData; })
+    // Scripts read copies of the bindings; the option pages change the C++ maps.
+    .staticProperty("keyBinds", [] { return backend::bindMapToValue(backend::ClientPrefs::keyBinds); })
+    .staticProperty("gamepadBinds",
+                    [] { return backend::bindMapToValue(backend::ClientPrefs::gamepadBinds); })
     .staticMethod("loadPrefs", &backend::ClientPrefs::loadPrefs)
     .staticMethod("saveSettings", [] { backend::ClientPrefs::saveSettings(); })
     .staticMethod("resetKeys",

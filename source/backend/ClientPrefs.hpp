@@ -14,6 +14,9 @@ namespace backend {
 // Action name -> key codes (FlxKey) or gamepad button ids (FlxGamepadInputID); -1 is an empty slot.
 using BindMap = std::map<std::string, std::vector<int>, std::less<>>;
 
+// A binding map as scripts see it: a text-keyed map of new lists.
+core::Value bindMapToValue(const BindMap& binds);
+
 // The player's preferences and input bindings for the whole run, with their persistence in the
 // main save ("marvik") and the "controls_v3" save at CoolUtil.getSavePath().
 class ClientPrefs {

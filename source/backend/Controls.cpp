@@ -71,6 +71,14 @@ REFLECT(backend::Controls, "backend.Controls")
     .ctor<>()
     .staticProperty("instance", [] { return backend::Controls::instance; })
     .field("controllerMode", &backend::Controls::controllerMode)
+    .property("keyboardBinds",
+              [](backend::Controls& c) {
+                  return c.keyboardBinds ? backend::bindMapToValue(*c.keyboardBinds) : core::Value();
+              })
+    .property("gamepadBinds",
+              [](backend::Controls& c) {
+                  return c.gamepadBinds ? backend::bindMapToValue(*c.gamepadBinds) : core::Value();
+              })
     .method("justPressed", [](backend::Controls& c, std::string key) { return c.justPressed(key); })
     .method("pressed", [](backend::Controls& c, std::string key) { return c.pressed(key); })
     .method("justReleased", [](backend::Controls& c, std::string key) { return c.justReleased(key); })

@@ -105,6 +105,10 @@ bool Paths::isSafeName(std::string_view name) {
     return true;
 }
 
+bool Paths::existsAt(const std::string& path) {
+    return !path.empty() && core::FileSystem::exists(ContentRoot::resolve(path));
+}
+
 bool Paths::fileAt(const std::string& path) {
     if (path.empty()) return false;
     std::string disk = ContentRoot::resolve(path);
@@ -116,7 +120,7 @@ std::string Paths::getPath(const std::string& file, std::string_view type, const
     if (!checked(file, "file name") || !checked(library, "library name")) return {};
     if (searchMods) {
         std::string mod = modFolders(library.empty() ? file : library + "/" + file);
-        if (fileAt(mod)) return mod;
+        if (existsAt(mod)) return mod;
     }
     if (!library.empty()) return getLibraryPath(file, library);
     if (!currentLevel.empty() && currentLevel != "shared") {
@@ -164,14 +168,14 @@ std::string Paths::lua(const std::string& key, const std::string& library) {
 
 std::string Paths::video(const std::string& key) {
     std::string mod = modFolders("videos/" + key + "." + VIDEO_EXT);
-    if (fileAt(mod)) return mod;
+    if (existsAt(mod)) return mod;
     if (!checked(key, "video name")) return {};
     return "assets/videos/" + key + "." + VIDEO_EXT;
 }
 
 std::string Paths::font(const std::string& key) {
     std::string mod = modFolders("fonts/" + key);
-    if (fileAt(mod)) return mod;
+    if (existsAt(mod)) return mod;
     if (!checked(key, "font name")) return {};
     return "assets/fonts/" + key;
 }
@@ -207,12 +211,12 @@ std::string Paths::modFolders(const std::string& key) {
     const std::string& current = Mods::currentModDirectory;
     if (usableModFolder(current)) {
         std::string candidate = "mods/" + current + "/" + key;
-        if (fileAt(candidate)) return candidate;
+        if (existsAt(candidate)) return candidate;
     }
     for (const std::string& folder : Mods::globalMods) {
         if (!usableModFolder(folder)) continue;
         std::string candidate = "mods/" + folder + "/" + key;
-        if (fileAt(candidate)) return candidate;
+        if (existsAt(candidate)) return candidate;
     }
     return "mods/" + key;
 }
@@ -222,13 +226,13 @@ bool Paths::fileExists(const std::string& key, std::string_view type, bool skipM
     if (!checked(key, "file name")) return false;
     if (!skipMods) {
         for (const std::string& folder : Mods::globalMods) {
-            if (usableModFolder(folder) && fileAt("mods/" + folder + "/" + key)) return true;
+            if (usableModFolder(folder) && existsAt("mods/" + folder + "/" + key)) return true;
         }
         // With no current mod this is "mods//key", the same place as the next test.
         if (Paths::isSafeName(Mods::currentModDirectory) &&
-            fileAt("mods/" + Mods::currentModDirectory + "/" + key))
+            existsAt("mods/" + Mods::currentModDirectory + "/" + key))
             return true;
-        if (fileAt("mods/" + key)) return true;
+        if (existsAt("mods/" + key)) return true;
     }
     std::string base = getPath(key, type, library, false);
     return !base.empty() && Assets::exists(base);

@@ -50,6 +50,8 @@ class Paths {
     static bool isSafeName(std::string_view name);
     // A regular file at a content path.
     static bool fileAt(const std::string& path);
+    // A file or a folder at a content path (what the mod searches test, so a folder can be found).
+    static bool existsAt(const std::string& path);
 
     static std::string getPath(const std::string& file, std::string_view type = "TEXT",
                                const std::string& library = "", bool searchMods = false);
@@ -77,6 +79,7 @@ class Paths {
     static std::string modsXml(const std::string& key);
     static std::string modsTxt(const std::string& key);
     // The current mod, then the global mods, then "mods/" + key (returned whether or not it exists).
+    // A folder counts as found, so folder names can be resolved too.
     static std::string modFolders(const std::string& key);
 
     // Global mods first, then the current mod, then mods/; then the asset layer (any type).

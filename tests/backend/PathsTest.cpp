@@ -21,7 +21,7 @@ using backendtest::BackendTest;
 namespace {
 
 class PathsTest : public BackendTest {
-protected:
+  protected:
     int count(const std::string& key) const {
         return int(std::count(Paths::localTrackedAssets.begin(), Paths::localTrackedAssets.end(), key));
     }
@@ -99,11 +99,17 @@ TEST_F(PathsTest, SongNamesBecomeFolderNames) {
     struct Case {
         const char *name, *path;
     } cases[] = {
-        {"My Song", "my-song"},   {"A:B:C", "a-b:c"}, {"What?!", "what!"}, {"", ""},
-        {"Who? What?", "who-what?"}, {"Vorn Hal", "vorn-hal"}, {"Hollowmere-Normal", "hollowmere-normal"},
+        {"My Song", "my-song"},
+        {"A:B:C", "a-b:c"},
+        {"What?!", "what!"},
+        {"", ""},
+        {"Who? What?", "who-what?"},
+        {"Vorn Hal", "vorn-hal"},
+        {"Hollowmere-Normal", "hollowmere-normal"},
         {"Rock & Roll.", "rock---roll"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Paths::formatToSongPath(c.name), c.path) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Paths::formatToSongPath(c.name), c.path) << c.name;
 }
 
 TEST_F(PathsTest, TextFromFileTriesModsSharedFilesThenTheAssetLayer) {
@@ -184,7 +190,8 @@ TEST_F(PathsTest, GpuCachingWithoutAGraphicsContextKeepsTheCpuImage) {
 TEST_F(PathsTest, SparrowAtlasReadsTheModDescription) {
     writePng("mods/images/atlas.png", 8, 4);
     write("mods/images/atlas.xml",
-          "<TextureAtlas imagePath=\"atlas.png\"><SubTexture name=\"idle0000\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+          "<TextureAtlas imagePath=\"atlas.png\"><SubTexture name=\"idle0000\" x=\"0\" y=\"0\" width=\"4\" "
+          "height=\"4\"/>"
           "<SubTexture name=\"idle0001\" x=\"4\" y=\"0\" width=\"4\" height=\"4\"/></TextureAtlas>");
     auto frames = Paths::getSparrowAtlas("atlas");
     ASSERT_TRUE(frames);
@@ -231,7 +238,8 @@ TEST_F(PathsTest, SoundsAreCachedUnderTheirFilePath) {
     EXPECT_TRUE(Paths::voices("My Song"));
     EXPECT_TRUE(Paths::currentTrackedSounds.count("mods/songs/my-song/Voices.ogg"));
 
-    for (int i = 1; i <= 3; ++i) writeOgg("assets/shared/sounds/miss" + std::to_string(i) + ".ogg");
+    for (int i = 1; i <= 3; ++i)
+        writeOgg("assets/shared/sounds/miss" + std::to_string(i) + ".ogg");
     EXPECT_TRUE(Paths::soundRandom("miss", 1, 3));
     const std::string& last = Paths::localTrackedAssets.back();
     EXPECT_TRUE(last == "assets/shared/sounds/miss1.ogg" || last == "assets/shared/sounds/miss2.ogg" ||
@@ -272,4 +280,12 @@ TEST_F(PathsTest, ClearingKeepsExcludedMusicAndWhatWasUsedSince) {
     Paths::clearUnusedMemory();
     EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/a.png"));
     EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/b.png"));
+}
+
+TEST_F(PathsTest, ModSearchesFindFoldersToo) {
+    makeDir("mods/Mine/stages/extra");
+    Mods::currentModDirectory = "Mine";
+    EXPECT_EQ(Paths::modFolders("stages/extra"), "mods/Mine/stages/extra");
+    EXPECT_TRUE(Paths::fileExists("stages/extra", "TEXT"));
+    EXPECT_FALSE(Paths::getTextFromFile("stages/extra").has_value());
 }
