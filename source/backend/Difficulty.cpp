@@ -86,5 +86,10 @@ REFLECT(backend::Difficulty, "backend.Difficulty")
                       return name ? core::Value(*name) : core::Value();
                   })
     .staticMethod("resetList", &backend::Difficulty::resetList)
+    .constant("defaultDifficulty", core::Value(backend::Difficulty::defaultDifficulty))
+    .staticMethod("loadFromWeek",
+                  [](core::Value week) {
+                      backend::Difficulty::loadFromWeek(week.instance<backend::WeekData>().get());
+                  })
     .staticMethod("copyFrom", [](std::vector<std::string> names) { backend::Difficulty::copyFrom(names); })
     .staticMethod("getDefault", [] { return backend::Difficulty::defaultDifficulty; });

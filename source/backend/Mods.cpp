@@ -211,6 +211,7 @@ REFLECT(backend::Mods, "backend.Mods")
     .staticField("currentModDirectory", &backend::Mods::currentModDirectory)
     .staticField("globalMods", &backend::Mods::globalMods)
     .staticField("updatedOnState", &backend::Mods::updatedOnState)
+    .staticField("ignoreModFolders", &backend::Mods::ignoreModFolders, core::ReadOnly)
     .staticMethod("getModDirectories", &backend::Mods::getModDirectories)
     .staticMethod("updateModList", [] { backend::Mods::updateModList(); })
     .staticMethod("parseList",

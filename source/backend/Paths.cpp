@@ -504,6 +504,13 @@ REFLECT(backend::Paths, "backend.Paths")
     .staticMethod("video", &backend::Paths::video)
     .staticMethod("font", &backend::Paths::font)
     .staticMethod("mods", [](std::string k) { return backend::Paths::mods(k); })
+    .staticMethod("modsJson", &backend::Paths::modsJson)
+    .staticMethod("modsImages", &backend::Paths::modsImages)
+    .staticMethod("getLibraryPath",
+                  [](std::string file, std::string library) {
+                      return backend::Paths::getLibraryPath(file, library.empty() ? "shared" : library);
+                  })
+    .staticMethod("cacheBitmap", [](std::string file) { return backend::Paths::cacheBitmap(file); })
     .staticMethod("modFolders", &backend::Paths::modFolders)
     .staticMethod("fileExists",
                   [](std::string key, std::string type, bool skipMods, std::string library) {

@@ -249,6 +249,13 @@ REFLECT(backend::WeekData, "backend.WeekData")
     .field("difficulties", &backend::WeekData::difficulties)
     .field("fileName", &backend::WeekData::fileName)
     .staticField("weeksList", &backend::WeekData::weeksList)
+    .staticProperty("weeksLoaded",
+                    [] {
+                        core::Value out = core::Value::map();
+                        for (const auto& [name, week] : backend::WeekData::weeksLoaded)
+                            out.set(name, core::Value(week));
+                        return out;
+                    })
     .staticMethod("reloadWeekFiles", [](bool story) { backend::WeekData::reloadWeekFiles(story); })
     .staticMethod("getWeekFile", &backend::WeekData::getWeekFile)
     .staticMethod("createWeekFile", &backend::WeekData::createWeekFile)
