@@ -6,6 +6,7 @@
 #include "flixel/FlxState.hpp"
 #include "flixel/group/FlxGroupBase.hpp"
 #include "flixel/math/FlxRect.hpp"
+#include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
 #include "flixel/system/frontEnds/SignalFrontEnd.hpp"
@@ -54,6 +55,7 @@ FlxGame* FlxG::game = nullptr;
 system::frontEnds::CameraFrontEnd* FlxG::cameras = camerasInstance().get();
 FlxCamera* FlxG::camera = nullptr;
 system::frontEnds::LogFrontEnd* FlxG::log = logInstance().get();
+system::frontEnds::BitmapFrontEnd* FlxG::bitmap = &system::frontEnds::BitmapFrontEnd::instance();
 system::frontEnds::SignalFrontEnd* FlxG::signals = signalsInstance().get();
 system::frontEnds::SoundFrontEnd* FlxG::sound = nullptr;
 input::keyboard::FlxKeyboard* FlxG::keys = nullptr;
@@ -232,6 +234,7 @@ REFLECT(FlxGTag, "flixel.FlxG")
     .staticProperty("camera", [] { return core::Ref<flixel::FlxCamera>(FlxG::camera); },
                     [](const core::Ref<flixel::FlxCamera>& c) { FlxG::camera = c.get(); })
     .staticProperty("cameras", [] { return core::Ref<flixel::system::frontEnds::CameraFrontEnd>(FlxG::cameras); })
+    .staticProperty("bitmap", [] { return core::Ref<flixel::system::frontEnds::BitmapFrontEnd>(FlxG::bitmap); })
     .staticProperty("log", [] { return core::Ref<flixel::system::frontEnds::LogFrontEnd>(FlxG::log); })
     .staticProperty("signals", [] { return core::Ref<flixel::system::frontEnds::SignalFrontEnd>(FlxG::signals); })
     .staticProperty("sound", [] { return core::Ref<flixel::system::frontEnds::SoundFrontEnd>(FlxG::sound); })

@@ -30,6 +30,7 @@ namespace input::mouse {
 class FlxMouse;
 }
 namespace system::frontEnds {
+class BitmapFrontEnd;
 class CameraFrontEnd;
 class LogFrontEnd;
 class SignalFrontEnd;
@@ -56,6 +57,8 @@ public:
     // The main camera (the first of the list after a reset).
     static FlxCamera* camera;
     static system::frontEnds::LogFrontEnd* log;
+    // The graphic cache; the same object for the whole run.
+    static system::frontEnds::BitmapFrontEnd* bitmap;
     static system::frontEnds::SignalFrontEnd* signals;
     static system::frontEnds::SoundFrontEnd* sound;
     static input::keyboard::FlxKeyboard* keys;

@@ -1,10 +1,11 @@
 #include "flixel/animation/FlxAnimation.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/Reflect.hpp"
+#include "flixel/FlxG.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
+#include "flixel/math/FlxRandom.hpp"
 
 namespace flixel::animation {
 
@@ -56,7 +57,10 @@ void FlxAnimation::play(bool force, bool reversedPlay, int frame) {
     int last = numFrames() - 1;
     if (last < 0) return;
     if (frame < 0) {
-        frame = std::rand() % (last + 1);
+        // From the game's generator, so a seeded run picks the same frames.
+        static math::FlxRandom fallback;
+        math::FlxRandom& random = FlxG::random ? *FlxG::random : fallback;
+        frame = random.int_(0, last);
     } else {
         frame = std::min(frame, last);
         if (reversed) frame = last - frame;

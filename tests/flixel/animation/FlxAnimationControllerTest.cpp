@@ -5,6 +5,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
+#include "flixel/math/FlxRandom.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 
 using flixel::FlxSprite;
@@ -115,6 +116,24 @@ TEST_F(Animation, PlayContinuesRunningRestartsFinishedAndForcedAnimations) {
     step(1);
     EXPECT_EQ(anim->curAnim->get_curFrame(), 0);
     EXPECT_TRUE(anim->curAnim->finished);
+}
+
+// A negative start frame picks one at random from the game's generator, so a
+// seeded run repeats: the picks match a twin generator with the same seed.
+TEST_F(Animation, RandomStartFrameComesFromTheSeededGameGenerator) {
+    anim->addByPrefix("idle", "idle", 10, true);
+    flixel::math::FlxRandom game(1234), twin(1234);
+    flixel::math::FlxRandom* previous = flixel::FlxG::random;
+    flixel::FlxG::random = &game;
+    bool sawOtherThanFirst = false;
+    for (int i = 0; i < 20; ++i) {
+        anim->play("idle", true, false, -1);
+        const int expected = twin.int_(0, 2);
+        EXPECT_EQ(anim->curAnim->get_curFrame(), expected) << "pick " << i;
+        sawOtherThanFirst = sawOtherThanFirst || expected != 0;
+    }
+    flixel::FlxG::random = previous;
+    EXPECT_TRUE(sawOtherThanFirst);
 }
 
 TEST_F(Animation, UnknownNameChangesNothingAndWarnsOnce) {
