@@ -2,17 +2,19 @@
 
 #include "Main.hpp"
 #include "backend/ClientPrefs.hpp"
-#include "debug/FPSCounter.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "debug/FPSCounter.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/util/FlxSave.hpp"
+#include "platform/App.hpp"
 #include "platform/KeyCodes.hpp"
+#include "platform/window/DisplayInfo.hpp"
 #include "states/TitleState.hpp"
 
 using backend::ClientPrefs;
@@ -24,7 +26,7 @@ namespace Key = platform::Key;
 namespace {
 
 class Prefs : public BackendTest {
-protected:
+  protected:
     // The main save bound as the title screen binds it.
     flixel::util::FlxSave& bindMain() {
         StandIns::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
@@ -55,12 +57,14 @@ TEST_F(Prefs, RecordListsItsFortyTwoFieldsInOrderWithTheirDefaults) {
         const char* name;
         core::Value value;
     } cases[] = {
-        {"creditsOn", true},   {"noteSkin", "Default"}, {"splashSkin", "VELM"},     {"splashAlpha", 0.6},
-        {"cacheOnGPU", false}, {"framerate", 60},       {"timeBarType", "Time Left"}, {"pauseMusic", "Quellory"},
-        {"healthBarAlpha", 1.0}, {"sickWindow", 45},    {"goodWindow", 90},         {"badWindow", 135},
-        {"safeFrames", 10.0},  {"discordRPC", true},
+        {"creditsOn", true},          {"noteSkin", "Default"},    {"splashSkin", "VELM"},
+        {"splashAlpha", 0.6},         {"cacheOnGPU", false},      {"framerate", 60},
+        {"timeBarType", "Time Left"}, {"pauseMusic", "Quellory"}, {"healthBarAlpha", 1.0},
+        {"sickWindow", 45},           {"goodWindow", 90},         {"badWindow", 135},
+        {"safeFrames", 10.0},         {"discordRPC", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(prefs.getField(c.name), c.value) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(prefs.getField(c.name), c.value) << c.name;
 
     ASSERT_EQ(prefs.arrowRGB.size(), 4u);
     EXPECT_EQ(static_cast<std::uint32_t>(prefs.arrowRGB[0][0]), 0xFFC24B99u);
@@ -118,13 +122,18 @@ TEST_F(Prefs, DataAndDefaultsShareNoListOrMap) {
 }
 
 TEST_F(Prefs, FirstStartTakesTheFrameRateFromTheDisplayWithinLimits) {
+    auto app = platform::App::create({});
+    ASSERT_TRUE(app);
+    auto display = std::make_unique<platform::FixedDisplayInfo>();
+    platform::FixedDisplayInfo* rate = display.get();
+    app->setDisplayInfo(std::move(display));
     struct Case {
         int display;
         int expected;
     } cases[] = {{144, 144}, {30, 60}, {360, 240}, {60, 60}};
     for (const auto& c : cases) {
         ClientPrefs::resetForTests();
-        StandIns::fallbackRefreshRate = c.display;
+        rate->setRefreshRate(c.display);
         ClientPrefs::loadPrefs();
         EXPECT_EQ(ClientPrefs::data->framerate, c.expected) << c.display;
         EXPECT_EQ(flixel::FlxG::updateFramerate(), c.expected);
@@ -132,7 +141,7 @@ TEST_F(Prefs, FirstStartTakesTheFrameRateFromTheDisplayWithinLimits) {
     }
 
     bindMain().data.set("framerate", 75);
-    StandIns::fallbackRefreshRate = 144;
+    rate->setRefreshRate(144);
     ClientPrefs::loadPrefs();
     EXPECT_EQ(ClientPrefs::data->framerate, 75);
 }
@@ -268,7 +277,8 @@ TEST_F(Prefs, ResetKeysRestoresCopiesOfTheDefaults) {
     ClientPrefs::keyBinds["note_up"] = {Key::I};
     ClientPrefs::resetKeys(true);
     EXPECT_EQ(ClientPrefs::keyBinds["note_up"], (std::vector<int>{Key::I}));
-    EXPECT_EQ(ClientPrefs::gamepadBinds["note_up"], (std::vector<int>{platform::PadButton::DPAD_UP, platform::PadButton::Y}));
+    EXPECT_EQ(ClientPrefs::gamepadBinds["note_up"],
+              (std::vector<int>{platform::PadButton::DPAD_UP, platform::PadButton::Y}));
 
     ClientPrefs::gamepadBinds["back"] = {5};
     ClientPrefs::resetKeys();
