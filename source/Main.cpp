@@ -4,7 +4,8 @@
 #include "backend/Controls.hpp"
 #include "backend/CrashHandler.hpp"
 #include "backend/SaveVariables.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/Achievements.hpp"
+#include "backend/DiscordClient.hpp"
 #include "debug/FPSCounter.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "states/TitleState.hpp"
@@ -70,7 +71,7 @@ void Main::setupGame() {
     quarvlua::CallbackHandler::install();
     backend::Controls::instance = core::make<backend::Controls>();
     backend::ClientPrefs::loadDefaultKeys();
-    backend::ShellStandIns::achievementsLoad();
+    backend::Achievements::load();
 
     if (pendingApp)
         flxGame = core::make<flixel::FlxGame>(std::move(pendingApp), game.width, game.height, game.initialState,
@@ -90,7 +91,7 @@ void Main::setupGame() {
     backend::CrashHandler::install();
     crashHandlerInstalled = true;
 
-    backend::ShellStandIns::discordPrepare();
+    backend::DiscordClient::prepare();
 
     flixel::FlxG::signals->gameResized->add([](int, int) {
         if (flixel::FlxG::cameras) {

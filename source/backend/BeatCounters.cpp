@@ -1,8 +1,10 @@
 #include "backend/BeatCounters.hpp"
 
 #include "backend/ClientPrefs.hpp"
+#include "backend/Conductor.hpp"
 #include "backend/SaveVariables.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/Section.hpp"
+#include "states/PlayState.hpp"
 
 #include <cmath>
 
@@ -24,8 +26,8 @@ int BeatCounters::stepsForBeats(double beats) {
 }
 
 void BeatCounters::updateCurStep() {
-    const double position = ShellStandIns::songPosition;
-    ShellStandIns::BPMChange change = ShellStandIns::getBPMFromSeconds(position);
+    const double position = Conductor::songPosition;
+    const BPMChange change = Conductor::getBPMFromSeconds(position);
     const double offset = ClientPrefs::data ? static_cast<double>(ClientPrefs::data->noteOffset) : 0.0;
     const double steps = ((position - offset) - change.songTime) / change.stepCrochet;
     std::optional<int> whole = floorToStep(steps);
@@ -44,13 +46,21 @@ void BeatCounters::updateBeat() {
     curDecBeat = curDecStep * 0.25;
 }
 
+namespace {
+// The chart's section list; a chart without one counts as having no sections.
+core::Value chartSections() {
+    core::Value notes = states::PlayState::SONG.notes();
+    return notes.isArray() ? notes : core::Value();
+}
+int sectionCount(const core::Value& notes) { return notes.isArray() ? notes.length() : 0; }
+} // namespace
+
 double BeatCounters::getBeatsOnSection() const {
-    if (!ShellStandIns::songLoaded || curSection < 0) return 4;
-    const auto& notes = ShellStandIns::sections;
-    if (static_cast<std::size_t>(curSection) >= notes.size()) return 4;
-    const auto& entry = notes[static_cast<std::size_t>(curSection)];
-    if (!entry || !entry->sectionBeats) return 4;
-    return *entry->sectionBeats;
+    if (!states::PlayState::SONG || curSection < 0) return 4;
+    const core::Value notes = chartSections();
+    if (curSection >= sectionCount(notes)) return 4;
+    std::optional<double> beats = ChartSection(notes.at(curSection)).sectionBeats();
+    return beats ? *beats : 4;
 }
 
 void BeatCounters::updateSection() {
@@ -69,9 +79,10 @@ void BeatCounters::rollbackSection() {
     const int lastSection = curSection;
     curSection = 0;
     stepsToDo = 0;
-    const std::size_t count = ShellStandIns::sections.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ShellStandIns::sections[i]) continue;
+    const core::Value notes = chartSections();
+    const int count = sectionCount(notes);
+    for (int i = 0; i < count; ++i) {
+        if (notes.at(i).isNull()) continue;
         stepsToDo += sectionSteps();
         if (stepsToDo > curStep) break;
         ++curSection;
@@ -85,7 +96,7 @@ bool BeatCounters::tick() {
     updateBeat();
     if (curStep == oldStep) return false;
     if (curStep > 0) stepHit();
-    if (ShellStandIns::songLoaded) {
+    if (states::PlayState::SONG) {
         if (oldStep < curStep)
             updateSection();
         else

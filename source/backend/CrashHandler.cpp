@@ -1,6 +1,6 @@
 #include "backend/CrashHandler.hpp"
 
-#include "backend/ShellStandIns.hpp"
+#include "backend/DiscordClient.hpp"
 
 #include "core/Error.hpp"
 #include "platform/App.hpp"
@@ -309,7 +309,10 @@ void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame
     } catch (...) {
     }
     try {
-        if (ShellStandIns::discordShutdown) ShellStandIns::discordShutdown();
+        if (DiscordClient::shutdown) {
+            auto shutdown = DiscordClient::shutdown;
+            shutdown();
+        }
     } catch (...) {
     }
     if (exitProcess) {

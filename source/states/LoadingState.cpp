@@ -1,7 +1,7 @@
 #include "states/LoadingState.hpp"
 
 #include "backend/Paths.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/StageData.hpp"
 
 #include "flixel/FlxState.hpp"
 
@@ -11,8 +11,8 @@
 namespace states {
 
 core::Ref<flixel::FlxState> LoadingState::getNextState(const core::Ref<flixel::FlxState>& target) {
-    std::optional<std::string> forced = std::move(backend::ShellStandIns::forceNextDirectory);
-    backend::ShellStandIns::forceNextDirectory.reset();
+    std::optional<std::string> forced = std::move(backend::StageData::forceNextDirectory);
+    backend::StageData::forceNextDirectory.reset();
     const std::string directory = forced && !forced->empty() ? *forced : "shared";
     backend::Paths::setCurrentLevel(directory);
     core::trace("Setting asset folder to " + directory);

@@ -3,7 +3,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/Mods.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/DiscordClient.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/text/FlxText.hpp"
@@ -34,7 +34,7 @@ void TitleState::create() {
     if (flixel::FlxG::save) flixel::FlxG::save->bind("marvik", backend::CoolUtil::getSavePath());
     backend::ClientPrefs::loadPrefs();
 
-    backend::ShellStandIns::changePresence("In the Menus", "");
+    backend::DiscordClient::changePresence("In the Menus", std::nullopt);
 
     titleText = core::make<flixel::text::FlxText>(0, 0, 0, "ZELQ Brimvale", 64);
     titleText->set_font("VCR OSD Mono");

@@ -1,7 +1,7 @@
 #include "backend/ShellFixture.hpp"
 
 #include "backend/CrashHandler.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/DiscordClient.hpp"
 
 #include "core/Error.hpp"
 
@@ -82,7 +82,7 @@ protected:
         CrashHandler::showAlert = [](const std::string& message, const std::string& title) {
             std::ofstream("alert.txt", std::ios::binary) << title << "\n" << message;
         };
-        backend::ShellStandIns::discordShutdown = [] { std::ofstream("presence.txt") << "shut down"; };
+        backend::DiscordClient::shutdown = [] { std::ofstream("presence.txt") << "shut down"; };
     }
     std::string alert() const { return readFile(dir.file("alert.txt")); }
     bool presenceShutDown() const { return std::filesystem::exists(dir.file("presence.txt")); }

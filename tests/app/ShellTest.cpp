@@ -8,7 +8,8 @@
 #include "backend/CoolUtil.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/DiscordClient.hpp"
+#include "backend/StageData.hpp"
 #include "debug/FPSCounter.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "states/LoadingState.hpp"
@@ -262,17 +263,13 @@ TEST_F(StartUp, DocumentClassSetsUpFromItsOwnEvent) {
 }
 
 TEST_F(StartUp, TitleScreenBindsTheMainSaveAndSetsThePresence) {
-    std::string presence;
-    backend::ShellStandIns::changePresence = [&presence](const std::string& details, const std::string&) {
-        presence = details;
-    };
     main = Main::main();
     main->flxGame->step(1.0 / 60);
     auto* title = dynamic_cast<states::TitleState*>(flixel::FlxG::state());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(flixel::FlxG::save->name, "marvik");
     EXPECT_EQ(flixel::FlxG::save->path, backend::CoolUtil::getSavePath());
-    EXPECT_EQ(presence, "In the Menus");
+    EXPECT_EQ(backend::DiscordClient::presence().details, "In the Menus");
     EXPECT_EQ(title->titleText->get_text(), "ZELQ Brimvale");
     EXPECT_TRUE(backend::Mods::updatedOnState);
 }
@@ -284,11 +281,11 @@ TEST_F(Shell, LoadingStateSelectsTheForcedDirectoryOnce) {
     };
     for (const Row& r : {Row{"week1", "week1"}, Row{"", "shared"}, Row{std::nullopt, "shared"}}) {
         core::LogCapture capture;
-        backend::ShellStandIns::forceNextDirectory = r.forced;
+        backend::StageData::forceNextDirectory = r.forced;
         auto target = core::make<flixel::FlxState>();
         EXPECT_EQ(states::LoadingState::getNextState(target), target);
         EXPECT_EQ(backend::Paths::currentLevel, r.level);
-        EXPECT_FALSE(backend::ShellStandIns::forceNextDirectory.has_value());
+        EXPECT_FALSE(backend::StageData::forceNextDirectory.has_value());
         EXPECT_TRUE(capture.contains("Setting asset folder to " + r.level));
     }
 }

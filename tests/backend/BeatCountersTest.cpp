@@ -5,7 +5,8 @@
 #include "backend/MusicBeatState.hpp"
 #include "backend/MusicBeatSubstate.hpp"
 #include "backend/SaveVariables.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/Conductor.hpp"
+#include "states/PlayState.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -26,7 +27,7 @@
 namespace {
 
 using backend::BeatCounters;
-using backend::ShellStandIns;
+using backend::Conductor;
 
 template <class Base> struct Recorder : Base {
     std::vector<std::string> hooks;
@@ -45,7 +46,7 @@ template <class Base> struct Recorder : Base {
     // One frame at this song position; the hooks of that frame.
     std::vector<std::string> at(double positionMs) {
         hooks.clear();
-        ShellStandIns::songPosition = positionMs;
+        Conductor::songPosition = positionMs;
         this->update(0);
         return hooks;
     }
@@ -68,11 +69,23 @@ struct Case {
     int section = 0;
     int stepsToDo = 0;
     int noteOffset = 0;
-    std::vector<ShellStandIns::BPMChange> tempoMap = {};
-    double bpm = 100;
+    std::vector<backend::BPMChange> tempoMap = {};
 };
 
 std::vector<Entry> sections(int count, double beats = 4) { return std::vector<Entry>(count, Entry(beats)); }
+
+backend::ChartSong chart(const std::vector<Entry>& entries) {
+    std::vector<core::Value> notes;
+    for (const Entry& e : entries) {
+        if (!e)
+            notes.emplace_back();
+        else if (std::isnan(*e))
+            notes.push_back(core::Value::object({{"mustHitSection", true}}));
+        else
+            notes.push_back(core::Value::object({{"sectionBeats", *e}}));
+    }
+    return backend::ChartSong(core::Value::object({{"notes", core::Value::array(std::move(notes))}}));
+}
 
 const Case kCases[] = {
     {"negative position", {-300}, -2, -2, -1, {}},
@@ -96,7 +109,10 @@ const Case kCases[] = {
     {"note offset inside the formula", {250}, 1, 1.0, 0, {"step 1"}, std::nullopt, 0, 0, 100},
     {"tempo change chosen by the raw position", {2420}, 15, 15.6, 3, {"step 15"}, std::nullopt, 0, 0, 50,
      {{16, 2400, 200, 75}}},
-    {"a tempo of zero holds the step", {300}, 0, 0, 0, {}, std::nullopt, 0, 0, 0, {}, 0},
+    {"a tempo of zero holds the step", {300}, 0, 0, 0, {}, std::nullopt, 0, 0, 0, {{0, 0, 0, kInf}}},
+    {"a zero step length is held at the limit", {300}, BeatCounters::kStepLimit, kInf, BeatCounters::kStepLimit / 4,
+     {"step " + std::to_string(BeatCounters::kStepLimit), "beat " + std::to_string(BeatCounters::kStepLimit / 4)},
+     std::nullopt, 0, 0, 0, {{0, 0, 100, 0}}},
     {"a position that is not a number changes nothing", {300, kNaN}, 2, 2, 0, {}},
     {"an infinite position is held at the limit", {kInf}, BeatCounters::kStepLimit, kInf,
      BeatCounters::kStepLimit / 4, {"step " + std::to_string(BeatCounters::kStepLimit), "beat " +
@@ -112,19 +128,8 @@ protected:
 
     void load(const Case& c) {
         backend::ClientPrefs::data->noteOffset = c.noteOffset;
-        ShellStandIns::bpmChangeMap = c.tempoMap;
-        ShellStandIns::setBpm(c.bpm);
-        ShellStandIns::songLoaded = c.chart.has_value();
-        ShellStandIns::sections.clear();
-        if (c.chart) {
-            for (const Entry& e : *c.chart) {
-                if (!e)
-                    ShellStandIns::sections.push_back(std::nullopt);
-                else
-                    ShellStandIns::sections.push_back(ShellStandIns::Section{
-                        std::isnan(*e) ? std::nullopt : std::optional<double>(*e)});
-            }
-        }
+        Conductor::bpmChangeMap = c.tempoMap;
+        states::PlayState::SONG = c.chart ? chart(*c.chart) : backend::ChartSong();
     }
 };
 
@@ -211,9 +216,8 @@ TEST_F(BeatScreen, StageObjectsGetTheCountersBeforeTheirHooksInListOrder) {
     std::vector<std::string> log;
     backend::BaseStage::add<LoggingStage>(&log, "A");
     backend::BaseStage::add<LoggingStage>(&log, "B");
-    ShellStandIns::songLoaded = true;
-    ShellStandIns::sections = {ShellStandIns::Section{4}, ShellStandIns::Section{4}};
-    ShellStandIns::songPosition = 2400;
+    states::PlayState::SONG = chart(sections(2));
+    Conductor::songPosition = 2400;
     game.step();
     EXPECT_EQ(log, (std::vector<std::string>{"A create", "B create", "A step 16", "B step 16", "A beat 4", "B beat 4",
                                              "A section 1", "B section 1"}));
@@ -226,7 +230,7 @@ TEST_F(BeatScreen, InactiveStageObjectsAreSkipped) {
     backend::BaseStage::add<LoggingStage>(&log, "B");
     a->active = false;
     log.clear();
-    ShellStandIns::songPosition = 150;
+    Conductor::songPosition = 150;
     game.step();
     EXPECT_EQ(log, (std::vector<std::string>{"B step 1"}));
 }

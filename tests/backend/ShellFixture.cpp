@@ -8,7 +8,11 @@
 #include "backend/CrashHandler.hpp"
 #include "backend/CustomFadeTransition.hpp"
 #include "backend/MusicBeatState.hpp"
-#include "backend/ShellStandIns.hpp"
+#include "backend/Achievements.hpp"
+#include "backend/Conductor.hpp"
+#include "backend/DiscordClient.hpp"
+#include "backend/StageData.hpp"
+#include "states/PlayState.hpp"
 #include "states/TitleState.hpp"
 
 #include "support/Reset.hpp"
@@ -16,7 +20,11 @@
 namespace shelltest {
 
 void resetShell() {
-    backend::ShellStandIns::resetForTests();
+    backend::Conductor::resetForTests();
+    states::PlayState::resetForTests();
+    backend::StageData::resetForTests();
+    backend::DiscordClient::resetForTests();
+    backend::Achievements::resetForTests();
     backend::MusicBeatState::resetForTests();
     backend::CustomFadeTransition::resetForTests();
     backend::CrashHandler::resetForTests();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Puts the shell's process-wide state back (song clock stand-in, transition statics, start-up
+// Puts the shell's process-wide state back (the song clock and chart, transition statics, start-up
 // records, crash handler settings); registered as a harness reset hook, so test::Game and
 // test::resetAll() include it.
 
