@@ -1,0 +1,212 @@
+// The first content on screen: the achievement icons with the fallback icon and sample lines in
+// both game fonts, drawn through the framework in a real window from the repository's assets.
+// The frame is checked pixel by pixel and kept as screenshots/content.png in the build folder, so
+// the team can look at it.
+#include "ManifestResources.hpp"
+#include "backend/ClientPrefs.hpp"
+#include "backend/Mods.hpp"
+#include "backend/Paths.hpp"
+#include "flixel/FlxCamera.hpp"
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/FlxState.hpp"
+#include "flixel/graphics/FlxGraphic.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
+#include "flixel/text/FlxText.hpp"
+#include "flixel/text/FontRegistry.hpp"
+#include "platform/App.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/Renderer.hpp"
+#include "platform/time/TestClock.hpp"
+#include "support/ContentRoot.hpp"
+#include "support/Reset.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using flixel::FlxG;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr std::uint32_t kBackground = 0xFF283040;
+
+const char* const kIcons[] = {"sorvek_night_play", "week1_nomiss", "week2_nomiss", "week3_nomiss",
+                              "week4_nomiss",      "week5_nomiss", "week6_nomiss", "week7_nomiss",
+                              "ur_bad",            "ur_good",      "roadkill_enthusiast", "oversinging",
+                              "hype",              "two_keys",     "toastie",      "debugger"};
+
+struct Frame {
+    std::vector<std::uint8_t> rgba; // the window, top row first
+    int at(int x, int y, int channel) const { return rgba[(std::size_t(y) * kWidth + x) * 4 + channel]; }
+    bool nearBackground(int x, int y, int tolerance = 12) const {
+        const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(at(x, y, c) - bg[c]) > tolerance) return false;
+        return true;
+    }
+};
+
+class ContentRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::resetAll();
+        openfl::utils::Assets::resetForTests();
+        backend::Paths::resetForTests();
+        backend::Mods::resetForTests();
+        backend::ClientPrefs::resetForTests();
+        // The repository's assets and manifests, seen from a temporary root so nothing the game
+        // writes lands in the working tree.
+        content.emplace();
+        for (const char* folder : {"assets", "manifest"})
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+        ManifestResources::init();
+        ASSERT_EQ(ManifestResources::preload(), 3);
+
+        platform::setHeadless(false);
+        platform::AppConfig config;
+        config.headless = 0;
+        config.audio = false;
+        config.window.width = kWidth;
+        config.window.height = kHeight;
+        config.window.resizable = false;
+        std::string error;
+        auto app = platform::App::create(config, &error);
+        if (!app) GTEST_SKIP() << "no window: " << error;
+        game = core::make<flixel::FlxGame>(std::move(app), kWidth, kHeight,
+                                           [] { return core::make<flixel::FlxState>(); });
+        game->step(1.0 / 60);
+        FlxG::camera->bgColor = flixel::util::FlxColor(kBackground);
+        // Read back after the frame is drawn, before it is shown.
+        FlxG::signals->postDraw->add([this] { frame.rgba = game->renderer().readPixels(nullptr, 0, 0, kWidth, kHeight); });
+    }
+    void TearDown() override {
+        if (game) game->destroy();
+        game = nullptr;
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        openfl::utils::Assets::resetForTests();
+        test::resetAll();
+        content.reset();
+    }
+    void draw() {
+        clock.advanceSeconds(1.0 / 60);
+        game->step(1.0 / 60);
+        ASSERT_EQ(frame.rgba.size(), std::size_t(kWidth) * kHeight * 4);
+    }
+    void saveScreenshot(const std::string& name) {
+        fs::path dir = fs::path(ZELQ_BINARY_DIR) / "screenshots";
+        fs::create_directories(dir);
+        std::vector<std::uint8_t> opaque = frame.rgba;
+        for (std::size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        EXPECT_TRUE(platform::Image::savePng((dir / name).string(), kWidth, kHeight, opaque.data()));
+    }
+    // A font file as the path layer names it, on disk (the text renderer opens files directly).
+    static std::string fontFile(const std::string& key) {
+        return flixel::system::ContentRoot::resolve(backend::Paths::font(key));
+    }
+
+    std::optional<test::ContentRoot> content;
+    platform::TestClock clock;
+    platform::ScopedClock scope{clock};
+    core::Ref<flixel::FlxGame> game;
+    Frame frame;
+};
+
+} // namespace
+
+TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
+    struct Placed {
+        std::string key; // image key under images/
+        int x, y;
+    };
+    std::vector<Placed> icons;
+    for (int i = 0; i < 16; ++i)
+        icons.push_back({std::string("achievements/") + kIcons[i], 10 + (i % 8) * 158, 10 + (i / 8) * 160});
+    icons.push_back({"unknownMod", 10, 330});
+    for (const Placed& p : icons) {
+        auto graphic = backend::Paths::image(p.key);
+        ASSERT_TRUE(graphic) << p.key;
+        auto sprite = core::make<flixel::FlxSprite>(p.x, p.y);
+        sprite->loadGraphic(graphic);
+        FlxG::state()->add(sprite);
+    }
+
+    struct Line {
+        const char* font;
+        int size, y;
+        const char* text;
+    };
+    const Line lines[] = {
+        {"vcr.ttf", 32, 340, "VCR OSD MONO  SCORE: 123450  MISSES: 0"},
+        {"vcr.ttf", 24, 390, "Tindlewop - Glissom - Vorn Hal  (Sick! 97.52%)"},
+        {"pixel.otf", 24, 450, "PIXEL ARIAL 11 BOLD  Week 1: Your New Week"},
+        {"pixel.otf", 16, 500, "abcdefghijklmnopqrstuvwxyz 0123456789 !?.,:;"},
+    };
+    std::vector<core::Ref<flixel::text::FlxText>> texts;
+    for (const Line& l : lines) {
+        auto t = core::make<flixel::text::FlxText>(180, l.y, 0, l.text, l.size);
+        t->setFormat(fontFile(l.font), l.size, flixel::util::FlxColor::WHITE);
+        FlxG::state()->add(t);
+        texts.push_back(t);
+    }
+    draw();
+    saveScreenshot("content.png");
+
+    // Each icon is its own picture, as the file holds it, over the background.
+    for (const Placed& p : icons) {
+        SCOPED_TRACE(p.key);
+        platform::Image source = platform::Image::load(
+            flixel::system::ContentRoot::resolve(backend::Paths::getPath("images/" + p.key + ".png", "IMAGE")));
+        ASSERT_EQ(source.width, 150);
+        ASSERT_EQ(source.height, 150);
+        int drawn = 0;
+        for (int y = 0; y < 150; y += 5)
+            for (int x = 0; x < 150; x += 5)
+                if (!frame.nearBackground(p.x + x, p.y + y)) ++drawn;
+        EXPECT_GT(drawn, 30 * 30 / 4) << "a quarter of the icon differs from the background";
+        for (auto [sx, sy] : {std::pair{75, 75}, {40, 40}, {110, 40}, {40, 110}, {110, 110}, {75, 20}}) {
+            const std::uint8_t* px = &source.rgba[(std::size_t(sy) * 150 + sx) * 4];
+            const double a = px[3] / 255.0;
+            const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(frame.at(p.x + sx, p.y + sy, c), px[c] * a + bg[c] * (1 - a), 4)
+                    << "at " << sx << "," << sy << " channel " << c;
+        }
+    }
+
+    // Every line leaves bright text pixels in its box, and each game font draws differently from
+    // the framework's default face (a font that failed to load would fall back to it).
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const auto& t = *texts[i];
+        int bright = 0;
+        for (int y = int(t.y); y < int(t.y + t.height) && y < kHeight; ++y)
+            for (int x = int(t.x); x < int(t.x + t.width) && x < kWidth; ++x)
+                if (frame.at(x, y, 0) > 200 && frame.at(x, y, 1) > 200 && frame.at(x, y, 2) > 200) ++bright;
+        EXPECT_GT(bright, 150);
+        EXPECT_TRUE(frame.nearBackground(int(t.x) - 4, int(t.y + t.height / 2))) << "nothing left of the line";
+
+        EXPECT_EQ(flixel::text::FontRegistry::resolve(t.get_font()), fontFile(lines[i].font));
+        flixel::text::FlxText plain(0, 0, 0, lines[i].text, lines[i].size);
+        plain.setFormat(flixel::text::FontRegistry::defaultFontPath(), lines[i].size);
+        plain.updateHitbox();
+        EXPECT_NE(plain.textWidth(), t.textWidth()) << "drawn with the default face";
+    }
+    // The two game fonts differ from each other too.
+    flixel::text::FlxText vcr(0, 0, 0, "Sample 123", 24), pixel(0, 0, 0, "Sample 123", 24);
+    vcr.setFormat(fontFile("vcr.ttf"), 24);
+    pixel.setFormat(fontFile("pixel.otf"), 24);
+    vcr.updateHitbox();
+    pixel.updateHitbox();
+    EXPECT_NE(vcr.textWidth(), pixel.textWidth());
+}

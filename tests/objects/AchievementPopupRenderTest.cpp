@@ -1,0 +1,162 @@
+// The achievement popup in a real window: after an unlock it drops in over the game and rests at
+// (20, 20) with its icon and text. The frame is kept as screenshots/achievement-popup.png in the
+// build folder.
+#include "ManifestResources.hpp"
+#include "backend/Achievements.hpp"
+#include "backend/ClientPrefs.hpp"
+#include "backend/Mods.hpp"
+#include "backend/Paths.hpp"
+#include "flixel/FlxCamera.hpp"
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/FlxState.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
+#include "objects/AchievementPopup.hpp"
+#include "platform/App.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/Renderer.hpp"
+#include "platform/time/TestClock.hpp"
+#include "support/ContentRoot.hpp"
+#include "support/Reset.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using backend::Achievements;
+using flixel::FlxG;
+
+constexpr int kWidth = 1280, kHeight = 720;
+using Rgb = std::array<int, 3>;
+const Rgb kBackground{48, 80, 160};
+
+class AchievementPopupRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::resetAll();
+        openfl::utils::Assets::resetForTests();
+        Achievements::resetForTests();
+        backend::Paths::resetForTests();
+        backend::Mods::resetForTests();
+        backend::ClientPrefs::resetForTests();
+        // The repository's own icons, through a temporary root that keeps writes out of the tree.
+        content.emplace();
+        for (const char* folder : {"assets", "manifest"})
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+        ManifestResources::init();
+        ASSERT_EQ(ManifestResources::preload(), 3);
+
+        platform::setHeadless(false);
+        platform::AppConfig config;
+        config.headless = 0;
+        config.audio = false;
+        config.window.width = kWidth;
+        config.window.height = kHeight;
+        config.window.resizable = false;
+        std::string error;
+        auto app = platform::App::create(config, &error);
+        if (!app) GTEST_SKIP() << "no window: " << error;
+        game = core::make<flixel::FlxGame>(std::move(app), kWidth, kHeight,
+                                           [] { return core::make<flixel::FlxState>(); });
+        step();
+        FlxG::camera->bgColor = flixel::util::FlxColor(0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
+        Achievements::load(); // the built-in list
+        FlxG::signals->postDraw->add([this] { frame = game->renderer().readPixels(nullptr, 0, 0, kWidth, kHeight); });
+    }
+    void TearDown() override {
+        Achievements::resetForTests();
+        if (game) game->destroy();
+        game = nullptr;
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        backend::Mods::resetForTests();
+        openfl::utils::Assets::resetForTests();
+        test::resetAll();
+        content.reset();
+    }
+    void step() {
+        clock.advanceSeconds(1.0 / 60);
+        game->step(1.0 / 60);
+    }
+    Rgb at(int x, int y) const {
+        std::size_t i = (std::size_t(y) * kWidth + x) * 4;
+        return {frame[i], frame[i + 1], frame[i + 2]};
+    }
+    static void expectNear(Rgb got, Rgb want, int tolerance = 4) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c;
+    }
+
+    std::optional<test::ContentRoot> content;
+    platform::TestClock clock;
+    platform::ScopedClock scope{clock};
+    core::Ref<flixel::FlxGame> game;
+    std::vector<std::uint8_t> frame;
+};
+
+} // namespace
+
+TEST_F(AchievementPopupRender, AnUnlockShowsThePopupAtRestInTheTopLeftCorner) {
+    ASSERT_TRUE(Achievements::unlock("hype"));
+    ASSERT_EQ(Achievements::_popups.size(), 1u);
+    objects::AchievementPopup& popup = *Achievements::_popups[0];
+    EXPECT_TRUE(popup.hasIcon);
+
+    // Dropping in: on the first frames it is still above the window.
+    step();
+    ASSERT_EQ(frame.size(), std::size_t(kWidth) * kHeight * 4);
+    expectNear(at(200, 40), kBackground);
+    for (int i = 0; i < 90; ++i)
+        step(); // 1.5 s: the drop is over, it rests until 3 s
+    EXPECT_NEAR(popup.y, 20, 0.5);
+    EXPECT_EQ(popup.x, 20);
+
+    fs::create_directories(fs::path(ZELQ_BINARY_DIR) / "screenshots");
+    std::vector<std::uint8_t> opaque = frame;
+    for (std::size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+    EXPECT_TRUE(platform::Image::savePng((fs::path(ZELQ_BINARY_DIR) / "screenshots/achievement-popup.png").string(),
+                                         kWidth, kHeight, opaque.data()));
+
+    // The black 420 x 130 box spans (20, 20)-(440, 150); around it the game shows.
+    for (auto [x, y] : {std::pair{27, 85}, {435, 140}, {300, 30}, {300, 145}, {145, 140}})
+        expectNear(at(x, y), {0, 0, 0});
+    for (auto [x, y] : {std::pair{15, 85}, {445, 85}, {200, 16}, {200, 154}, {2, 2}, {700, 400}})
+        expectNear(at(x, y), kBackground);
+    // Rounded corners: the very corner pixel is not part of the box.
+    expectNear(at(20, 20), kBackground, 40);
+
+    // The icon, scaled to 100 x 100 at (35, 35): its middle shows the picture's middle.
+    platform::Image icon = platform::Image::load(
+        flixel::system::ContentRoot::resolve(backend::Paths::getPath("images/achievements/hype.png", "IMAGE")));
+    ASSERT_EQ(icon.width, 150);
+    const std::uint8_t* mid = &icon.rgba[(75 * 150 + 75) * 4];
+    const double a = mid[3] / 255.0;
+    expectNear(at(85, 85), {int(mid[0] * a), int(mid[1] * a), int(mid[2] * a)}, 12);
+    int iconPixels = 0;
+    for (int y = 35; y < 135; y += 4)
+        for (int x = 35; x < 135; x += 4) {
+            Rgb p = at(x, y);
+            if (p[0] + p[1] + p[2] > 30) ++iconPixels;
+        }
+    EXPECT_GT(iconPixels, 25 * 25 / 4) << "the icon is not blank";
+
+    // Name and description in white to the right of the icon (from x 150, lines at y 55 and 85).
+    int nameText = 0, descriptionText = 0;
+    for (int y = 55; y < 80; ++y)
+        for (int x = 150; x < 420; ++x)
+            if (at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200) ++nameText;
+    for (int y = 85; y < 125; ++y)
+        for (int x = 150; x < 420; ++x)
+            if (at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200) ++descriptionText;
+    EXPECT_GT(nameText, 40);
+    EXPECT_GT(descriptionText, 40);
+}
