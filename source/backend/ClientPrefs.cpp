@@ -4,7 +4,7 @@
 #include "backend/Achievements.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/DiscordClient.hpp"
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "debug/FPSCounter.hpp"
@@ -140,25 +140,25 @@ void ClientPrefs::loadDefaultKeys() {
 void ClientPrefs::loadPrefs() {
     Achievements::load();
 
-    const core::Value saved = StandIns::mainSave().data; // null while the main save is not bound
+    const core::Value saved = FrameworkAccess::mainSave().data; // null while the main save is not bound
     for (const std::string& name : SaveVariables::fieldNames()) {
         if (name == "gameplaySettings") continue;
         if (saved.has(name)) data->setField(name, saved.get(name));
     }
     if (Main::fpsVar) Main::fpsVar->visible = data->showFPS;
-    StandIns::setAutoPause(data->autoPause);
+    FrameworkAccess::setAutoPause(data->autoPause);
 
     if (saved.get("framerate").isNull()) {
-        int rate = StandIns::displayRefreshRate();
+        int rate = FrameworkAccess::displayRefreshRate();
         data->framerate = std::clamp(rate, 60, 240);
     }
     // The drawing rate may never pass the update rate, even between the two calls.
-    if (data->framerate > StandIns::drawFramerate()) {
-        StandIns::setUpdateFramerate(data->framerate);
-        StandIns::setDrawFramerate(data->framerate);
+    if (data->framerate > FrameworkAccess::drawFramerate()) {
+        FrameworkAccess::setUpdateFramerate(data->framerate);
+        FrameworkAccess::setDrawFramerate(data->framerate);
     } else {
-        StandIns::setDrawFramerate(data->framerate);
-        StandIns::setUpdateFramerate(data->framerate);
+        FrameworkAccess::setDrawFramerate(data->framerate);
+        FrameworkAccess::setUpdateFramerate(data->framerate);
     }
 
     if (saved.has("gameplaySettings")) {
@@ -173,18 +173,18 @@ void ClientPrefs::loadPrefs() {
     if (saved.has("volume")) {
         core::Value v = saved.get("volume");
         if (v.isNumber())
-            StandIns::setSoundVolume(v.asFloat());
+            FrameworkAccess::setSoundVolume(v.asFloat());
         else if (v.isBool())
-            StandIns::setSoundVolume(v.asBool() ? 1.0 : 0.0);
+            FrameworkAccess::setSoundVolume(v.asBool() ? 1.0 : 0.0);
         else
             core::trace("Ignoring the saved volume " + v.toString());
     }
     if (saved.has("mute")) {
         core::Value v = saved.get("mute");
         if (v.isBool())
-            StandIns::setSoundMuted(v.asBool());
+            FrameworkAccess::setSoundMuted(v.asBool());
         else if (v.isNumber())
-            StandIns::setSoundMuted(v.asFloat() != 0);
+            FrameworkAccess::setSoundMuted(v.asFloat() != 0);
         else
             core::trace("Ignoring the saved mute flag " + v.toString());
     }
@@ -199,7 +199,7 @@ void ClientPrefs::loadPrefs() {
 }
 
 bool ClientPrefs::saveSettings() {
-    flixel::util::FlxSave& main = StandIns::mainSave();
+    flixel::util::FlxSave& main = FrameworkAccess::mainSave();
     for (const std::string& name : SaveVariables::fieldNames()) {
         core::Value v = data->getField(name);
         main.data.set(name, name == "gameplaySettings" ? v.deepCopy() : v);
@@ -215,11 +215,11 @@ bool ClientPrefs::saveSettings() {
     controls->destroy();
 
     if (mainOk && controlsOk) {
-        StandIns::logAdd("Settings saved!");
+        FrameworkAccess::logAdd("Settings saved!");
         return true;
     }
-    StandIns::logAdd(std::string("Settings could not be saved (") + (mainOk ? "" : "preferences") +
-                     (!mainOk && !controlsOk ? ", " : "") + (controlsOk ? "" : "controls") + ")");
+    FrameworkAccess::logAdd(std::string("Settings could not be saved (") + (mainOk ? "" : "preferences") +
+                            (!mainOk && !controlsOk ? ", " : "") + (controlsOk ? "" : "controls") + ")");
     return false;
 }
 
@@ -250,10 +250,10 @@ void ClientPrefs::reloadVolumeKeys() {
 
 void ClientPrefs::toggleVolumeKeys(bool turnOn) {
     if (turnOn)
-        StandIns::setVolumeKeys(states::TitleState::muteKeys, states::TitleState::volumeDownKeys,
-                                states::TitleState::volumeUpKeys);
+        FrameworkAccess::setVolumeKeys(states::TitleState::muteKeys, states::TitleState::volumeDownKeys,
+                                       states::TitleState::volumeUpKeys);
     else
-        StandIns::setVolumeKeys({}, {}, {});
+        FrameworkAccess::setVolumeKeys({}, {}, {});
 }
 
 core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value defaultValue,

@@ -1,6 +1,6 @@
 #include "backend/Controls.hpp"
 
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
 #include "flixel/input/FlxInputState.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
@@ -15,7 +15,7 @@ core::Ref<Controls> Controls::instance;
 Controls::Controls() : keyboardBinds(&ClientPrefs::keyBinds), gamepadBinds(&ClientPrefs::gamepadBinds) {}
 
 bool Controls::check(std::string_view key, FlxInputState state) {
-    auto* keyboard = StandIns::keys();
+    auto* keyboard = FrameworkAccess::keys();
     if (keyboardBinds && keyboard) {
         auto it = keyboardBinds->find(key);
         if (it != keyboardBinds->end() && keyboard->checkKeyArrayState(it->second, state)) {
@@ -32,7 +32,7 @@ bool Controls::check(std::string_view key, FlxInputState state) {
 }
 
 bool Controls::gamepadCheck(const std::vector<int>* keys, FlxInputState state) {
-    auto* pads = StandIns::gamepads();
+    auto* pads = FrameworkAccess::gamepads();
     if (!keys || !pads) return false;
     for (int id : *keys) {
         if (pads->anyHasState(id, state)) {

@@ -1,8 +1,8 @@
 #include "backend/CoolUtil.hpp"
 
 #include "ApplicationMain.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Paths.hpp"
-#include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
@@ -148,7 +148,7 @@ bool CoolUtil::browserLoad(const std::string& site) {
         hasScheme = i > 1 && i < link.size() && link[i] == ':';
     }
     if (!hasScheme) link = "https://" + link;
-    platform::Launcher* launcher = StandIns::currentLauncher();
+    platform::Launcher* launcher = FrameworkAccess::currentLauncher();
     if (!launcher) {
         core::trace("No launcher to open " + link);
         return false;
@@ -165,7 +165,7 @@ bool CoolUtil::openFolder(const std::string& folder, bool absolute) {
         }
         path = core::FileSystem::fullPath(flixel::system::ContentRoot::resolve(folder));
     }
-    platform::Launcher* launcher = StandIns::currentLauncher();
+    platform::Launcher* launcher = FrameworkAccess::currentLauncher();
     if (!launcher) {
         core::trace("No launcher to open " + path);
         return false;

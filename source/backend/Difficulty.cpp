@@ -1,7 +1,7 @@
 #include "backend/Difficulty.hpp"
 
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Paths.hpp"
-#include "backend/StandIns.hpp"
 #include "backend/WeekData.hpp"
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"

@@ -1,8 +1,8 @@
 #include "backend/Highscore.hpp"
 
 #include "backend/Difficulty.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Paths.hpp"
-#include "backend/StandIns.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 void store(core::Value& map, const char* saveKey, const std::string& key, core::Value value) {
     map.set(key, std::move(value));
-    flixel::util::FlxSave& save = StandIns::mainSave();
+    flixel::util::FlxSave& save = FrameworkAccess::mainSave();
     save.data.set(saveKey, map);
     if (!save.flush()) core::trace(std::string("Could not write ") + saveKey + " to the save");
 }
@@ -80,7 +80,7 @@ int Highscore::getWeekScore(const std::string& week, int diff) {
 }
 
 void Highscore::load() {
-    const core::Value& data = StandIns::mainSave().data;
+    const core::Value& data = FrameworkAccess::mainSave().data;
     auto take = [&data](const char* key, core::Value& map) {
         core::Value stored = data.get(key);
         if (stored.isNull()) return;

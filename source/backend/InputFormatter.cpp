@@ -1,6 +1,6 @@
 #include "backend/InputFormatter.hpp"
 
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/input/gamepad/FlxGamepad.hpp"
@@ -84,7 +84,7 @@ std::string InputFormatter::getKeyName(int key) {
 
 std::string InputFormatter::getGamepadName(int id) {
     FlxGamepadModel model = FlxGamepadModel::UNKNOWN;
-    if (auto* pads = StandIns::gamepads(); pads && pads->firstActive) model = pads->firstActive->model;
+    if (auto* pads = FrameworkAccess::gamepads(); pads && pads->firstActive) model = pads->firstActive->model;
     return getGamepadName(id, static_cast<int>(model));
 }
 

@@ -2,8 +2,8 @@
 
 #include "backend/AnimateAtlasTarget.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Mods.hpp"
-#include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
@@ -419,7 +419,7 @@ Paths::Sound Paths::music(const std::string& key, const std::string& library) {
     return returnSound("music", key, library);
 }
 Paths::Sound Paths::soundRandom(const std::string& key, int min, int max, const std::string& library) {
-    return sound(key + std::to_string(StandIns::random().int_(min, max)), library);
+    return sound(key + std::to_string(FrameworkAccess::random().int_(min, max)), library);
 }
 Paths::Sound Paths::inst(const std::string& song) {
     return returnSound(std::nullopt, formatToSongPath(song) + "/Inst", "songs");

@@ -1,9 +1,9 @@
 #include "backend/WeekData.hpp"
 
 #include "backend/CoolUtil.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
-#include "backend/StandIns.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"

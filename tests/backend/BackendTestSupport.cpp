@@ -2,25 +2,25 @@
 
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
-#include "backend/DiscordClient.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Difficulty.hpp"
+#include "backend/DiscordClient.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Highscore.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
-#include "backend/StandIns.hpp"
 #include "backend/WeekData.hpp"
 #include "core/FileSystem.hpp"
+#include "flixel/FlxG.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
-#include "platform/graphics/Image.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/audio/SoundBuffer.hpp"
+#include "platform/graphics/Image.hpp"
 #include "states/PlayState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
-#include "flixel/FlxG.hpp"
-#include "flixel/util/FlxSave.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -36,7 +36,7 @@ void resetBackendStatics() {
     backend::Paths::resetForTests();
     backend::Mods::resetForTests();
     backend::ClientPrefs::resetForTests();
-    backend::StandIns::resetForTests();
+    backend::FrameworkAccess::resetForTests();
     backend::Controls::instance = nullptr;
     backend::WeekData::resetForTests();
     backend::Difficulty::resetForTests();
@@ -87,7 +87,9 @@ void BackendTest::write(const std::string& relative, const std::string& text) {
     ASSERT_TRUE(core::FileSystem::saveContent(p.string(), text)) << relative;
 }
 
-void BackendTest::makeDir(const std::string& relative) { fs::create_directories(fs::path(root) / relative); }
+void BackendTest::makeDir(const std::string& relative) {
+    fs::create_directories(fs::path(root) / relative);
+}
 
 std::optional<std::string> BackendTest::read(const std::string& relative) const {
     return core::FileSystem::getContent((fs::path(root) / relative).string());
@@ -125,7 +127,8 @@ void BackendTest::registerAssets(const std::string& library, const std::vector<s
     for (const std::string& path : paths) {
         std::string ext = path.substr(path.rfind('.') + 1);
         AssetType type = ext == "png"   ? AssetType::IMAGE
-                         : ext == "ogg" ? (path.find("music/") != std::string::npos || path.find("songs/") != std::string::npos
+                         : ext == "ogg" ? (path.find("music/") != std::string::npos ||
+                                                   path.find("songs/") != std::string::npos
                                                ? AssetType::MUSIC
                                                : AssetType::SOUND)
                                         : AssetType::TEXT;

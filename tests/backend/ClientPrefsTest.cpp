@@ -3,7 +3,7 @@
 #include "Main.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
@@ -18,8 +18,8 @@
 #include "states/TitleState.hpp"
 
 using backend::ClientPrefs;
+using backend::FrameworkAccess;
 using backend::SaveVariables;
-using backend::StandIns;
 using backendtest::BackendTest;
 namespace Key = platform::Key;
 
@@ -29,8 +29,8 @@ class Prefs : public BackendTest {
   protected:
     // The main save bound as the title screen binds it.
     flixel::util::FlxSave& bindMain() {
-        StandIns::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
-        return StandIns::mainSave();
+        FrameworkAccess::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
+        return FrameworkAccess::mainSave();
     }
     void storeControls(const core::Value& keyboard) {
         flixel::util::FlxSave controls;
@@ -151,12 +151,12 @@ TEST_F(Prefs, DrawingRateNeverPassesTheUpdateRateWhileTheRateChanges) {
     flixel::FlxG::setUpdateFramerate(240);
     flixel::FlxG::setDrawFramerate(240);
     ClientPrefs::loadPrefs();
-    EXPECT_EQ(StandIns::framerateCalls, (std::vector<std::string>{"draw 60", "update 60"}));
+    EXPECT_EQ(FrameworkAccess::framerateCalls, (std::vector<std::string>{"draw 60", "update 60"}));
 
-    StandIns::framerateCalls.clear();
-    StandIns::mainSave().data.set("framerate", 240);
+    FrameworkAccess::framerateCalls.clear();
+    FrameworkAccess::mainSave().data.set("framerate", 240);
     ClientPrefs::loadPrefs();
-    EXPECT_EQ(StandIns::framerateCalls, (std::vector<std::string>{"update 240", "draw 240"}));
+    EXPECT_EQ(FrameworkAccess::framerateCalls, (std::vector<std::string>{"update 240", "draw 240"}));
 }
 
 TEST_F(Prefs, LoadingAppliesTheOverlayAndAutoPauseSwitches) {
@@ -197,8 +197,8 @@ TEST_F(Prefs, WrongTypedStoredValuesAreConvertedOrIgnored) {
     EXPECT_DOUBLE_EQ(ClientPrefs::data->hitsoundVolume, 1.0);
     EXPECT_EQ(static_cast<std::uint32_t>(ClientPrefs::data->arrowRGB[0][0]), 0xFFC24B99u);
     EXPECT_EQ(ClientPrefs::data->gameplaySettings.length(), 9);
-    EXPECT_DOUBLE_EQ(StandIns::soundVolume, 1.0);
-    EXPECT_TRUE(StandIns::soundMuted);
+    EXPECT_DOUBLE_EQ(FrameworkAccess::soundVolume, 1.0);
+    EXPECT_TRUE(FrameworkAccess::soundMuted);
     EXPECT_TRUE(log.contains("arrowRGB"));
     EXPECT_TRUE(log.contains("gameplaySettings"));
 }
@@ -240,7 +240,7 @@ TEST_F(Prefs, SaveSettingsRoundTripsPreferencesAndBindings) {
     EXPECT_TRUE(log.contains("Settings saved!"));
 
     ClientPrefs::resetForTests();
-    StandIns::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
+    FrameworkAccess::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
     ClientPrefs::loadPrefs();
     EXPECT_TRUE(ClientPrefs::data->downScroll);
     EXPECT_EQ(ClientPrefs::data->noteSkin, "Future");

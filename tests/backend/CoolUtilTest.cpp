@@ -1,7 +1,7 @@
 #include "BackendTestSupport.hpp"
 
 #include "backend/CoolUtil.hpp"
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
@@ -12,7 +12,7 @@ using backendtest::BackendTest;
 
 namespace {
 class Helpers : public BackendTest {};
-}
+} // namespace
 
 TEST_F(Helpers, TextListsKeepInnerBlankLinesAndDropCarriageReturns) {
     write("list.txt", "a\r\n\r\nb\r\n");
@@ -32,12 +32,13 @@ TEST_F(Helpers, ColoursFromTextFallBackToWhite) {
         const char* text;
         std::uint32_t argb;
     } cases[] = {
-        {"#FF0000", 0xFFFF0000}, {"FF0000", 0xFFFF0000},   {"0x80FF0000", 0xFFFF0000}, {"0xFF0000", 0xFFFF0000},
-        {"\t#00FF00", 0xFF00FF00}, {"#00FF00\n", 0xFF00FF00}, {"nonsense", 0xFFFFFFFF}, {"", 0xFFFFFFFF},
-        {"#8000FF00", 0x8000FF00},
+        {"#FF0000", 0xFFFF0000},  {"FF0000", 0xFFFF0000},    {"0x80FF0000", 0xFFFF0000},
+        {"0xFF0000", 0xFFFF0000}, {"\t#00FF00", 0xFF00FF00}, {"#00FF00\n", 0xFF00FF00},
+        {"nonsense", 0xFFFFFFFF}, {"", 0xFFFFFFFF},          {"#8000FF00", 0x8000FF00},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(static_cast<std::uint32_t>(CoolUtil::colorFromString(c.text)), c.argb) << "\"" << c.text << "\"";
+        EXPECT_EQ(static_cast<std::uint32_t>(CoolUtil::colorFromString(c.text)), c.argb)
+            << "\"" << c.text << "\"";
 }
 
 TEST_F(Helpers, FloorDecimalRoundsDownForDisplay) {
@@ -60,7 +61,7 @@ TEST_F(Helpers, SavePathJoinsCompanyAndSafeFileName) {
 
 TEST_F(Helpers, LinksOpenWithoutAShellAndOnlyOverHttp) {
     platform::RecordingLauncher launcher;
-    backend::StandIns::launcher = &launcher;
+    backend::FrameworkAccess::launcher = &launcher;
     core::LogCapture log;
     EXPECT_TRUE(CoolUtil::browserLoad("example.com/page"));
     EXPECT_TRUE(CoolUtil::browserLoad("http://example.com"));
@@ -73,7 +74,7 @@ TEST_F(Helpers, LinksOpenWithoutAShellAndOnlyOverHttp) {
 
 TEST_F(Helpers, FoldersOpenOnlyWhenTheyExistInsideTheGame) {
     platform::RecordingLauncher launcher;
-    backend::StandIns::launcher = &launcher;
+    backend::FrameworkAccess::launcher = &launcher;
     makeDir("mods/MyMod");
     core::LogCapture log;
     EXPECT_TRUE(CoolUtil::openFolder("mods/MyMod"));
@@ -101,7 +102,8 @@ TEST_F(Helpers, ScriptsReachTheHelpersByClassName) {
     ASSERT_TRUE(cls);
     EXPECT_EQ(cls->staticMember("getSavePath")->call({}), core::Value("Tolvane_ZELQ_BRV/ZELQ-Brimvale"));
     core::Value args[] = {core::Value("#00FF00")};
-    EXPECT_EQ(static_cast<std::uint32_t>(cls->staticMember("colorFromString")->call(args).toInt()), 0xFF00FF00u);
+    EXPECT_EQ(static_cast<std::uint32_t>(cls->staticMember("colorFromString")->call(args).toInt()),
+              0xFF00FF00u);
     const core::ClassInfo* prefs = core::ClassInfo::find("backend.SaveVariables");
     ASSERT_TRUE(prefs);
     core::Value record = prefs->construct({});

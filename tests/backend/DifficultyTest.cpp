@@ -1,7 +1,7 @@
 #include "BackendTestSupport.hpp"
 
 #include "backend/Difficulty.hpp"
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "states/PlayState.hpp"
 
 using backend::Difficulty;
@@ -10,7 +10,7 @@ using List = std::vector<std::string>;
 
 namespace {
 class Difficulties : public BackendTest {};
-}
+} // namespace
 
 TEST_F(Difficulties, ListsComeFromTheWeeksText) {
     EXPECT_FALSE(Difficulty::getString(0));

@@ -2,8 +2,8 @@
 
 #include "backend/CoolUtil.hpp"
 #include "backend/Difficulty.hpp"
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Highscore.hpp"
-#include "backend/StandIns.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxSave.hpp"
 
@@ -14,10 +14,10 @@ using backendtest::BackendTest;
 namespace {
 
 class Scores : public BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
-        backend::StandIns::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
+        backend::FrameworkAccess::mainSave().bind("marvik", backend::CoolUtil::getSavePath());
         Difficulty::resetList();
     }
     // What a fresh start would read back from disk.
@@ -78,7 +78,7 @@ TEST_F(Scores, LoadTakesTheStoredMapsAndIgnoresWhatIsNotAMap) {
     Highscore::load();
     EXPECT_EQ(Highscore::songScores.length(), 0);
 
-    auto& save = backend::StandIns::mainSave();
+    auto& save = backend::FrameworkAccess::mainSave();
     core::Value stored = core::Value::map();
     stored.set("a", 10);
     stored.set("unset", core::Value());

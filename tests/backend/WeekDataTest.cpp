@@ -1,7 +1,7 @@
 #include "BackendTestSupport.hpp"
 
+#include "backend/FrameworkAccess.hpp"
 #include "backend/Mods.hpp"
-#include "backend/StandIns.hpp"
 #include "backend/WeekData.hpp"
 #include "core/Trace.hpp"
 #include "states/PlayState.hpp"
@@ -13,9 +13,10 @@ using List = std::vector<std::string>;
 namespace {
 
 class Weeks : public BackendTest {
-protected:
+  protected:
     void week(const std::string& path, const std::string& storyName, const std::string& extra = "") {
-        write(path, "{\"songs\": [[\"Tindlewop\", \"dad\", [1, 2, 3]]], \"storyName\": \"" + storyName + "\"" + extra + "}");
+        write(path, "{\"songs\": [[\"Tindlewop\", \"dad\", [1, 2, 3]]], \"storyName\": \"" + storyName +
+                        "\"" + extra + "}");
     }
     void reload(bool story) {
         states::PlayState::isStoryMode = story;

@@ -1,4 +1,4 @@
-#include "backend/StandIns.hpp"
+#include "backend/FrameworkAccess.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/math/FlxRandom.hpp"
@@ -14,62 +14,63 @@ namespace backend {
 
 using flixel::FlxG;
 
-std::vector<std::string> StandIns::framerateCalls;
-int StandIns::fallbackRefreshRate = 60;
-double StandIns::soundVolume = 1.0;
-bool StandIns::soundMuted = false;
-std::vector<int> StandIns::soundMuteKeys, StandIns::soundVolumeDownKeys, StandIns::soundVolumeUpKeys;
-platform::Launcher* StandIns::launcher = nullptr;
+std::vector<std::string> FrameworkAccess::framerateCalls;
+int FrameworkAccess::fallbackRefreshRate = 60;
+double FrameworkAccess::soundVolume = 1.0;
+bool FrameworkAccess::soundMuted = false;
+std::vector<int> FrameworkAccess::soundMuteKeys, FrameworkAccess::soundVolumeDownKeys,
+    FrameworkAccess::soundVolumeUpKeys;
+platform::Launcher* FrameworkAccess::launcher = nullptr;
 
-flixel::input::keyboard::FlxKeyboard* StandIns::keys() {
+flixel::input::keyboard::FlxKeyboard* FrameworkAccess::keys() {
     return FlxG::keys;
 }
-flixel::input::gamepad::FlxGamepadManager* StandIns::gamepads() {
+flixel::input::gamepad::FlxGamepadManager* FrameworkAccess::gamepads() {
     return FlxG::gamepads;
 }
 
-flixel::util::FlxSave& StandIns::mainSave() {
+flixel::util::FlxSave& FrameworkAccess::mainSave() {
     return FlxG::save ? *FlxG::save : *flixel::util::FlxSave::mainSave();
 }
 
-void StandIns::logAdd(std::string_view text) {
+void FrameworkAccess::logAdd(std::string_view text) {
     if (FlxG::log) FlxG::log->add(text);
 }
 
-void StandIns::setAutoPause(bool on) {
+void FrameworkAccess::setAutoPause(bool on) {
     FlxG::autoPause = on;
 }
 
-int StandIns::drawFramerate() {
+int FrameworkAccess::drawFramerate() {
     return FlxG::drawFramerate();
 }
 
-void StandIns::setUpdateFramerate(int fps) {
+void FrameworkAccess::setUpdateFramerate(int fps) {
     FlxG::setUpdateFramerate(fps);
     framerateCalls.push_back("update " + std::to_string(fps));
 }
 
-void StandIns::setDrawFramerate(int fps) {
+void FrameworkAccess::setDrawFramerate(int fps) {
     FlxG::setDrawFramerate(fps);
     framerateCalls.push_back("draw " + std::to_string(fps));
 }
 
-int StandIns::displayRefreshRate() {
+int FrameworkAccess::displayRefreshRate() {
     if (platform::App* app = platform::App::current()) return app->displayInfo().refreshRate();
     return fallbackRefreshRate;
 }
 
-void StandIns::setSoundVolume(double volume) {
+void FrameworkAccess::setSoundVolume(double volume) {
     soundVolume = volume;
     if (FlxG::sound) FlxG::sound->set_volume(volume);
 }
 
-void StandIns::setSoundMuted(bool muted) {
+void FrameworkAccess::setSoundMuted(bool muted) {
     soundMuted = muted;
     if (FlxG::sound) FlxG::sound->set_muted(muted);
 }
 
-void StandIns::setVolumeKeys(std::vector<int> mute, std::vector<int> down, std::vector<int> up) {
+void FrameworkAccess::setVolumeKeys(std::vector<int> mute, std::vector<int> down, std::vector<int> up) {
     if (FlxG::sound) {
         FlxG::sound->muteKeys = mute;
         FlxG::sound->volumeDownKeys = down;
@@ -80,18 +81,18 @@ void StandIns::setVolumeKeys(std::vector<int> mute, std::vector<int> down, std::
     soundVolumeUpKeys = std::move(up);
 }
 
-flixel::math::FlxRandom& StandIns::random() {
+flixel::math::FlxRandom& FrameworkAccess::random() {
     static flixel::math::FlxRandom own;
     return FlxG::random ? *FlxG::random : own;
 }
 
-platform::Launcher* StandIns::currentLauncher() {
+platform::Launcher* FrameworkAccess::currentLauncher() {
     if (launcher) return launcher;
     if (platform::App* app = platform::App::current()) return &app->launcher();
     return nullptr;
 }
 
-void StandIns::resetForTests() {
+void FrameworkAccess::resetForTests() {
     framerateCalls.clear();
     fallbackRefreshRate = 60;
     soundVolume = 1.0;

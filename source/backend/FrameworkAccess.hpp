@@ -26,7 +26,7 @@ class Launcher;
 
 namespace backend {
 
-class StandIns {
+class FrameworkAccess {
   public:
     // FlxG.keys / FlxG.gamepads (null: no input, every check answers false).
     static flixel::input::keyboard::FlxKeyboard* keys();
