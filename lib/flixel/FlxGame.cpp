@@ -240,7 +240,22 @@ void FlxGame::step(double elapsedSeconds) {
 
     FlxG::elapsed = std::clamp(elapsedSeconds, 0.0, FlxG::maxElapsed);
     update(FlxG::elapsed);
-    draw();
+    if (drawDue(elapsedSeconds)) draw();
+}
+
+bool FlxGame::drawDue(double elapsedSeconds) {
+    sinceDrawMs_ += std::max(0.0, elapsedSeconds) * 1000.0;
+    if (drawFramerate_ >= updateFramerate_ || draws_ == 0) {
+        sinceDrawMs_ = 0;
+        return true;
+    }
+    const double interval = 1000.0 / drawFramerate_;
+    // A hair of slack so that two 1/120 s frames make one 1/60 s interval.
+    if (sinceDrawMs_ + 1e-6 < interval) return false;
+    // Keep the remainder for an even cadence, but a long frame owes no extra draws.
+    sinceDrawMs_ -= interval;
+    if (sinceDrawMs_ >= interval) sinceDrawMs_ = 0;
+    return true;
 }
 
 void FlxGame::switchState() {
@@ -304,6 +319,7 @@ void FlxGame::update(double elapsed) {
 void FlxGame::draw() {
     platform::Renderer& r = renderer();
     platform::Window& w = window();
+    ++draws_;
     FlxG::signals->preDraw->dispatch();
     r.beginFrame(w.width(), w.height());
     r.clear(0xFF000000u);

@@ -77,6 +77,9 @@ public:
     bool focused() const { return focused_; }
     // Frames run so far and the total time they covered (ms).
     long long frameCount() const { return frames_; }
+    // Frames drawn so far: with a draw rate under the update rate, a frame is
+    // drawn only once a draw interval has passed since the last drawn one.
+    long long drawCount() const { return draws_; }
     double ticks() const { return totalMs_; }
 
     // The game area inside the window: window pixel = offset + game pixel × scale.
@@ -103,6 +106,8 @@ private:
     void resetGame();
     void update(double elapsed);
     void draw();
+    // Whether this frame (of `elapsedSeconds`) is due to be drawn.
+    bool drawDue(double elapsedSeconds);
     void onFocus();
     void onFocusLost();
     void onResize(int w, int h);
@@ -120,7 +125,10 @@ private:
     int updateFramerate_ = 60;
     int drawFramerate_ = 60;
     long long frames_ = 0;
+    long long draws_ = 0;
     double totalMs_ = 0;
+    // Time since the last drawn frame (the first frame is always drawn).
+    double sinceDrawMs_ = 0;
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
     std::vector<platform::Event> events_;
     // The managers FlxG points at while this game runs.

@@ -302,6 +302,25 @@ TEST_F(FlxGameTest, DrawRateStaysAtOrBelowTheUpdateRate) {
     EXPECT_EQ(FlxG::drawFramerate(), 60);
 }
 
+TEST_F(FlxGameTest, FramesAreDrawnOnlyAsOftenAsTheDrawRateAllows) {
+    game.boot<StateA>();
+    FlxG::setUpdateFramerate(120);
+    FlxG::setDrawFramerate(60);
+    const long long before = game.game().drawCount(), updatesBefore = game.game().frameCount();
+    game.frames(12, 1.0 / 120);
+    EXPECT_EQ(game.game().frameCount() - updatesBefore, 12);
+    EXPECT_EQ(game.game().drawCount() - before, 6);
+    // A long frame draws once; it does not make up the missed draws afterwards.
+    game.step(0.5);
+    const long long afterHitch = game.game().drawCount();
+    game.step(1.0 / 120);
+    EXPECT_EQ(game.game().drawCount(), afterHitch);
+    // Equal rates draw every frame.
+    FlxG::setDrawFramerate(120);
+    game.frames(3, 1.0 / 120);
+    EXPECT_EQ(game.game().drawCount(), afterHitch + 3);
+}
+
 namespace {
 struct Transitionable : flixel::addons::transition::FlxTransitionableState {};
 } // namespace
