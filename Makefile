@@ -20,7 +20,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 bench: build
-	./$(BUILD)/zelq_bench
+	./$(BUILD)/bench/zelq_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -154,9 +154,11 @@ void Std::appendFloat(std::string& out, double f) {
         out += f > 0 ? "Infinity" : "-Infinity";
         return;
     }
+    // Fifteen significant digits in the shortest of fixed and exponent form, trailing
+    // zeros dropped; to_chars gives the same text as "%.15g", several times faster.
     char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.15g", f);
-    out.append(buf, static_cast<std::size_t>(n));
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 15);
+    out.append(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
 }
 
 std::string Std::formatFloat(double f) {
