@@ -66,9 +66,13 @@ void checkMembers(const std::string& what, const Value& target, const std::vecto
             EXPECT_TRUE(got.isFunction());
             continue;
         }
-        if (!c.mayBeNull) EXPECT_FALSE(got.isNull()) << "reads as null";
+        if (!c.mayBeNull) {
+            EXPECT_FALSE(got.isNull()) << "reads as null";
+        }
         if (c.write.isNull()) {
-            if (!c.want.isNull()) EXPECT_TRUE(sameValue(got, c.want)) << "read " << got.toString();
+            if (!c.want.isNull()) {
+                EXPECT_TRUE(sameValue(got, c.want)) << "read " << got.toString();
+            }
             continue;
         }
         EXPECT_NO_THROW(writePath(target, c.path, c.write));
