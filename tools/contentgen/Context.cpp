@@ -1,7 +1,8 @@
 #include "Context.hpp"
 
 #include "FileOut.hpp"
-#include "OggWriter.hpp"
+
+#include "platform/audio/OggWriter.hpp"
 
 namespace contentgen {
 
@@ -19,8 +20,13 @@ bool Context::png(const std::string& rel, const Canvas& canvas) {
 }
 
 bool Context::ogg(const std::string& rel, const AudioBuffer& audio, float quality) {
+    platform::OggWriter::Settings settings;
+    settings.quality = quality;
     // The serial comes from the path inside the tree, never from where the tree lies.
-    return record(rel, OggWriter::write(out(rel), audio, quality, rel));
+    settings.serial = static_cast<int>(fnv1a(rel) & 0x7FFFFFFF);
+    settings.encoder = "zelq contentgen";
+    auto bytes = platform::OggWriter::encode(audio.samples(), audio.channels(), AudioBuffer::kRate, settings);
+    return record(rel, !bytes.empty() && FileOut::writeBytes(out(rel), bytes));
 }
 
 bool Context::atlas(const std::string& imagesDir, const std::string& key, const AtlasPacker& packer) {

@@ -1,30 +1,38 @@
+#include "platform/audio/OggWriter.hpp"
+
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/audio/SoundBuffer.hpp"
 
 namespace platform {
 
-std::vector<std::uint8_t> encodeOgg(const SoundBuffer& sound, float quality, std::string* error) {
+std::vector<std::uint8_t> OggWriter::encode(std::span<const float> samples, int channels, int sampleRate,
+                                            const Settings& settings, std::string* error) {
     std::vector<std::uint8_t> out;
+    if (channels <= 0) {
+        if (error) *error = "no channels to encode";
+        return out;
+    }
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, sound.channels(), sound.sampleRate(), quality) != 0) {
+    if (vorbis_encode_init_vbr(&vi, channels, sampleRate, settings.quality) != 0) {
         vorbis_info_clear(&vi);
         if (error) *error = "the Vorbis encoder does not take this rate or channel count";
         return out;
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
+    if (!settings.encoder.empty()) vorbis_comment_add_tag(&vc, "ENCODER", settings.encoder.c_str());
     vorbis_dsp_state vd;
     vorbis_block vb;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x5a454c51);
+    ogg_stream_init(&os, settings.serial);
 
     auto putPage = [&](const ogg_page& og) {
         out.insert(out.end(), og.header, og.header + og.header_len);
@@ -38,9 +46,7 @@ std::vector<std::uint8_t> encodeOgg(const SoundBuffer& sound, float quality, std
     ogg_page og;
     while (ogg_stream_flush(&os, &og)) putPage(og);
 
-    const int ch = sound.channels();
-    const std::int64_t frames = sound.frames();
-    const auto& s = sound.samples();
+    const std::int64_t frames = std::int64_t(samples.size()) / channels;
     const std::int64_t chunk = 4096;
     std::int64_t at = 0;
     bool eos = false;
@@ -49,7 +55,7 @@ std::vector<std::uint8_t> encodeOgg(const SoundBuffer& sound, float quality, std
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
             for (std::int64_t i = 0; i < n; ++i)
-                for (int c = 0; c < ch; ++c) buf[c][i] = s[std::size_t((at + i) * ch + c)] / 32768.0f;
+                for (int c = 0; c < channels; ++c) buf[c][i] = samples[std::size_t((at + i) * channels + c)];
             vorbis_analysis_wrote(&vd, int(n));
             at += n;
         } else {
@@ -78,6 +84,15 @@ std::vector<std::uint8_t> encodeOgg(const SoundBuffer& sound, float quality, std
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+std::vector<std::uint8_t> encodeOgg(const SoundBuffer& sound, float quality, std::string* error) {
+    std::vector<float> samples(sound.samples().size());
+    std::transform(sound.samples().begin(), sound.samples().end(), samples.begin(),
+                   [](std::int16_t s) { return s / 32768.0f; });
+    OggWriter::Settings settings;
+    settings.quality = quality;
+    return OggWriter::encode(samples, sound.channels(), sound.sampleRate(), settings, error);
 }
 
 bool writeOgg(const std::string& path, const SoundBuffer& sound, float quality, std::string* error) {
