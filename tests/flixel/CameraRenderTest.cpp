@@ -1,23 +1,15 @@
 // Pixel checks of cameras on the GL renderer; they need a display and skip without one.
-#include "support/Reset.hpp"
+#include "support/Display.hpp"
 
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
-#include "flixel/FlxGame.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/FlxState.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
-#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "flixel/openfl/filters/ShaderFilter.hpp"
 #include "flixel/system/FlxShader.hpp"
 
-#include "platform/App.hpp"
-#include "platform/graphics/Renderer.hpp"
-#include "platform/time/TestClock.hpp"
-
 #include <gtest/gtest.h>
-
-#include <array>
 
 using flixel::FlxCamera;
 using flixel::FlxG;
@@ -26,37 +18,12 @@ using flixel::util::FlxColor;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using test::Rgb;
 
 class CameraRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::resetAll();
-        platform::setHeadless(false);
-        platform::AppConfig config;
-        config.headless = 0;
-        config.audio = false;
-        config.window.width = 320;
-        config.window.height = 180;
-        config.window.resizable = false;
-        std::string error;
-        auto app = platform::App::create(config, &error);
-        if (!app) GTEST_SKIP() << "no window: " << error;
-        game = core::make<flixel::FlxGame>(std::move(app), 320, 180,
-                                           [] { return core::make<flixel::FlxState>(); });
-        game->step(1.0 / 60);
-        // Read back after the frame is drawn, before it is shown.
-        FlxG::signals->postDraw->add([this] {
-            for (auto& [x, y, out] : probes) {
-                auto px = game->renderer().readPixels(nullptr, x, y, 1, 1);
-                out = px.size() == 4 ? Rgb{px[0], px[1], px[2]} : Rgb{-1, -1, -1};
-            }
-        });
-    }
-    void TearDown() override {
-        if (game) game->destroy();
-        game = nullptr;
-        test::resetAll();
+        if (!display.open(320, 180)) GTEST_SKIP() << display.error();
     }
     FlxSprite& square(double x, double y, FlxColor color) {
         auto s = core::make<FlxSprite>(x, y);
@@ -64,24 +31,9 @@ protected:
         FlxG::state()->add(s);
         return *s;
     }
-    // Draws one frame and gives the window's colour at each point.
-    std::vector<Rgb> frame(std::vector<std::pair<int, int>> points) {
-        probes.clear();
-        for (auto [x, y] : points) probes.push_back({x, y, Rgb{}});
-        clock.advanceSeconds(1.0 / 60);
-        game->step(1.0 / 60);
-        std::vector<Rgb> out;
-        for (auto& p : probes) out.push_back(std::get<2>(p));
-        return out;
-    }
-    static void expectColor(Rgb got, Rgb want) {
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 3) << "channel " << i;
-    }
+    static void expectColor(Rgb got, Rgb want) { test::expectNear(got, want, 3); }
 
-    platform::TestClock clock;
-    platform::ScopedClock scope{clock};
-    core::Ref<flixel::FlxGame> game;
-    std::vector<std::tuple<int, int, Rgb>> probes;
+    test::Display display;
 };
 
 const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
@@ -93,17 +45,17 @@ TEST_F(CameraRender, ZoomScalesAboutTheCentreAndScrollShiftsTheView) {
     square(100, 60, FlxColor::RED);
     // Zoom 2 about the centre (160, 90): the square covers window x 40..60, y 30..50.
     FlxG::camera->setZoom(2);
-    auto px = frame({{50, 40}, {35, 40}, {65, 40}, {50, 55}});
-    expectColor(px[0], kRed);
-    expectColor(px[1], kBlue);
-    expectColor(px[2], kBlue);
-    expectColor(px[3], kBlue);
+    display.step();
+    expectColor(display.pixel(50, 40), kRed);
+    expectColor(display.pixel(35, 40), kBlue);
+    expectColor(display.pixel(65, 40), kBlue);
+    expectColor(display.pixel(50, 55), kBlue);
 
     FlxG::camera->setZoom(1);
     FlxG::camera->scroll->set(50, 0);
-    px = frame({{55, 65}, {105, 65}});
-    expectColor(px[0], kRed);
-    expectColor(px[1], kBlue);
+    display.step();
+    expectColor(display.pixel(55, 65), kRed);
+    expectColor(display.pixel(105, 65), kBlue);
 }
 
 TEST_F(CameraRender, TransparentCameraOnTopShowsTheOneBelow) {
@@ -113,18 +65,18 @@ TEST_F(CameraRender, TransparentCameraOnTopShowsTheOneBelow) {
     hud->bgColor = FlxColor::TRANSPARENT;
     FlxG::cameras->add(hud, false);
     square(200, 100, FlxColor::LIME).setCamera(hud);
-    auto px = frame({{105, 65}, {205, 105}, {10, 10}});
-    expectColor(px[0], kRed);
-    expectColor(px[1], kGreen);
-    expectColor(px[2], kBlue);
+    display.step();
+    expectColor(display.pixel(105, 65), kRed);
+    expectColor(display.pixel(205, 105), kGreen);
+    expectColor(display.pixel(10, 10), kBlue);
 }
 
 TEST_F(CameraRender, FlashTintsTheCameraByItsAlpha) {
     FlxG::camera->bgColor = FlxColor::BLACK;
     FlxG::camera->flash(FlxColor(0x80FFFFFFu), 100);
-    auto px = frame({{10, 10}});
+    display.step();
     // About half of the colour's alpha (0x80) over black.
-    EXPECT_NEAR(px[0][0], 128, 6);
+    EXPECT_NEAR(display.pixel(10, 10)[0], 128, 6);
 }
 
 TEST_F(CameraRender, FiltersDrawTheCameraThroughEachShaderInTurn) {
@@ -139,11 +91,11 @@ TEST_F(CameraRender, FiltersDrawTheCameraThroughEachShaderInTurn) {
         "gl_FragColor = vec4(c.r, c.b, c.g, c.a); }");
     FlxG::camera->filters = {core::make<openfl::filters::ShaderFilter>(redToGreen),
                              core::make<openfl::filters::ShaderFilter>(greenToBlue)};
-    auto px = frame({{105, 65}, {10, 10}});
-    expectColor(px[0], kBlue);
-    expectColor(px[1], Rgb{0, 0, 0});
+    display.step();
+    expectColor(display.pixel(105, 65), kBlue);
+    expectColor(display.pixel(10, 10), Rgb{0, 0, 0});
 
     FlxG::camera->filtersEnabled = false;
-    px = frame({{105, 65}});
-    expectColor(px[0], kRed);
+    display.step();
+    expectColor(display.pixel(105, 65), kRed);
 }

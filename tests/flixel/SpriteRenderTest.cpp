@@ -1,5 +1,7 @@
 // Pixel checks of sprites drawn through a camera on the GL renderer; they need a
 // display (xvfb-run) and skip without one.
+#include "support/Display.hpp"
+
 #include <gtest/gtest.h>
 
 #include "flixel/FlxCamera.hpp"
@@ -15,30 +17,18 @@ using flixel::FlxSprite;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::expectNear;
+using test::Rgb;
 
 class SpriteRender : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        platform::AppConfig config;
-        config.headless = 0;
-        config.audio = false;
-        config.window.width = 64;
-        config.window.height = 64;
-        config.window.resizable = false;
-        std::string error;
-        app_ = platform::App::create(config, &error).release();
-        if (!app_) skipReason_ = new std::string(error);
-    }
+    static void SetUpTestSuite() { app_ = test::Display::openWindow(64, 64, &skipReason_); }
     static void TearDownTestSuite() {
         flixel::system::frontEnds::BitmapFrontEnd::instance().reset();
-        delete app_;
-        app_ = nullptr;
+        app_.reset();
     }
     void SetUp() override {
-        if (!app_) GTEST_SKIP() << "no window: " << *skipReason_;
+        if (!app_) GTEST_SKIP() << "no window: " << skipReason_;
         flixel::FlxG::width = 64;
         flixel::FlxG::height = 64;
         camera_ = core::make<flixel::FlxCamera>(0, 0, 64, 64);
@@ -53,24 +43,15 @@ class SpriteRender : public ::testing::Test {
         camera_->render(r);
         r.flush();
     }
-    Rgb pixel(int x, int y) {
-        auto px = app_->renderer().readPixels(nullptr, x, y, 1, 1);
-        if (px.size() != 4) return {-1, -1, -1};
-        return {px[0], px[1], px[2]};
-    }
-    static void expectNear(Rgb got, Rgb want, int tolerance = 3) {
-        EXPECT_NEAR(got.r, want.r, tolerance);
-        EXPECT_NEAR(got.g, want.g, tolerance);
-        EXPECT_NEAR(got.b, want.b, tolerance);
-    }
+    Rgb pixel(int x, int y) { return test::Display::readPixel(app_->renderer(), x, y); }
     core::Ref<FlxSprite> sprite(double x, double y) {
         auto s = core::make<FlxSprite>(x, y);
         s->setCamera(camera_);
         return s;
     }
     core::Ref<flixel::FlxCamera> camera_;
-    static inline platform::App* app_ = nullptr;
-    static inline std::string* skipReason_ = nullptr;
+    static inline std::unique_ptr<platform::App> app_;
+    static inline std::string skipReason_;
 };
 
 } // namespace

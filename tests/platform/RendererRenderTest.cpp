@@ -1,4 +1,6 @@
 // Pixel checks of the GL renderer; they need a display (xvfb-run) and skip without one.
+#include "support/Display.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,46 +17,23 @@ using namespace platform;
 
 namespace {
 
-struct Rgba {
-    int r, g, b, a;
-};
+using test::Rgb;
 
 class GLRender : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        AppConfig config;
-        config.headless = 0;
-        config.audio = false;
-        config.window.width = 64;
-        config.window.height = 64;
-        config.window.resizable = false;
-        std::string error;
-        app_ = App::create(config, &error).release();
-        if (!app_) skipReason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
+    static void SetUpTestSuite() { app_ = test::Display::openWindow(64, 64, &skipReason_); }
+    static void TearDownTestSuite() { app_.reset(); }
     void SetUp() override {
-        if (!app_) GTEST_SKIP() << "no window: " << *skipReason_;
+        if (!app_) GTEST_SKIP() << "no window: " << skipReason_;
         r().beginFrame(app_->window().width(), app_->window().height());
         r().clear(0, 0, 0, 1);
         r().resetStats();
     }
     Renderer& r() { return app_->renderer(); }
-    Rgba pixel(int x, int y, RenderTarget* target = nullptr) {
-        auto px = r().readPixels(target, x, y, 1, 1);
-        if (px.size() != 4) return {-1, -1, -1, -1};
-        return {px[0], px[1], px[2], px[3]};
-    }
-    static void expectNear(Rgba got, Rgba want, int tolerance = 2) {
-        EXPECT_NEAR(got.r, want.r, tolerance);
-        EXPECT_NEAR(got.g, want.g, tolerance);
-        EXPECT_NEAR(got.b, want.b, tolerance);
-    }
-    static inline App* app_ = nullptr;
-    static inline std::string* skipReason_ = nullptr;
+    Rgb pixel(int x, int y, RenderTarget* target = nullptr) { return test::Display::readPixel(r(), x, y, target); }
+    static void expectNear(Rgb got, Rgb want, int tolerance = 2) { test::expectNear(got, want, tolerance); }
+    static inline std::unique_ptr<App> app_;
+    static inline std::string skipReason_;
 };
 
 Quad solid(float x, float y, float w, float h, float r, float g, float b) {
@@ -68,9 +47,9 @@ Quad solid(float x, float y, float w, float h, float r, float g, float b) {
 TEST_F(GLRender, SolidQuadCoversItsRectangleOnly) {
     r().submit(solid(10, 10, 20, 20, 1, 0, 0));
     r().flush();
-    expectNear(pixel(15, 15), {255, 0, 0, 255});
-    expectNear(pixel(5, 5), {0, 0, 0, 255});
-    expectNear(pixel(35, 15), {0, 0, 0, 255});
+    expectNear(pixel(15, 15), {255, 0, 0});
+    expectNear(pixel(5, 5), {0, 0, 0});
+    expectNear(pixel(35, 15), {0, 0, 0});
     EXPECT_EQ(r().drawCalls(), 1);
 }
 
@@ -82,7 +61,7 @@ TEST_F(GLRender, TexturedQuadAppliesMultiplierThenOffset) {
     q.colorOffset[2] = 0.5f;
     r().submit(q);
     r().flush();
-    expectNear(pixel(16, 16), {128, 64, 128, 255});
+    expectNear(pixel(16, 16), {128, 64, 128});
 }
 
 TEST_F(GLRender, HalfAlphaBlendsOverTheBackground) {
@@ -91,7 +70,7 @@ TEST_F(GLRender, HalfAlphaBlendsOverTheBackground) {
     q.alpha = 0.5f;
     r().submit(q);
     r().flush();
-    expectNear(pixel(10, 10), {128, 128, 255, 255});
+    expectNear(pixel(10, 10), {128, 128, 255});
 }
 
 TEST_F(GLRender, AdditiveBlendingSumsColours) {
@@ -101,8 +80,8 @@ TEST_F(GLRender, AdditiveBlendingSumsColours) {
     r().submit(a);
     r().submit(b);
     r().flush();
-    expectNear(pixel(30, 30), {128, 128, 0, 255});
-    expectNear(pixel(10, 10), {128, 0, 0, 255});
+    expectNear(pixel(30, 30), {128, 128, 0});
+    expectNear(pixel(10, 10), {128, 0, 0});
 }
 
 TEST_F(GLRender, ClipRectangleLimitsTheQuad) {
@@ -111,9 +90,9 @@ TEST_F(GLRender, ClipRectangleLimitsTheQuad) {
     q.clipRect = {10, 20, 10, 10};
     r().submit(q);
     r().flush();
-    expectNear(pixel(15, 25), {0, 255, 0, 255});
-    expectNear(pixel(15, 15), {0, 0, 0, 255});
-    expectNear(pixel(25, 25), {0, 0, 0, 255});
+    expectNear(pixel(15, 25), {0, 255, 0});
+    expectNear(pixel(15, 15), {0, 0, 0});
+    expectNear(pixel(25, 25), {0, 0, 0});
 }
 
 TEST_F(GLRender, RenderTargetDrawnScaledKeepsItsOrientation) {
@@ -122,14 +101,14 @@ TEST_F(GLRender, RenderTargetDrawnScaledKeepsItsOrientation) {
     r().clear(0, 0, 1, 1);
     r().submit(solid(0, 0, 8, 8, 1, 0, 0)); // top-left quarter
     r().endTarget();
-    expectNear(pixel(2, 2, target.get()), {255, 0, 0, 255});
-    expectNear(pixel(12, 12, target.get()), {0, 0, 255, 255});
+    expectNear(pixel(2, 2, target.get()), {255, 0, 0});
+    expectNear(pixel(12, 12, target.get()), {0, 0, 255});
 
     r().submit(Quad::rect(target->texture().get(), 0, 0, 64, 64));
     r().flush();
-    expectNear(pixel(10, 10), {255, 0, 0, 255});
-    expectNear(pixel(50, 50), {0, 0, 255, 255});
-    expectNear(pixel(50, 10), {0, 0, 255, 255});
+    expectNear(pixel(10, 10), {255, 0, 0});
+    expectNear(pixel(50, 50), {0, 0, 255});
+    expectNear(pixel(50, 10), {0, 0, 255});
 }
 
 TEST_F(GLRender, RuntimeShaderWithPragmaHeaderInvertsColours) {
@@ -146,7 +125,7 @@ void main() {
     r().submit(q);
     r().flush();
     EXPECT_TRUE(shader->ok()) << shader->log();
-    expectNear(pixel(16, 16), {255 - 0x20, 255 - 0x40, 255 - 0x80, 255});
+    expectNear(pixel(16, 16), {255 - 0x20, 255 - 0x40, 255 - 0x80});
 }
 
 TEST_F(GLRender, ShaderUniformsReachTheProgram) {
@@ -166,7 +145,7 @@ void main() {
     q.shader = shader.get();
     r().submit(q);
     r().flush();
-    expectNear(pixel(8, 8), {128, 64, 0, 255});
+    expectNear(pixel(8, 8), {128, 64, 0});
 }
 
 TEST_F(GLRender, BrokenShaderReportsItsLogAndDrawsWithTheDefault) {
@@ -178,7 +157,7 @@ TEST_F(GLRender, BrokenShaderReportsItsLogAndDrawsWithTheDefault) {
     r().flush();
     EXPECT_FALSE(shader->ok());
     EXPECT_NE(shader->log().find("0:2("), std::string::npos) << shader->log(); // the content's own line
-    expectNear(pixel(8, 8), {0, 255, 0, 255});
+    expectNear(pixel(8, 8), {0, 255, 0});
 }
 
 TEST_F(GLRender, ViewMapsCoordinatesOntoTheViewport) {
@@ -188,9 +167,9 @@ TEST_F(GLRender, ViewMapsCoordinatesOntoTheViewport) {
     r().submit(solid(0, 0, 8, 8, 1, 1, 0));
     r().flush();
     r().resetViewport();
-    expectNear(pixel(40, 8), {255, 255, 0, 255});
-    expectNear(pixel(10, 8), {0, 0, 0, 255});
-    expectNear(pixel(50, 8), {0, 0, 0, 255});
+    expectNear(pixel(40, 8), {255, 255, 0});
+    expectNear(pixel(10, 8), {0, 0, 0});
+    expectNear(pixel(50, 8), {0, 0, 0});
 }
 
 TEST_F(GLRender, DrawCallsMatchTheNullRenderer) {
@@ -245,8 +224,8 @@ TEST_F(GLRender, PngTextureDrawsItsPixels) {
     ASSERT_TRUE(tex);
     r().submit(Quad::rect(tex.get(), 0, 0, 32, 32));
     r().flush();
-    expectNear(pixel(4, 4), {255, 0, 0, 255});
-    expectNear(pixel(28, 4), {0, 0, 255, 255});
-    expectNear(pixel(4, 28), {0, 255, 0, 255});
-    expectNear(pixel(28, 28), {0, 0, 0, 255}); // transparent texel leaves the black background
+    expectNear(pixel(4, 4), {255, 0, 0});
+    expectNear(pixel(28, 4), {0, 0, 255});
+    expectNear(pixel(4, 28), {0, 255, 0});
+    expectNear(pixel(28, 28), {0, 0, 0}); // transparent texel leaves the black background
 }
