@@ -8,22 +8,17 @@
 #include "backend/Paths.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
-#include "flixel/FlxGame.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/FlxState.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
-#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/text/FontRegistry.hpp"
-#include "platform/App.hpp"
 #include "platform/graphics/Image.hpp"
-#include "platform/graphics/Renderer.hpp"
-#include "platform/time/TestClock.hpp"
 #include "support/ContentRoot.hpp"
-#include "support/Reset.hpp"
+#include "support/Display.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +39,16 @@ const char* const kIcons[] = {"sorvek_night_play", "week1_nomiss", "week2_nomiss
                               "ur_bad",            "ur_good",      "roadkill_enthusiast", "oversinging",
                               "hype",              "two_keys",     "toastie",      "debugger"};
 
-struct Frame {
-    std::vector<std::uint8_t> rgba; // the window, top row first
-    int at(int x, int y, int channel) const { return rgba[(std::size_t(y) * kWidth + x) * 4 + channel]; }
-    bool nearBackground(int x, int y, int tolerance = 12) const {
-        const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(at(x, y, c) - bg[c]) > tolerance) return false;
-        return true;
-    }
-};
+bool nearBackground(test::Rgb px, int tolerance = 12) {
+    const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(px[c] - bg[c]) > tolerance) return false;
+    return true;
+}
 
 class ContentRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::resetAll();
         openfl::utils::Assets::resetForTests();
         backend::Paths::resetForTests();
         backend::Mods::resetForTests();
@@ -71,44 +61,18 @@ class ContentRender : public ::testing::Test {
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
 
-        platform::setHeadless(false);
-        platform::AppConfig config;
-        config.headless = 0;
-        config.audio = false;
-        config.window.width = kWidth;
-        config.window.height = kHeight;
-        config.window.resizable = false;
-        std::string error;
-        auto app = platform::App::create(config, &error);
-        if (!app) GTEST_SKIP() << "no window: " << error;
-        game = core::make<flixel::FlxGame>(std::move(app), kWidth, kHeight,
-                                           [] { return core::make<flixel::FlxState>(); });
-        game->step(1.0 / 60);
+        if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor = flixel::util::FlxColor(kBackground);
-        // Read back after the frame is drawn, before it is shown.
-        FlxG::signals->postDraw->add([this] { frame.rgba = game->renderer().readPixels(nullptr, 0, 0, kWidth, kHeight); });
     }
     void TearDown() override {
-        if (game) game->destroy();
-        game = nullptr;
+        display.close();
         ManifestResources::resetForTests();
         backend::Paths::resetForTests();
         openfl::utils::Assets::resetForTests();
-        test::resetAll();
-        content.reset();
     }
     void draw() {
-        clock.advanceSeconds(1.0 / 60);
-        game->step(1.0 / 60);
-        ASSERT_EQ(frame.rgba.size(), std::size_t(kWidth) * kHeight * 4);
-    }
-    void saveScreenshot(const std::string& name) {
-        fs::path dir = fs::path(ZELQ_BINARY_DIR) / "screenshots";
-        fs::create_directories(dir);
-        std::vector<std::uint8_t> opaque = frame.rgba;
-        for (std::size_t i = 3; i < opaque.size(); i += 4)
-            opaque[i] = 255;
-        EXPECT_TRUE(platform::Image::savePng((dir / name).string(), kWidth, kHeight, opaque.data()));
+        display.step();
+        ASSERT_EQ(display.frame().size(), std::size_t(kWidth) * kHeight * 4);
     }
     // A font file as the path layer names it, on disk (the text renderer opens files directly).
     static std::string fontFile(const std::string& key) {
@@ -116,10 +80,7 @@ class ContentRender : public ::testing::Test {
     }
 
     std::optional<test::ContentRoot> content;
-    platform::TestClock clock;
-    platform::ScopedClock scope{clock};
-    core::Ref<flixel::FlxGame> game;
-    Frame frame;
+    test::Display display; // after the content root: its last reset runs before that folder goes
 };
 
 } // namespace
@@ -160,7 +121,7 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
         texts.push_back(t);
     }
     draw();
-    saveScreenshot("content.png");
+    EXPECT_TRUE(display.saveScreenshot("content.png"));
 
     // Each icon is its own picture, as the file holds it, over the background.
     for (const Placed& p : icons) {
@@ -172,14 +133,14 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
         int drawn = 0;
         for (int y = 0; y < 150; y += 5)
             for (int x = 0; x < 150; x += 5)
-                if (!frame.nearBackground(p.x + x, p.y + y)) ++drawn;
+                if (!nearBackground(display.pixel(p.x + x, p.y + y))) ++drawn;
         EXPECT_GT(drawn, 30 * 30 / 4) << "a quarter of the icon differs from the background";
         for (auto [sx, sy] : {std::pair{75, 75}, {40, 40}, {110, 40}, {40, 110}, {110, 110}, {75, 20}}) {
             const std::uint8_t* px = &source.rgba[(std::size_t(sy) * 150 + sx) * 4];
             const double a = px[3] / 255.0;
             const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(frame.at(p.x + sx, p.y + sy, c), px[c] * a + bg[c] * (1 - a), 4)
+                EXPECT_NEAR(display.pixel(p.x + sx, p.y + sy)[c], px[c] * a + bg[c] * (1 - a), 4)
                     << "at " << sx << "," << sy << " channel " << c;
         }
     }
@@ -192,9 +153,9 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
         int bright = 0;
         for (int y = int(t.y); y < int(t.y + t.height) && y < kHeight; ++y)
             for (int x = int(t.x); x < int(t.x + t.width) && x < kWidth; ++x)
-                if (frame.at(x, y, 0) > 200 && frame.at(x, y, 1) > 200 && frame.at(x, y, 2) > 200) ++bright;
+                if (test::Rgb px = display.pixel(x, y); px.r > 200 && px.g > 200 && px.b > 200) ++bright;
         EXPECT_GT(bright, 150);
-        EXPECT_TRUE(frame.nearBackground(int(t.x) - 4, int(t.y + t.height / 2))) << "nothing left of the line";
+        EXPECT_TRUE(nearBackground(display.pixel(int(t.x) - 4, int(t.y + t.height / 2)))) << "nothing left of the line";
 
         EXPECT_EQ(flixel::text::FontRegistry::resolve(t.get_font()), fontFile(lines[i].font));
         flixel::text::FlxText plain(0, 0, 0, lines[i].text, lines[i].size);

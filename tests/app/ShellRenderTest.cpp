@@ -2,16 +2,11 @@
 
 #include "backend/MusicBeatState.hpp"
 
-#include "flixel/FlxG.hpp"
-#include "flixel/FlxGame.hpp"
 #include "flixel/FlxSprite.hpp"
-#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 
-#include "platform/App.hpp"
 #include "platform/graphics/Image.hpp"
-#include "platform/graphics/Renderer.hpp"
 
-#include "support/Reset.hpp"
+#include "support/Display.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -22,9 +17,7 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
 Rgb at(const platform::Image& image, int x, int y) {
     const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
@@ -74,44 +67,25 @@ struct Filled : backend::MusicBeatState {
 };
 
 TEST(ShellRender, TheFadeCoversTheOldScreenAndUncoversTheNewOne) {
-    test::resetAll();
-    platform::setHeadless(false);
-    platform::AppConfig config;
-    config.headless = 0;
-    config.audio = false;
-    std::string error;
-    auto app = platform::App::create(config, &error);
-    if (!app) GTEST_SKIP() << "no window: " << error;
-    auto game = core::make<flixel::FlxGame>(std::move(app), 1280, 720, [] {
-        return core::Ref<flixel::FlxState>(core::make<Filled>(0xFFFF0000u));
-    });
-    platform::Image frame;
-    flixel::FlxG::signals->postDraw->add([&game, &frame] {
-        frame.width = 1280;
-        frame.height = 720;
-        frame.rgba = game->renderer().readPixels(nullptr, 0, 0, 1280, 720);
-    });
-    auto run = [&game](double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) game->step(1.0 / 60);
-    };
-    run(1.0);
-    EXPECT_EQ(at(frame, 640, 5).r, 255);
-    EXPECT_EQ(at(frame, 640, 700).r, 255);
+    test::Display display;
+    if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<Filled>(0xFFFF0000u)); }))
+        GTEST_SKIP() << display.error();
+    display.run(1.0);
+    EXPECT_EQ(display.pixel(640, 5).r, 255);
+    EXPECT_EQ(display.pixel(640, 700).r, 255);
 
     backend::MusicBeatState::switchState(core::make<Filled>(0xFF00FF00u));
-    run(0.3); // the black comes down from the top
-    EXPECT_TRUE(isBlack(at(frame, 640, 5)));
-    EXPECT_GT(at(frame, 640, 700).r, 200); // only the clear end of the edge is there yet
+    display.run(0.3); // the black comes down from the top
+    EXPECT_TRUE(isBlack(display.pixel(640, 5)));
+    EXPECT_GT(display.pixel(640, 700).r, 200); // only the clear end of the edge is there yet
 
-    run(0.8); // switched after 0.6 s; the new screen is being uncovered from the top
-    EXPECT_GT(at(frame, 640, 5).g, 200);
-    EXPECT_LT(at(frame, 640, 700).g, 100);
+    display.run(0.8); // switched after 0.6 s; the new screen is being uncovered from the top
+    EXPECT_GT(display.pixel(640, 5).g, 200);
+    EXPECT_LT(display.pixel(640, 700).g, 100);
 
-    run(1.0);
-    EXPECT_GT(at(frame, 640, 700).g, 200);
-    EXPECT_EQ(at(frame, 640, 700).r, 0);
-    game->destroy();
-    test::resetAll();
+    display.run(1.0);
+    EXPECT_GT(display.pixel(640, 700).g, 200);
+    EXPECT_EQ(display.pixel(640, 700).r, 0);
 }
 
 } // namespace

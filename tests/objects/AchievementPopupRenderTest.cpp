@@ -8,22 +8,15 @@
 #include "backend/Paths.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
-#include "flixel/FlxGame.hpp"
-#include "flixel/FlxState.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
-#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "objects/AchievementPopup.hpp"
-#include "platform/App.hpp"
 #include "platform/graphics/Image.hpp"
-#include "platform/graphics/Renderer.hpp"
-#include "platform/time/TestClock.hpp"
 #include "support/ContentRoot.hpp"
-#include "support/Reset.hpp"
+#include "support/Display.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -35,13 +28,12 @@ using backend::Achievements;
 using flixel::FlxG;
 
 constexpr int kWidth = 1280, kHeight = 720;
-using Rgb = std::array<int, 3>;
+using test::Rgb;
 const Rgb kBackground{48, 80, 160};
 
 class AchievementPopupRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::resetAll();
         openfl::utils::Assets::resetForTests();
         Achievements::resetForTests();
         backend::Paths::resetForTests();
@@ -54,52 +46,24 @@ class AchievementPopupRender : public ::testing::Test {
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
 
-        platform::setHeadless(false);
-        platform::AppConfig config;
-        config.headless = 0;
-        config.audio = false;
-        config.window.width = kWidth;
-        config.window.height = kHeight;
-        config.window.resizable = false;
-        std::string error;
-        auto app = platform::App::create(config, &error);
-        if (!app) GTEST_SKIP() << "no window: " << error;
-        game = core::make<flixel::FlxGame>(std::move(app), kWidth, kHeight,
-                                           [] { return core::make<flixel::FlxState>(); });
-        step();
+        if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor = flixel::util::FlxColor(0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
         Achievements::load(); // the built-in list
-        FlxG::signals->postDraw->add([this] { frame = game->renderer().readPixels(nullptr, 0, 0, kWidth, kHeight); });
     }
     void TearDown() override {
         Achievements::resetForTests();
-        if (game) game->destroy();
-        game = nullptr;
+        display.close();
         ManifestResources::resetForTests();
         backend::Paths::resetForTests();
         backend::Mods::resetForTests();
         openfl::utils::Assets::resetForTests();
-        test::resetAll();
-        content.reset();
     }
-    void step() {
-        clock.advanceSeconds(1.0 / 60);
-        game->step(1.0 / 60);
-    }
-    Rgb at(int x, int y) const {
-        std::size_t i = (std::size_t(y) * kWidth + x) * 4;
-        return {frame[i], frame[i + 1], frame[i + 2]};
-    }
-    static void expectNear(Rgb got, Rgb want, int tolerance = 4) {
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c;
-    }
+    void step() { display.step(); }
+    Rgb at(int x, int y) const { return display.pixel(x, y); }
+    static void expectNear(Rgb got, Rgb want, int tolerance = 4) { test::expectNear(got, want, tolerance); }
 
     std::optional<test::ContentRoot> content;
-    platform::TestClock clock;
-    platform::ScopedClock scope{clock};
-    core::Ref<flixel::FlxGame> game;
-    std::vector<std::uint8_t> frame;
+    test::Display display; // after the content root: its last reset runs before that folder goes
 };
 
 } // namespace
@@ -112,19 +76,14 @@ TEST_F(AchievementPopupRender, AnUnlockShowsThePopupAtRestInTheTopLeftCorner) {
 
     // Dropping in: on the first frames it is still above the window.
     step();
-    ASSERT_EQ(frame.size(), std::size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(display.frame().size(), std::size_t(kWidth) * kHeight * 4);
     expectNear(at(200, 40), kBackground);
     for (int i = 0; i < 90; ++i)
         step(); // 1.5 s: the drop is over, it rests until 3 s
     EXPECT_NEAR(popup.y, 20, 0.5);
     EXPECT_EQ(popup.x, 20);
 
-    fs::create_directories(fs::path(ZELQ_BINARY_DIR) / "screenshots");
-    std::vector<std::uint8_t> opaque = frame;
-    for (std::size_t i = 3; i < opaque.size(); i += 4)
-        opaque[i] = 255;
-    EXPECT_TRUE(platform::Image::savePng((fs::path(ZELQ_BINARY_DIR) / "screenshots/achievement-popup.png").string(),
-                                         kWidth, kHeight, opaque.data()));
+    EXPECT_TRUE(display.saveScreenshot("achievement-popup.png"));
 
     // The black 420 x 130 box spans (20, 20)-(440, 150); around it the game shows.
     for (auto [x, y] : {std::pair{27, 85}, {435, 140}, {300, 30}, {300, 145}, {145, 140}})
