@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/FileSystem.hpp"
+#include "flixel/system/ContentRoot.hpp"
 
 namespace flixel::text {
 
@@ -40,7 +41,8 @@ bool FontRegistry::isRegistered(const std::string& family) {
 
 std::string FontRegistry::defaultFontPath() {
     static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (core::FileSystem::exists("assets/fonts/default.ttf")) return "assets/fonts/default.ttf";
+    std::string own = system::ContentRoot::resolve("assets/fonts/default.ttf");
+    if (core::FileSystem::exists(own)) return own;
     return fallback;
 }
 
@@ -53,6 +55,8 @@ std::string FontRegistry::resolve(const std::string& name) {
         auto it = r.families.find(name);
         path = it != r.families.end() ? it->second : name;
     }
+    // Font paths are content paths, like every other asset: the game need not run from its folder.
+    path = system::ContentRoot::resolve(path);
     if (core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path)) return path;
     return defaultFontPath();
 }

@@ -10,9 +10,9 @@ class FontRegistry {
   public:
     static void registerFont(const std::string& family, const std::string& path);
     // The file to open for a font name or path (always a path; the default font's
-    // when nothing else fits).
+    // when nothing else fits). Relative paths are read under the content root.
     static std::string resolve(const std::string& fontOrFamily);
-    // assets/fonts/default.ttf, else the system's DejaVu Sans.
+    // assets/fonts/default.ttf under the content root, else the system's DejaVu Sans.
     static std::string defaultFontPath();
     static bool isRegistered(const std::string& family);
 };
