@@ -24,6 +24,7 @@
 core::Ref<debug::FPSCounter> Main::fpsVar;
 std::unique_ptr<platform::App> Main::pendingApp;
 bool Main::crashHandlerInstalled = false;
+std::function<void(std::string_view)> Main::onSetupStep;
 
 Main::Main() {
     game.initialState = [] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); };
@@ -63,15 +64,23 @@ void Main::setupGame() {
     // Nothing runs the sequence twice.
     if (setUp_) return;
     setUp_ = true;
+    const auto done = [](std::string_view step) {
+        if (onSetupStep) onSetupStep(step);
+    };
 
     openfl::display::Stage* theStage = stage();
     if (!theStage) theStage = &openfl::display::Stage::current();
     fitToStage(game, theStage->stageWidth(), theStage->stageHeight());
+    done("zoom fit");
 
     quarvlua::CallbackHandler::install();
+    done("dispatcher");
     backend::Controls::instance = core::make<backend::Controls>();
+    done("controls");
     backend::ClientPrefs::loadDefaultKeys();
+    done("default keys");
     backend::Achievements::load();
+    done("achievements");
 
     if (pendingApp)
         flxGame = core::make<flixel::FlxGame>(std::move(pendingApp), game.width, game.height, game.initialState,
@@ -80,18 +89,25 @@ void Main::setupGame() {
         flxGame = core::make<flixel::FlxGame>(game.width, game.height, game.initialState, game.framerate,
                                               game.framerate, game.skipSplash, game.startFullscreen);
     addChild(flxGame);
+    done("game object");
 
     fpsVar = core::make<debug::FPSCounter>(10, 3, 0xFFFFFF);
     addChild(fpsVar);
+    done("fps overlay");
 
     theStage->setAlign("tl");
+    done("stage alignment");
     theStage->scaleMode = "noScale";
+    done("scale mode");
     if (fpsVar && backend::ClientPrefs::data) fpsVar->visible = backend::ClientPrefs::data->showFPS;
+    done("fps visibility");
 
     backend::CrashHandler::install();
     crashHandlerInstalled = true;
+    done("crash handler");
 
     backend::DiscordClient::prepare();
+    done("presence");
 
     flixel::FlxG::signals->gameResized->add([](int, int) {
         if (flixel::FlxG::cameras) {
@@ -101,6 +117,7 @@ void Main::setupGame() {
         }
         if (flixel::FlxG::game) resetSpriteCache(flixel::FlxG::game);
     });
+    done("resize listener");
 }
 
 void Main::onCrash(std::exception_ptr error) { backend::CrashHandler::onCrash(error); }
@@ -121,6 +138,7 @@ void Main::resetForTests() {
     fpsVar = nullptr;
     pendingApp.reset();
     crashHandlerInstalled = false;
+    onSetupStep = nullptr;
 }
 
 REFLECT(Main, "Main", openfl::display::Sprite)

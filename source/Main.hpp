@@ -4,7 +4,9 @@
 #include "flixel/openfl/display/Sprite.hpp"
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace debug {
 class FPSCounter;
@@ -56,6 +58,12 @@ public:
     static void onCrash(std::exception_ptr error);
     // Whether setupGame has installed it.
     static bool crashHandlerInstalled;
+
+    // Told the name of each start-up step once it is done ("zoom fit", "dispatcher", "controls",
+    // "default keys", "achievements", "game object", "fps overlay", "stage alignment",
+    // "scale mode", "fps visibility", "crash handler", "presence", "resize listener"), so the
+    // order can be followed from outside. Empty by default.
+    static std::function<void(std::string_view)> onSetupStep;
 
     // Forgets the cached picture of a display object.
     static void resetSpriteCache(openfl::display::DisplayObject* sprite);

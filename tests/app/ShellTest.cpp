@@ -4,6 +4,8 @@
 #include "DocumentClass.hpp"
 #include "Main.hpp"
 #include "ManifestResources.hpp"
+#include "backend/Achievements.hpp"
+#include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/Mods.hpp"
@@ -235,6 +237,56 @@ TEST_F(StartUp, SetupRunsOnceWhenMainReachesTheStage) {
     // The first frame makes the title screen.
     main->flxGame->step(1.0 / 60);
     EXPECT_NE(dynamic_cast<states::TitleState*>(flixel::FlxG::state()), nullptr);
+}
+
+TEST_F(StartUp, SetupStepsRunInTheirOrderAndOnlyOnce) {
+    openfl::display::Stage::current().resize(1920, 1200);
+    openfl::display::Stage::current().scaleMode = "showAll";
+    llua::Lua_helper::callbackDispatcher = &llua::Lua_helper::defaultDispatch;
+    // Each step, with what is in place once it is done: L Lua dispatcher, C input actions,
+    // K default keys, A achievements, G game object, F overlay, S no-scale stage, H crash handler.
+    std::vector<std::string> seen;
+    Main::onSetupStep = [&seen](std::string_view step) {
+        const std::pair<char, bool> marks[] = {
+            {'L', llua::Lua_helper::callbackDispatcher == &quarvlua::CallbackHandler::call},
+            {'C', backend::Controls::instance != nullptr},
+            {'K', backend::ClientPrefs::defaultKeys.has_value()},
+            {'A', backend::Achievements::_originalLength >= 0},
+            {'G', flixel::FlxG::game != nullptr},
+            {'F', Main::fpsVar != nullptr},
+            {'S', openfl::display::Stage::current().scaleMode == "noScale"},
+            {'H', Main::crashHandlerInstalled},
+        };
+        std::string state;
+        for (const auto& [mark, on] : marks)
+            if (on) state += mark;
+        seen.push_back(std::string(step) + " " + state);
+    };
+    main = Main::main();
+    const std::vector<std::string> expected = {
+        "zoom fit ",
+        "dispatcher L",
+        "controls LC",
+        "default keys LCK",
+        "achievements LCKA",
+        "game object LCKAG",
+        "fps overlay LCKAGF",
+        "stage alignment LCKAGF",
+        "scale mode LCKAGFS",
+        "fps visibility LCKAGFS",
+        "crash handler LCKAGFSH",
+        "presence LCKAGFSH",
+        "resize listener LCKAGFSH",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_DOUBLE_EQ(main->game.zoom, 1.5);
+
+    // Neither a second call nor being added again runs a step.
+    seen.clear();
+    main->setupGame();
+    main->init();
+    openfl::display::Stage::current().addChild(main);
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(StartUp, ResizeDropsCachedRenderingsOfTheGameAndOfFilteredCamerasOnly) {
