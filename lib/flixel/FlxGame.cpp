@@ -191,7 +191,7 @@ void FlxGame::handleEvent(const platform::Event& e) {
     case EventType::FocusGained: onFocus(); break;
     case EventType::FocusLost: onFocusLost(); break;
     case EventType::Resize: onResize(e.width, e.height); break;
-    case EventType::Close: quit(); break;
+    case EventType::Close: onClose(); break;
     }
 }
 
@@ -213,6 +213,15 @@ void FlxGame::onFocusLost() {
     if (!FlxG::autoPause) return;
     FlxG::sound->pause();
     FlxG::keys->reset();
+}
+
+void FlxGame::onClose() {
+    // A second close (the system asking again) must not run the shutdown handlers twice.
+    if (!closed_) {
+        closed_ = true;
+        FlxG::signals->windowClosed->dispatch();
+    }
+    quit();
 }
 
 void FlxGame::onResize(int w, int h) {

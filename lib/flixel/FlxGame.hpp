@@ -110,6 +110,8 @@ private:
     bool drawDue(double elapsedSeconds);
     void onFocus();
     void onFocusLost();
+    // FlxG.signals.windowClosed, then quit.
+    void onClose();
     void onResize(int w, int h);
     void updateScale();
 
@@ -121,6 +123,7 @@ private:
     bool resetRequested_ = false;
     bool gameJustStarted_ = true;
     bool quitRequested_ = false;
+    bool closed_ = false;
     bool focused_ = true;
     int updateFramerate_ = 60;
     int drawFramerate_ = 60;

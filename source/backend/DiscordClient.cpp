@@ -6,6 +6,8 @@
 #include "core/Json.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
+#include "flixel/FlxG.hpp"
+#include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "lua/Lua_helper.hpp"
 
 #include <atomic>
@@ -239,8 +241,15 @@ std::string DiscordClient::set_clientID(const std::string& newID) {
 
 void DiscordClient::prepare() {
     if (!isInitialized && ClientPrefs::data && ClientPrefs::data->discordRPC) initialize();
-    // The window's close and a normal exit both end here; a worker still running when the
-    // process exits would abort it.
+    // Closing the window ends the presence at once; the exit hook is the fallback for every
+    // other way out (a worker still running when the process exits would abort it).
+    static int closeListener = -1;
+    auto& closed = *flixel::FlxG::signals->windowClosed;
+    if (!closed.has(closeListener)) {
+        closeListener = closed.add([] {
+            if (isInitialized) shutdown();
+        });
+    }
     static bool hooked = false;
     if (!hooked) {
         hooked = true;

@@ -12,11 +12,13 @@ SignalFrontEnd::SignalFrontEnd()
       preGameReset(core::make<FlxSignal>()), postGameReset(core::make<FlxSignal>()),
       preGameStart(core::make<FlxSignal>()), postGameStart(core::make<FlxSignal>()),
       preUpdate(core::make<FlxSignal>()), postUpdate(core::make<FlxSignal>()), preDraw(core::make<FlxSignal>()),
-      postDraw(core::make<FlxSignal>()), focusGained(core::make<FlxSignal>()), focusLost(core::make<FlxSignal>()) {}
+      postDraw(core::make<FlxSignal>()), focusGained(core::make<FlxSignal>()), focusLost(core::make<FlxSignal>()),
+      windowClosed(core::make<FlxSignal>()) {}
 
 void SignalFrontEnd::removeAll() {
     for (auto* s : {&preStateSwitch, &postStateSwitch, &preStateCreate, &preGameReset, &postGameReset, &preGameStart,
-                    &postGameStart, &preUpdate, &postUpdate, &preDraw, &postDraw, &focusGained, &focusLost})
+                    &postGameStart, &preUpdate, &postUpdate, &preDraw, &postDraw, &focusGained, &focusLost,
+                    &windowClosed})
         (*s)->removeAll();
     gameResized->removeAll();
 }
@@ -39,4 +41,5 @@ REFLECT(SignalFrontEnd, "flixel.system.frontEnds.SignalFrontEnd")
     .field("preDraw", &SignalFrontEnd::preDraw, core::ReadOnly)
     .field("postDraw", &SignalFrontEnd::postDraw, core::ReadOnly)
     .field("focusGained", &SignalFrontEnd::focusGained, core::ReadOnly)
-    .field("focusLost", &SignalFrontEnd::focusLost, core::ReadOnly);
+    .field("focusLost", &SignalFrontEnd::focusLost, core::ReadOnly)
+    .field("windowClosed", &SignalFrontEnd::windowClosed, core::ReadOnly);

@@ -23,6 +23,9 @@ public:
     core::Ref<util::FlxSignal> postDraw;
     core::Ref<util::FlxSignal> focusGained;
     core::Ref<util::FlxSignal> focusLost;
+    // The window was closed (its close button or the system): once, before the loop ends, so
+    // services the game started can be shut down while it still runs.
+    core::Ref<util::FlxSignal> windowClosed;
 
     // Drops every handler (a game reset in tests).
     void removeAll();
