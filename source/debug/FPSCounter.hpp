@@ -1,15 +1,11 @@
 #pragma once
 
-#include "flixel/openfl/display/DisplayObject.hpp"
+#include "flixel/openfl/text/TextField.hpp"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <string>
 
-namespace flixel::text {
-class FlxText;
-}
 namespace platform {
 class MemoryInfo;
 }
@@ -17,9 +13,9 @@ class MemoryInfo;
 namespace debug {
 
 // The frame-rate and memory overlay in the window's top-left corner: "FPS: n\nMemory: 5.2MB",
-// red while the rate is under half the draw rate. It sits on the stage above the game, so the
-// game's cameras do not move it. The text comes from `updateText`, which scripts may replace.
-class FPSCounter : public openfl::display::DisplayObject {
+// red while the rate is under half the draw rate. A text field on the stage above the game, so
+// the game's cameras do not move it. The text comes from `updateText`, which scripts may replace.
+class FPSCounter : public openfl::text::TextField {
 public:
     explicit FPSCounter(double x = 10, double y = 10, std::uint32_t color = 0x000000);
     ~FPSCounter() override;
@@ -32,10 +28,6 @@ public:
     // Rebuilds the text and its colour after every counted frame.
     std::function<void()> updateText;
 
-    std::string text = "FPS: ";
-    // ARGB.
-    std::uint32_t textColor = 0xFF000000u;
-
     // The memory in use, in bytes: the process's resident size.
     double get_memoryMegas() const;
     // Where the memory figure comes from (tests); the running App's when null.
@@ -44,17 +36,7 @@ public:
     void __enterFrame(double deltaMs) override;
     void defaultUpdateText();
 
-    // The size the text takes on screen (window pixels).
-    double textWidth() const;
-    double textHeight() const;
-
     void destroy() override;
-
-protected:
-    void renderSelf(platform::Renderer& renderer, const Transform& transform) override;
-
-private:
-    core::Ref<flixel::text::FlxText> label_;
 };
 
 } // namespace debug

@@ -3,6 +3,9 @@
 #include "debug/FPSCounter.hpp"
 
 #include "flixel/FlxG.hpp"
+#include "flixel/openfl/text/TextFormat.hpp"
+
+#include "core/Reflect.hpp"
 
 #include "platform/system/MemoryInfo.hpp"
 
@@ -35,8 +38,8 @@ protected:
 
 TEST_F(FpsOverlay, ShowsRateAndMemoryWithTheByteFormatter) {
     frames(1, 16);
-    EXPECT_EQ(counter->text, "FPS: 1\nMemory: 5.2MB");
-    EXPECT_EQ(counter->textColor, 0xFFFF0000u); // 1 is under half of 60
+    EXPECT_EQ(counter->get_text(), "FPS: 1\nMemory: 5.2MB");
+    EXPECT_EQ(counter->get_textColor(), 0xFF0000u); // 1 is under half of 60
     EXPECT_EQ(counter->get_memoryMegas(), 5452595.0);
 }
 
@@ -50,7 +53,7 @@ TEST_F(FpsOverlay, RateClimbsThroughTheFirstSecond) {
 TEST_F(FpsOverlay, RateIsCappedAtTheUpdateRate) {
     frames(144 * 2, 1000.0 / 144); // frames of the skipped kind included
     EXPECT_EQ(counter->currentFPS, 60);
-    EXPECT_EQ(counter->textColor, 0xFFFFFFFFu);
+    EXPECT_EQ(counter->get_textColor(), 0xFFFFFFu);
 }
 
 TEST_F(FpsOverlay, RedBelowHalfTheDrawRate) {
@@ -60,12 +63,12 @@ TEST_F(FpsOverlay, RedBelowHalfTheDrawRate) {
         int perSecond;
         std::uint32_t color;
     };
-    for (Row r : {Row{59, 0xFFFF0000u}, Row{60, 0xFFFFFFFFu}, Row{120, 0xFFFFFFFFu}}) {
+    for (Row r : {Row{59, 0xFF0000u}, Row{60, 0xFFFFFFu}, Row{120, 0xFFFFFFu}}) {
         counter->times.clear();
         counter->deltaTimeout = 0;
         frames(r.perSecond, 1000.0 / r.perSecond);
         EXPECT_EQ(counter->currentFPS, r.perSecond);
-        EXPECT_EQ(counter->textColor, r.color) << r.perSecond;
+        EXPECT_EQ(counter->get_textColor(), r.color) << r.perSecond;
     }
 }
 
@@ -84,12 +87,32 @@ TEST_F(FpsOverlay, AFrameAfterASecondOfFrameTimeIsSkipped) {
 
 TEST_F(FpsOverlay, AReplacedTextUpdateTakesOverWhileCountingGoesOn) {
     counter->updateText = [this] {
-        counter->text = "mine " + std::to_string(counter->currentFPS);
-        counter->textColor = 0xFF00FF00u;
+        counter->set_text("mine " + std::to_string(counter->currentFPS));
+        counter->set_textColor(0xFF00FF00u);
     };
     frames(3, 16);
-    EXPECT_EQ(counter->text, "mine 3");
-    EXPECT_EQ(counter->textColor, 0xFF00FF00u);
+    EXPECT_EQ(counter->get_text(), "mine 3");
+    EXPECT_EQ(counter->get_textColor(), 0x00FF00u);
+}
+
+TEST_F(FpsOverlay, IsALeftAnchoredSansFieldInTheGivenColourThatScriptsReachByName) {
+    const core::Ref<openfl::text::TextFormat> format = counter->get_defaultTextFormat();
+    EXPECT_EQ(format->font, "_sans");
+    EXPECT_EQ(format->size, 14);
+    EXPECT_EQ(format->color, 0xFFFFFFu);
+    EXPECT_EQ(counter->get_autoSize(), openfl::text::TextFieldAutoSize::LEFT);
+    EXPECT_TRUE(counter->multiline);
+    EXPECT_FALSE(counter->selectable);
+    EXPECT_FALSE(counter->mouseEnabled);
+    EXPECT_EQ(counter->get_text(), "FPS: ");
+    EXPECT_EQ(FPSCounter().get_textColor(), 0x000000u);
+
+    // The text field's own names work on the overlay.
+    core::Value self(core::Ref<core::Object>(counter.get()));
+    core::Reflect::setProperty(self, "text", core::Value("from a script"));
+    core::Reflect::setProperty(self, "textColor", core::Value(0x00FF00));
+    EXPECT_EQ(counter->get_text(), "from a script");
+    EXPECT_EQ(core::Reflect::getProperty(self, "textColor").toInt(), 0x00FF00);
 }
 
 } // namespace
