@@ -346,6 +346,21 @@ bool FlxSprite::buildQuad(double scrollX, double scrollY, platform::Quad& quad) 
         quad.v[i].u = uv[i][0];
         quad.v[i].v = uv[i][1];
     }
+    if (snapsToPixels() && !antialiasing && angle == 0 && std::abs(scale->x) == 1 && std::abs(scale->y) == 1) {
+        // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on
+        // a texel edge and rounding picks the left or the right texel unevenly (doubled and missing
+        // columns). On whole pixels every texel lands on its own pixel.
+        float left = quad.v[0].x, top = quad.v[0].y;
+        for (const auto& v : quad.v) {
+            left = std::min(left, v.x);
+            top = std::min(top, v.y);
+        }
+        const float dx = std::floor(left + 0.5f) - left, dy = std::floor(top + 0.5f) - top;
+        for (auto& v : quad.v) {
+            v.x += dx;
+            v.y += dy;
+        }
+    }
     quad.texture = graphic_ ? graphic_->texture() : nullptr;
     quad.blend = blend;
     quad.smoothing = antialiasing;

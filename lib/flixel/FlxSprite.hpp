@@ -148,6 +148,9 @@ class FlxSprite : public FlxObject {
     bool checkFlipY() const;
 
   protected:
+    // Whether an unrotated, unscaled, unsmoothed draw is moved onto whole pixels (pictures drawn to
+    // the pixel grid, such as text, whose crisp edges a half-pixel position would break).
+    virtual bool snapsToPixels() const { return false; }
     // Re-reads the drawn frame from the current frame and the clip rectangle.
     void updateDrawnFrame();
     void updateColorTransform();

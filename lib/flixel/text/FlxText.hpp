@@ -85,6 +85,10 @@ class FlxText : public FlxSprite {
     void draw() override;
     void destroy() override;
 
+  protected:
+    // Glyphs are rasterised to the pixel grid; a centred field of odd width sits on a half pixel.
+    bool snapsToPixels() const override { return true; }
+
   private:
     struct Placed {
         char32_t cp;
