@@ -13,6 +13,7 @@
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/util/FlxColor.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/system/Desktop.hpp"
 
 #include <cmath>
@@ -112,29 +113,14 @@ std::int32_t CoolUtil::dominantColor(const flixel::FlxSprite& sprite) {
     return dominantColor(*pixels, sprite.frameWidth, sprite.frameHeight);
 }
 
-std::string CoolUtil::saveSafeName(std::string_view name) {
-    static constexpr std::string_view unsafe = " ~%&\\;:\"',<>?#";
-    std::string out;
-    bool inRun = false;
-    for (char c : name) {
-        if (unsafe.find(c) != std::string_view::npos) {
-            if (!inRun) out += '-';
-            inRun = true;
-        } else {
-            out += c;
-            inRun = false;
-        }
-    }
-    return out;
-}
-
 std::string CoolUtil::getSavePath() {
     // The application's meta values once start-up has set them; the same values before that.
     std::string companyName = ApplicationMain::metaValue("company");
     std::string fileName = ApplicationMain::metaValue("file");
     if (companyName.empty()) companyName = company;
     if (fileName.empty()) fileName = file;
-    return companyName + "/" + saveSafeName(fileName);
+    // The save layer's own name rule, so the folder is the one its saves are bound under.
+    return companyName + "/" + flixel::util::FlxSave::validate(fileName);
 }
 
 bool CoolUtil::browserLoad(const std::string& site) {

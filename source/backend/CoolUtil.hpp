@@ -41,10 +41,9 @@ class CoolUtil {
                                       int frameHeight);
     // Of the sprite's pixels over its frame size.
     static std::int32_t dominantColor(const flixel::FlxSprite& sprite);
-    // "Tolvane_ZELQ_BRV/ZELQ-Brimvale"
+    // "Tolvane_ZELQ_BRV/ZELQ-Brimvale": the company, "/" and the file name under the save layer's
+    // name rule (each run of blank ~ % & \ ; : " ' , < > ? # becomes one "-").
     static std::string getSavePath();
-    // The save layer's name rule: each run of blank ~ % & \ ; : " ' , < > ? # becomes one "-".
-    static std::string saveSafeName(std::string_view name);
 
     // Opens a web page: a bare host gets "https://"; only http and https links are opened, never
     // through a shell. False when refused or when nothing could launch it.

@@ -1,5 +1,6 @@
 #include "BackendTestSupport.hpp"
 
+#include "ApplicationMain.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
@@ -56,7 +57,10 @@ TEST_F(Helpers, FloorDecimalRoundsDownForDisplay) {
 
 TEST_F(Helpers, SavePathJoinsCompanyAndSafeFileName) {
     EXPECT_EQ(CoolUtil::getSavePath(), "Tolvane_ZELQ_BRV/ZELQ-Brimvale");
-    EXPECT_EQ(CoolUtil::saveSafeName("a  b?:#c"), "a-b-c");
+    // The start-up's meta values win, under the save layer's rule.
+    ApplicationMain::meta = {{"company", "Co"}, {"file", "a  b?:#c ~%&\\;\"',<>d"}};
+    EXPECT_EQ(CoolUtil::getSavePath(), "Co/a-b-c-d");
+    ApplicationMain::meta.clear();
 }
 
 TEST_F(Helpers, LinksOpenWithoutAShellAndOnlyOverHttp) {
