@@ -39,6 +39,18 @@ core::Ref<graphics::FlxGraphic> placeholderGraphic() {
     return g;
 }
 
+// Whether the quad's bounding box (rotated corners included) shows in the camera.
+bool quadOnCamera(const FlxCamera& camera, const platform::Quad& q) {
+    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+    for (const auto& v : q.v) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return camera.containsRect(x0, y0, x1 - x0, y1 - y0);
+}
+
 } // namespace
 
 FlxSprite::FlxSprite(double x, double y, const std::string& simpleGraphic)
@@ -252,14 +264,7 @@ bool FlxSprite::isOnScreen(const FlxCamera* camera) const {
     if (!camera) return false;
     platform::Quad q;
     if (!buildQuad(camera->scroll->x, camera->scroll->y, q)) return FlxObject::isOnScreen(camera);
-    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
-    for (const auto& v : q.v) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return camera->containsRect(x0, y0, x1 - x0, y1 - y0);
+    return quadOnCamera(*camera, q);
 }
 
 // ---- look -------------------------------------------------------------------
@@ -383,14 +388,7 @@ void FlxSprite::draw() {
     for (const auto& camera : getCameras()) {
         if (!camera || !camera->visible || !camera->exists) continue;
         if (!buildQuad(camera->scroll->x, camera->scroll->y, q)) return;
-        float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
-        for (const auto& v : q.v) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
-        }
-        if (!camera->containsRect(x0, y0, x1 - x0, y1 - y0)) continue;
+        if (!quadOnCamera(*camera, q)) continue;
         camera->drawPixels(texture, q.v, transform, blend, antialiasing, program);
     }
 }

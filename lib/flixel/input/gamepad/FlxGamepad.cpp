@@ -169,13 +169,6 @@ int FlxGamepad::firstWithState(FlxInputState state) const {
     return ID::NONE;
 }
 
-namespace {
-FlxInputState stateOf(int s) {
-    if (s < -1 || s > 2) return FlxInputState::PRESSED;
-    return static_cast<FlxInputState>(s);
-}
-} // namespace
-
 } // namespace flixel::input::gamepad
 
 using flixel::input::gamepad::FlxGamepad;
@@ -193,7 +186,7 @@ REFLECT(FlxGamepad, "flixel.input.gamepad.FlxGamepad")
     .field("released", &FlxGamepad::released, core::ReadOnly)
     .field("analog", &FlxGamepad::analog, core::ReadOnly)
     .method("checkStatus", [](FlxGamepad& p, int id, int state) {
-        return p.checkStatus(id, flixel::input::gamepad::stateOf(state));
+        return p.checkStatus(id, flixel::input::inputStateFromInt(state));
     })
     .method("anyPressed", [](FlxGamepad& p, std::vector<int> ids) { return p.anyPressed(ids); })
     .method("anyJustPressed", [](FlxGamepad& p, std::vector<int> ids) { return p.anyJustPressed(ids); })

@@ -124,13 +124,6 @@ void FlxGamepadManager::removeVirtual(const core::Ref<FlxGamepad>& pad) {
         if (list[i] == pad) disconnect(instances_[i]);
 }
 
-namespace {
-FlxInputState stateOf(int s) {
-    if (s < -1 || s > 2) return FlxInputState::PRESSED;
-    return static_cast<FlxInputState>(s);
-}
-} // namespace
-
 } // namespace flixel::input::gamepad
 
 using flixel::input::gamepad::FlxGamepadManager;
@@ -148,7 +141,7 @@ REFLECT(FlxGamepadManager, "flixel.input.gamepad.FlxGamepadManager")
     .method("anyJustPressed", &FlxGamepadManager::anyJustPressed)
     .method("anyJustReleased", &FlxGamepadManager::anyJustReleased)
     .method("anyHasState", [](FlxGamepadManager& m, int id, int state) {
-        return m.anyHasState(id, flixel::input::gamepad::stateOf(state));
+        return m.anyHasState(id, flixel::input::inputStateFromInt(state));
     })
     .method("anyInput", &FlxGamepadManager::anyInput)
     .method("reset", &FlxGamepadManager::reset);

@@ -88,13 +88,6 @@ std::vector<int> FlxKeyboard::getIsDown() const {
     return out;
 }
 
-namespace {
-FlxInputState stateOf(int s) {
-    if (s < -1 || s > 2) return FlxInputState::PRESSED;
-    return static_cast<FlxInputState>(s);
-}
-} // namespace
-
 } // namespace flixel::input::keyboard
 
 using flixel::input::keyboard::FlxKeyboard;
@@ -106,10 +99,10 @@ REFLECT(FlxKeyboard, "flixel.input.keyboard.FlxKeyboard")
     .field("justReleased", &FlxKeyboard::justReleased, core::ReadOnly)
     .field("released", &FlxKeyboard::released, core::ReadOnly)
     .method("checkStatus", [](FlxKeyboard& k, int code, int state) {
-        return k.checkStatus(code, flixel::input::keyboard::stateOf(state));
+        return k.checkStatus(code, flixel::input::inputStateFromInt(state));
     })
     .method("checkKeyArrayState", [](FlxKeyboard& k, std::vector<int> keys, int state) {
-        return k.checkKeyArrayState(keys, flixel::input::keyboard::stateOf(state));
+        return k.checkKeyArrayState(keys, flixel::input::inputStateFromInt(state));
     })
     .method("anyPressed", [](FlxKeyboard& k, std::vector<int> keys) { return k.anyPressed(keys); })
     .method("anyJustPressed", [](FlxKeyboard& k, std::vector<int> keys) { return k.anyJustPressed(keys); })
