@@ -48,8 +48,10 @@ void takeBool(const core::Value& rec, const char* key, bool& out, const std::str
         warn(week, key);
 }
 
-void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>& out,
-               const std::string& week) {
+// A list field: each item through `convert`; anything but a list (or null) is warned about.
+template <class T, class Convert>
+void takeList(const core::Value& rec, const char* key, std::vector<T>& out, const std::string& week,
+              Convert convert) {
     if (!rec.has(key)) return;
     core::Value v = rec.get(key);
     if (!v.isArray()) {
@@ -58,19 +60,17 @@ void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>
     }
     out.clear();
     for (const core::Value& item : v.asArray().items)
-        out.push_back(item.isString() ? item.asString() : item.toString());
+        out.push_back(convert(item));
+}
+
+void takeTexts(const core::Value& rec, const char* key, std::vector<std::string>& out,
+               const std::string& week) {
+    takeList(rec, key, out, week,
+             [](const core::Value& item) { return item.isString() ? item.asString() : item.toString(); });
 }
 
 void takeInts(const core::Value& rec, const char* key, std::vector<int>& out, const std::string& week) {
-    if (!rec.has(key)) return;
-    core::Value v = rec.get(key);
-    if (!v.isArray()) {
-        if (!v.isNull()) warn(week, key);
-        return;
-    }
-    out.clear();
-    for (const core::Value& item : v.asArray().items)
-        out.push_back(item.toInt());
+    takeList(rec, key, out, week, [](const core::Value& item) { return item.toInt(); });
 }
 
 bool kept(const WeekData& week, bool storyMode) {
