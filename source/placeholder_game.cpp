@@ -1,1 +1,0 @@
-// placeholder until the first game class lands
