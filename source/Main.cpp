@@ -53,6 +53,8 @@ void Main::init() {
 
 void Main::fitToStage(GameRecord& record, int stageWidth, int stageHeight) {
     if (record.zoom != -1.0) return;
+    // A stage without a size has no ratio to fit to (a zero zoom would make the size undefined).
+    if (stageWidth <= 0 || stageHeight <= 0) return;
     const double ratioX = static_cast<double>(stageWidth) / record.width;
     const double ratioY = static_cast<double>(stageHeight) / record.height;
     record.zoom = std::min(ratioX, ratioY);

@@ -18,9 +18,11 @@ void ManifestResources::init(const core::Value& config) {
     bool haveRoot = false;
     if (config.isObject() && config.has("rootPath")) {
         core::Value root = config.get("rootPath");
-        if (root.isString()) {
+        // An empty root names no folder: it stays the working folder rather than becoming "/",
+        // which would send every manifest and font path to the top of the file system.
+        if (root.isString() && !root.asString().empty()) {
             rootPath = root.asString();
-            if (rootPath.empty() || rootPath.back() != '/') rootPath += "/";
+            if (rootPath.back() != '/') rootPath += "/";
             haveRoot = true;
         }
     }

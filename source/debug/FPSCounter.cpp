@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace debug {
 
@@ -70,9 +71,20 @@ void FPSCounter::destroy() {
 using debug::FPSCounter;
 
 REFLECT(FPSCounter, "debug.FPSCounter", openfl::text::TextField)
-    .ctor<double, double, int>(0)
+    // Left-out (or null) arguments take the constructor's own defaults, not zero.
+    .ctorFn([](core::Args args) -> core::Value {
+        const auto given = [&args](std::size_t i) { return i < args.size() && !args[i].isNull(); };
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (given(i) && !args[i].isNumber()) return {};
+        }
+        const double x = given(0) ? args[0].toFloat() : 10;
+        const double y = given(1) ? args[1].toFloat() : 10;
+        const auto color = static_cast<std::uint32_t>(given(2) ? args[2].toInt() : 0x000000);
+        return core::Value(core::make<FPSCounter>(x, y, color));
+    })
     .field("currentFPS", &FPSCounter::currentFPS, core::ReadOnly)
     .field("deltaTimeout", &FPSCounter::deltaTimeout)
     .field("updateText", &FPSCounter::updateText)
+    .property("times", [](FPSCounter& self) { return std::vector<double>(self.times.begin(), self.times.end()); })
     .property("memoryMegas", &FPSCounter::get_memoryMegas)
     .method("get_memoryMegas", &FPSCounter::get_memoryMegas);

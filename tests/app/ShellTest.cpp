@@ -61,6 +61,7 @@ TEST_F(Shell, ManifestPathsFollowTheRootPath) {
     const Row rows[] = {{core::Value(), "./"},
                         {core::Value::object({{"rootPath", "data"}}), "data/"},
                         {core::Value::object({{"rootPath", "data/"}}), "data/"},
+                        {core::Value::object({{"rootPath", ""}}), "./"},
                         {core::Value::object({{"other", "x"}}), "./"}};
     for (const Row& r : rows) {
         ManifestResources::init(r.config);
@@ -175,7 +176,8 @@ TEST(MainFit, ZoomFitsTheGameToTheStage) {
     };
     const Row rows[] = {{1280, 720, -1, 1, 1280, 720},           {1920, 1200, -1, 1.5, 1280, 800},
                         {1920, 1080, -1, 1.5, 1280, 720},        {1366, 768, -1, 768.0 / 720, 1281, 720},
-                        {800, 600, -1, 0.625, 1280, 960},        {1920, 1200, 2, 2, 1280, 720}};
+                        {800, 600, -1, 0.625, 1280, 960},        {1920, 1200, 2, 2, 1280, 720},
+                        {0, 0, -1, -1, 1280, 720}};
     for (const Row& r : rows) {
         Main::GameRecord record;
         record.zoom = r.presetZoom;

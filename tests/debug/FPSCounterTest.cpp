@@ -113,6 +113,16 @@ TEST_F(FpsOverlay, IsALeftAnchoredSansFieldInTheGivenColourThatScriptsReachByNam
     core::Reflect::setProperty(self, "textColor", core::Value(0x00FF00));
     EXPECT_EQ(counter->get_text(), "from a script");
     EXPECT_EQ(core::Reflect::getProperty(self, "textColor").toInt(), 0x00FF00);
+
+    // Made by name, left-out arguments keep the constructor's defaults.
+    const core::Value cls = core::Type::resolveClass("debug.FPSCounter");
+    const core::Value made = core::Type::createInstance(cls, {});
+    EXPECT_EQ(core::Reflect::getProperty(made, "x").toFloat(), 10);
+    EXPECT_EQ(core::Reflect::getProperty(made, "y").toFloat(), 10);
+    const core::Value args[] = {core::Value(10), core::Value(3), core::Value(0xFFFFFF)};
+    const core::Value white = core::Type::createInstance(cls, args);
+    EXPECT_EQ(core::Reflect::getProperty(white, "y").toFloat(), 3);
+    EXPECT_EQ(core::Reflect::getProperty(white, "textColor").toInt(), 0xFFFFFF);
 }
 
 } // namespace
