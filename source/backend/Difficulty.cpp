@@ -89,6 +89,12 @@ REFLECT(backend::Difficulty, "backend.Difficulty")
     .constant("defaultDifficulty", core::Value(backend::Difficulty::defaultDifficulty))
     .staticMethod("loadFromWeek",
                   [](core::Value week) {
+                      // Scripts may hand over a loaded week or a record read with WeekData.getWeekFile.
+                      if (week.isObject() || week.isMap()) {
+                          core::Value text = week.get("difficulties");
+                          backend::Difficulty::loadFromText(text.isString() ? text.asString() : std::string());
+                          return;
+                      }
                       backend::Difficulty::loadFromWeek(week.instance<backend::WeekData>().get());
                   })
     .staticMethod("copyFrom", [](std::vector<std::string> names) { backend::Difficulty::copyFrom(names); })

@@ -113,6 +113,9 @@ void Highscore::resetForTests() {
 } // namespace backend
 
 REFLECT(backend::Highscore, "backend.Highscore")
+    .staticField("songScores", &backend::Highscore::songScores)
+    .staticField("weekScores", &backend::Highscore::weekScores)
+    .staticField("songRating", &backend::Highscore::songRating)
     .staticMethod("formatSong", &backend::Highscore::formatSong)
     .staticMethod("saveScore",
                   [](std::string song, int score, int diff, core::Value rating) {
@@ -125,4 +128,7 @@ REFLECT(backend::Highscore, "backend.Highscore")
     .staticMethod("getScore", &backend::Highscore::getScore)
     .staticMethod("getRating", &backend::Highscore::getRating)
     .staticMethod("getWeekScore", &backend::Highscore::getWeekScore)
-    .staticMethod("load", &backend::Highscore::load);
+    .staticMethod("load", &backend::Highscore::load)
+    .staticMethod("setScore", &backend::Highscore::setScore)
+    .staticMethod("setWeekScore", &backend::Highscore::setWeekScore)
+    .staticMethod("setRating", &backend::Highscore::setRating);

@@ -48,7 +48,15 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 
 std::vector<std::string> listLines() {
     if (unwrittenList()) return *unwrittenList();
-    return CoolUtil::coolTextFile(Mods::listFile);
+    std::string disk = ContentRoot::resolve(Mods::listFile);
+    if (!core::FileSystem::exists(disk)) return {};
+    std::optional<std::string> text =
+        core::FileSystem::isDirectory(disk) ? std::nullopt : core::FileSystem::getContent(disk);
+    if (!text) {
+        core::trace(std::string("Could not read ") + Mods::listFile);
+        return {};
+    }
+    return CoolUtil::listFromString(*text);
 }
 
 // A folder named by content that may stand under mods/.

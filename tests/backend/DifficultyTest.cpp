@@ -2,6 +2,7 @@
 
 #include "backend/Difficulty.hpp"
 #include "backend/FrameworkAccess.hpp"
+#include "core/Reflect.hpp"
 #include "states/PlayState.hpp"
 
 using backend::Difficulty;
@@ -48,4 +49,15 @@ TEST_F(Difficulties, SuffixesFollowTheNameInSongPathForm) {
     EXPECT_FALSE(Difficulty::getString(-1));
     EXPECT_FALSE(Difficulty::getString(6));
     EXPECT_EQ(Difficulty::getDefault(), "Normal");
+}
+
+TEST_F(Difficulties, ScriptsMayLoadTheListFromAWeekRecord) {
+    core::Value cls(core::ClassInfo::find("backend.Difficulty"));
+    core::Value record = core::Value::object({{"difficulties", "Hard,Erect"}});
+    core::Value args[] = {record};
+    core::Reflect::invoke(cls, "loadFromWeek", args);
+    EXPECT_EQ(Difficulty::list, (List{"Hard", "Erect"}));
+    core::Value bare[] = {core::Value::object({})};
+    core::Reflect::invoke(cls, "loadFromWeek", bare);
+    EXPECT_EQ(Difficulty::list, (List{"Easy", "Normal", "Hard"}));
 }

@@ -4,6 +4,7 @@
 #include "backend/Difficulty.hpp"
 #include "backend/FrameworkAccess.hpp"
 #include "backend/Highscore.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxSave.hpp"
 
@@ -94,4 +95,17 @@ TEST_F(Scores, LoadTakesTheStoredMapsAndIgnoresWhatIsNotAMap) {
     Difficulty::copyFrom({"Normal"});
     Highscore::saveScore("unset", 50, 0);
     EXPECT_TRUE(Highscore::songScores.get("unset").isNull());
+}
+
+TEST_F(Scores, ScriptsReachTheMapsAndTheKeyedSetters) {
+    core::Value cls(core::ClassInfo::find("backend.Highscore"));
+    core::Value setArgs[] = {core::Value("custom-key"), core::Value(77)};
+    core::Reflect::invoke(cls, "setScore", setArgs);
+    core::Value rateArgs[] = {core::Value("custom-key"), core::Value(0.5)};
+    core::Reflect::invoke(cls, "setRating", rateArgs);
+    core::Reflect::invoke(cls, "setWeekScore", setArgs);
+    EXPECT_EQ(core::Reflect::getProperty(cls, "songScores").get("custom-key"), core::Value(77));
+    EXPECT_EQ(core::Reflect::getProperty(cls, "songRating").get("custom-key"), core::Value(0.5));
+    EXPECT_EQ(core::Reflect::getProperty(cls, "weekScores").get("custom-key"), core::Value(77));
+    EXPECT_EQ(reread("weekScores").get("custom-key"), core::Value(77));
 }
