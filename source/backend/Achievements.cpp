@@ -6,7 +6,9 @@
 #include "core/Json.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
+#include "core/Reflect.hpp"
 #include "flixel/FlxG.hpp"
+#include "flixel/openfl/Lib.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
@@ -14,7 +16,6 @@
 #include "lua/Lua_helper.hpp"
 #include "objects/AchievementPopup.hpp"
 #include "platform/App.hpp"
-#include "platform/time/Clock.hpp"
 #include "quarvlua/MarvikLua.hpp"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ std::optional<std::string> Achievements::unlock(const std::string& id, bool auto
     core::trace("Completed achievement \"" + id + "\"");
     achievementsUnlocked.push_back(id);
 
-    double now = platform::currentClock().nowMs();
+    double now = openfl::Lib::getTimer();
     if (std::abs(now - _lastUnlock) >= 100) {
         if (flixel::FlxG::sound) {
             if (auto sound = Paths::sound("confirmMenu")) flixel::FlxG::sound->play(sound, 0.5);
@@ -335,3 +336,71 @@ void Achievements::resetForTests() {
 }
 
 } // namespace backend
+
+namespace {
+// Scripts pass optional arguments as none; the script functions' defaults apply.
+bool flagArg(const core::Value& v) { return v.isNull() || v.truthy(); }
+double numberArg(const core::Value& v, double fallback) { return v.isNull() ? fallback : v.toFloat(); }
+core::Value idOrNone(const std::optional<std::string>& id) { return id ? core::Value(*id) : core::Value(); }
+} // namespace
+
+REFLECT(backend::Achievements, "backend.Achievements")
+    .staticField("achievements", &backend::Achievements::achievements, core::ReadOnly)
+    .staticField("variables", &backend::Achievements::variables, core::ReadOnly)
+    .staticField("achievementsUnlocked", &backend::Achievements::achievementsUnlocked)
+    .staticProperty("showingPopups", [] { return backend::Achievements::showingPopups(); })
+    .staticMethod("init", &backend::Achievements::init)
+    .staticMethod("createAchievement",
+                  [](core::Args a) {
+                      const core::Value& mod = llua::argAt(a, 2);
+                      backend::Achievements::createAchievement(
+                          llua::argAt(a, 0).toString(), llua::argAt(a, 1),
+                          mod.isNull() ? std::nullopt : std::optional<std::string>(mod.toString()));
+                  })
+    .staticMethod("load", &backend::Achievements::load)
+    .staticMethod("save", &backend::Achievements::save)
+    .staticMethod("exists", [](std::string id) { return backend::Achievements::exists(id); })
+    .staticMethod("get", [](std::string id) { return backend::Achievements::get(id); })
+    .staticMethod("isUnlocked", [](std::string id) { return backend::Achievements::isUnlocked(id); })
+    .staticMethod("unlock",
+                  [](core::Args a) {
+                      return idOrNone(backend::Achievements::unlock(llua::argAt(a, 0).toString(),
+                                                                    flagArg(llua::argAt(a, 1))));
+                  })
+    .staticMethod("getScore", [](std::string id) { return backend::Achievements::getScore(id); })
+    .staticMethod("setScore",
+                  [](core::Args a) {
+                      return backend::Achievements::setScore(llua::argAt(a, 0).toString(),
+                                                             numberArg(llua::argAt(a, 1), 0), flagArg(llua::argAt(a, 2)));
+                  })
+    .staticMethod("addScore",
+                  [](core::Args a) {
+                      return backend::Achievements::addScore(llua::argAt(a, 0).toString(),
+                                                             numberArg(llua::argAt(a, 1), 1), flagArg(llua::argAt(a, 2)));
+                  })
+    .staticMethod("_scoreFunc",
+                  [](core::Args a) {
+                      const core::Value& mode = llua::argAt(a, 1);
+                      return backend::Achievements::_scoreFunc(llua::argAt(a, 0).toString(),
+                                                               mode.isNull() ? 0 : mode.toInt(),
+                                                               numberArg(llua::argAt(a, 2), 1), flagArg(llua::argAt(a, 3)));
+                  })
+    .staticMethod("startPopup",
+                  [](core::Args a) {
+                      core::Value end = llua::argAt(a, 1);
+                      std::function<void()> onEnd;
+                      if (end.isFunction())
+                          onEnd = [end] {
+                              // The popup ends inside a frame; a failing script must not end it.
+                              try {
+                                  end.call({});
+                              } catch (const std::exception& e) {
+                                  core::trace(std::string("Achievement popup end callback failed: ") + e.what());
+                              }
+                          };
+                      backend::Achievements::startPopup(llua::argAt(a, 0).toString(), std::move(onEnd));
+                  })
+    .staticMethod("reloadList", &backend::Achievements::reloadList)
+    .staticMethod("loadAchievementJson", [](core::Args a) {
+        return backend::Achievements::loadAchievementJson(llua::argAt(a, 0).toString(), flagArg(llua::argAt(a, 1)));
+    });

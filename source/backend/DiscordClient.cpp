@@ -4,6 +4,7 @@
 #include "backend/DiscordIpc.hpp"
 #include "backend/Mods.hpp"
 #include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
@@ -204,9 +205,20 @@ void stopWorker() {
     w.reset(); // signals, wakes and joins
 }
 
-void shutdownAtExit() {
-    if (DiscordClient::isInitialized) DiscordClient::shutdown();
-    stopWorker();
+// At exit the scripts that may have replaced `shutdown` are gone: only the worker is stopped.
+void shutdownAtExit() { stopWorker(); }
+
+// The script form of changePresence: leaving an argument out (or nil) keeps its default.
+void changePresenceFromScript(core::Args a) {
+    using llua::argAt;
+    std::optional<std::string> texts[3];
+    for (int i = 0; i < 3; ++i)
+        if (!argAt(a, i).isNull()) texts[i].emplace(argAt(a, i).toString());
+    std::optional<bool> hasStart;
+    if (!argAt(a, 3).isNull()) hasStart = argAt(a, 3).truthy();
+    std::optional<double> end;
+    if (argAt(a, 4).isNumber()) end = argAt(a, 4).asFloat();
+    DiscordClient::changePresence(texts[0], texts[1], texts[2], hasStart, end);
 }
 
 } // namespace
@@ -313,7 +325,7 @@ void DiscordClient::resetClientID() { set_clientID(_defaultID); }
 
 void DiscordClient::loadModRPC() {
     core::Value pack = Mods::getPack();
-    if (pack.isNull() || !pack.has("discordRPC")) return;
+    if (pack.isNull() || !pack.has("discordRPC") || pack.get("discordRPC").isNull()) return;
     std::string id = pack.get("discordRPC").toString();
     if (id != clientID()) set_clientID(id);
 }
@@ -341,14 +353,7 @@ void DiscordClient::onError(int code, const std::string& message) {
 void DiscordClient::addLuaCallbacks(llua::State& lua) {
     using llua::argAt;
     llua::Lua_helper::add_callback(lua, "changeDiscordPresence", [](core::Args a) {
-        std::optional<std::string> texts[3];
-        for (int i = 0; i < 3; ++i)
-            if (!argAt(a, i).isNull()) texts[i].emplace(argAt(a, i).toString());
-        std::optional<bool> hasStart;
-        if (!argAt(a, 3).isNull()) hasStart = argAt(a, 3).truthy();
-        std::optional<double> end;
-        if (argAt(a, 4).isNumber()) end = argAt(a, 4).asFloat();
-        changePresence(texts[0], texts[1], texts[2], hasStart, end);
+        changePresenceFromScript(a);
         return core::Value();
     });
     llua::Lua_helper::add_callback(lua, "changeDiscordClientID", [](core::Args a) {
@@ -376,3 +381,45 @@ void DiscordClient::resetForTests() {
 }
 
 } // namespace backend
+
+REFLECT(backend::DiscordClient, "backend.DiscordClient")
+    .staticField("isInitialized", &backend::DiscordClient::isInitialized, core::ReadOnly)
+    .constant("_defaultID", core::Value(backend::DiscordClient::_defaultID))
+    .staticProperty(
+        "clientID", [] { return backend::DiscordClient::clientID(); },
+        [](std::string id) { backend::DiscordClient::set_clientID(id); })
+    // Scripts may swap the shutdown; reading it gives the function in force now, so a
+    // replacement can call the one it replaced.
+    .staticProperty(
+        "shutdown",
+        [] {
+            std::function<void()> current = backend::DiscordClient::shutdown;
+            return core::Value::function([current](core::Args) {
+                if (current) current();
+                return core::Value();
+            });
+        },
+        [](core::Value fn) {
+            if (fn.isFunction())
+                backend::DiscordClient::shutdown = [fn] {
+                    // Called on the way out (window close, crash): a failing script must not stop it.
+                    try {
+                        fn.call({});
+                    } catch (const std::exception& e) {
+                        core::trace(std::string("Presence shutdown failed: ") + e.what());
+                    }
+                };
+            else backend::DiscordClient::shutdown = &backend::DiscordClient::defaultShutdown;
+        })
+    .staticMethod("prepare", &backend::DiscordClient::prepare)
+    .staticMethod("check", &backend::DiscordClient::check)
+    .staticMethod("initialize", &backend::DiscordClient::initialize)
+    .staticMethod("changePresence",
+                  [](core::Args a) {
+                      // The sixth argument (a large image key) is accepted and not used.
+                      backend::changePresenceFromScript(a);
+                  })
+    .staticMethod("updatePresence", &backend::DiscordClient::updatePresence)
+    .staticMethod("set_clientID", [](std::string id) { return backend::DiscordClient::set_clientID(id); })
+    .staticMethod("resetClientID", &backend::DiscordClient::resetClientID)
+    .staticMethod("loadModRPC", &backend::DiscordClient::loadModRPC);

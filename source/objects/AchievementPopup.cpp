@@ -8,9 +8,9 @@
 #include "flixel/FlxGame.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/openfl/Lib.hpp"
 #include "flixel/openfl/display/Stage.hpp"
 #include "flixel/text/FlxText.hpp"
-#include "platform/time/Clock.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +119,7 @@ void AchievementPopup::drawTextAt(flixel::text::FlxText& text, const std::string
 void AchievementPopup::update() {
     if (isDestroyed()) return;
     core::Ref<AchievementPopup> keep(this); // destroy() below drops the list's hold on us
-    double now = platform::currentClock().nowMs();
+    double now = openfl::Lib::getTimer();
     if (timePassed < 0) {
         timePassed = now;
         return;

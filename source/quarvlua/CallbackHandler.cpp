@@ -36,7 +36,7 @@ int CallbackHandler::call(llua::State& state, std::string_view name) {
         throw;
     } catch (const std::exception& e) {
         if (llua::Lua_helper::sendErrorsToLua) throw llua::ScriptError("CALLBACK ERROR! " + messageOf(e));
-        core::trace(std::string(name) + ": " + messageOf(e));
+        // The binding traces it and hands it on to the code that ran the script.
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include "backend/Achievements.hpp"
 #include "backend/Mods.hpp"
 #include "core/Error.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -304,6 +305,26 @@ TEST_F(AchievementsTest, ZeroTargetReachesTheScriptAsALuaError) {
     core::LogCapture log;
     EXPECT_EQ(t.run(), core::Value(quarvlua::MarvikLua::Function_Continue));
     EXPECT_TRUE(log.contains("Achievement has score disabled"));
+}
+
+TEST_F(AchievementsTest, ScriptsReachTheClassByName) {
+    bindAndLoad();
+    core::Value cls = core::Type::resolveClass("backend.Achievements");
+    ASSERT_FALSE(cls.isNull());
+    auto call = [&](const char* name, std::vector<core::Value> args) {
+        return core::Reflect::invoke(cls, name, core::Args(args.data(), args.size()));
+    };
+    EXPECT_EQ(call("exists", {"hype"}), core::Value(true));
+    EXPECT_EQ(call("addScore", {"roadkill_enthusiast"}), core::Value(1));
+    EXPECT_EQ(call("setScore", {"roadkill_enthusiast", 4, false}), core::Value(4));
+    EXPECT_EQ(call("unlock", {"hype", false}), core::Value("hype"));
+    EXPECT_TRUE(call("unlock", {"hype"}).isNull());
+    EXPECT_TRUE(Achievements::_popups.empty());
+    EXPECT_EQ(call("isUnlocked", {"hype"}), core::Value(true));
+    EXPECT_EQ(call("get", {"hype"}).get("ID"), core::Value(12));
+    EXPECT_EQ(core::Reflect::getProperty(cls, "showingPopups"), core::Value(false));
+    EXPECT_TRUE(core::Reflect::getProperty(cls, "achievements").asMap().exists(core::Value("toastie")));
+    EXPECT_THROW(call("unlock", {"nope"}), core::Error);
 }
 
 } // namespace

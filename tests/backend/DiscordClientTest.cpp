@@ -1,10 +1,13 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/DiscordClient.hpp"
 #include "backend/DiscordIpc.hpp"
+#include "backend/Mods.hpp"
 #include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "lua/Lua_helper.hpp"
 #include "lua/State.hpp"
+#include "support/ContentRoot.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -320,6 +323,58 @@ TEST_F(DiscordClientTest, ScriptFunctionsChangePresenceAndClientId) {
     EXPECT_EQ(DiscordClient::clientID(), "4444444444444444444");
     ASSERT_TRUE(L.doString("changeDiscordClientID()", &error)) << error;
     EXPECT_EQ(DiscordClient::clientID(), DiscordClient::_defaultID);
+}
+
+TEST_F(DiscordClientTest, ModPackIdIsTakenOnlyWhenItHasOne) {
+    test::ContentRoot content;
+    content.write("mods/own/pack.json", R"({"discordRPC": "5555555555555555555"})");
+    content.write("mods/plain/pack.json", R"({"name": "Plain"})");
+    content.write("mods/nulled/pack.json", R"({"discordRPC": null})");
+    struct Case {
+        const char* folder;
+        std::string expected;
+    };
+    const Case cases[] = {{"plain", DiscordClient::_defaultID},
+                          {"nulled", DiscordClient::_defaultID},
+                          {"nopack", DiscordClient::_defaultID},
+                          {"own", "5555555555555555555"}};
+    for (const Case& c : cases) {
+        backend::Mods::currentModDirectory = c.folder;
+        DiscordClient::loadModRPC();
+        EXPECT_EQ(DiscordClient::clientID(), c.expected) << c.folder;
+    }
+    backend::Mods::currentModDirectory = "";
+}
+
+TEST_F(DiscordClientTest, ScriptsReachTheClassByName) {
+    core::Value cls = core::Type::resolveClass("backend.DiscordClient");
+    ASSERT_FALSE(cls.isNull());
+    core::Value args[] = {core::Value("Scripted"), core::Value(), core::Value("small")};
+    core::Reflect::invoke(cls, "changePresence", args);
+    EXPECT_EQ(DiscordClient::presence().details, "Scripted");
+    EXPECT_EQ(DiscordClient::presence().smallImageKey, "small");
+
+    core::Reflect::setProperty(cls, "clientID", core::Value("6666666666666666666"));
+    EXPECT_EQ(DiscordClient::clientID(), "6666666666666666666");
+    core::Reflect::invoke(cls, "resetClientID", {});
+    EXPECT_EQ(core::Reflect::getProperty(cls, "clientID"), core::Value(DiscordClient::_defaultID));
+
+    // A replacement shutdown can call the one it replaced.
+    int calls = 0;
+    core::Value previous = core::Reflect::getProperty(cls, "shutdown");
+    core::Reflect::setProperty(cls, "shutdown", core::Value::function([&, previous](core::Args) {
+                                   ++calls;
+                                   previous.call({});
+                                   return core::Value();
+                               }));
+    test::TempDir empty;
+    ::setenv("XDG_RUNTIME_DIR", empty.path().c_str(), 1);
+    DiscordClient::initialize();
+    DiscordClient::shutdown();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(DiscordClient::isInitialized);
+    EXPECT_EQ(DiscordClient::workerCount(), 0);
 }
 
 } // namespace
