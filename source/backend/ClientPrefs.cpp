@@ -281,6 +281,17 @@ REFLECT(backend::ClientPrefs, "backend.ClientPrefs")
     .staticProperty("keyBinds", [] { return backend::bindMapToValue(backend::ClientPrefs::keyBinds); })
     .staticProperty("gamepadBinds",
                     [] { return backend::bindMapToValue(backend::ClientPrefs::gamepadBinds); })
+    .staticProperty("defaultKeys",
+                    [] {
+                        const auto& keys = backend::ClientPrefs::defaultKeys;
+                        return keys ? backend::bindMapToValue(*keys) : core::Value();
+                    })
+    .staticProperty("defaultButtons",
+                    [] {
+                        const auto& buttons = backend::ClientPrefs::defaultButtons;
+                        return buttons ? backend::bindMapToValue(*buttons) : core::Value();
+                    })
+    .staticMethod("loadDefaultKeys", &backend::ClientPrefs::loadDefaultKeys)
     .staticMethod("loadPrefs", &backend::ClientPrefs::loadPrefs)
     .staticMethod("saveSettings", [] { backend::ClientPrefs::saveSettings(); })
     .staticMethod("resetKeys",

@@ -239,15 +239,19 @@ bool SaveVariables::setField(std::string_view name, const core::Value& value) {
             *static_cast<std::string*>(p) = value.isString() ? value.asString() : value.toString(), ok = true;
         break;
     case Kind::IntList:
-        if (auto list = intListOf(value)) *static_cast<std::vector<int>*>(p) = *list, ok = true;
+        // The rating and the combo digits read all four offsets.
+        if (auto list = intListOf(value); list && list->size() >= 4)
+            *static_cast<std::vector<int>*>(p) = *list, ok = true;
         break;
     case Kind::ColorLanes:
-        if (value.isArray()) {
+        // Notes read three colours for each of the four lanes: a shorter list would leave them
+        // reading past the end.
+        if (value.isArray() && value.asArray().items.size() >= 4) {
             ColorLanes lanes;
             ok = true;
             for (const core::Value& lane : value.asArray().items) {
                 auto list = intListOf(lane);
-                if (!list) {
+                if (!list || list->size() < 3) {
                     ok = false;
                     break;
                 }
@@ -274,7 +278,8 @@ core::Ref<SaveVariables> SaveVariables::copy() const {
 namespace {
 const bool registered = [] {
     core::ClassBuilder<SaveVariables> builder("backend.SaveVariables", nullptr);
-    builder.ctor<>();
+    // new SaveVariables() or new SaveVariables({framerate: 120, ...}): the defaults with the given fields.
+    builder.ctor<core::Value>(0);
     for (const std::string& name : SaveVariables::fieldNames()) {
         core::Member m;
         m.name = name;

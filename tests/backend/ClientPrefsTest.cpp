@@ -97,8 +97,15 @@ TEST_F(Prefs, FieldsSetByNameAreConvertedToTheirType) {
     EXPECT_FALSE(prefs.setField("arrowRGB", "red"));
     EXPECT_FALSE(prefs.setField("framerate", "fast"));
     EXPECT_FALSE(prefs.setField("noSuchPreference", 1));
+    // Lists too short for their readers (four offsets, four lanes of three colours).
+    EXPECT_FALSE(prefs.setField("comboOffset", core::Value::array({1, 2})));
+    EXPECT_FALSE(prefs.setField("arrowRGB", core::Value::array({core::Value::array({1, 2, 3})})));
+    EXPECT_FALSE(prefs.setField("arrowRGBPixel", core::Value::array({core::Value::array({1}), core::Value::array({2}),
+                                                                     core::Value::array({3}), core::Value::array({4})})));
     EXPECT_EQ(prefs.framerate, 75);
+    EXPECT_EQ(prefs.comboOffset, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(static_cast<std::uint32_t>(prefs.arrowRGB[0][0]), 0xFFC24B99u);
+    EXPECT_EQ(prefs.arrowRGBPixel[0].size(), 3u);
     EXPECT_TRUE(log.contains("arrowRGB"));
 
     // Scripts go through reflection and get the same conversions.
@@ -108,6 +115,12 @@ TEST_F(Prefs, FieldsSetByNameAreConvertedToTheirType) {
     EXPECT_EQ(core::Reflect::getProperty(self, "framerate"), core::Value(120));
     EXPECT_EQ(core::Reflect::getProperty(self, "downScroll"), core::Value(true));
     EXPECT_EQ(core::Reflect::getProperty(self, "splashSkin"), core::Value("VELM"));
+
+    // A record built from some fields by name keeps the defaults of the others.
+    core::Value made = core::Type::createInstance(core::Type::resolveClass("backend.SaveVariables"),
+                                                  std::vector<core::Value>{core::Value::object({{"framerate", 90}})});
+    EXPECT_EQ(core::Reflect::getProperty(made, "framerate"), core::Value(90));
+    EXPECT_EQ(core::Reflect::getProperty(made, "noteSkin"), core::Value("Default"));
 }
 
 TEST_F(Prefs, DataAndDefaultsShareNoListOrMap) {
@@ -266,6 +279,11 @@ TEST_F(Prefs, SaveSettingsReportsAFailedFlushInsteadOfSuccess) {
 }
 
 TEST_F(Prefs, ResetKeysRestoresCopiesOfTheDefaults) {
+    // Scripts take the snapshot and read it by name too.
+    core::Value cls = core::Type::resolveClass("backend.ClientPrefs");
+    EXPECT_TRUE(core::Reflect::getProperty(cls, "defaultKeys").isNull());
+    core::Reflect::callMethod(cls, core::Reflect::getProperty(cls, "loadDefaultKeys"), {});
+    EXPECT_EQ(core::Reflect::getProperty(cls, "defaultButtons").get("back").toString(), "[1]");
     ClientPrefs::loadDefaultKeys();
     ClientPrefs::keyBinds["note_up"] = {Key::I};
     ClientPrefs::gamepadBinds["note_up"] = {0};
