@@ -222,7 +222,12 @@ core::Ref<WeekData> WeekData::getCurrentWeek() {
 
 void WeekData::setDirectoryFromWeek(const WeekData* week) {
     Mods::currentModDirectory.clear();
-    if (week && !week->folder.empty()) Mods::currentModDirectory = week->folder;
+    if (!week || week->folder.empty()) return;
+    if (!Paths::isSafeName(week->folder)) {
+        core::trace("Week " + week->fileName + ": refusing the folder \"" + week->folder + "\", it leaves mods/");
+        return;
+    }
+    Mods::currentModDirectory = week->folder;
 }
 
 void WeekData::resetForTests() {

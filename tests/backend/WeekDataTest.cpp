@@ -101,6 +101,11 @@ TEST_F(Weeks, ABaseWeekMayNameItsModFolder) {
     EXPECT_EQ(backend::Mods::currentModDirectory, "Pack");
     WeekData::setDirectoryFromWeek();
     EXPECT_EQ(backend::Mods::currentModDirectory, "");
+    WeekData escaping(core::Value::object({{"folder", "../outside"}}), "escaping");
+    core::LogCapture log;
+    WeekData::setDirectoryFromWeek(&escaping);
+    EXPECT_EQ(backend::Mods::currentModDirectory, "");
+    EXPECT_TRUE(log.contains("../outside"));
 
     states::PlayState::storyWeek = 0;
     EXPECT_EQ(WeekData::getWeekFileName(), "tagged");
