@@ -234,3 +234,47 @@ TEST_F(ReflectionSurface, HelperClassesMakeLiveObjects) {
     Reflect::setProperty(Type::resolveClass("flixel.addons.transition.FlxTransitionableState"), "skipNextTransIn",
                          Value(false));
 }
+
+// Lua hands 0xFFFF0000 over as the Float 4294901760: every colour a script
+// writes keeps those bits (-65536) instead of saturating to 0x7FFFFFFF.
+TEST_F(ReflectionSurface, ColoursWrittenAsUnsignedFloatsWrapTo32Bits) {
+    game.boot<flixel::FlxState>();
+    const Value red(4294901760.0);
+    const Value signedRed(static_cast<std::int32_t>(0xFFFF0000u));
+    const Value rgbRed(0xFF0000);
+    auto sprite = core::make<flixel::FlxSprite>();
+    auto text = core::make<flixel::text::FlxText>(0, 0, 0, "x", 16);
+    const Value camera{core::Ref<flixel::FlxCamera>(flixel::FlxG::camera)};
+    struct Case {
+        const char* what;
+        Value target;
+        const char* path;
+        Value want;
+    } cases[] = {
+        {"sprite", Value(sprite), "color", signedRed},
+        {"text", Value(text), "color", signedRed},
+        {"text", Value(text), "borderColor", signedRed},
+        {"camera", camera, "bgColor", signedRed},
+        {"colorTransform", Type::createInstance(Type::resolveClass("openfl.geom.ColorTransform"), {}), "color",
+         rgbRed},
+        {"textField", Type::createInstance(Type::resolveClass("openfl.text.TextField"), {}), "textColor", rgbRed},
+        {"textFormat", Type::createInstance(Type::resolveClass("openfl.text.TextFormat"), {}), "color", rgbRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "." + c.path);
+        ASSERT_FALSE(c.target.isNull());
+        writePath(c.target, c.path, red);
+        EXPECT_EQ(readPath(c.target, c.path).toInt(), c.want.toInt());
+    }
+
+    const Value format[] = {Value(), Value(16), red, Value("left"),
+                            enumValue("flixel.text.FlxTextBorderStyle", "OUTLINE"), Value(4278190080.0)};
+    Reflect::callMethod(Value(text), Reflect::getProperty(Value(text), "setFormat"), format);
+    EXPECT_EQ(text->get_color().argb(), 0xFFFF0000u);
+    EXPECT_EQ(text->get_borderColor().argb(), 0xFF000000u);
+
+    const Value shape = Type::createInstance(Type::resolveClass("openfl.display.Sprite"), {});
+    const Value graphics = Reflect::getProperty(shape, "graphics");
+    const Value fill[] = {Value(4278190080.0)};
+    EXPECT_NO_THROW(Reflect::callMethod(graphics, Reflect::getProperty(graphics, "beginFill"), fill));
+}

@@ -455,11 +455,11 @@ REFLECT(FlxText, "flixel.text.FlxText", flixel::FlxSprite)
                 auto at = [&](std::size_t i) { return i < a.size() ? a[i] : core::Value(); };
                 const core::Value font = at(0);
                 t.setFormat(font.isNull() ? "" : font.toString(), at(1).isNull() ? 8 : at(1).toInt(8),
-                            at(2).isNull() ? FlxColor::WHITE : FlxColor(at(2).toInt(-1)), alignOf(at(3)),
+                            flixel::util::colorOr(at(2), FlxColor::WHITE), alignOf(at(3)),
                             core::Convert<FlxTextBorderStyle>::fits(at(4))
                                 ? core::Convert<FlxTextBorderStyle>::from(at(4))
                                 : FlxTextBorderStyle::NONE,
-                            at(5).isNull() ? FlxColor::TRANSPARENT : FlxColor(at(5).toInt(0)),
+                            flixel::util::colorOr(at(5), FlxColor::TRANSPARENT),
                             at(6).isNull() ? true : at(6).truthy());
                 return &t;
             })
@@ -469,7 +469,7 @@ REFLECT(FlxText, "flixel.text.FlxText", flixel::FlxSprite)
                 t.setBorderStyle(core::Convert<FlxTextBorderStyle>::fits(at(0))
                                      ? core::Convert<FlxTextBorderStyle>::from(at(0))
                                      : FlxTextBorderStyle::NONE,
-                                 at(1).isNull() ? FlxColor::TRANSPARENT : FlxColor(at(1).toInt(0)),
+                                 flixel::util::colorOr(at(1), FlxColor::TRANSPARENT),
                                  at(2).isNull() ? 1.0 : at(2).toFloat(1), at(3).isNull() ? 1.0 : at(3).toFloat(1));
                 return &t;
             })

@@ -125,3 +125,11 @@ template <> struct core::Convert<flixel::util::FlxColor> {
     static bool fits(const Value& v) { return v.isNumber() || v.isNull(); }
     static flixel::util::FlxColor missing() { return {}; }
 };
+
+namespace flixel::util {
+// A script's number as a colour (wrapped to 32 bits like every colour field);
+// a non-number gives the fallback.
+inline FlxColor colorOr(const core::Value& v, FlxColor fallback) {
+    return v.isNumber() ? core::Convert<FlxColor>::from(v) : fallback;
+}
+} // namespace flixel::util

@@ -3,6 +3,7 @@
 #include "flixel/openfl/display/BitmapData.hpp"
 
 #include "core/Reflect.hpp"
+#include "flixel/util/FlxColor.hpp"
 #include "platform/graphics/Renderer.hpp"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ Graphics::Matrix matrixFrom(const core::Value& v) {
 
 REFLECT(Graphics, "openfl.display.Graphics")
     .method("beginFill", [](Graphics& g, core::Args args) {
-        std::uint32_t color = args.size() > 0 && args[0].isNumber() ? static_cast<std::uint32_t>(args[0].asInt()) : 0;
+        std::uint32_t color = args.size() > 0 ? flixel::util::colorOr(args[0], 0).argb() : 0u;
         double alpha = args.size() > 1 && args[1].isNumber() ? args[1].asFloat() : 1.0;
         g.beginFill(color, alpha);
     })

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Reflect.hpp"
+#include "flixel/util/FlxColor.hpp"
 
 namespace openfl::geom {
 
@@ -77,7 +78,8 @@ REFLECT(ColorTransform, "openfl.geom.ColorTransform")
     .field("greenOffset", &ColorTransform::greenOffset)
     .field("blueOffset", &ColorTransform::blueOffset)
     .field("alphaOffset", &ColorTransform::alphaOffset)
-    .property("color", &ColorTransform::get_color, &ColorTransform::set_color)
+    .property("color", &ColorTransform::get_color,
+              [](ColorTransform& t, flixel::util::FlxColor c) { t.set_color(c.argb()); })
     .method("concat", [](ColorTransform& self, core::Ref<ColorTransform> other) {
         if (other) self.concat(*other);
     })

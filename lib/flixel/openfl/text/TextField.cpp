@@ -4,6 +4,7 @@
 #include "flixel/text/FlxText.hpp"
 
 #include "core/Reflect.hpp"
+#include "flixel/util/FlxColor.hpp"
 #include "platform/graphics/Renderer.hpp"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ REFLECT(TextField, "openfl.text.TextField", openfl::display::DisplayObject)
     .property("text", &TextField::get_text,
               [](TextField& t, core::Value v) { t.set_text(v.isNull() ? "" : v.toString()); })
     .property("textColor", [](TextField& t) { return int(t.get_textColor()); },
-              [](TextField& t, int c) { t.set_textColor(std::uint32_t(c)); })
+              [](TextField& t, flixel::util::FlxColor c) { t.set_textColor(c.argb()); })
     .property("defaultTextFormat", &TextField::get_defaultTextFormat, &TextField::set_defaultTextFormat)
     .property("autoSize", &TextField::get_autoSize, &TextField::set_autoSize)
     .property("width", &TextField::get_width, &TextField::set_width)
