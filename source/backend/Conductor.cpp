@@ -34,9 +34,9 @@ BPMChange changeFromRecord(const core::Value& v) {
     return c;
 }
 
-void traceRefusedTempo(double tempo, const char* where) {
+void traceRefusedTempo(double tempo, const std::string& where, double kept) {
     core::trace("Ignoring the tempo " + core::Std::formatFloat(tempo) + " " + where + ": keeping " +
-                core::Std::formatFloat(Conductor::bpm));
+                core::Std::formatFloat(kept));
 }
 
 } // namespace
@@ -51,7 +51,7 @@ double Conductor::calculateCrochet(double tempo) {
 
 double Conductor::set_bpm(double newBPM) {
     if (!validTempo(newBPM)) {
-        traceRefusedTempo(newBPM, "set on the song clock");
+        traceRefusedTempo(newBPM, "set on the song clock", bpm);
         return newBPM;
     }
     bpm.value_ = newBPM;
@@ -67,7 +67,9 @@ void Conductor::mapBPMChanges(const ChartSong& song) {
     if (auto songBPM = song.bpm(); songBPM && validTempo(*songBPM))
         curBPM = *songBPM;
     else if (songBPM)
-        traceRefusedTempo(*songBPM, "of the chart");
+        traceRefusedTempo(*songBPM, "of the chart", curBPM);
+    else
+        core::trace("The chart has no tempo: keeping " + core::Std::formatFloat(curBPM));
     int totalSteps = 0;
     double totalPos = 0;
 
@@ -80,7 +82,7 @@ void Conductor::mapBPMChanges(const ChartSong& song) {
                     curBPM = *sectionBPM;
                     bpmChangeMap.push_back({totalSteps, totalPos, curBPM, 60 / curBPM * 1000 / 4});
                 } else {
-                    traceRefusedTempo(*sectionBPM, ("of section " + std::to_string(i)).c_str());
+                    traceRefusedTempo(*sectionBPM, "of section " + std::to_string(i), curBPM);
                 }
             }
         }

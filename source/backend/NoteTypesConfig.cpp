@@ -159,15 +159,29 @@ void NoteTypesConfig::resetForTests() {
     applying.clear();
 }
 
+namespace {
+core::Value assignmentList(const NoteTypesConfig::Assignments& data) {
+    core::Value list = core::Value::array();
+    if (!data) return list;
+    for (const NoteTypeAssignment& a : *data)
+        list.push(core::Value::object(
+            {{"property", core::Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}}));
+    return list;
+}
+} // namespace
+
 REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
+    // A copy for scripts to read; the cache itself changes only through the functions below.
+    .staticProperty("noteTypesData",
+                    []() {
+                        core::Value map = core::Value::map(core::Value::MapKeys::String);
+                        for (const auto& [name, data] : NoteTypesConfig::noteTypesData)
+                            map.asMap().set(core::Value(name), assignmentList(data));
+                        return map;
+                    })
     .staticMethod("loadNoteTypeData",
                   [](const std::string& name) {
-                      core::Value list = core::Value::array();
-                      for (const NoteTypeAssignment& a : *NoteTypesConfig::loadNoteTypeData(name))
-                          list.push(core::Value::object(
-                              {{"property", core::Convert<std::vector<std::string>>::to(a.property)},
-                               {"value", a.value}}));
-                      return list;
+                      return assignmentList(NoteTypesConfig::loadNoteTypeData(name));
                   })
     .staticMethod("applyNoteTypeData",
                   [](const core::Ref<objects::Note>& note, const std::string& name) {

@@ -17,14 +17,14 @@ Note::Note(double time, int lane, Note* previous, bool sustainNote, bool editor)
     }
 }
 
-const std::string& Note::set_noteType(const std::string& type) {
+std::string Note::set_noteType(const std::string& type) {
     if (noteData > -1 && type != noteType_) {
         applyBuiltInType(type);
         // After the built-in types, so a property file can override what they set.
         if (type.size() > 1) backend::NoteTypesConfig::applyNoteTypeData(*this, type);
         noteType_ = type;
     }
-    return noteType_;
+    return type;
 }
 
 void Note::applyBuiltInType(const std::string& type) {

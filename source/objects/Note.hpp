@@ -64,8 +64,8 @@ class Note : public flixel::FlxSprite {
 
     const std::string& get_noteType() const { return noteType_; }
     // Applies the built-in types, then the type's property file (names longer than one
-    // character), then records the type.
-    const std::string& set_noteType(const std::string& type);
+    // character), then records the type. Returns the type given, as assignments do.
+    std::string set_noteType(const std::string& type);
     const std::string& get_texture() const { return texture_; }
     const std::string& set_texture(const std::string& name);
 

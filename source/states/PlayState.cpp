@@ -1,5 +1,6 @@
 #include "states/PlayState.hpp"
 
+#include "backend/NoteTypesConfig.hpp"
 #include "core/Reflect.hpp"
 
 namespace states {
@@ -12,6 +13,11 @@ std::string PlayState::stageUI = "normal";
 
 bool PlayState::get_isPixelStage() {
     return stageUI == "pixel" || stageUI.ends_with("-pixel");
+}
+
+void PlayState::destroy() {
+    backend::NoteTypesConfig::clearNoteTypesData();
+    flixel::FlxState::destroy();
 }
 
 void PlayState::resetForTests() {

@@ -23,6 +23,9 @@ class PlayState : public flixel::FlxState {
 
     static bool get_isPixelStage();
 
+    // Empties the note-type file cache, so a file edited since is read again next time.
+    void destroy() override;
+
     static void resetForTests();
 };
 

@@ -138,12 +138,16 @@ TEST_F(ConductorTest, BrokenTemposInAChartAreSkippedWithATrace) {
     Conductor::mapBPMChanges(ChartSong(core::Json::parse(R"({"notes":[{},{"changeBPM":true,"bpm":0},
         {"changeBPM":true},{"changeBPM":true,"bpm":-5},{}]})")));
     EXPECT_TRUE(Conductor::bpmChangeMap.empty());
+    EXPECT_TRUE(log.contains("The chart has no tempo: keeping 100"));
     EXPECT_TRUE(log.contains("Ignoring the tempo 0"));
     EXPECT_TRUE(log.contains("new BPM map BUDDY "));
     EXPECT_EQ(Conductor::getStep(5 * 2400), 80.0);
 
-    Conductor::mapBPMChanges(chart(-1, R"([{},{"changeBPM":true,"bpm":200}])"));
+    log.clear();
+    Conductor::mapBPMChanges(chart(-1, R"([{},{"changeBPM":true,"bpm":200},{"changeBPM":true,"bpm":0}])"));
     ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    // The trace names the tempo the map goes on with, not the clock's.
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0 of section 2: keeping 200"));
     EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 2400.0); // the first section ran at 100
     for (const BPMChange& c : Conductor::bpmChangeMap)
         EXPECT_TRUE(std::isfinite(c.stepCrochet));

@@ -2,6 +2,7 @@
 
 #include "backend/NoteTypesConfig.hpp"
 #include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "objects/Note.hpp"
 
@@ -98,6 +99,14 @@ TEST_F(NoteTypesConfigTest, EachTypeIsReadOnceUntilTheCacheIsCleared) {
     EXPECT_EQ(NoteTypesConfig::noteTypesData.count("Plain Type"), 1u);
     write("assets/shared/custom_notetypes/Plain Type.txt", "hitHealth: 1.0");
     EXPECT_TRUE(NoteTypesConfig::loadNoteTypeData("Plain Type")->empty());
+
+    // Scripts read the cache by name.
+    core::Value cached = core::Reflect::getProperty(
+        core::Value(core::ClassInfo::find("backend.NoteTypesConfig")), "noteTypesData");
+    ASSERT_TRUE(cached.isMap());
+    EXPECT_EQ(core::Json::stringify(cached.asMap().get("Heavy")),
+              R"([{"property":["hitHealth"],"value":0.1}])");
+    EXPECT_EQ(cached.asMap().get("Plain Type").length(), 0);
 
     NoteTypesConfig::clearNoteTypesData();
     EXPECT_TRUE(NoteTypesConfig::noteTypesData.empty());

@@ -1,5 +1,6 @@
 #include "backend/ChartTestSupport.hpp"
 
+#include "backend/NoteTypesConfig.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
 #include "states/PlayState.hpp"
@@ -35,4 +36,13 @@ TEST_F(PlayStateStaticsTest, ScriptsShareTheChartRecordAndCannotWriteThePixelFla
         EXPECT_EQ(core::Reflect::getProperty(cls, "isPixelStage"), core::Value(c.pixel)) << c.ui;
     }
     EXPECT_THROW(core::Reflect::setProperty(cls, "isPixelStage", true), core::Error);
+}
+
+TEST_F(PlayStateStaticsTest, ClosingThePlayStateRereadsNoteTypeFiles) {
+    write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.1");
+    backend::NoteTypesConfig::loadNoteTypeData("Heavy");
+    write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.2\nmissHealth: 0.3");
+    auto play = core::make<PlayState>();
+    play->destroy();
+    EXPECT_EQ(backend::NoteTypesConfig::loadNoteTypeData("Heavy")->size(), 2u);
 }
