@@ -137,6 +137,8 @@ void Worker::pump() {
         auto r = ipc_.read(m);
         if (r == DiscordIpc::ReadResult::Message) {
             handle(m);
+            // A close frame has reported the disconnection with its own code already.
+            if (!ipc_.isOpen()) return;
             continue;
         }
         if (r == DiscordIpc::ReadResult::Closed) DiscordClient::onDisconnected(-1, "Pipe closed");

@@ -180,6 +180,7 @@ TEST_F(DiscordClientTest, CloseErrorAndPingFrames) {
     ASSERT_TRUE(server.accept());
     EXPECT_TRUE(log.contains("Discord: Error (4001: bad)"));
     EXPECT_TRUE(log.contains("Discord: Disconnected (4000: Invalid Client ID)"));
+    EXPECT_FALSE(log.contains("Pipe closed")); // one report per disconnection
 }
 
 TEST_F(DiscordClientTest, ChangePresenceTimestamps) {
