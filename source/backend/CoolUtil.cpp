@@ -69,7 +69,7 @@ double CoolUtil::floorDecimal(double value, int decimals) {
 }
 
 double CoolUtil::quantize(double value, double snap) {
-    core::trace("snap: " + core::Value(snap).toString());
+    core::trace(core::Value(snap).toString());
     return std::floor(value * snap + 0.5) / snap;
 }
 

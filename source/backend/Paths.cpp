@@ -488,33 +488,66 @@ void Paths::resetForTests() {
 
 } // namespace backend
 
+namespace {
+// Asset type arguments from scripts: a name ("IMAGE"), or "TEXT" when left out.
+std::string typeArg(const core::Value& type) {
+    if (type.isNull()) return "TEXT";
+    std::string name = type.isString() ? type.asString() : type.toString();
+    return name.empty() ? "TEXT" : name;
+}
+bool gpuArg(const core::Value& gpu) {
+    return gpu.isNull() ? true : gpu.truthy();
+}
+} // namespace
+
 REFLECT(backend::Paths, "backend.Paths")
     .constant("SOUND_EXT", core::Value(backend::Paths::SOUND_EXT))
     .constant("VIDEO_EXT", core::Value(backend::Paths::VIDEO_EXT))
     .staticField("currentLevel", &backend::Paths::currentLevel)
+    .staticField("localTrackedAssets", &backend::Paths::localTrackedAssets)
+    .staticField("dumpExclusions", &backend::Paths::dumpExclusions)
+    .staticProperty("currentTrackedAssets",
+                    [] {
+                        // A snapshot: key -> graphic.
+                        core::Value map = core::Value::map();
+                        for (const auto& [key, graphic] : backend::Paths::currentTrackedAssets)
+                            map.asMap().set(core::Value(key), core::Value(graphic));
+                        return map;
+                    })
     .staticMethod("getPath",
-                  [](std::string file, std::string type, std::string library, bool searchMods) {
-                      return backend::Paths::getPath(file, type.empty() ? "TEXT" : type, library, searchMods);
+                  [](std::string file, core::Value type, std::string library, bool searchMods) {
+                      return backend::Paths::getPath(file, typeArg(type), library, searchMods);
                   })
-    .staticMethod("getSharedPath", [](std::string file) { return backend::Paths::getSharedPath(file); })
-    .staticMethod("setCurrentLevel", [](std::string name) { backend::Paths::setCurrentLevel(name); })
-    .staticMethod("txt", [](std::string k, std::string l) { return backend::Paths::txt(k, l); })
-    .staticMethod("json", [](std::string k, std::string l) { return backend::Paths::json(k, l); })
-    .staticMethod("lua", [](std::string k, std::string l) { return backend::Paths::lua(k, l); })
-    .staticMethod("video", &backend::Paths::video)
-    .staticMethod("font", &backend::Paths::font)
-    .staticMethod("mods", [](std::string k) { return backend::Paths::mods(k); })
-    .staticMethod("modsJson", &backend::Paths::modsJson)
-    .staticMethod("modsImages", &backend::Paths::modsImages)
     .staticMethod("getLibraryPath",
                   [](std::string file, std::string library) {
                       return backend::Paths::getLibraryPath(file, library.empty() ? "shared" : library);
                   })
-    .staticMethod("cacheBitmap", [](std::string file) { return backend::Paths::cacheBitmap(file); })
+    .staticMethod("getLibraryPathForce",
+                  [](std::string file, std::string library, std::string level) {
+                      return backend::Paths::getLibraryPathForce(file, library, level);
+                  })
+    .staticMethod("getSharedPath", [](std::string file) { return backend::Paths::getSharedPath(file); })
+    .staticMethod("setCurrentLevel", [](std::string name) { backend::Paths::setCurrentLevel(name); })
+    .staticMethod("txt", [](std::string k, std::string l) { return backend::Paths::txt(k, l); })
+    .staticMethod("xml", [](std::string k, std::string l) { return backend::Paths::xml(k, l); })
+    .staticMethod("json", [](std::string k, std::string l) { return backend::Paths::json(k, l); })
+    .staticMethod("shaderFragment", [](std::string k, std::string l) { return backend::Paths::shaderFragment(k, l); })
+    .staticMethod("shaderVertex", [](std::string k, std::string l) { return backend::Paths::shaderVertex(k, l); })
+    .staticMethod("lua", [](std::string k, std::string l) { return backend::Paths::lua(k, l); })
+    .staticMethod("video", &backend::Paths::video)
+    .staticMethod("font", &backend::Paths::font)
+    .staticMethod("mods", [](std::string k) { return backend::Paths::mods(k); })
+    .staticMethod("modsFont", &backend::Paths::modsFont)
+    .staticMethod("modsJson", &backend::Paths::modsJson)
+    .staticMethod("modsVideo", &backend::Paths::modsVideo)
+    .staticMethod("modsSounds", &backend::Paths::modsSounds)
+    .staticMethod("modsImages", &backend::Paths::modsImages)
+    .staticMethod("modsXml", &backend::Paths::modsXml)
+    .staticMethod("modsTxt", &backend::Paths::modsTxt)
     .staticMethod("modFolders", &backend::Paths::modFolders)
     .staticMethod("fileExists",
-                  [](std::string key, std::string type, bool skipMods, std::string library) {
-                      return backend::Paths::fileExists(key, type.empty() ? "TEXT" : type, skipMods, library);
+                  [](std::string key, core::Value type, bool skipMods, std::string library) {
+                      return backend::Paths::fileExists(key, typeArg(type), skipMods, library);
                   })
     .staticMethod("getTextFromFile",
                   [](std::string key, bool skipMods) -> core::Value {
@@ -524,18 +557,24 @@ REFLECT(backend::Paths, "backend.Paths")
     .staticMethod("formatToSongPath", [](std::string name) { return backend::Paths::formatToSongPath(name); })
     .staticMethod("image",
                   [](std::string key, std::string library, core::Value gpu) {
-                      return backend::Paths::image(key, library, gpu.isNull() ? true : gpu.truthy());
+                      return backend::Paths::image(key, library, gpuArg(gpu));
+                  })
+    .staticMethod("cacheBitmap",
+                  [](std::string file, core::Ref<openfl::display::BitmapData> bitmap, core::Value gpu) {
+                      return backend::Paths::cacheBitmap(file, bitmap, gpuArg(gpu));
                   })
     .staticMethod("getSparrowAtlas",
-                  [](std::string key, std::string library) {
-                      return backend::Paths::getSparrowAtlas(key, library);
+                  [](std::string key, std::string library, core::Value gpu) {
+                      return backend::Paths::getSparrowAtlas(key, library, gpuArg(gpu));
                   })
     .staticMethod("getPackerAtlas",
-                  [](std::string key, std::string library) {
-                      return backend::Paths::getPackerAtlas(key, library);
+                  [](std::string key, std::string library, core::Value gpu) {
+                      return backend::Paths::getPackerAtlas(key, library, gpuArg(gpu));
                   })
     .staticMethod("getAtlas",
-                  [](std::string key, std::string library) { return backend::Paths::getAtlas(key, library); })
+                  [](std::string key, std::string library, core::Value gpu) {
+                      return backend::Paths::getAtlas(key, library, gpuArg(gpu));
+                  })
     .staticMethod("excludeAsset", &backend::Paths::excludeAsset)
     .staticMethod("clearStoredMemory", &backend::Paths::clearStoredMemory)
     .staticMethod("clearUnusedMemory", &backend::Paths::clearUnusedMemory);

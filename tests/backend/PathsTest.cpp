@@ -4,6 +4,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
@@ -288,4 +289,28 @@ TEST_F(PathsTest, ModSearchesFindFoldersToo) {
     EXPECT_EQ(Paths::modFolders("stages/extra"), "mods/Mine/stages/extra");
     EXPECT_TRUE(Paths::fileExists("stages/extra", "TEXT"));
     EXPECT_FALSE(Paths::getTextFromFile("stages/extra").has_value());
+}
+
+TEST_F(PathsTest, ScriptsReachThePathFunctionsByName) {
+    const core::ClassInfo* cls = core::ClassInfo::find("backend.Paths");
+    ASSERT_TRUE(cls);
+    for (const char* name : {"getLibraryPathForce", "xml", "shaderFragment", "shaderVertex", "modsFont", "modsVideo",
+                             "modsSounds", "modsXml", "modsTxt", "cacheBitmap", "getAtlas", "localTrackedAssets",
+                             "dumpExclusions", "currentTrackedAssets"})
+        EXPECT_TRUE(cls->staticMember(name)) << name;
+
+    core::Value force[] = {core::Value("a.png"), core::Value("week_assets")};
+    EXPECT_EQ(cls->staticMember("getLibraryPathForce")->call(force), core::Value("week_assets:assets/week_assets/a.png"));
+    core::Value sounds[] = {core::Value("music"), core::Value("tune")};
+    EXPECT_EQ(cls->staticMember("modsSounds")->call(sounds), core::Value("mods/music/tune.ogg"));
+    // A left-out type reads as "TEXT".
+    write("mods/data/x.txt", "x");
+    core::Value key[] = {core::Value("data/x.txt")};
+    EXPECT_EQ(cls->staticMember("fileExists")->call(key), core::Value(true));
+    EXPECT_EQ(cls->staticMember("dumpExclusions")->get().asArray().items.size(), 3u);
+
+    writePng("mods/images/s.png");
+    core::Value image[] = {core::Value("s")};
+    EXPECT_TRUE(cls->staticMember("image")->call(image).isInstance());
+    EXPECT_TRUE(cls->staticMember("currentTrackedAssets")->get().asMap().find(core::Value("mods/images/s.png")));
 }
