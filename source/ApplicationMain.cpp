@@ -149,16 +149,17 @@ int ApplicationMain::main(int argc, char** argv) {
 
 core::Value ApplicationMain::buildWindowAttributes(const core::Value& config) {
     core::Value attrs = attributes();
-    core::Value context = renderContext();
+    attrs.set("context", renderContext());
     if (config.isObject()) {
         for (const std::string& key : config.keys()) {
-            if (attrs.has(key))
-                attrs.set(key, config.get(key));
-            else if (context.has(key))
-                context.set(key, config.get(key));
+            if (attrs.has(key)) {
+                attrs.set(key, config.get(key)); // "context" itself included: it replaces the record
+                continue;
+            }
+            const core::Value context = attrs.get("context");
+            if (context.isObject() && context.has(key)) context.set(key, config.get(key));
         }
     }
-    attrs.set("context", context);
     return attrs;
 }
 
