@@ -503,7 +503,14 @@ bool gpuArg(const core::Value& gpu) {
 REFLECT(backend::Paths, "backend.Paths")
     .constant("SOUND_EXT", core::Value(backend::Paths::SOUND_EXT))
     .constant("VIDEO_EXT", core::Value(backend::Paths::VIDEO_EXT))
-    .staticField("currentLevel", &backend::Paths::currentLevel)
+    .staticProperty(
+        "currentLevel",
+        []() -> core::Value {
+            // No level reads as null, as it is at start.
+            const std::string& level = backend::Paths::currentLevel;
+            return level.empty() ? core::Value() : core::Value(level);
+        },
+        [](std::string level) { backend::Paths::currentLevel = std::move(level); })
     .staticField("localTrackedAssets", &backend::Paths::localTrackedAssets)
     .staticField("dumpExclusions", &backend::Paths::dumpExclusions)
     .staticProperty("currentTrackedAssets",

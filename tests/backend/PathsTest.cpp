@@ -308,6 +308,9 @@ TEST_F(PathsTest, ScriptsReachThePathFunctionsByName) {
     core::Value key[] = {core::Value("data/x.txt")};
     EXPECT_EQ(cls->staticMember("fileExists")->call(key), core::Value(true));
     EXPECT_EQ(cls->staticMember("dumpExclusions")->get().asArray().items.size(), 3u);
+    EXPECT_TRUE(cls->staticMember("currentLevel")->get().isNull());
+    cls->staticMember("currentLevel")->set(core::Value("week1"));
+    EXPECT_EQ(Paths::currentLevel, "week1");
 
     writePng("mods/images/s.png");
     core::Value image[] = {core::Value("s")};
