@@ -4,6 +4,7 @@
 #include "backend/CoolUtil.hpp"
 #include "backend/Mods.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/Highscore.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/text/FlxText.hpp"
@@ -33,6 +34,8 @@ void TitleState::create() {
 
     if (flixel::FlxG::save) flixel::FlxG::save->bind("marvik", backend::CoolUtil::getSavePath());
     backend::ClientPrefs::loadPrefs();
+    // The scores live in the main save too, so they can only be read once it is bound.
+    backend::Highscore::load();
 
     backend::DiscordClient::changePresence("In the Menus", std::nullopt);
 
