@@ -35,4 +35,7 @@ REFLECT(BaseStage, "backend.BaseStage", flixel::FlxBasic)
     .field("curDecStep", &BaseStage::curDecStep)
     .field("curBeat", &BaseStage::curBeat)
     .field("curDecBeat", &BaseStage::curDecBeat)
-    .field("curSection", &BaseStage::curSection);
+    .field("curSection", &BaseStage::curSection)
+    .method("stepHit", &BaseStage::stepHit)
+    .method("beatHit", &BaseStage::beatHit)
+    .method("sectionHit", &BaseStage::sectionHit);

@@ -10,6 +10,7 @@
 #include "core/Reflect.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace backend {
 
@@ -21,7 +22,9 @@ std::function<void()> CustomFadeTransition::finishCallback;
 core::Ref<flixel::FlxCamera> CustomFadeTransition::nextCamera;
 
 CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
-    const double cameraZoom = FlxG::camera ? FlxG::camera->zoom() : 1.0;
+    double cameraZoom = FlxG::camera ? FlxG::camera->zoom() : 1.0;
+    // A zoom that is not a number would give sprites of no defined size.
+    if (std::isnan(cameraZoom)) cameraZoom = 1.0;
     const double zoom = std::min(std::max(cameraZoom, 0.05), 1.0);
     const int width = static_cast<int>(FlxG::width / zoom);
     const int height = static_cast<int>(FlxG::height / zoom);

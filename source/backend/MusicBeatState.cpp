@@ -206,6 +206,7 @@ REFLECT(MusicBeatState, "backend.MusicBeatState", flixel::addons::transition::Fl
     .field("curDecStep", &MusicBeatState::curDecStep)
     .field("curDecBeat", &MusicBeatState::curDecBeat)
     .field("_quarvCameraInitialized", &MusicBeatState::_quarvCameraInitialized)
+    .field("stages", &MusicBeatState::stages)
     .property("controls", [](MusicBeatState& s) { return core::Ref<backend::Controls>(s.get_controls()); })
     .method("stepHit", &MusicBeatState::stepHit)
     .method("beatHit", &MusicBeatState::beatHit)
@@ -215,6 +216,12 @@ REFLECT(MusicBeatState, "backend.MusicBeatState", flixel::addons::transition::Fl
     .method("updateSection", &MusicBeatState::updateSection)
     .method("rollbackSection", &MusicBeatState::rollbackSection)
     .method("getBeatsOnSection", &MusicBeatState::getBeatsOnSection)
+    .method("stagesFunc",
+            [](MusicBeatState& s, std::function<void(core::Ref<backend::BaseStage>)> fn) {
+                if (!fn) return;
+                s.stagesFunc([&fn](backend::BaseStage& stage) { fn(core::Ref<backend::BaseStage>(&stage)); });
+            })
+    .method("get_controls", [](MusicBeatState& s) { return core::Ref<backend::Controls>(s.get_controls()); })
     .method("initQuarvCamera", [](MusicBeatState& s) { return core::Ref<backend::QuarvCamera>(s.initQuarvCamera()); })
     .staticField("timePassedOnState", &MusicBeatState::timePassedOnState)
     .staticMethod("getState", [] { return core::Ref<MusicBeatState>(MusicBeatState::getState()); })

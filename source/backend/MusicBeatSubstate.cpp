@@ -38,4 +38,9 @@ REFLECT(MusicBeatSubstate, "backend.MusicBeatSubstate", flixel::FlxSubState)
     .method("stepHit", &MusicBeatSubstate::stepHit)
     .method("beatHit", &MusicBeatSubstate::beatHit)
     .method("sectionHit", &MusicBeatSubstate::sectionHit)
-    .method("getBeatsOnSection", &MusicBeatSubstate::getBeatsOnSection);
+    .method("updateCurStep", &MusicBeatSubstate::updateCurStep)
+    .method("updateBeat", &MusicBeatSubstate::updateBeat)
+    .method("updateSection", &MusicBeatSubstate::updateSection)
+    .method("rollbackSection", &MusicBeatSubstate::rollbackSection)
+    .method("getBeatsOnSection", &MusicBeatSubstate::getBeatsOnSection)
+    .method("get_controls", [](MusicBeatSubstate& s) { return core::Ref<backend::Controls>(s.get_controls()); });

@@ -11,6 +11,7 @@
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/util/FlxSave.hpp"
 
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 
 #include "support/Game.hpp"
@@ -233,6 +234,31 @@ TEST_F(BeatScreen, InactiveStageObjectsAreSkipped) {
     Conductor::songPosition = 150;
     game.step();
     EXPECT_EQ(log, (std::vector<std::string>{"B step 1"}));
+}
+
+TEST_F(BeatScreen, ScriptsReachTheStagesAndTheCountingByName) {
+    using core::Reflect;
+    std::vector<std::string> log;
+    auto stage = backend::BaseStage::add<LoggingStage>(&log, "A");
+    const core::Value self{core::Ref<Screen>(screen)};
+    EXPECT_EQ(Reflect::getProperty(self, "stages").length(), 1);
+    int visited = 0;
+    const core::Value visit = core::Value::function([&visited](core::Args args) -> core::Value {
+        if (!args.empty() && !args[0].isNull()) ++visited;
+        return {};
+    });
+    Reflect::invoke(self, "stagesFunc", core::Args(&visit, 1));
+    EXPECT_EQ(visited, 1);
+    log.clear();
+    Reflect::invoke(core::Value(stage), "stepHit", {});
+    EXPECT_EQ(log, (std::vector<std::string>{"A step 0"}));
+
+    auto sub = core::make<backend::MusicBeatSubstate>();
+    Conductor::songPosition = 600;
+    Reflect::invoke(core::Value(sub), "updateCurStep", {});
+    Reflect::invoke(core::Value(sub), "updateBeat", {});
+    EXPECT_EQ(sub->curStep, 4);
+    EXPECT_EQ(sub->curBeat, 1);
 }
 
 TEST(BaseStage, WithoutAScreenItWarnsAndIsDestroyed) {

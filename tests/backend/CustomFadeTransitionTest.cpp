@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using backend::CustomFadeTransition;
@@ -153,7 +155,8 @@ TEST_F(ScreenChange, GeometryFollowsTheCameraZoomWithinBounds) {
         double x;
     };
     const Row rows[] = {{1, 1280, 720, 0},       {0.9, 1422, 800, -71},          {0.5, 2560, 1440, -640},
-                        {2, 1280, 720, 0},       {0.01, 25600, 14400, -12160}};
+                        {2, 1280, 720, 0},       {0.01, 25600, 14400, -12160},
+                        {std::numeric_limits<double>::quiet_NaN(), 1280, 720, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.zoom);
         FlxG::camera->setZoom(r.zoom);
