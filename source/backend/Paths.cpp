@@ -405,7 +405,13 @@ Paths::Sound Paths::returnSound(const std::optional<std::string>& folder, const 
         localTrackedAssets.push_back(file);
         return currentTrackedSounds[file];
     }
-    std::string path = Assets::stripLibraryPrefix(getPath(inFolder, "SOUND", library));
+    std::string path = getPath(inFolder, "SOUND", library);
+    // A library id names its file under assets/; a library given here is cut even when no
+    // manifest declares it ("week1:assets/week1/..." is the file assets/week1/...).
+    if (!library.empty() && path.starts_with(library + ":"))
+        path.erase(0, library.size() + 1);
+    else
+        path = Assets::stripLibraryPrefix(path);
     if (!currentTrackedSounds.count(path))
         currentTrackedSounds[path] = platform::SoundBuffer::loadOgg(ContentRoot::resolve("./" + path));
     localTrackedAssets.push_back(path);

@@ -235,6 +235,9 @@ TEST_F(PathsTest, SoundsAreCachedUnderTheirFilePath) {
     writeOgg("assets/songs/my-song/Inst.ogg");
     EXPECT_TRUE(Paths::inst("My Song"));
     EXPECT_TRUE(Paths::currentTrackedSounds.count("assets/songs/my-song/Inst.ogg"));
+    writeOgg("assets/week1/sounds/thunder.ogg");
+    EXPECT_TRUE(Paths::sound("thunder", "week1"));
+    EXPECT_TRUE(Paths::currentTrackedSounds.count("assets/week1/sounds/thunder.ogg"));
     writeOgg("mods/songs/my-song/Voices.ogg");
     EXPECT_TRUE(Paths::voices("My Song"));
     EXPECT_TRUE(Paths::currentTrackedSounds.count("mods/songs/my-song/Voices.ogg"));
