@@ -86,7 +86,51 @@ std::string nativeText(std::uintptr_t pc, const char* function) {
     return buf;
 }
 
-std::string captureHook() { return CrashHandler::encodeStack(CrashHandler::captureStack()); }
+// Every core::Error records where it was made, and most are caught in normal play (script
+// errors, casts), so the hook only takes the raw return addresses; they are turned into file
+// and line only when a crash is reported.
+std::string captureHook() {
+    void* pcs[64];
+    int n = ::backtrace(pcs, 64);
+    std::string out;
+    char buf[32];
+    for (int i = 0; i < n; ++i) {
+        int len = std::snprintf(buf, sizeof buf, "P\t%lx\n", reinterpret_cast<unsigned long>(pcs[i]));
+        out.append(buf, static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+// File, line and function of one return address.
+void symbolise(std::uintptr_t pc, std::vector<CrashHandler::Frame>& out) {
+#if ZELQ_HAVE_LIBBACKTRACE
+    if (backtrace_state* state = btState()) {
+        std::size_t before = out.size();
+        // A return address points past its call; look up the call itself.
+        backtrace_pcinfo(
+            state, pc - 1,
+            [](void* data, std::uintptr_t at, const char* file, int line, const char* function) -> int {
+                auto& frames = *static_cast<std::vector<CrashHandler::Frame>*>(data);
+                std::string name = demangledName(function);
+                if (ownFrame(name) || ownFile(file)) return 0;
+                CrashHandler::Frame f;
+                if (file && line > 0) {
+                    f.hasPosition = true;
+                    f.file = file;
+                    f.line = line;
+                }
+                f.text = name.empty() ? nativeText(at, nullptr) : name;
+                frames.push_back(std::move(f));
+                return 0;
+            },
+            [](void*, const char*, int) {}, &out);
+        if (out.size() != before) return;
+    }
+#endif
+    CrashHandler::Frame f;
+    f.text = nativeText(pc, nullptr);
+    if (!ownFrame(f.text)) out.push_back(std::move(f));
+}
 
 std::string exceptionText(std::exception_ptr error) {
     if (!error) return "null";
@@ -222,6 +266,10 @@ std::vector<CrashHandler::Frame> CrashHandler::decodeStack(const std::string& te
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() < 2 || line[1] != '\t') continue;
+        if (line[0] == 'P') {
+            symbolise(static_cast<std::uintptr_t>(std::strtoul(line.c_str() + 2, nullptr, 16)), frames);
+            continue;
+        }
         Frame f;
         if (line[0] == 'F') {
             std::size_t a = line.find('\t', 2), b = a == std::string::npos ? a : line.find('\t', a + 1);
