@@ -95,8 +95,11 @@ FlxGame::~FlxGame() { destroy(); }
 
 void FlxGame::destroy() {
     if (state_) {
-        core::Ref<FlxState> old = std::move(state_);
+        // The old state stays FlxG.state while it is destroyed: its destroy code may
+        // still ask for the current state.
+        core::Ref<FlxState> old = state_;
         old->destroy();
+        state_ = nullptr;
     }
     requestedState_ = nullptr;
     if (FlxG::game == this) {
@@ -281,8 +284,11 @@ void FlxGame::switchState() {
     tweens::FlxTween::globalManager->clear();
     util::FlxTimer::globalManager->clear();
     if (state_) {
-        core::Ref<FlxState> old = std::move(state_);
+        // The old state stays FlxG.state while it is destroyed: its destroy code may
+        // still ask for the current state.
+        core::Ref<FlxState> old = state_;
         old->destroy();
+        state_ = nullptr;
     }
     // Only after the old state let go of its graphics.
     system::frontEnds::BitmapFrontEnd::instance().clearCache();
