@@ -257,6 +257,7 @@ void FlxGame::step(double elapsedSeconds) {
 
 bool FlxGame::drawDue(double elapsedSeconds) {
     sinceDrawMs_ += std::max(0.0, elapsedSeconds) * 1000.0;
+    sinceFrameMs_ += std::max(0.0, elapsedSeconds) * 1000.0;
     if (drawFramerate_ >= updateFramerate_ || draws_ == 0) {
         sinceDrawMs_ = 0;
         return true;
@@ -346,7 +347,9 @@ void FlxGame::draw() {
     // The display list: this game's cameras first (renderSelf), then the overlays.
     openfl::display::DisplayObject* root = stage();
     if (!root) root = this;
-    root->__enterFrame(FlxG::elapsed * 1000.0);
+    // Display objects get the real time since the last drawn frame, not the capped step.
+    root->__enterFrame(sinceFrameMs_);
+    sinceFrameMs_ = 0;
     root->render(r, Transform{});
     r.endFrame();
     // Drawn but not yet shown: a handler may still read the pixels back.

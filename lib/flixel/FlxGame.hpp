@@ -132,6 +132,7 @@ private:
     double totalMs_ = 0;
     // Time since the last drawn frame (the first frame is always drawn).
     double sinceDrawMs_ = 0;
+    double sinceFrameMs_ = 0; // real time since the last drawn frame, for the display list
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
     std::vector<platform::Event> events_;
     // The managers FlxG points at while this game runs.

@@ -114,3 +114,24 @@ TEST_F(DisplayListTest, ScriptKeyListenersGetTheKeyCodeAndMayKeepTheEvent) {
     game.press(66);
     EXPECT_TRUE(kept.isNull());
 }
+
+namespace {
+struct FrameTimer : Sprite {
+    std::vector<double> deltas;
+    void __enterFrame(double deltaMs) override {
+        deltas.push_back(deltaMs);
+        Sprite::__enterFrame(deltaMs);
+    }
+};
+} // namespace
+
+TEST_F(DisplayListTest, OverlaysGetTheRealFrameTimeNotTheCappedStep) {
+    game.boot<flixel::FlxState>();
+    auto overlay = core::make<FrameTimer>();
+    game.game().addChild(overlay);
+    game.step(0.5); // a hitch far past the update cap
+    game.step(1.0 / 60);
+    ASSERT_EQ(overlay->deltas.size(), 2u);
+    EXPECT_NEAR(overlay->deltas[0], 500.0, 1e-6);
+    EXPECT_NEAR(overlay->deltas[1], 1000.0 / 60, 1e-6);
+}
