@@ -16,11 +16,9 @@ namespace {
 // Nesting beyond this is cut off (as null / nil) rather than risking the C stack.
 constexpr int maxDepth = 200;
 
-core::Value numberValue(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && d >= INT32_MIN && d <= INT32_MAX)
-        return core::Value(static_cast<std::int32_t>(d));
-    return core::Value(d);
-}
+// A Lua number is always a float to the host; a host function that wants an integer cuts it
+// with the usual conversion, and a whole float counts as an integer where one is asked for.
+core::Value numberValue(double d) { return core::Value(d); }
 
 // A sparse table with a huge whole-number key would make a huge array; such tables stay
 // records.

@@ -22,8 +22,9 @@ TEST(LuaConvert, LuaValuesBecomeHostValues) {
     const Case cases[] = {
         {"nil", "null", core::Value::Kind::Null},
         {"true", "true", core::Value::Kind::Bool},
-        {"3", "3", core::Value::Kind::Int},
-        {"-2147483648", "-2147483648", core::Value::Kind::Int},
+        // Every Lua number is a float to the host, whole or not.
+        {"3", "3", core::Value::Kind::Float},
+        {"-2147483648", "-2147483648", core::Value::Kind::Float},
         {"2147483648", "2147483648", core::Value::Kind::Float},
         {"1.5", "1.5", core::Value::Kind::Float},
         {"'text'", "\"text\"", core::Value::Kind::String},

@@ -22,7 +22,7 @@ TEST_F(LuaHelper, HostFunctionRegisteredByNameIsCalledWithConvertedArguments) {
     std::string error;
     ASSERT_TRUE(L.doString("r = probe(1, 2.5, 'x', {1, 2}, nil, true)", &error)) << error;
     ASSERT_EQ(seen.size(), 6u);
-    EXPECT_TRUE(seen[0].isInt());
+    EXPECT_TRUE(seen[0].isFloat() && seen[0].isWholeNumber());
     EXPECT_EQ(seen[1], core::Value(2.5));
     EXPECT_EQ(seen[2], core::Value("x"));
     EXPECT_EQ(seen[3].length(), 2);
@@ -110,7 +110,7 @@ TEST_F(LuaHelper, UnknownOrPerScriptNameYieldsNothingSilently) {
 
 TEST_F(LuaHelper, HostFunctionsWorkFromCoroutines) {
     llua::State L;
-    llua::Lua_helper::add_callback(L, "twice", [](core::Args a) { return core::Value(a[0].asInt() * 2); });
+    llua::Lua_helper::add_callback(L, "twice", [](core::Args a) { return core::Value(a[0].toInt() * 2); });
     llua::Lua_helper::add_callback(L, "fails", [](core::Args) -> core::Value { throw core::Error("inner"); });
     std::string error;
     ASSERT_TRUE(L.doString(R"(
