@@ -183,7 +183,7 @@ void FlxSprite::updateFramePixels() {
     if (!frame_) return;
     const FlxFrame& shown = clipRect_ && drawFrame_ ? *drawFrame_ : *frame_;
     int w = std::max(0, frameWidth), h = std::max(0, frameHeight);
-    if (!framePixels || framePixels->width() != w || framePixels->height() != h)
+    if (!framePixels || !framePixels->readable() || framePixels->width() != w || framePixels->height() != h)
         framePixels = core::make<BitmapData>(w, h, true, 0);
     shown.paint(*framePixels);
     bool fx = checkFlipX(), fy = checkFlipY();

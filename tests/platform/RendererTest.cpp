@@ -129,6 +129,46 @@ TEST(Texture, UpdateIsClippedToTheTexture) {
     EXPECT_EQ(t->getPixel32(3, 3), 0xFFFF0000u);
 }
 
+TEST(Texture, HeadlessKeepsItsMemoryCopyWhenAskedToReleaseIt) {
+    NullRenderer r;
+    auto t = Texture::solid(3, 2, 0xFF0000FF);
+    EXPECT_FALSE(r.releaseMemoryCopy(*t));
+    EXPECT_FALSE(t->memoryReleased());
+    EXPECT_EQ(t->pixels().size(), 3u * 2 * 4);
+    EXPECT_EQ(t->getPixel32(2, 1), 0xFF0000FFu);
+}
+
+TEST(Texture, WithoutItsMemoryCopyItKeepsItsSizeReadsTransparentAndIgnoresWrites) {
+    auto t = Texture::solid(3, 2, 0xFF0000FF);
+    t->clearDirty();
+    t->discardMemoryCopy();
+    EXPECT_TRUE(t->memoryReleased());
+    EXPECT_TRUE(t->pixels().empty());
+    EXPECT_EQ(t->pixels().capacity(), 0u);
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_EQ(t->getPixel32(0, 0), 0u);
+    t->setPixel32(0, 0, 0xFFFFFFFF);
+    t->fill(0xFFFFFFFF);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    t->update(0, 0, 1, 1, white);
+    t->markDirty();
+    // Nothing newer than the GPU's copy: an upload now would blank it.
+    EXPECT_FALSE(t->dirty());
+    EXPECT_TRUE(t->pixels().empty());
+
+    // A writer that refills the whole picture, and replace(), give it a memory copy again.
+    t->mutablePixels().assign(3 * 2 * 4, 255);
+    t->markDirty();
+    EXPECT_FALSE(t->memoryReleased());
+    EXPECT_TRUE(t->dirty());
+    EXPECT_EQ(t->getPixel32(2, 1), 0xFFFFFFFFu);
+    t->discardMemoryCopy();
+    t->replace(1, 1, white);
+    EXPECT_FALSE(t->memoryReleased());
+    EXPECT_EQ(t->getPixel32(0, 0), 0xFFFFFFFFu);
+}
+
 TEST(Image, MissingOrBrokenPngGivesAnEmptyImageAndAReason) {
     std::string error;
     EXPECT_TRUE(Image::load("/nonexistent/x.png", &error).empty());

@@ -63,6 +63,11 @@ class Renderer {
     }
     // Compiles a program now (GL); headless does nothing. Returns program->ok().
     virtual bool compile(ShaderProgram& program) { return program.ok(); }
+    // Hands the texture's pixels to the GPU for good: uploads them if needed and frees the
+    // memory copy. True when it was dropped. Without a GPU (the null backend) the memory copy
+    // is the only one and is kept; a render target's texture is never dropped (its memory
+    // copy receives read-backs).
+    virtual bool releaseMemoryCopy(Texture&) { return false; }
 
     // Redirects drawing into a target (they nest); endTarget returns to the previous one.
     void beginTarget(RenderTarget& target);

@@ -92,7 +92,7 @@ std::shared_ptr<Texture> Texture::solid(int width, int height, std::uint32_t arg
 }
 
 std::uint32_t Texture::getPixel32(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (memoryReleased_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     const std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
     unsigned a = p[3];
     if (a == 0) return 0;
@@ -101,12 +101,13 @@ std::uint32_t Texture::getPixel32(int x, int y) const {
 }
 
 void Texture::setPixel32(int x, int y, std::uint32_t argb) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (memoryReleased_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     premultiplyArgb(argb, &pixels_[(std::size_t(y) * width_ + x) * 4]);
     dirty_ = true;
 }
 
 void Texture::fill(std::uint32_t argb) {
+    if (memoryReleased_) return;
     std::uint8_t px[4];
     premultiplyArgb(argb, px);
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
@@ -114,7 +115,7 @@ void Texture::fill(std::uint32_t argb) {
 }
 
 void Texture::update(int x, int y, int w, int h, const std::uint8_t* rgba, Alpha alpha) {
-    if (!rgba) return;
+    if (!rgba || memoryReleased_) return;
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x0 >= x1 || y0 >= y1) return;
@@ -128,9 +129,22 @@ void Texture::update(int x, int y, int w, int h, const std::uint8_t* rgba, Alpha
 void Texture::replace(int width, int height, const std::uint8_t* rgba, Alpha alpha) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    memoryReleased_ = false;
     pixels_.assign(std::size_t(width_) * height_ * 4, 0);
     if (rgba) update(0, 0, width_, height_, rgba, alpha);
     dirty_ = true;
+}
+
+void Texture::markDirty() {
+    if (memoryReleased_ && pixels_.size() == std::size_t(width_) * height_ * 4 && !pixels_.empty())
+        memoryReleased_ = false;
+    dirty_ = !memoryReleased_;
+}
+
+void Texture::discardMemoryCopy() {
+    std::vector<std::uint8_t>().swap(pixels_); // clear() alone keeps the allocation
+    memoryReleased_ = true;
+    dirty_ = false;
 }
 
 void GpuGarbage::releaseTexture(unsigned name) { put(&Garbage::textures, name); }

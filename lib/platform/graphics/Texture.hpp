@@ -11,7 +11,10 @@ struct Image;
 // A picture the renderer can draw. The pixels live in memory in premultiplied
 // RGBA (a transparent texel is all zero) on every backend, so reading a pixel
 // works headless; the GL backend uploads them when the texture is next drawn
-// after a change.
+// after a change. Once uploaded, the memory copy can be dropped
+// (Renderer::releaseMemoryCopy) so only the GPU holds the pixels: the size stays
+// known and it still draws, but reads give transparent and writes do nothing
+// until replace() gives it new pixels.
 class Texture {
   public:
     enum class Alpha { Straight, Premultiplied };
@@ -32,8 +35,10 @@ class Texture {
     int height() const { return height_; }
     std::uint64_t id() const { return id_; }
 
-    // Premultiplied RGBA, width*height*4 bytes.
+    // Premultiplied RGBA, width*height*4 bytes; empty once the memory copy is dropped.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Whether only the GPU holds the pixels.
+    bool memoryReleased() const { return memoryReleased_; }
     // Straight ARGB at (x, y); 0 outside the texture.
     std::uint32_t getPixel32(int x, int y) const;
     void setPixel32(int x, int y, std::uint32_t argb);
@@ -42,9 +47,10 @@ class Texture {
     void update(int x, int y, int w, int h, const std::uint8_t* rgba, Alpha alpha = Alpha::Straight);
     // Replaces everything; resizes when the size differs.
     void replace(int width, int height, const std::uint8_t* rgba, Alpha alpha = Alpha::Straight);
-    // Direct access; call markDirty() after writing.
+    // Direct access; call markDirty() after writing. Empty once the memory copy is dropped.
     std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
-    void markDirty() { dirty_ = true; }
+    // A dropped memory copy has nothing newer to upload, unless the writer refilled it whole.
+    void markDirty();
 
     // Backend state (GL texture name, whether the memory copy is newer than the GPU's).
     unsigned glName() const { return glName_; }
@@ -54,6 +60,8 @@ class Texture {
     // For a render target's texture the GPU copy is the real one: memory is refreshed by read-back.
     bool gpuOwned() const { return gpuOwned_; }
     void setGpuOwned(bool v) { gpuOwned_ = v; }
+    // Frees the memory copy; for backends, after they have uploaded it (see Renderer).
+    void discardMemoryCopy();
 
   private:
     Texture(int width, int height);
@@ -63,6 +71,7 @@ class Texture {
     unsigned glName_ = 0;
     bool dirty_ = true;
     bool gpuOwned_ = false;
+    bool memoryReleased_ = false;
 };
 
 // GL names released by textures, targets and programs; the GL renderer deletes them

@@ -116,6 +116,8 @@ void FlxFrame::paint(openfl::display::BitmapData& dest, int x, int y) const {
     platform::Texture& out = *dest.texture();
     int sw = int(std::lround(sourceSize->x)), sh = int(std::lround(sourceSize->y));
     dest.fillRect(x, y, sw, sh, 0);
+    // A GPU-only side has no memory copy to read or write: the frame reads as transparent.
+    if (!parent->bitmap->readable() || !dest.readable()) return;
     int cw = int(std::lround(contentWidth())), ch = int(std::lround(contentHeight()));
     int fx = int(std::lround(frame->x)), fy = int(std::lround(frame->y));
     int ox = int(std::lround(offset->x)), oy = int(std::lround(offset->y));

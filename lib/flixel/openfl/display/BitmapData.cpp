@@ -41,6 +41,8 @@ core::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
     return fromImage(image);
 }
 
+bool BitmapData::readable() const { return texture_ && !texture_->memoryReleased(); }
+
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     if (!readable()) return 0;
     return texture_->getPixel32(x, y);
@@ -68,7 +70,7 @@ void BitmapData::fillRect(int x, int y, int w, int h, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
                             bool mergeAlpha) {
-    if (!texture_ || !source.texture_) return;
+    if (!readable() || !source.readable()) return;
     const auto& src = source.texture_->pixels();
     auto& dst = texture_->mutablePixels();
     int sw = source.width_, sh = source.height_;
@@ -96,24 +98,23 @@ void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w,
 
 core::Ref<BitmapData> BitmapData::clone() const {
     if (!texture_) return core::make<BitmapData>(0, 0);
-    auto copy = core::make<BitmapData>(platform::Texture::create(width_, height_, texture_->pixels().data(),
-                                                                 platform::Texture::Alpha::Premultiplied));
+    const std::uint8_t* pixels = readable() ? texture_->pixels().data() : nullptr;
+    auto copy = core::make<BitmapData>(
+        platform::Texture::create(width_, height_, pixels, platform::Texture::Alpha::Premultiplied));
     copy->transparent_ = transparent_;
-    copy->readable_ = readable_;
     return copy;
 }
 
 void BitmapData::dispose() {
     texture_.reset();
     width_ = height_ = 0;
-    readable_ = false;
 }
 
 void BitmapData::disposeImage() {
     // Without a GPU the memory copy is the only copy; keep it.
     platform::App* app = platform::App::current();
-    if (!app || app->headless() || app->renderer().isNull()) return;
-    readable_ = false;
+    if (!texture_ || !app || app->headless() || app->renderer().isNull()) return;
+    app->renderer().releaseMemoryCopy(*texture_);
 }
 
 void BitmapData::markChanged() {

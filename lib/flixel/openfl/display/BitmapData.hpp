@@ -13,10 +13,12 @@ struct Image;
 namespace openfl::display {
 
 // A 32-bit ARGB picture. Its pixels live in a platform texture, which keeps a
-// memory copy on every backend and is uploaded to the GPU when next drawn after
-// a change. A bitmap made "GPU-only" (the cacheOnGPU preference) stops being
-// readable, like OpenFL's bitmap that wraps a texture: getPixel32 then gives 0.
-// Headless there is no GPU to hand the pixels to, so they stay readable.
+// memory copy and is uploaded to the GPU when next drawn after a change. A bitmap
+// made "GPU-only" (disposeImage, for the cacheOnGPU preference) frees that memory
+// copy, like OpenFL's bitmap that wraps a texture: it keeps its size and still
+// draws, but it is no longer readable (getPixel32 gives 0, pixel writes and
+// copies from it do nothing). Headless there is no GPU to hand the pixels to, so
+// they stay in memory and readable.
 class BitmapData : public core::Object {
   public:
     // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent).
@@ -32,7 +34,7 @@ class BitmapData : public core::Object {
     int height() const { return height_; }
     bool transparent() const { return transparent_; }
     // Whether the CPU pixels can be read (false once GPU-only or disposed).
-    bool readable() const { return readable_ && texture_ != nullptr; }
+    bool readable() const;
 
     // Straight ARGB; 0 outside the bitmap or when unreadable.
     std::uint32_t getPixel32(int x, int y) const;
@@ -45,13 +47,14 @@ class BitmapData : public core::Object {
     // Copies a rectangle of `source` to (destX, destY); with mergeAlpha it is drawn over.
     void copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
                     bool mergeAlpha = false);
-    // An independent copy (readable when this is).
+    // An independent copy; a GPU-only bitmap gives a transparent one of its size.
     core::Ref<BitmapData> clone() const;
 
     // Frees the pixels and the texture; the size becomes 0.
     void dispose();
     bool disposed() const { return texture_ == nullptr; }
-    // Drops the CPU side when a GPU exists (see above); headless does nothing.
+    // Drops the memory copy when the running app draws on a GPU (see above); headless,
+    // without an app or on the null renderer it does nothing.
     void disposeImage();
 
     // The texture the renderer draws (null once disposed).
@@ -65,7 +68,6 @@ class BitmapData : public core::Object {
     std::shared_ptr<platform::Texture> texture_;
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
-    bool readable_ = true;
 };
 
 } // namespace openfl::display

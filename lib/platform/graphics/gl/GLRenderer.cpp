@@ -90,6 +90,8 @@ struct GLRenderer::Impl {
 
     void upload(Texture& tex) {
         GLuint name = tex.glName();
+        // Only the GPU has the pixels: an upload from memory would blank them.
+        if (tex.memoryReleased() && name != 0) return;
         if (name == 0) {
             glGenTextures(1, &name);
             tex.setGlName(name);
@@ -232,6 +234,18 @@ bool GLRenderer::compile(ShaderProgram& program) {
     if (info.openflHasColorTransform >= 0) glUniform1i(info.openflHasColorTransform, 1);
     impl_->boundProgram = prog;
     impl_->infos[&program] = std::move(info);
+    return true;
+}
+
+bool GLRenderer::releaseMemoryCopy(Texture& texture) {
+    if (texture.memoryReleased()) return true;
+    if (texture.gpuOwned()) return false;
+    if (texture.glName() == 0 || texture.dirty()) {
+        impl_->upload(texture);
+        // Drawing rebinds what it needs; leave no stray binding for the next batch to rely on.
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    texture.discardMemoryCopy();
     return true;
 }
 

@@ -15,6 +15,7 @@ class GLRenderer : public Renderer {
 
     bool isNull() const override { return false; }
     bool compile(ShaderProgram& program) override;
+    bool releaseMemoryCopy(Texture& texture) override;
     // The GL_RENDERER / GL_VERSION strings.
     std::string description() const;
 
