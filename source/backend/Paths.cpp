@@ -288,6 +288,8 @@ core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::str
 
 core::Ref<Paths::FlxGraphic>
 Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapData> bitmap, bool gpuAllowed) {
+    // Scripts hand this raw paths: keep them under the content root like every content name.
+    if (!checked(file, "image file")) return {};
     if (!bitmap) {
         if (fileAt(file))
             bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
@@ -296,8 +298,8 @@ Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapDat
         if (!bitmap) return {};
     }
     localTrackedAssets.push_back(file);
-    // The pixels then live only on the graphics card; without one (headless, no context) the
-    // bitmap keeps its memory copy.
+    // The pixels then live only on the graphics card and the memory copy is freed; without one
+    // (headless, no context) the bitmap keeps its memory copy.
     if (gpuAllowed && ClientPrefs::data->cacheOnGPU) bitmap->disposeImage();
     auto graphic = FlxGraphic::fromBitmapData(bitmap, false, file);
     if (!graphic) return {};

@@ -96,6 +96,8 @@ class Paths {
 
     static core::Ref<FlxGraphic> image(const std::string& key, const std::string& library = "",
                                        bool gpuAllowed = true);
+    // `file` is a content path or an asset id; one that is absolute or climbs out of the
+    // content root gives none (with a trace line), a bitmap given or not.
     static core::Ref<FlxGraphic> cacheBitmap(const std::string& file,
                                              core::Ref<openfl::display::BitmapData> bitmap = {},
                                              bool gpuAllowed = true);

@@ -11,9 +11,11 @@
 #include "flixel/math/FlxRandom.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 using backend::Mods;
 using backend::Paths;
@@ -151,6 +153,47 @@ TEST_F(PathsTest, NamesThatLeaveTheirFolderResolveToNothing) {
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/data/inside.txt");
     Mods::currentModDirectory = "A";
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/A/data/inside.txt");
+}
+
+TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
+    writePng("assets/x.png", 3, 3);
+    writePng("mods/x.png", 5, 5);
+    const std::string root = flixel::system::ContentRoot::get();
+    ASSERT_FALSE(root.empty());
+    const std::string rootName = std::filesystem::path(root).filename().string();
+    struct Case {
+        std::string file;
+        int width; // 0: refused
+    };
+    const Case cases[] = {
+        {"assets/x.png", 3},
+        {"./mods/x.png", 5},
+        {"mods/../assets/x.png", 3},
+        {"../x.png", 0},
+        {"/etc/x.png", 0},
+        {root + "/assets/x.png", 0},                      // absolute, though the file is there
+        {"assets/../../" + rootName + "/assets/x.png", 0}, // out of the root and back in
+    };
+    for (const Case& c : cases) {
+        core::LogCapture log;
+        auto graphic = Paths::cacheBitmap(c.file);
+        EXPECT_EQ(graphic ? graphic->width() : 0, c.width) << c.file;
+        EXPECT_EQ(log.contains("leaves its folder"), c.width == 0) << c.file;
+        if (c.width == 0) {
+            EXPECT_EQ(count(c.file), 0) << c.file;
+            EXPECT_FALSE(Paths::currentTrackedAssets.count(c.file)) << c.file;
+        }
+    }
+    // A given bitmap is not cached under a key that leaves the root either.
+    auto bitmap = core::make<openfl::display::BitmapData>(2, 2);
+    EXPECT_FALSE(Paths::cacheBitmap("../y.png", bitmap));
+    EXPECT_TRUE(Paths::cacheBitmap("images/y.png", bitmap));
+
+    // Scripts reach the same check.
+    core::LogCapture log;
+    core::Value file[] = {core::Value("/etc/x.png")};
+    EXPECT_TRUE(core::ClassInfo::find("backend.Paths")->staticMember("cacheBitmap")->call(file).isNull());
+    EXPECT_TRUE(log.contains("Refusing the image file \"/etc/x.png\""));
 }
 
 TEST_F(PathsTest, ImagesAreCachedOncePerKeyAndModCopiesWin) {
