@@ -54,7 +54,8 @@ std::string ManifestResources::manifestPath(const std::string& library) {
 int ManifestResources::preload() {
     int loaded = 0;
     for (const std::string& name : preloadLibraryNames) {
-        if (openfl::utils::Assets::loadLibrary(name, manifestPath(name))) ++loaded;
+        // The manifests' own root paths start at our root folder, where the assets sit too.
+        if (openfl::utils::Assets::loadLibrarySync(name, manifestPath(name), rootPath)) ++loaded;
     }
     return loaded + static_cast<int>(preloadLibraries.size());
 }

@@ -10,6 +10,7 @@
 #include "flixel/openfl/display/Stage.hpp"
 #include "flixel/openfl/events/KeyboardEvent.hpp"
 #include "flixel/sound/FlxSound.hpp"
+#include "flixel/system/MainThreadQueue.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
@@ -239,6 +240,7 @@ void FlxGame::onResize(int w, int h) {
 
 void FlxGame::step(double elapsedSeconds) {
     pollEvents();
+    system::MainThreadQueue::drain();
     if (!focused_ && FlxG::autoPause) return;
     ++frames_;
     totalMs_ += elapsedSeconds * 1000.0;

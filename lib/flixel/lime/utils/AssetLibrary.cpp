@@ -24,6 +24,7 @@ void AssetLibrary::addAsset(const std::string& id, const std::string& path, Asse
     auto [it, added] = entries_.insert_or_assign(id, Entry{std::move(full), type});
     (void)it;
     if (added) order_.push_back(id);
+    onChange->dispatch();
 }
 
 const AssetLibrary::Entry* AssetLibrary::find(std::string_view id) const {

@@ -3,6 +3,7 @@
 #include "core/Object.hpp"
 #include "flixel/lime/utils/AssetManifest.hpp"
 #include "flixel/lime/utils/AssetType.hpp"
+#include "flixel/util/FlxSignal.hpp"
 
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ class AssetLibrary : public core::Object {
     AssetLibrary() = default;
     explicit AssetLibrary(std::string name, std::string rootPath = "./");
     static core::Ref<AssetLibrary> fromManifest(const AssetManifest& manifest);
+
+    // Fired when the library's set of assets changes; Assets forwards it to Assets::onChange.
+    core::Ref<flixel::util::FlxSignal> onChange = core::make<flixel::util::FlxSignal>();
 
     const std::string& name() const { return name_; }
     const std::string& rootPath() const { return rootPath_; }

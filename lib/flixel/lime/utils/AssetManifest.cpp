@@ -37,11 +37,25 @@ std::optional<AssetManifest> AssetManifest::parse(std::string_view text, std::st
     return out;
 }
 
-std::optional<AssetManifest> AssetManifest::fromFile(const std::string& path) {
-    std::optional<std::string> text =
-        core::FileSystem::getContent(flixel::system::ContentRoot::resolve(path));
+std::string AssetManifest::locate(const std::string& path) {
+    std::string file = flixel::system::ContentRoot::resolve(path);
+    if (core::FileSystem::exists(file) && !core::FileSystem::isDirectory(file)) return file;
+    // Linux file names may hold "?", so the suffix is cut only when the full name is not a file.
+    std::size_t query = path.rfind('?');
+    if (query == std::string::npos || query == 0) return {};
+    file = flixel::system::ContentRoot::resolve(path.substr(0, query));
+    if (core::FileSystem::exists(file) && !core::FileSystem::isDirectory(file)) return file;
+    return {};
+}
+
+std::optional<AssetManifest> AssetManifest::fromFile(const std::string& path, const std::string& rootFolder) {
+    std::string file = locate(path);
+    if (file.empty()) return std::nullopt;
+    std::optional<std::string> text = core::FileSystem::getContent(file);
     if (!text) return std::nullopt;
-    return parse(*text, path);
+    std::optional<AssetManifest> manifest = parse(*text, path);
+    if (manifest && !rootFolder.empty()) manifest->rootPath = rootFolder + "/" + manifest->rootPath;
+    return manifest;
 }
 
 } // namespace lime::utils

@@ -3,6 +3,8 @@
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/system/MainThreadQueue.hpp"
+#include "flixel/util/FlxSignal.hpp"
 #include "platform/audio/SoundBuffer.hpp"
 
 #include <unordered_map>
@@ -10,8 +12,12 @@
 namespace openfl::utils {
 
 namespace {
+struct Registered {
+    core::Ref<lime::utils::AssetLibrary> library;
+    int forward = -1; // our handler on the library's onChange
+};
 struct Registry {
-    std::map<std::string, core::Ref<lime::utils::AssetLibrary>, std::less<>> libraries;
+    std::map<std::string, Registered, std::less<>> libraries;
     unsigned version = 0;
 };
 Registry& registry() {
@@ -33,11 +39,51 @@ lime::utils::AssetLibrary* libraryFor(std::string_view id, std::string& symbol) 
     auto it = registry().libraries.find(name);
     if (it == registry().libraries.end()) return nullptr;
     symbol = std::move(rest);
-    return it->second.get();
+    return it->second.library.get();
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// Runs `work` on the main thread at the next frame start; it settles the future there, so the
+// listeners are called in the same place.
+template <class T, class Work> core::Ref<lime::app::Future<T>> atFrameStart(Work work) {
+    auto future = core::make<lime::app::Future<T>>();
+    flixel::system::MainThreadQueue::post([future, work = std::move(work)] { work(*future); });
+    return future;
+}
+
+std::string manifestPathOf(const std::string& name, const std::string& manifestPath) {
+    if (!manifestPath.empty()) return manifestPath;
+    for (const auto& [lib, p] : Assets::libraryPaths()) {
+        if (lib == name) return p;
+    }
+    return {};
+}
+
+// Loads and registers; on failure null and the message in `error`.
+core::Ref<lime::utils::AssetLibrary> loadNow(const std::string& name, const std::string& manifestPath,
+                                            const std::string& rootFolder, std::string& error) {
+    std::string path = manifestPathOf(name, manifestPath);
+    if (path.empty() || lime::utils::AssetManifest::locate(path).empty()) {
+        error = "There is no asset library with an ID of " + quoted(name);
+        return {};
+    }
+    std::optional<lime::utils::AssetManifest> manifest = lime::utils::AssetManifest::fromFile(path, rootFolder);
+    if (!manifest) {
+        error = "Cannot parse asset manifest for library " + quoted(name);
+        return {};
+    }
+    if (manifest->name.empty()) manifest->name = name;
+    auto library = lime::utils::AssetLibrary::fromManifest(*manifest);
+    Assets::registerLibrary(name, library);
+    return library;
 }
 } // namespace
 
 Assets::Cache Assets::cache;
+core::Ref<flixel::util::FlxSignal> Assets::onChange = core::make<flixel::util::FlxSignal>();
 
 const std::vector<std::pair<std::string, std::string>>& Assets::libraryPaths() {
     static const std::vector<std::pair<std::string, std::string>> table = {
@@ -49,11 +95,24 @@ const std::vector<std::pair<std::string, std::string>>& Assets::libraryPaths() {
 }
 
 void Assets::registerLibrary(const std::string& name, const core::Ref<AssetLibrary>& library) {
-    if (library)
-        registry().libraries[name] = library;
-    else
-        registry().libraries.erase(name);
+    auto it = registry().libraries.find(name);
+    const bool had = it != registry().libraries.end();
+    if (had) {
+        if (it->second.library == library) return;
+        it->second.library->onChange->remove(it->second.forward);
+        registry().libraries.erase(it);
+        if (name != "default") cache.clear(name + ":");
+    }
+    if (library) {
+        Registered entry;
+        entry.library = library;
+        entry.forward = library->onChange->add([] { onChange->dispatch(); });
+        registry().libraries.emplace(name, std::move(entry));
+    } else if (!had) {
+        return; // nothing was there to unload
+    }
     ++registry().version;
+    onChange->dispatch();
 }
 
 void Assets::unloadLibrary(const std::string& name) {
@@ -66,38 +125,89 @@ bool Assets::hasLibrary(std::string_view name) {
 
 core::Ref<Assets::AssetLibrary> Assets::getLibrary(std::string_view name) {
     auto it = registry().libraries.find(name);
-    return it == registry().libraries.end() ? core::Ref<AssetLibrary>() : it->second;
+    return it == registry().libraries.end() ? core::Ref<AssetLibrary>() : it->second.library;
 }
 
-core::Ref<Assets::AssetLibrary> Assets::loadLibrary(const std::string& name,
-                                                    const std::string& manifestPath) {
-    std::string path = manifestPath;
-    if (path.empty()) {
-        for (const auto& [lib, p] : libraryPaths()) {
-            if (lib == name) path = p;
+core::Ref<Assets::LibraryFuture> Assets::loadLibrary(const std::string& name, const std::string& manifestPath,
+                                                     const std::string& rootFolder) {
+    if (core::Ref<AssetLibrary> loaded = getLibrary(name)) return LibraryFuture::withValue(loaded);
+    return atFrameStart<core::Ref<AssetLibrary>>([name, manifestPath, rootFolder](LibraryFuture& future) {
+        // Another load of the same name may have finished first.
+        if (core::Ref<AssetLibrary> loaded = getLibrary(name)) {
+            future.complete(loaded);
+            return;
         }
-    }
-    if (path.empty()) {
-        core::trace("There is no asset library named \"" + name + "\"");
-        return {};
-    }
-    std::optional<lime::utils::AssetManifest> manifest = lime::utils::AssetManifest::fromFile(path);
-    if (!manifest) {
-        core::trace("Could not load the asset library \"" + name + "\" from " + path);
-        return {};
-    }
-    if (manifest->name.empty()) manifest->name = name;
-    auto library = AssetLibrary::fromManifest(*manifest);
-    registerLibrary(name, library);
+        std::string error;
+        if (core::Ref<AssetLibrary> library = loadNow(name, manifestPath, rootFolder, error))
+            future.complete(library);
+        else
+            future.fail(core::Value(error));
+    });
+}
+
+core::Ref<Assets::AssetLibrary> Assets::loadLibrarySync(const std::string& name, const std::string& manifestPath,
+                                                        const std::string& rootFolder) {
+    std::string error;
+    core::Ref<AssetLibrary> library = loadNow(name, manifestPath, rootFolder, error);
+    if (!library) core::trace(error);
     return library;
 }
 
 int Assets::loadDefaultLibraries() {
     int loaded = 0;
     for (const auto& [name, path] : libraryPaths()) {
-        if (loadLibrary(name, path)) ++loaded;
+        if (loadLibrarySync(name, path)) ++loaded;
     }
     return loaded;
+}
+
+core::Ref<Assets::Future<lime::utils::AssetManifest>> Assets::loadManifest(const std::string& path,
+                                                                           const std::string& rootFolder) {
+    using ManifestFuture = Future<lime::utils::AssetManifest>;
+    return atFrameStart<lime::utils::AssetManifest>([path, rootFolder](ManifestFuture& future) {
+        if (lime::utils::AssetManifest::locate(path).empty()) {
+            future.fail(core::Value("There is no asset manifest at " + quoted(path)));
+            return;
+        }
+        std::optional<lime::utils::AssetManifest> manifest = lime::utils::AssetManifest::fromFile(path, rootFolder);
+        if (manifest)
+            future.complete(std::move(*manifest));
+        else
+            future.fail(core::Value("Cannot parse asset manifest " + quoted(path)));
+    });
+}
+
+std::string Assets::cacheBreak(const std::string& path) {
+    return path + "?" + std::to_string(cache.version);
+}
+
+core::Ref<Assets::Future<std::string>> Assets::loadText(const std::string& id) {
+    return atFrameStart<std::string>([id](Future<std::string>& future) {
+        if (std::optional<std::string> text = getText(id))
+            future.complete(std::move(*text));
+        else
+            future.fail(core::Value("There is no TEXT asset with an ID of " + quoted(id)));
+    });
+}
+
+core::Ref<Assets::Future<core::Ref<openfl::display::BitmapData>>> Assets::loadBitmapData(const std::string& id,
+                                                                                       bool useCache) {
+    using Bitmap = core::Ref<openfl::display::BitmapData>;
+    return atFrameStart<Bitmap>([id, useCache](Future<Bitmap>& future) {
+        if (Bitmap bitmap = getBitmapData(id, useCache))
+            future.complete(std::move(bitmap));
+        else
+            future.fail(core::Value("There is no IMAGE asset with an ID of " + quoted(id)));
+    });
+}
+
+core::Ref<Assets::Future<Assets::Sound>> Assets::loadSound(const std::string& id, bool useCache) {
+    return atFrameStart<Sound>([id, useCache](Future<Sound>& future) {
+        if (Sound sound = getSound(id, useCache))
+            future.complete(std::move(sound));
+        else
+            future.fail(core::Value("There is no SOUND asset with an ID of " + quoted(id)));
+    });
 }
 
 unsigned Assets::libraryVersion() {
@@ -196,11 +306,15 @@ void Assets::Cache::clear(std::string_view prefix) {
 }
 
 void Assets::resetForTests() {
+    for (auto& [name, entry] : registry().libraries)
+        entry.library->onChange->remove(entry.forward);
     registry().libraries.clear();
+    onChange->removeAll();
     ++registry().version;
     cache.bitmapData.clear();
     cache.sound.clear();
     cache.enabled = true;
+    cache.version = 0;
 }
 
 } // namespace openfl::utils
@@ -220,4 +334,12 @@ REFLECT(openfl::utils::Assets, "openfl.utils.Assets")
                       return text ? core::Value(*text) : core::Value();
                   })
     .staticMethod("getPath", [](std::string id) { return openfl::utils::Assets::getPath(id); })
-    .staticMethod("hasLibrary", [](std::string name) { return openfl::utils::Assets::hasLibrary(name); });
+    .staticMethod("hasLibrary", [](std::string name) { return openfl::utils::Assets::hasLibrary(name); })
+    .staticMethod("getLibrary", [](std::string name) { return openfl::utils::Assets::getLibrary(name); })
+    .staticMethod("loadLibrary",
+                  [](std::string name) {
+                      return core::Ref<lime::app::FutureBase>(openfl::utils::Assets::loadLibrary(name));
+                  })
+    .staticMethod("loadText",
+                  [](std::string id) { return core::Ref<lime::app::FutureBase>(openfl::utils::Assets::loadText(id)); })
+    .staticField("onChange", &openfl::utils::Assets::onChange, core::ReadOnly);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.hpp"
+#include "flixel/lime/app/Future.hpp"
 #include "flixel/lime/utils/AssetLibrary.hpp"
 #include "flixel/lime/utils/AssetType.hpp"
 
@@ -18,6 +19,9 @@ class BitmapData;
 namespace platform {
 class SoundBuffer;
 }
+namespace flixel::util {
+class FlxSignal;
+}
 
 namespace openfl::utils {
 
@@ -34,15 +38,48 @@ class Assets {
     // Library name -> manifest path, in the order start-up registers them.
     static const std::vector<std::pair<std::string, std::string>>& libraryPaths();
 
+    template <class T> using Future = lime::app::Future<T>;
+    using LibraryFuture = Future<core::Ref<AssetLibrary>>;
+
+    // Fired when a library is registered, replaced or unloaded, and whenever a registered
+    // library's own onChange fires (forwarded).
+    static core::Ref<flixel::util::FlxSignal> onChange;
+
+    // Registering a different library under a taken name replaces it; the same one again changes
+    // nothing. A null library unloads the name.
     static void registerLibrary(const std::string& name, const core::Ref<AssetLibrary>& library);
+    // Also drops the cached assets of "<name>:" ids.
     static void unloadLibrary(const std::string& name);
     static bool hasLibrary(std::string_view name);
     static core::Ref<AssetLibrary> getLibrary(std::string_view name);
-    // Reads the library's manifest (from libraryPaths, or `manifestPath` when given) and registers
-    // it. Null, with a trace line, when the manifest is missing or broken.
-    static core::Ref<AssetLibrary> loadLibrary(const std::string& name, const std::string& manifestPath = "");
-    // Every library of libraryPaths(); the number that loaded.
+
+    // Loads and registers a library from its manifest (from libraryPaths, or `manifestPath` when
+    // given; a non-empty `rootFolder` is where the manifest's rootPath starts). Already
+    // registered: a future completed with it. Otherwise the load runs on the main thread at the
+    // next frame start and its listeners are called right there. Fails with
+    // "There is no asset library with an ID of "<name>"" when there is no manifest file and
+    // "Cannot parse asset manifest for library "<name>"" when it is not a manifest.
+    static core::Ref<LibraryFuture> loadLibrary(const std::string& name, const std::string& manifestPath = "",
+                                                const std::string& rootFolder = "");
+    // The same load done at once: null, with a trace line, when the manifest is missing or broken.
+    static core::Ref<AssetLibrary> loadLibrarySync(const std::string& name, const std::string& manifestPath = "",
+                                                   const std::string& rootFolder = "");
+    // Every library of libraryPaths(), at once; the number that loaded.
     static int loadDefaultLibraries();
+    // A manifest read at the next frame start (see loadLibrary); fails with a message when the
+    // file is missing or not a manifest.
+    static core::Ref<Future<lime::utils::AssetManifest>> loadManifest(const std::string& path,
+                                                                      const std::string& rootFolder = "");
+    // `path` with the cache-break suffix ("?<cache.version>"); the manifest reader ignores it.
+    static std::string cacheBreak(const std::string& path);
+
+    // The getters of the same name, run at the next frame start; a missing or undecodable asset
+    // fails the future with "There is no <TYPE> asset with an ID of "<id>"".
+    static core::Ref<Future<std::string>> loadText(const std::string& id);
+    static core::Ref<Future<core::Ref<openfl::display::BitmapData>>> loadBitmapData(const std::string& id,
+                                                                                   bool useCache = true);
+    static core::Ref<Future<Sound>> loadSound(const std::string& id, bool useCache = true);
+
     // Bumped by every registration, so holders of looked-up results can tell the set changed.
     static unsigned libraryVersion();
 
@@ -67,6 +104,8 @@ class Assets {
     class Cache {
       public:
         bool enabled = true;
+        // What cacheBreak appends.
+        int version = 0;
         std::map<std::string, core::Ref<openfl::display::BitmapData>, std::less<>> bitmapData;
         std::map<std::string, Sound, std::less<>> sound;
 
