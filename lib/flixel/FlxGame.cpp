@@ -96,11 +96,8 @@ FlxGame::~FlxGame() { destroy(); }
 
 void FlxGame::destroy() {
     if (state_) {
-        // The old state stays FlxG.state while it is destroyed: its destroy code may
-        // still ask for the current state.
-        core::Ref<FlxState> old = state_;
+        core::Ref<FlxState> old = std::move(state_);
         old->destroy();
-        state_ = nullptr;
     }
     requestedState_ = nullptr;
     if (FlxG::game == this) {
@@ -287,11 +284,8 @@ void FlxGame::switchState() {
     tweens::FlxTween::globalManager->clear();
     util::FlxTimer::globalManager->clear();
     if (state_) {
-        // The old state stays FlxG.state while it is destroyed: its destroy code may
-        // still ask for the current state.
-        core::Ref<FlxState> old = state_;
+        core::Ref<FlxState> old = std::move(state_);
         old->destroy();
-        state_ = nullptr;
     }
     // Only after the old state let go of its graphics.
     system::frontEnds::BitmapFrontEnd::instance().clearCache();
