@@ -237,7 +237,9 @@ void FlxGame::onResize(int w, int h) {
 
 void FlxGame::step(double elapsedSeconds) {
     pollEvents();
+    // Results of work done elsewhere (loads, file dialogs) reach the game here, on the main thread.
     system::MainThreadQueue::drain();
+    app_->fileDialogs().deliver();
     if (!focused_ && FlxG::autoPause) return;
     ++frames_;
     totalMs_ += elapsedSeconds * 1000.0;

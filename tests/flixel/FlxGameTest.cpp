@@ -18,6 +18,8 @@
 #include "flixel/util/FlxTimer.hpp"
 
 #include "core/Trace.hpp"
+#include "platform/App.hpp"
+#include "platform/system/FileDialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +381,15 @@ TEST_F(FlxGameTest, HarnessKeepsSavesAndContentInTemporaryFolders) {
     test::resetAll();
     EXPECT_NE(flixel::util::FlxSave::root(), saveRoot);
     EXPECT_EQ(flixel::system::ContentRoot::resolve("assets/data/a.txt"), "assets/data/a.txt");
+}
+
+TEST_F(FlxGameTest, FileDialogResultsArriveAtTheStartOfTheNextFrame) {
+    game.boot<StateA>();
+    auto& dialogs = static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
+    dialogs.scriptSelect("charts/song.json");
+    std::string chosen;
+    ASSERT_TRUE(dialogs.request({}, [&](const platform::FileDialogResult& r) { chosen = r.path; }));
+    EXPECT_EQ(chosen, ""); // never inside the call that asked
+    game.step();
+    EXPECT_EQ(chosen, "charts/song.json");
 }
