@@ -118,10 +118,11 @@ void FlxG::switchState(const core::Ref<FlxState>& next) {
         return;
     }
     if (!current->switchTo(next.get())) return;
-    core::Ref<FlxState> stateOnCall(current);
+    // Weak: a state that keeps its outro callback must not keep itself alive through it.
+    core::WeakRef<FlxState> stateOnCall(current);
     FlxGame* g = game;
     current->startOutro([g, stateOnCall, next]() {
-        if (g->state() == stateOnCall.get())
+        if (stateOnCall.get() && g->state() == stateOnCall.get())
             g->requestState(next);
         else
             FlxG::log->warn("`onOutroComplete` was called after the state was switched. This will be ignored");
