@@ -10,6 +10,7 @@
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/Quad.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
+#include "platform/window/sdl/SDLWindow.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -214,6 +215,16 @@ TEST_F(GLRender, SdlKeyEventsArriveWithFrameworkCodes) {
     EXPECT_TRUE(keys[0].repeat);
     EXPECT_EQ(keys[1].type, EventType::KeyUp);
     EXPECT_EQ(keys[1].keyCode, Key::A);
+}
+
+TEST_F(GLRender, WindowOpensWithTheDefaultAttributes) {
+    auto* window = dynamic_cast<SDLWindow*>(&app_->window());
+    ASSERT_NE(window, nullptr);
+    const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(window->sdlWindow()));
+    // No high-DPI drawable: the drawable is the window's own size on every display.
+    EXPECT_EQ(flags & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+    EXPECT_EQ(flags & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN), 0u);
+    EXPECT_EQ(app_->window().width(), 64);
 }
 
 TEST_F(GLRender, PngTextureDrawsItsPixels) {

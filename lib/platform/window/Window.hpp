@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ struct WindowConfig {
     int height = 720;
     bool resizable = true;
     bool fullscreen = false;
+    bool allowHighDPI = false;
+    bool alwaysOnTop = false;
+    bool borderless = false;
+    bool hidden = false;
+    bool maximized = false;
+    bool minimized = false;
+    std::optional<int> x, y; // unset: the desktop places the window
     bool vsync = false;
     int colorDepth = 32;
     bool depth = true;

@@ -46,18 +46,24 @@ std::unique_ptr<SDLWindow> SDLWindow::create(const WindowConfig& config, std::st
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, config.antialiasing);
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (config.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (config.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (config.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (config.minimized) flags |= SDL_WINDOW_MINIMIZED;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config.width, config.height, flags);
+    const int x = config.x ? *config.x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = config.y ? *config.y : int(SDL_WINDOWPOS_CENTERED);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, flags);
     if (!w->window_) {
         // A driver without a depth or stencil buffer of that size still gives a usable window.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-        w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      config.width, config.height, flags);
+        w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, flags);
     }
     if (!w->window_) return fail("the window could not be made");
     w->context_ = SDL_GL_CreateContext(sdl(w->window_));
