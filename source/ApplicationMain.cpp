@@ -172,6 +172,17 @@ platform::AppConfig ApplicationMain::appConfig(const core::Value& attrs) {
     w.height = static_cast<int>(attrs.get("height").toFloat(w.height));
     if (attrs.get("resizable").isBool()) w.resizable = attrs.get("resizable").asBool();
     if (attrs.get("fullscreen").isBool()) w.fullscreen = attrs.get("fullscreen").asBool();
+    auto flag = [&attrs](const char* name, bool& out) {
+        if (attrs.get(name).isBool()) out = attrs.get(name).asBool();
+    };
+    flag("allowHighDPI", w.allowHighDPI);
+    flag("alwaysOnTop", w.alwaysOnTop);
+    flag("borderless", w.borderless);
+    flag("hidden", w.hidden);
+    flag("maximized", w.maximized);
+    flag("minimized", w.minimized);
+    if (attrs.get("x").isNumber()) w.x = static_cast<int>(attrs.get("x").toInt());
+    if (attrs.get("y").isNumber()) w.y = static_cast<int>(attrs.get("y").toInt());
     if (context.get("vsync").isBool()) w.vsync = context.get("vsync").asBool();
     if (context.get("depth").isBool()) w.depth = context.get("depth").asBool();
     if (context.get("stencil").isBool()) w.stencil = context.get("stencil").asBool();

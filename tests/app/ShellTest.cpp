@@ -133,6 +133,17 @@ TEST_F(Shell, ConfigurationFieldsLandOnTheWindowOrItsContext) {
     EXPECT_FALSE(app.window.vsync);
     EXPECT_EQ(ApplicationMain::appConfig(attrs).window.width, 800);
     EXPECT_TRUE(ApplicationMain::appConfig(attrs).window.vsync);
+    EXPECT_FALSE(app.window.allowHighDPI);
+    EXPECT_FALSE(app.window.x.has_value());
+
+    // Every window attribute a configuration names reaches the window.
+    core::Value placed = ApplicationMain::buildWindowAttributes(
+        core::Value::object({{"borderless", true}, {"alwaysOnTop", true}, {"x", 40}, {"y", 30}}));
+    auto window = ApplicationMain::appConfig(placed).window;
+    EXPECT_TRUE(window.borderless);
+    EXPECT_TRUE(window.alwaysOnTop);
+    EXPECT_EQ(window.x, 40);
+    EXPECT_EQ(window.y, 30);
 }
 
 TEST_F(Shell, CommandLineSwitches) {
