@@ -95,10 +95,15 @@ void FlxGame::init(int gameWidth, int gameHeight, int updateFramerate, int drawF
 FlxGame::~FlxGame() { destroy(); }
 
 void FlxGame::destroy() {
+    switching_ = true;
     if (state_) {
-        core::Ref<FlxState> old = std::move(state_);
+        // The old state stays FlxG.state while it is destroyed: its destroy code may
+        // still ask for the current state.
+        core::Ref<FlxState> old = state_;
         old->destroy();
+        state_ = nullptr;
     }
+    switching_ = false;
     requestedState_ = nullptr;
     if (FlxG::game == this) {
         FlxG::cameras->list.clear();
@@ -285,10 +290,15 @@ void FlxGame::switchState() {
     // Everything timed belongs to the old state (framework-owned music fades excepted).
     tweens::FlxTween::globalManager->clear();
     util::FlxTimer::globalManager->clear();
+    switching_ = true;
     if (state_) {
-        core::Ref<FlxState> old = std::move(state_);
+        // The old state stays FlxG.state while it is destroyed: its destroy code may
+        // still ask for the current state.
+        core::Ref<FlxState> old = state_;
         old->destroy();
+        state_ = nullptr;
     }
+    switching_ = false;
     // Only after the old state let go of its graphics.
     system::frontEnds::BitmapFrontEnd::instance().clearCache();
 

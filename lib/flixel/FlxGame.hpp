@@ -62,6 +62,8 @@ public:
     // Set by FlxG::switchState; the next frame carries it out.
     void requestState(const core::Ref<FlxState>& next);
     FlxState* requestedState() const { return requestedState_.get(); }
+    // True while a switch destroys the old state (which is still FlxG.state then).
+    bool isSwitching() const { return switching_; }
     void requestReset() { resetRequested_ = true; }
     const StateFactory& initialState() const { return initialState_; }
 
@@ -131,6 +133,7 @@ private:
     long long draws_ = 0;
     double totalMs_ = 0;
     // Time since the last drawn frame (the first frame is always drawn).
+    bool switching_ = false;
     double sinceDrawMs_ = 0;
     double sinceFrameMs_ = 0; // real time since the last drawn frame, for the display list
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;

@@ -42,7 +42,7 @@ void requestReset(const FlxState::Factory& make) {
     core::Ref<FlxState> fresh = make();
     if (!fresh) return;
     fresh->_constructor = make;
-    if (!FlxG::state()) {
+    if (!FlxG::state() || FlxG::game->isSwitching()) {
         // The game is switching: it already carries the first new instance and cannot take
         // this one in its place.
         fresh->destroy();
@@ -59,7 +59,7 @@ void requestReset(const FlxState::Factory& make) {
 void requestSwitch(const core::Ref<FlxState>& next) {
     // While the game is switching it already carries this screen; asking again would switch
     // to it twice.
-    if (!FlxG::game || !FlxG::state() || !next || next->created()) return;
+    if (!FlxG::game || FlxG::game->isSwitching() || !FlxG::state() || !next || next->created()) return;
     FlxG::switchState(next);
 }
 

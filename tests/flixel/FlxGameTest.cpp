@@ -57,6 +57,7 @@ struct NamedState : FlxState {
     }
     void destroy() override {
         journal.add(name + ".destroy");
+        if (FlxG::state() == this) journal.add(name + ".currentWhileDestroyed");
         FlxState::destroy();
     }
     void onFocusLost() override { journal.add(name + ".focusLost"); }
@@ -125,8 +126,9 @@ TEST_F(FlxGameTest, SwitchHappensNextFrameAndTheCallersFrameGoesOn) {
     EXPECT_FALSE(journal.has("A.destroy"));
     game.step();
     ASSERT_TRUE(game.stateIs<StateB>());
-    // The old state goes before the new one is created.
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"A.create", "A.destroy", "B.create"}));
+    // The old state goes, still the current one while it does, before the new one is created.
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"A.create", "A.destroy", "A.currentWhileDestroyed", "B.create"}));
 }
 
 TEST_F(FlxGameTest, SecondSwitchInOneFrameReplacesTheFirst) {
