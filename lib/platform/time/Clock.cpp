@@ -14,6 +14,19 @@ RealClock& realClock() {
 }
 } // namespace
 
+LocalTime LocalTime::fromTm(const std::tm& tm) {
+    LocalTime lt;
+    lt.year = tm.tm_year + 1900;
+    lt.month = tm.tm_mon + 1;
+    lt.day = tm.tm_mday;
+    lt.hour = tm.tm_hour;
+    lt.minute = tm.tm_min;
+    lt.second = tm.tm_sec;
+    lt.weekday = tm.tm_wday;
+    lt.yearDay = tm.tm_yday;
+    return lt;
+}
+
 std::string LocalTime::format() const {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);

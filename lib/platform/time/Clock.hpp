@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -17,6 +18,8 @@ struct LocalTime {
 
     // "%Y-%m-%d %H:%M:%S"
     std::string format() const;
+    // From the C library's broken-down time.
+    static LocalTime fromTm(const std::tm& tm);
 };
 
 // The one source of time. Monotonic time starts near 0 when the clock is made;

@@ -27,16 +27,7 @@ LocalTime RealClock::localTime() const {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    LocalTime lt;
-    lt.year = tm.tm_year + 1900;
-    lt.month = tm.tm_mon + 1;
-    lt.day = tm.tm_mday;
-    lt.hour = tm.tm_hour;
-    lt.minute = tm.tm_min;
-    lt.second = tm.tm_sec;
-    lt.weekday = tm.tm_wday;
-    lt.yearDay = tm.tm_yday;
-    return lt;
+    return LocalTime::fromTm(tm);
 }
 
 } // namespace platform

@@ -17,16 +17,7 @@ LocalTime TestClock::localTime() const {
     std::time_t t = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    LocalTime lt;
-    lt.year = tm.tm_year + 1900;
-    lt.month = tm.tm_mon + 1;
-    lt.day = tm.tm_mday;
-    lt.hour = tm.tm_hour;
-    lt.minute = tm.tm_min;
-    lt.second = tm.tm_sec;
-    lt.weekday = tm.tm_wday;
-    lt.yearDay = tm.tm_yday;
-    return lt;
+    return LocalTime::fromTm(tm);
 }
 
 ScopedClock::ScopedClock(Clock& c) : previous_(&currentClock()) { setClock(&c); }
