@@ -1,6 +1,7 @@
 #include "flixel/math/FlxPoint.hpp"
 
 #include "core/Reflect.hpp"
+#include "flixel/util/FlxPool.hpp"
 #include "core/StringTools.hpp"
 
 #include <cmath>
@@ -12,9 +13,9 @@ namespace {
 // Enough for every hot path's temporaries; beyond this, put() lets points go.
 constexpr std::size_t maxPool = 4096;
 
-std::vector<core::Ref<FlxPoint>>& pool() {
-    static std::vector<core::Ref<FlxPoint>> points;
-    return points;
+util::FlxPool<FlxPoint>& pool() {
+    static util::FlxPool<FlxPoint> items(maxPool);
+    return items;
 }
 
 std::string numberText(double v) {
@@ -23,12 +24,8 @@ std::string numberText(double v) {
 } // namespace
 
 core::Ref<FlxPoint> FlxPoint::get(double x, double y) {
-    auto& p = pool();
-    if (p.empty()) return core::make<FlxPoint>(x, y);
-    core::Ref<FlxPoint> point = std::move(p.back());
-    p.pop_back();
-    point->inPool_ = false;
-    point->weak_ = false;
+    core::Ref<FlxPoint> point = pool().take();
+    if (!point) return core::make<FlxPoint>(x, y);
     point->set(x, y);
     return point;
 }
@@ -39,23 +36,13 @@ core::Ref<FlxPoint> FlxPoint::weak(double x, double y) {
     return point;
 }
 
-void FlxPoint::put() {
-    // A second put of the same point would hand it out twice.
-    if (inPool_) return;
-    auto& p = pool();
-    if (p.size() >= maxPool) return;
-    inPool_ = true;
-    weak_ = false;
-    p.push_back(core::refOf(this));
-}
+void FlxPoint::put() { pool().give(*this); }
 
 void FlxPoint::putWeak() {
     if (weak_) put();
 }
 
-int FlxPoint::poolSize() {
-    return static_cast<int>(pool().size());
-}
+int FlxPoint::poolSize() { return pool().size(); }
 
 FlxPoint& FlxPoint::floor() {
     return set(std::floor(x), std::floor(y));

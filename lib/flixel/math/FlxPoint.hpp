@@ -2,6 +2,10 @@
 
 #include "core/Object.hpp"
 
+namespace flixel::util {
+template <class> class FlxPool;
+}
+
 namespace flixel::math {
 
 // A 2D point or vector. Scripts reach x and y by name (sprite.scale.x), so it
@@ -74,6 +78,7 @@ class FlxPoint : public core::Object {
     std::string toString() const override;
 
   private:
+    template <class> friend class util::FlxPool;
     bool weak_ = false;
     bool inPool_ = false;
 };

@@ -1,6 +1,7 @@
 #include "flixel/math/FlxRect.hpp"
 
 #include "core/Reflect.hpp"
+#include "flixel/util/FlxPool.hpp"
 #include "flixel/math/FlxPoint.hpp"
 
 #include <algorithm>
@@ -11,19 +12,15 @@ namespace flixel::math {
 namespace {
 constexpr std::size_t maxPool = 1024;
 
-std::vector<core::Ref<FlxRect>>& pool() {
-    static std::vector<core::Ref<FlxRect>> rects;
-    return rects;
+util::FlxPool<FlxRect>& pool() {
+    static util::FlxPool<FlxRect> items(maxPool);
+    return items;
 }
 } // namespace
 
 core::Ref<FlxRect> FlxRect::get(double x, double y, double width, double height) {
-    auto& p = pool();
-    if (p.empty()) return core::make<FlxRect>(x, y, width, height);
-    core::Ref<FlxRect> rect = std::move(p.back());
-    p.pop_back();
-    rect->inPool_ = false;
-    rect->weak_ = false;
+    core::Ref<FlxRect> rect = pool().take();
+    if (!rect) return core::make<FlxRect>(x, y, width, height);
     rect->set(x, y, width, height);
     return rect;
 }
@@ -34,22 +31,13 @@ core::Ref<FlxRect> FlxRect::weak(double x, double y, double width, double height
     return rect;
 }
 
-void FlxRect::put() {
-    if (inPool_) return;
-    auto& p = pool();
-    if (p.size() >= maxPool) return;
-    inPool_ = true;
-    weak_ = false;
-    p.push_back(core::refOf(this));
-}
+void FlxRect::put() { pool().give(*this); }
 
 void FlxRect::putWeak() {
     if (weak_) put();
 }
 
-int FlxRect::poolSize() {
-    return static_cast<int>(pool().size());
-}
+int FlxRect::poolSize() { return pool().size(); }
 
 FlxRect& FlxRect::fromTwoPoints(const FlxPoint& a, const FlxPoint& b) {
     const double l = std::min(a.x, b.x), t = std::min(a.y, b.y);

@@ -2,6 +2,10 @@
 
 #include "core/Object.hpp"
 
+namespace flixel::util {
+template <class> class FlxPool;
+}
+
 namespace flixel::math {
 
 class FlxPoint;
@@ -82,6 +86,7 @@ class FlxRect : public core::Object {
     std::string toString() const override;
 
   private:
+    template <class> friend class util::FlxPool;
     bool weak_ = false;
     bool inPool_ = false;
 };
