@@ -173,7 +173,7 @@ void FlxCamera::update(float elapsed) {
     updateShake(elapsed);
 }
 
-void FlxCamera::updateFollow() {
+void FlxCamera::updateScrollTarget() {
     if (!deadzone) {
         auto mid = target->getMidpoint();
         mid->addPoint(*targetOffset);
@@ -211,6 +211,10 @@ void FlxCamera::updateFollow() {
             _lastTargetPosition->set(target->x, target->y);
         }
     }
+}
+
+void FlxCamera::updateFollow() {
+    updateScrollTarget();
     const double rate = std::max(1, FlxG::updateFramerate());
     if (followLerp >= 60.0 / rate) {
         scroll->copyFrom(*_scrollTarget);

@@ -197,6 +197,9 @@ public:
     void destroy() override;
 
 protected:
+    // Where the follow wants the scroll this frame: the target's midpoint without a deadzone,
+    // else the deadzone's clamp (or the next screen), plus the lead of a moving sprite.
+    void updateScrollTarget();
     void calcMarginX();
     void calcMarginY();
     // The camera's window rectangle (pixels), with the shake offset.
