@@ -98,7 +98,7 @@ class FlxSprite : public FlxObject {
     // ratio; both <= 0 change nothing. The width is taken as a whole number.
     void setGraphicSize(double width = 0, double height = 0);
     // Hitbox = |scale| x frame size, offsets centred, origin at the frame centre.
-    void updateHitbox();
+    virtual void updateHitbox();
     // Hitbox = frame size.
     void resetSize();
     void resetFrameSize();

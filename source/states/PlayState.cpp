@@ -10,6 +10,10 @@ bool PlayState::isStoryMode = false;
 int PlayState::storyWeek = 0;
 int PlayState::storyDifficulty = 1;
 std::string PlayState::stageUI = "normal";
+double PlayState::daPixelZoom = 6;
+double PlayState::STRUM_X = 42;
+double PlayState::STRUM_X_MIDDLESCROLL = -278;
+PlayState* PlayState::instance = nullptr;
 
 bool PlayState::get_isPixelStage() {
     return stageUI == "pixel" || stageUI.ends_with("-pixel");
@@ -17,6 +21,7 @@ bool PlayState::get_isPixelStage() {
 
 void PlayState::destroy() {
     backend::NoteTypesConfig::clearNoteTypesData();
+    if (instance == this) instance = nullptr;
     flixel::FlxState::destroy();
 }
 
@@ -26,6 +31,10 @@ void PlayState::resetForTests() {
     storyWeek = 0;
     storyDifficulty = 1;
     stageUI = "normal";
+    daPixelZoom = 6;
+    STRUM_X = 42;
+    STRUM_X_MIDDLESCROLL = -278;
+    instance = nullptr;
 }
 
 REFLECT(states::PlayState, "states.PlayState", flixel::FlxState)
@@ -34,6 +43,11 @@ REFLECT(states::PlayState, "states.PlayState", flixel::FlxState)
     .staticField("storyWeek", &PlayState::storyWeek)
     .staticField("storyDifficulty", &PlayState::storyDifficulty)
     .staticField("stageUI", &PlayState::stageUI)
-    .staticProperty("isPixelStage", &PlayState::get_isPixelStage);
+    .staticProperty("isPixelStage", &PlayState::get_isPixelStage)
+    .staticField("daPixelZoom", &PlayState::daPixelZoom)
+    .staticField("STRUM_X", &PlayState::STRUM_X)
+    .staticField("STRUM_X_MIDDLESCROLL", &PlayState::STRUM_X_MIDDLESCROLL)
+    .staticProperty(
+        "instance", [] { return PlayState::instance; }, [](PlayState* p) { PlayState::instance = p; });
 
 } // namespace states

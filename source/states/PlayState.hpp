@@ -20,6 +20,13 @@ class PlayState : public flixel::FlxState {
     static int storyDifficulty;
     // The stage's interface style; "pixel" or any "-pixel" name is a pixel-art stage.
     static std::string stageUI;
+    // Pixel-art stages draw everything this many times larger.
+    static double daPixelZoom;
+    // Left edge of the strum lines, normally and with middle scroll.
+    static double STRUM_X;
+    static double STRUM_X_MIDDLESCROLL;
+    // The play state being shown, or null.
+    static PlayState* instance;
 
     static bool get_isPixelStage();
 
