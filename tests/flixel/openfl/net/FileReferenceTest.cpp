@@ -49,9 +49,10 @@ class FileReferences : public ::testing::Test {
     }
     core::Ref<FileReference> listened(const std::string& tag = "") {
         auto file = core::make<FileReference>();
-        for (const char* type : {FileReference::SELECT, FileReference::COMPLETE, FileReference::CANCEL,
-                                 FileReference::IO_ERROR})
-            file->addEventListener(type, [this, tag](openfl::events::Event& e) { log.push_back(tag + e.type); });
+        for (const char* type :
+             {FileReference::SELECT, FileReference::COMPLETE, FileReference::CANCEL, FileReference::IO_ERROR})
+            file->addEventListener(type,
+                                   [this, tag](openfl::events::Event& e) { log.push_back(tag + e.type); });
         return file;
     }
     test::Game game;
@@ -73,15 +74,42 @@ TEST_F(FileReferences, EachRequestEndsInOneOutcomeAtTheStartOfTheNextFrame) {
     };
     using O = FileDialogResult::Outcome;
     const std::vector<Case> cases = {
-        {"open chosen", false, FileDialogResult{O::Selected, target, {}}, false, {"select", "update"}, target, {}},
-        {"open cancelled", false, {}, false, {"cancel", "update"}, "", {}},
-        {"open failed", false, FileDialogResult{O::Error, {}, "no dialog"}, false, {"ioError", "update"}, "", {}},
-        {"save written", true, FileDialogResult{O::Selected, target, {}}, false, {"select", "complete", "update"},
-         target, "{\"song\": 1}"},
-        {"save cancelled", true, {}, false, {"cancel", "update"}, "", {}},
-        {"save dialog failed", true, FileDialogResult{O::Error, {}, "no dialog"}, false, {"ioError", "update"}, "",
+        {"open chosen",
+         false,
+         FileDialogResult{O::Selected, target, {}},
+         false,
+         {"select", "update"},
+         target,
          {}},
-        {"save write failed", true, FileDialogResult{O::Selected, failing, {}}, true, {"ioError", "update"}, "",
+        {"open cancelled", false, {}, false, {"cancel", "update"}, "", {}},
+        {"open failed",
+         false,
+         FileDialogResult{O::Error, {}, "no dialog"},
+         false,
+         {"ioError", "update"},
+         "",
+         {}},
+        {"save written",
+         true,
+         FileDialogResult{O::Selected, target, {}},
+         false,
+         {"select", "complete", "update"},
+         target,
+         "{\"song\": 1}"},
+        {"save cancelled", true, {}, false, {"cancel", "update"}, "", {}},
+        {"save dialog failed",
+         true,
+         FileDialogResult{O::Error, {}, "no dialog"},
+         false,
+         {"ioError", "update"},
+         "",
+         {}},
+        {"save write failed",
+         true,
+         FileDialogResult{O::Selected, failing, {}},
+         true,
+         {"ioError", "update"},
+         "",
          "old"},
     };
     for (const Case& c : cases) {
@@ -150,7 +178,8 @@ TEST_F(FileReferences, ASaveEndingAfterItsStateIsGoneIsWrittenButHeardByNobody) 
     dialogs().release();
     game.step();
     EXPECT_EQ(core::FileSystem::getContent(path), "late");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "select") + std::count(log.begin(), log.end(), "complete"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "select") + std::count(log.begin(), log.end(), "complete"),
+              0);
 }
 
 } // namespace
