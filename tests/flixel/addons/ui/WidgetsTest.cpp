@@ -261,6 +261,12 @@ TEST_F(Widgets, DropDownSelectsClosesAndCallsOnlyForAPressedEntry) {
     game.step();
     EXPECT_EQ(menu->get_selectedId(), "5");
     EXPECT_EQ(picked.size(), 2u);
+
+    menu->setData(FlxUIDropDownMenu::makeStrIdLabelArray({"bf", "pico"}));
+    EXPECT_EQ(menu->get_selectedId(), "bf");
+    menu->set_selectedLabel("pico");
+    EXPECT_EQ(menu->header->get_text(), "pico");
+    EXPECT_EQ(picked.size(), 2u);
 }
 
 TEST_F(Widgets, LongDropDownShowsAWindowTheWheelScrollsToTheEnd) {
@@ -418,6 +424,29 @@ TEST_F(Widgets, ButtonClickIsAPressAndAReleaseOverIt) {
     button->updateHitbox();
     click(250, 135);
     EXPECT_EQ(clicks, 2);
+    // The label stays centred on the bigger button.
+    EXPECT_EQ(button->label->get_fieldWidth(), 160);
+    EXPECT_EQ(button->label->x, button->x);
+    EXPECT_NEAR(button->label->y + button->label->height / 2, button->y + 20, 1.5);
+}
+
+TEST_F(Widgets, FixedWidgetsTakeClicksOnTheScreenOverAScrolledWorld) {
+    core::Ref<FlxUICheckBox> fixed;
+    core::Ref<FlxButton> inWorld;
+    int worldClicks = 0;
+    boot([&](WidgetScreen& screen) {
+        fixed = screen.put(core::make<FlxUICheckBox>(10, 10, "Fixed"));
+        fixed->scrollFactor->set(0, 0);
+        inWorld = screen.put(core::make<FlxButton>(1000, 800, "World", [&] { ++worldClicks; }));
+    });
+    flixel::FlxG::camera->scroll->set(900, 700);
+    game.step();
+    click(15, 15);
+    EXPECT_TRUE(fixed->get_checked());
+    click(110, 110); // the world button, 100 px past the scroll
+    EXPECT_EQ(worldClicks, 1);
+    click(1010, 810); // its world position is not where it shows
+    EXPECT_EQ(worldClicks, 1);
 }
 
 TEST_F(Widgets, EventsOfAStateBeingDestroyedAreDropped) {
