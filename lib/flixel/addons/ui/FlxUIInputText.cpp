@@ -133,6 +133,8 @@ bool FlxUIInputText::takesTyping() const {
 }
 
 void FlxUIInputText::onTextInput(const std::string& utf8) {
+    // Text set from a base-class pointer may have left the caret past the end.
+    caretIndex_ = std::clamp(caretIndex_, 0, length());
     // One edit per character, as if each had been a keystroke of its own.
     std::size_t i = 0;
     while (i < utf8.size() && takesTyping()) {
@@ -154,6 +156,7 @@ void FlxUIInputText::onTextInput(const std::string& utf8) {
 void FlxUIInputText::onKeyDown(int keyCode) {
     if (!takesTyping()) return;
     blink_ = 0;
+    caretIndex_ = std::clamp(caretIndex_, 0, length());
     std::string text = get_text();
     switch (keyCode) {
     case platform::Key::BACKSPACE:
