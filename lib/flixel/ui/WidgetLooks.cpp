@@ -8,7 +8,10 @@ namespace flixel::ui::looks {
 core::Ref<graphics::FlxGraphic> painted(const std::string& key, int width, int height,
                                         const std::function<void(openfl::display::BitmapData&)>& paint) {
     auto& cache = system::frontEnds::BitmapFrontEnd::instance();
-    if (auto cached = cache.get(key)) return cached;
+    if (auto cached = cache.get(key)) {
+        if (cached->isLoaded()) return cached;
+        cache.removeKey(key); // destroyed under its key: paint it again
+    }
     auto bitmap = core::make<openfl::display::BitmapData>(std::max(1, width), std::max(1, height), true, 0u);
     paint(*bitmap);
     bitmap->markChanged();
