@@ -19,7 +19,7 @@ namespace backend {
 
 using flixel::FlxG;
 using flixel::FlxState;
-using Transitionable = flixel::addons::transition::FlxTransitionableState;
+using Transitionable = flixel::addons::ui::FlxUIState;
 
 double MusicBeatState::timePassedOnState = 0;
 
@@ -197,7 +197,7 @@ void MusicBeatState::resetForTests() {
 
 using backend::MusicBeatState;
 
-REFLECT(MusicBeatState, "backend.MusicBeatState", flixel::addons::transition::FlxTransitionableState)
+REFLECT(MusicBeatState, "backend.MusicBeatState", flixel::addons::ui::FlxUIState)
     .ctor<core::Value, core::Value>(0)
     .field("curSection", &MusicBeatState::curSection)
     .field("stepsToDo", &MusicBeatState::stepsToDo)

@@ -2,7 +2,7 @@
 
 #include "backend/BeatCounters.hpp"
 
-#include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUIState.hpp"
 
 #include <functional>
 #include <vector>
@@ -16,7 +16,7 @@ class QuarvCamera;
 // The base of every screen: counts steps, beats and sections from the song clock and drives the
 // hooks (and the screen's stage objects) with them; covers screen changes with the fade; gives
 // the screen its main camera.
-class MusicBeatState : public flixel::addons::transition::FlxTransitionableState, public BeatCounters {
+class MusicBeatState : public flixel::addons::ui::FlxUIState, public BeatCounters {
 public:
     explicit MusicBeatState(core::Value transIn = {}, core::Value transOut = {});
     ~MusicBeatState() override;

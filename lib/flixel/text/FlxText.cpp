@@ -223,6 +223,7 @@ void FlxText::relayout() {
         for (const Placed& p : l.glyphs)
             if (!isSpace(p.cp)) w = std::max(w, p.x + advanceOf(p.cp) - letterSpacing_);
         l.width = w;
+        l.penEnd = pen;
         l.endsParagraph = paragraphEnd;
         lines_.emplace_back();
         pen = 0;
@@ -293,6 +294,27 @@ void FlxText::relayout() {
         height = h;
     }
     pixelsDirty_ = true;
+}
+
+double FlxText::caretOffset(int index) const {
+    const double left = pad_ + GUTTER;
+    if (lines_.empty() || index <= 0) return left;
+    const Line& line = lines_.front();
+    if (index >= int(line.glyphs.size())) return left + line.penEnd;
+    return left + line.glyphs[std::size_t(index)].x;
+}
+
+int FlxText::caretIndexAt(double localX) const {
+    if (lines_.empty()) return 0;
+    const Line& line = lines_.front();
+    const double x = localX - pad_ - GUTTER;
+    const int count = int(line.glyphs.size());
+    for (int i = 0; i < count; ++i) {
+        const double start = line.glyphs[std::size_t(i)].x;
+        const double end = i + 1 < count ? line.glyphs[std::size_t(i) + 1].x : line.penEnd;
+        if (x < (start + end) / 2) return i;
+    }
+    return count;
 }
 
 void FlxText::regenGraphic() {

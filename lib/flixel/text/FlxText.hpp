@@ -75,6 +75,11 @@ class FlxText : public FlxSprite {
     double textWidth() const { return textW_; }
     double textHeight() const { return textH_; }
     int numLines() const { return int(lines_.size()); }
+    // For a one-line, left-aligned field (an input box): where a caret before code point
+    // `index` sits, from the picture's left edge (past the end: the end of the text), and
+    // the caret place nearest to `localX`.
+    double caretOffset(int index) const;
+    int caretIndexAt(double localX) const;
     // Renders now if the text changed, then sizes the hitbox as a sprite does.
     void updateHitbox();
     // Brings the pixels up to date (draw does this by itself).
@@ -97,6 +102,7 @@ class FlxText : public FlxSprite {
     struct Line {
         std::vector<Placed> glyphs;
         double width = 0;
+        double penEnd = 0; // the pen after the last glyph
         int spaces = 0;
         bool endsParagraph = true;
     };

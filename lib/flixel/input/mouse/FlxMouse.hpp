@@ -60,6 +60,8 @@ class FlxMouse : public core::Object {
     // World position on a camera: screen position plus its scroll.
     core::Ref<FlxPoint> getWorldPosition(const FlxCamera* camera = nullptr, core::Ref<FlxPoint> point = nullptr) const;
     core::Ref<FlxPoint> getPosition(core::Ref<FlxPoint> point = nullptr) const;
+    // The same screen position without making a point (widgets test it every frame).
+    void screenPosition(const FlxCamera* camera, double& sx, double& sy) const { screenOf(camera, sx, sy); }
     // Whether the pointer is over an object's hitbox (or any member of a group) on the
     // camera's screen, allowing for the object's scroll factor and ignoring its offset.
     bool overlaps(const FlxBasic* objectOrGroup, const FlxCamera* camera = nullptr) const;
