@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test bench bench-peers clean
 
 setup:
 	bash scripts/setup.sh
@@ -21,6 +21,13 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/zelq_bench
+
+# Our sprites, mixer and script calls next to LÖVE 11.4, OpenAL Soft and a bare Lua C function.
+bench-peers:
+	bash scripts/setup.sh --peers
+	cmake -S . -B $(BUILD) -G Ninja -DZELQ_BENCH_PEERS=ON
+	cmake --build $(BUILD) --parallel $(JOBS) --target peer_sprites peer_mix peer_luacall
+	bash bench/peers/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -12,6 +12,10 @@ PACKAGES=(
   zenity xdg-utils
   fonts-dejavu-core fonts-unifont
 )
+# --peers: also the engines the side-by-side benchmarks compare with (make bench-peers).
+if [ "${1:-}" = "--peers" ]; then
+  PACKAGES+=(love libopenal-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -527,7 +527,12 @@ void FlxCamera::render(platform::Renderer& renderer) {
         renderer.setViewport(ix, iy, iw, ih);
         renderer.setView(static_cast<float>(ix), static_cast<float>(iy), static_cast<float>(iw),
                          static_cast<float>(ih));
-        if (hasBg) renderer.submit(bg);
+        // An opaque background is a clear of the camera's own rectangle (the viewport's scissor
+        // bounds it): the same pixels as the quad, without shading and blending the whole view.
+        if (hasBg && bg.alpha >= 1.0f)
+            renderer.clear(bg.colorMultiplier[0], bg.colorMultiplier[1], bg.colorMultiplier[2], 1.0f);
+        else if (hasBg)
+            renderer.submit(bg);
         for (const auto& q : quads_) renderer.submit(q);
         renderedQuads_ = static_cast<int>(quads_.size());
         return;

@@ -1,5 +1,7 @@
 #include "lua/Lua_helper.hpp"
 
+#include <new>
+
 #include "lua/Convert.hpp"
 #include "lua/ScriptError.hpp"
 #include "core/Trace.hpp"
@@ -44,7 +46,9 @@ void pushError(lua_State* L, const std::string& message) {
 int Lua_helper::runHost(lua_State* L) noexcept {
     size_t len = 0;
     const char* name = lua_tolstring(L, lua_upvalueindex(1), &len);
-    State* state = State::from(L);
+    // The state travels with the closure; the registry lookup is only for older closures.
+    auto* state = static_cast<State*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (!state) state = State::from(L);
     if (!state || !name) {
         lua_pushstring(L, "host function called outside its state");
         return -1;
@@ -91,7 +95,8 @@ void Lua_helper::link(State& state, const std::string& name) {
     if (!L) return;
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlstring(L, name.data(), name.size());
-    lua_pushcclosure(L, hostEntry, 1);
+    lua_pushlightuserdata(L, &state);
+    lua_pushcclosure(L, hostEntry, 2);
     lua_settable(L, LUA_GLOBALSINDEX);
 }
 
@@ -105,16 +110,27 @@ Lua_helper::Entry Lua_helper::find(std::string_view name) {
 int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
     lua_State* L = state.raw();
     int argc = lua_gettop(L);
-    // Most host functions take a handful of arguments: keep those off the heap.
+    // Most host functions take a handful of arguments: keep those off the heap, and make
+    // only as many values as there are arguments.
     constexpr int inlineArgs = 8;
-    std::array<core::Value, inlineArgs> small;
+    struct InlineArgs {
+        alignas(core::Value) unsigned char bytes[inlineArgs * sizeof(core::Value)];
+        int made = 0;
+        core::Value* at(int i) { return std::launder(reinterpret_cast<core::Value*>(bytes)) + i; }
+        ~InlineArgs() {
+            for (int i = 0; i < made; ++i) at(i)->~Value();
+        }
+    } small;
     std::vector<core::Value> large;
-    core::Value* args = small.data();
+    core::Value* args = nullptr;
     if (argc > inlineArgs) {
-        large.resize(static_cast<std::size_t>(argc));
+        large.reserve(static_cast<std::size_t>(argc));
+        for (int i = 0; i < argc; ++i) large.push_back(Convert::fromLua(L, i + 1));
         args = large.data();
+    } else {
+        for (; small.made < argc; ++small.made) new (small.at(small.made)) core::Value(Convert::fromLua(L, small.made + 1));
+        args = small.at(0);
     }
-    for (int i = 0; i < argc; ++i) args[i] = Convert::fromLua(L, i + 1);
     core::Value result = fn(core::Args(args, static_cast<std::size_t>(argc)));
     if (result.isNull()) return 0;
     Convert::toLua(L, result);

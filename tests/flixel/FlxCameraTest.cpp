@@ -170,7 +170,12 @@ TEST_F(FlxCameraTest, TransparentCamerasAddNoBackgroundQuad) {
     FlxG::cameras->add(hud, false);
     game.renderer().resetStats();
     game.step();
-    // The main camera's opaque background is one quad; the HUD adds none.
+    // The main camera's opaque background is a clear of its rectangle, no quad; the HUD adds none.
+    EXPECT_EQ(game.renderer().quadsDrawn(), 0);
+    // A see-through background is blended over what lies below: one quad.
+    hud->bgColor = flixel::util::FlxColor(0x80FF0000);
+    game.renderer().resetStats();
+    game.step();
     EXPECT_EQ(game.renderer().quadsDrawn(), 1);
 }
 

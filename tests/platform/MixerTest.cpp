@@ -265,3 +265,39 @@ TEST(SoundBuffer, DamagedAudioPagesStillDecodeWithoutCrashing) {
     if (b) EXPECT_GT(b->frames(), 0);
     else EXPECT_FALSE(error.empty());
 }
+
+// Long runs are mixed in a tight loop; every output frame must still be the plain linear
+// interpolation of its two samples, across the loop seam and for mono and stereo alike.
+TEST(Mixer, LongLoopedRunsMatchSampleBySampleInterpolation) {
+    for (int channels : {1, 2}) {
+        const int len = 300;
+        std::vector<std::int16_t> pcm(std::size_t(len) * channels);
+        for (int i = 0; i < len * channels; ++i) pcm[std::size_t(i)] = std::int16_t((i * 7919) % 20000 - 10000);
+        // At 1000 Hz a millisecond is a frame: the loop starts at frame 40.
+        auto mixer = Mixer::create(1000);
+        auto s = mixer->createSource(SoundBuffer::fromPcm(1000, channels, pcm));
+        s->setPitch(1.37f);
+        s->setLooping(true, 40);
+        s->play();
+        const int frames = 2000;
+        std::vector<float> out(std::size_t(frames) * 2);
+        for (int done = 0; done < frames; done += 500) mixer->mix(out.data() + 2 * done, 500);
+
+        const double step = double(1.37f);
+        const float k = 1.0f / 32768.0f;
+        double pos = 0;
+        for (int f = 0; f < frames; ++f) {
+            if (pos >= len) pos = 40 + (pos - len);
+            auto i0 = std::int64_t(pos);
+            std::int64_t i1 = i0 + 1 >= len ? 40 : i0 + 1;
+            float frac = float(pos - double(i0));
+            for (int c = 0; c < 2; ++c) {
+                int src = channels == 2 ? c : 0;
+                float a = pcm[std::size_t(i0 * channels + src)], b = pcm[std::size_t(i1 * channels + src)];
+                ASSERT_NEAR(out[std::size_t(2 * f + c)], (a + (b - a) * frac) * k, 1e-6)
+                    << "channels " << channels << " frame " << f;
+            }
+            pos += step;
+        }
+    }
+}

@@ -117,6 +117,29 @@ void Mixer::mix(float* out, int frames) {
     mixLocked(out, frames);
 }
 
+namespace {
+
+// Linear interpolation of `frames` output frames, all of whose samples and next samples lie
+// inside the buffer. Returns the position after them.
+template <int Channels>
+double mixRun(const std::int16_t* data, double pos, double step, float gl, float gr, float* out, int frames,
+              int right = 1) {
+    const int r = Channels == 2 ? 1 : right;
+    for (int f = 0; f < frames; ++f) {
+        const std::int64_t i0 = std::int64_t(pos);
+        const float frac = float(pos - double(i0));
+        const std::int16_t* a = data + i0 * Channels;
+        const float l0 = a[0], r0 = a[r];
+        const float l1 = a[Channels], r1 = a[Channels + r];
+        out[2 * f] += (l0 + (l1 - l0) * frac) * gl;
+        out[2 * f + 1] += (r0 + (r1 - r0) * frac) * gr;
+        pos += step;
+    }
+    return pos;
+}
+
+} // namespace
+
 void Mixer::mixLocked(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * std::size_t(frames) * 2);
     const double blockStart = nowInterpMs();
@@ -139,6 +162,19 @@ void Mixer::mixLocked(float* out, int frames) {
         bool keep = true;
         double pos = s.pos_;
         for (int f = 0; f < frames; ++f) {
+            // Inside the buffer, with the next sample too, no frame needs the checks below:
+            // mix that whole run in one tight loop.
+            if (pos >= 0.0 && pos + step * 1 < double(len - 1)) {
+                std::int64_t run = std::int64_t((double(len - 1) - pos) / step);
+                run = std::min<std::int64_t>(run, frames - f);
+                if (run > 1) {
+                    --run; // keep clear of the last sample whatever the rounding
+                    if (ch == 2) pos = mixRun<2>(data, pos, step, gl, gr, out + 2 * f, int(run));
+                    else pos = mixRun<1>(data, pos, step, gl, gr, out + 2 * f, int(run), right);
+                    f += int(run) - 1;
+                    continue;
+                }
+            }
             if (pos >= double(len)) {
                 s.pos_ = pos;
                 keep = reachEnd(s);
