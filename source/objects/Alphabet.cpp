@@ -341,39 +341,33 @@ void Alphabet::createLetters(const std::string& newText) {
 }
 
 void Alphabet::setScale(double newX, std::optional<double> newY) {
-    double lastX = scale->x, lastY = scale->y;
-    double y = newY.value_or(newX);
     scaleX_ = newX;
-    scaleY_ = y;
-    scale->set(newX, y);
-    if (lastX == 0 || lastY == 0)
-        relayout();
-    else
-        softReloadLetters(newX / lastX, y / lastY);
+    scaleY_ = newY.value_or(newX);
+    rescale(scaleX_, scaleY_);
 }
 
 double Alphabet::set_scaleX(double value) {
     if (value == scaleX_) return value;
-    double lastX = scale->x;
-    scale->x = value;
     scaleX_ = value;
-    if (lastX == 0)
-        relayout();
-    else
-        softReloadLetters(value / lastX, 1);
+    rescale(value, scale->y);
     return value;
 }
 
 double Alphabet::set_scaleY(double value) {
     if (value == scaleY_) return value;
-    double lastY = scale->y;
-    scale->y = value;
     scaleY_ = value;
-    if (lastY == 0)
-        relayout();
-    else
-        softReloadLetters(1, value / lastY);
+    rescale(scale->x, value);
     return value;
+}
+
+void Alphabet::rescale(double newX, double newY) {
+    double lastX = scale->x, lastY = scale->y;
+    scale->set(newX, newY);
+    // From a scale of 0 the letters' places hold no distances to scale back up.
+    if (lastX == 0 || lastY == 0)
+        set_text(text_);
+    else
+        softReloadLetters(newX / lastX, newY / lastY);
 }
 
 void Alphabet::softReloadLetters(double ratioX, std::optional<double> ratioY) {

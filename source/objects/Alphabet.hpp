@@ -125,8 +125,8 @@ class Alphabet : public flixel::group::FlxSpriteGroup {
 
   private:
     core::Ref<AlphaCharacter> takeLetter();
-    // After a scale of 0 the letters' places hold no distances to scale back up.
-    void relayout() { set_text(text_); }
+    // Sets the group scale and moves and resizes the letters to match.
+    void rescale(double newX, double newY);
 
     Alignment alignment_ = Alignment::LEFT;
     double scaleX_ = 1;

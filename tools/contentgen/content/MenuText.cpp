@@ -13,38 +13,23 @@ namespace contentgen::content {
 
 namespace {
 
-std::string utf8(std::uint32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
-std::uint32_t upperOf(std::uint32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c == 0xDF) return 0x1E9E; // capital sharp s
-    if (c == 0xFF) return 0x178;  // Ÿ
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    return c;
-}
-
 // ---- glyphs ----
 
 // Letters with upper- and lower-case forms: "<c> uppercase", "<c> lowercase", "<c> bold".
-std::vector<std::uint32_t> casedLetters() {
-    std::vector<std::uint32_t> out;
-    for (std::uint32_t c = 'a'; c <= 'z'; ++c)
-        out.push_back(c);
-    for (char32_t c : std::u32string_view(U"áéíóúàèìòùâêîôûãëïõüäöåøæñýÿßç"))
-        out.push_back(static_cast<std::uint32_t>(c));
+struct CasedLetter {
+    std::string lower, upper;
+};
+std::vector<CasedLetter> casedLetters() {
+    std::vector<CasedLetter> out;
+    for (char c = 'a'; c <= 'z'; ++c)
+        out.push_back({std::string(1, c), std::string(1, static_cast<char>(c - 'a' + 'A'))});
+    const CasedLetter latin[] = {
+        {"á", "Á"}, {"é", "É"}, {"í", "Í"}, {"ó", "Ó"}, {"ú", "Ú"}, {"à", "À"}, {"è", "È"}, {"ì", "Ì"},
+        {"ò", "Ò"}, {"ù", "Ù"}, {"â", "Â"}, {"ê", "Ê"}, {"î", "Î"}, {"ô", "Ô"}, {"û", "Û"}, {"ã", "Ã"},
+        {"ë", "Ë"}, {"ï", "Ï"}, {"õ", "Õ"}, {"ü", "Ü"}, {"ä", "Ä"}, {"ö", "Ö"}, {"å", "Å"}, {"ø", "Ø"},
+        {"æ", "Æ"}, {"ñ", "Ñ"}, {"ý", "Ý"}, {"ÿ", "Ÿ"}, {"ß", "ẞ"}, {"ç", "Ç"},
+    };
+    out.insert(out.end(), std::begin(latin), std::end(latin));
     return out;
 }
 
@@ -124,11 +109,10 @@ bool makeAlphabet(Context& ctx) {
     Lettering heavy(SystemFonts::sansBold());
     if (!plain.ok() || !heavy.ok()) return ctx.fail("alphabet: the sans fonts are missing");
     AtlasPacker packer;
-    for (std::uint32_t c : casedLetters()) {
-        std::string lower = utf8(c), upper = utf8(upperOf(c));
-        addGlyph(packer, plain, lower + " uppercase", upper, kNormalSize, false);
-        addGlyph(packer, plain, lower + " lowercase", lower, kNormalSize, false);
-        addGlyph(packer, heavy, lower + " bold", upper, kBoldSize, true);
+    for (const CasedLetter& c : casedLetters()) {
+        addGlyph(packer, plain, c.lower + " uppercase", c.upper, kNormalSize, false);
+        addGlyph(packer, plain, c.lower + " lowercase", c.lower, kNormalSize, false);
+        addGlyph(packer, heavy, c.lower + " bold", c.upper, kBoldSize, true);
     }
     for (const PlainGlyph& g : plainGlyphs()) {
         addGlyph(packer, plain, g.base + " normal", g.normal, kNormalSize, false);
