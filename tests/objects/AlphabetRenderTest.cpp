@@ -186,6 +186,25 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     };
     EXPECT_GT(green(ticked), 300);
     EXPECT_EQ(green(unticked), 0);
+
+    // The box itself stays put whatever look it shows: its left outline, relative to its row,
+    // is the same resting ticked, resting unticked and in every frame of the tick.
+    auto leftEdge = [&](const objects::CheckboxThingie& box) {
+        int y = int(box.sprTracker->y + 30 + 60);
+        for (int x = int(box.sprTracker->x) - 200; x < int(box.sprTracker->x); ++x)
+            if (ink({x, y, x + 1, y + 1}) > 0) return x - int(box.sprTracker->x);
+        return 0;
+    };
+    int resting = leftEdge(ticked);
+    ASSERT_LT(resting, -100);
+    EXPECT_NEAR(leftEdge(unticked), resting, 1);
+    unticked.set_daValue(true);
+    for (int i = 0; i < 20; ++i) {
+        display.step();
+        EXPECT_NEAR(leftEdge(unticked), resting, 1)
+            << "frame " << i << " of " << unticked.animation()->get_name();
+    }
+    EXPECT_EQ(unticked.animation()->get_name(), "checked");
 }
 
 } // namespace
