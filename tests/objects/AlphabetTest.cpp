@@ -1,4 +1,5 @@
 #include "objects/Alphabet.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "objects/SpriteFontFixture.hpp"
 
@@ -344,6 +345,35 @@ TEST_F(AlphabetTest, AMenuRowGlidesToItsPlaceInTheList) {
     still->update(0.2f);
     still->snapToPosition();
     EXPECT_EQ(still->y, 300);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlphabetTest, ScriptsBuildAndDriveTextsByName) {
+    const core::ClassInfo* cls = core::ClassInfo::find("objects.Alphabet");
+    ASSERT_NE(cls, nullptr);
+    core::Value args[] = {core::Value(10.0), core::Value(20.0), core::Value("ab")};
+    core::Value text = cls->construct(core::Args(args, 3));
+    ASSERT_TRUE(text.isInstance());
+    EXPECT_TRUE(core::Reflect::getProperty(text, "bold").asBool()); // bold unless told otherwise
+    EXPECT_EQ(core::Reflect::getProperty(text, "letters").length(), 2);
+
+    core::Reflect::setProperty(text, "text", core::Value("a\\nb a"));
+    EXPECT_EQ(core::Reflect::getProperty(text, "text").asString(), "a\nb a");
+    EXPECT_EQ(core::Reflect::getProperty(text, "rows").asInt(), 2);
+    core::Value centred = core::EnumInfo::find("objects.Alignment")->value("CENTERED");
+    core::Reflect::setProperty(text, "alignment", centred);
+    core::Value half[] = {core::Value(0.5)};
+    core::Reflect::invoke(text, "setScale", core::Args(half, 1));
+    EXPECT_EQ(core::Reflect::getProperty(text, "scaleY").asFloat(), 0.5);
+
+    core::Value letter = core::Reflect::getProperty(text, "letters").asArray().items.at(0);
+    EXPECT_EQ(core::Reflect::getProperty(letter, "image").asString(), "alphabet");
+    EXPECT_EQ(core::Reflect::getProperty(letter, "parent").instanceRef().get(), text.instanceRef().get());
+    core::Value table = core::ClassInfo::find("objects.AlphaCharacter")->staticMember("allLetters")->get();
+    EXPECT_EQ(table.length(), 103);
 }
 
 } // namespace
