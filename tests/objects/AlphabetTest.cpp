@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -374,6 +375,22 @@ TEST_F(AlphabetTest, ScriptsBuildAndDriveTextsByName) {
     EXPECT_EQ(core::Reflect::getProperty(letter, "parent").instanceRef().get(), text.instanceRef().get());
     core::Value table = core::ClassInfo::find("objects.AlphaCharacter")->staticMember("allLetters")->get();
     EXPECT_EQ(table.length(), 103);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlphabetTest, AMissingFontLeavesLettersBlankButLaidOut) {
+    std::filesystem::remove(content.file("assets/shared/images/alphabet.png"));
+    std::filesystem::remove(content.file("assets/shared/images/alphabet.xml"));
+    core::LogCapture quiet;
+    auto text = core::make<Alphabet>(0, 0, "ab c", false);
+    ASSERT_EQ(text->letters.size(), 3u);
+    EXPECT_EQ(text->letters.at(0)->animation()->curAnim, nullptr);
+    text->setScale(0.5);
+    text->set_alignment(Alignment::CENTERED);
+    text->update(1.0f / 60);
 }
 
 } // namespace

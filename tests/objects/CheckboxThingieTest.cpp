@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -123,6 +124,19 @@ TEST_F(CheckboxThingieTest, AnAtlasWithoutItsAnimationsStillTakesValues) {
     box.update(1.0f / 60);
     EXPECT_TRUE(box.get_daValue());
     EXPECT_EQ(anim(box), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CheckboxThingieTest, NoAtlasAtAllStillMakesABoxThatTakesValues) {
+    std::filesystem::remove(content.file("assets/shared/images/checkboxanim.png"));
+    std::filesystem::remove(content.file("assets/shared/images/checkboxanim.xml"));
+    CheckboxThingie box(0, 0, false);
+    box.set_daValue(true);
+    box.update(1.0f / 60);
+    EXPECT_TRUE(box.get_daValue());
 }
 
 } // namespace
