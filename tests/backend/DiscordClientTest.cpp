@@ -412,31 +412,30 @@ TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
             FakePresenceServer server;
             DiscordClient::initialize();
             if (!server.accept() || !server.read()) return 10;
-            // Left to the flooding thread, which runs until the child exits.
-            struct Flood {
-                std::string burst;
-                std::mutex m;
-                std::condition_variable cv;
-                std::size_t written = 0;
-            }* flood = new Flood;
+            std::string burst;
             for (int i = 0; i < 256; ++i)
-                flood->burst += DiscordIpc::encode(opcode, "{\"evt\":\"NOISE\",\"data\":{}}");
-            std::thread([flood, fd = server.clientFd()] {
+                burst += DiscordIpc::encode(opcode, "{\"evt\":\"NOISE\",\"data\":{}}");
+            std::mutex m;
+            std::condition_variable cv;
+            std::size_t written = 0;
+            // Sends until the worker's end of the socket is closed.
+            std::thread flood([&, fd = server.clientFd()] {
                 for (;;) {
-                    ssize_t n = ::send(fd, flood->burst.data(), flood->burst.size(), MSG_NOSIGNAL);
+                    ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
                     if (n <= 0) return;
-                    std::lock_guard lock(flood->m);
-                    flood->written += std::size_t(n);
-                    flood->cv.notify_all();
+                    std::lock_guard lock(m);
+                    written += std::size_t(n);
+                    cv.notify_all();
                 }
-            }).detach();
+            });
             {
-                std::unique_lock lock(flood->m);
-                flood->cv.wait(lock, [&] { return flood->written > 128 * 1024; });
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return written > 128 * 1024; });
             }
             auto start = std::chrono::steady_clock::now();
             DiscordClient::shutdown();
             auto took = std::chrono::steady_clock::now() - start;
+            flood.join();
             if (took >= std::chrono::milliseconds(100)) return 2;
             return DiscordClient::workerCount() == 0 ? 0 : 3;
         });
