@@ -405,20 +405,25 @@ int runBoundedChild(const std::function<int()>& body) {
 }
 
 TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
-    // A client that sends without pause: frames the worker only reads, or pings that it must
-    // answer while the client never reads the answers.
-    for (std::uint32_t opcode : {std::uint32_t(DiscordIpc::Frame), std::uint32_t(DiscordIpc::Ping)}) {
-        int status = runBoundedChild([opcode] {
+    // A client that sends without pause: frames the worker only reads; pings it must answer,
+    // with the answers taken at once (the worker always has more to read); pings whose answers
+    // the client never reads (the worker waits to write).
+    struct Case {
+        std::uint32_t opcode;
+        bool readsAnswers;
+    } cases[] = {{DiscordIpc::Frame, false}, {DiscordIpc::Ping, true}, {DiscordIpc::Ping, false}};
+    for (const Case& c : cases) {
+        int status = runBoundedChild([c] {
             FakePresenceServer server;
             DiscordClient::initialize();
             if (!server.accept() || !server.read()) return 10;
             std::string burst;
             for (int i = 0; i < 256; ++i)
-                burst += DiscordIpc::encode(opcode, "{\"evt\":\"NOISE\",\"data\":{}}");
+                burst += DiscordIpc::encode(c.opcode, "{\"evt\":\"NOISE\",\"data\":{}}");
             std::mutex m;
             std::condition_variable cv;
             std::size_t written = 0;
-            // Sends until the worker's end of the socket is closed.
+            // Both run until the worker's end of the socket is closed.
             std::thread flood([&, fd = server.clientFd()] {
                 for (;;) {
                     ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
@@ -426,6 +431,11 @@ TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
                     std::lock_guard lock(m);
                     written += std::size_t(n);
                     cv.notify_all();
+                }
+            });
+            std::thread answers([&, fd = server.clientFd()] {
+                char sink[65536];
+                while (c.readsAnswers && ::recv(fd, sink, sizeof sink, 0) > 0) {
                 }
             });
             {
@@ -436,10 +446,12 @@ TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
             DiscordClient::shutdown();
             auto took = std::chrono::steady_clock::now() - start;
             flood.join();
+            answers.join();
             if (took >= std::chrono::milliseconds(100)) return 2;
             return DiscordClient::workerCount() == 0 ? 0 : 3;
         });
-        EXPECT_EQ(status, 0) << "opcode " << opcode << " (2: slow, 3: worker left running, -1: hung)";
+        EXPECT_EQ(status, 0) << "opcode " << c.opcode << (c.readsAnswers ? ", answers read" : "")
+                             << " (2: slow, 3: worker left running, -1: hung)";
     }
 }
 
