@@ -439,19 +439,43 @@ class Printer {
 public:
     Printer(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
 
-    // The fewest digits that read back to the same double. Most numbers need at most fifteen and
-    // keep the "%.15g" text Std.string shows; the rest take the shortest exact form, 16 or 17
-    // digits in the same style.
+    // The fewest digits that read back to the same double, laid out as "%.15g" lays them out
+    // (Std.string's text): fixed unless the exponent is below -4 or at least 15 (or at least the
+    // digit count, past fifteen digits). So a number fifteen digits hold prints as it always did.
     void appendFloat(double f) {
         char buf[40];
-        auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 15);
-        double back = 0;
-        if (r.ec == std::errc() && std::from_chars(buf, r.ptr, back).ec == std::errc() && back == f) {
-            out_.append(buf, r.ptr);
+        auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+        if (r.ec != std::errc()) return;
+        // buf holds [-]d[.ddd]e±XX
+        const char* end = r.ptr;
+        const char* p = buf;
+        if (*p == '-') ++p;
+        const char* e = std::find(p, end, 'e');
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+        char digits[24];
+        int count = 0;
+        for (const char* q = p; q < e; ++q)
+            if (*q != '.') digits[count++] = *q;
+        if (exponent < -4 || exponent >= std::max(count, 15)) {
+            out_.append(buf, static_cast<std::size_t>(end - buf));
             return;
         }
-        r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general);
-        out_.append(buf, r.ec == std::errc() ? r.ptr : buf);
+        out_.append(buf, static_cast<std::size_t>(p - buf)); // the sign
+        if (exponent < 0) {
+            out_ += "0.";
+            out_.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out_.append(digits, static_cast<std::size_t>(count));
+            return;
+        }
+        const int whole = exponent + 1;
+        out_.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+        if (count < whole) {
+            out_.append(static_cast<std::size_t>(whole - count), '0');
+        } else if (count > whole) {
+            out_ += '.';
+            out_.append(digits + whole, static_cast<std::size_t>(count - whole));
+        }
     }
 
     void value(const Value& v, int depth) {

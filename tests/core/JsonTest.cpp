@@ -232,6 +232,10 @@ TEST(Json, PrinterNumbersAndEscapes) {
         EXPECT_EQ(Json::parse(text).asFloat(), d) << text;
     }
     EXPECT_EQ(compact(Value(std::numeric_limits<double>::max())), "1.7976931348623157e+308");
+    // Laid out as Std.string lays out numbers: whole ones in full below 1e15.
+    EXPECT_EQ(
+        compact(Value::array({Value(250000.0), Value(1e14), Value(1e15), Value(0.0001), Value(-2.5e-7)})),
+        "[250000,100000000000000,1e+15,0.0001,-2.5e-07]");
     // Never invalid JSON, whatever the numbers hold.
     Value bad = Value::array({Value(std::nan("")), Value(std::numeric_limits<double>::infinity()),
                               Value(-std::numeric_limits<double>::infinity())});
