@@ -17,6 +17,7 @@
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/Renderer.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,21 +64,31 @@ core::Value attributes() {
 bool readCount(const char* text, long long& out) {
     if (!text || !*text) return false;
     char* end = nullptr;
+    errno = 0;
     long long n = std::strtoll(text, &end, 10);
-    if (*end != '\0' || n < 0) return false;
+    // A count past the range would be read as the largest one, and the game would never end.
+    if (*end != '\0' || n < 0 || errno == ERANGE) return false;
     out = n;
     return true;
 }
 
-void saveScreenshot(const std::string& path) {
+bool saveScreenshot(const std::string& path) {
     flixel::FlxGame* game = flixel::FlxG::game;
-    if (!game) return;
+    platform::App* app = platform::App::current();
+    if (!game || !app || app->headless()) {
+        // The window could not be opened: there is nothing to take but a transparent image.
+        core::logError("could not write the screenshot " + path + ": screenshots need a window");
+        return false;
+    }
     platform::Renderer& renderer = game->renderer();
     const int w = game->window().width(), h = game->window().height();
     std::vector<std::uint8_t> pixels = renderer.readPixels(nullptr, 0, 0, w, h);
     if (pixels.size() != static_cast<std::size_t>(w) * h * 4 ||
-        !platform::Image::savePng(path, w, h, pixels.data()))
+        !platform::Image::savePng(path, w, h, pixels.data())) {
         core::logError("could not write the screenshot " + path);
+        return false;
+    }
+    return true;
 }
 
 int runLoop() {
@@ -88,15 +99,23 @@ int runLoop() {
         game->run();
         return 0;
     }
+    bool shotSaved = false;
+    int listener = -1;
     for (long long i = 0; i < opts.frames && !game->quitRequested(); ++i) {
         const bool last = i + 1 == opts.frames;
-        int listener = 0;
         if (last && !opts.screenshot.empty())
-            listener = flixel::FlxG::signals->postDraw->addOnce([&opts] { saveScreenshot(opts.screenshot); });
+            listener = flixel::FlxG::signals->postDraw->addOnce(
+                [&] { shotSaved = saveScreenshot(opts.screenshot); });
         game->step(1.0 / 60.0);
-        (void)listener;
     }
+    if (listener >= 0) flixel::FlxG::signals->postDraw->remove(listener); // a frame cut short never drew
     flixel::util::FlxSave::flushAll();
+    // A screenshot asked for and not written is a failed run, whatever stopped it.
+    if (!opts.screenshot.empty() && !shotSaved) {
+        if (game->quitRequested())
+            core::logError("could not write the screenshot " + opts.screenshot + ": the game quit first");
+        return 1;
+    }
     return 0;
 }
 
@@ -130,6 +149,14 @@ bool ApplicationMain::parseArguments(int argc, char** argv, Options& out, std::s
             if (error) *error = std::string("unknown option ") + arg;
             return false;
         }
+    }
+    if (!out.screenshot.empty() && out.headless) {
+        if (error) *error = "screenshots need a window";
+        return false;
+    }
+    if (!out.screenshot.empty() && out.frames <= 0) {
+        if (error) *error = "--screenshot needs --frames N of at least 1";
+        return false;
     }
     return true;
 }
@@ -248,5 +275,6 @@ void ApplicationMain::resetForTests() {
     windowAttributes = {};
 }
 
-REFLECT(ApplicationMain, "ApplicationMain")
-    .staticMethod("metaValue", [](std::string key) { return ApplicationMain::metaValue(key); });
+REFLECT(ApplicationMain, "ApplicationMain").staticMethod("metaValue", [](std::string key) {
+    return ApplicationMain::metaValue(key);
+});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -56,33 +57,79 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-bool saveAtomically(const std::string& path, const char* data, std::size_t size, bool keepBackup) {
+// Temporary files of a save are named ".<name>.tmp<pid>-<n>" beside the target.
+std::string tempPrefix(const std::string& path) {
+    return "." + Path::withoutDirectory(path) + ".tmp";
+}
+
+std::string tempName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
+    return Path::join({Path::directory(path), tempPrefix(path) + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(counter.fetch_add(1))});
+}
+
+// The process id in a temporary file's name, or -1 when the name is not one of ours.
+long tempOwner(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return -1;
+    std::size_t i = prefix.size(), digits = 0;
+    long pid = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 9; ++i, ++digits)
+        pid = pid * 10 + (name[i] - '0');
+    if (digits == 0 || i >= name.size() || name[i] != '-' || ++i >= name.size()) return -1;
+    for (; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return -1;
+    return pid;
+}
+
+// Removes what killed saves of this file (and of its backup) left behind. Files of a process
+// that is still running are its saves in progress and stay.
+void removeLeftoverTemps(const std::string& path) {
     std::string folder = Path::directory(path);
-    std::string temp = Path::join({folder, "." + Path::withoutDirectory(path) + ".tmp" +
-                                               std::to_string(::getpid()) + "-" +
-                                               std::to_string(counter.fetch_add(1))});
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+    const std::string prefixes[] = {tempPrefix(path), tempPrefix(path + ".bak")};
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        for (const std::string& prefix : prefixes) {
+            long pid = tempOwner(name, prefix);
+            if (pid <= 0 || pid == ::getpid()) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+            ::unlink(it->path().c_str());
+        }
+    }
+}
+
+// Replaces "<path>.bak" with the current file in one step, so that a kill at any moment leaves
+// the old backup or the new one.
+void replaceBackup(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
+    std::string backup = path + ".bak";
+    std::string temp = tempName(backup);
+    // A hard link shares the old file's data until the main rename swaps the new one in.
+    if (::link(path.c_str(), temp.c_str()) != 0 && !fs::copy_file(path, temp, ec)) return;
+    ::rename(temp.c_str(), backup.c_str());
+    // Gone after a rename; still there when the backup already was this very file (a save killed
+    // before its own rename), since renaming a link onto its twin does nothing.
+    ::unlink(temp.c_str());
+}
+
+bool saveAtomically(const std::string& path, const char* data, std::size_t size, bool keepBackup) {
+    std::string folder = Path::directory(path);
+    std::string temp = tempName(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && failBeforeRename.load()) ok = false;
-    if (ok && keepBackup) {
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec)) {
-            std::string backup = path + ".bak";
-            ::unlink(backup.c_str());
-            // A hard link keeps the old file in place until the rename swaps the new one in.
-            if (::link(path.c_str(), backup.c_str()) != 0)
-                fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
-        }
-    }
+    if (ok && keepBackup) replaceBackup(path);
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     syncFolder(folder);
+    removeLeftoverTemps(path);
     return true;
 }
 

@@ -27,7 +27,9 @@ public:
     // Creates or replaces the file without ever leaving it half-written: the data goes to a
     // temporary file in the same folder, is flushed to disk, then renamed over the target. The
     // folder must exist (it is not created). With `keepBackup`, the previous file is kept as
-    // "<path>.bak". Returns false on failure, and the old file is then untouched.
+    // "<path>.bak", itself replaced in one rename, so a kill at any moment leaves a whole file or
+    // a whole backup. Temporary files that killed saves of the same file left are removed.
+    // Returns false on failure, and the old file is then untouched.
     static bool saveContent(const std::string& path, std::string_view text, bool keepBackup = false);
     static bool saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
                           bool keepBackup = false);

@@ -181,10 +181,48 @@ private:
         return code;
     }
 
+    // The UTF-8 sequence at p_: its length when it is well formed (no overlong forms, no encoded
+    // surrogates, nothing past U+10FFFF), else 0 with `bad` set to the bytes that stand for one
+    // U+FFFD (the longest start of a sequence that could still have been valid, at least one byte).
+    std::size_t utf8Sequence(std::size_t& bad) const {
+        auto c = static_cast<unsigned char>(*p_);
+        int need;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            bad = 1;
+            return 0;
+        }
+        std::size_t i = 1;
+        for (int k = 0; k < need; ++k, ++i) {
+            if (end_ - p_ <= static_cast<std::ptrdiff_t>(i)) {
+                bad = i;
+                return 0;
+            }
+            auto cc = static_cast<unsigned char>(p_[i]);
+            if (cc < lo || cc > hi) {
+                bad = i;
+                return 0;
+            }
+            lo = 0x80, hi = 0xBF;
+        }
+        return i;
+    }
+
     // Reads a quoted string; the view stays valid until the next call.
     std::string_view string(char quote) {
         ++p_; // opening quote
         const char* start = p_;
+        std::size_t bad = 0;
         while (p_ < end_) {
             char c = *p_;
             if (c == quote) {
@@ -193,6 +231,12 @@ private:
                 return s;
             }
             if (c == '\\') break;
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                std::size_t n = utf8Sequence(bad);
+                if (n == 0) break;
+                p_ += n;
+                continue;
+            }
             if (static_cast<unsigned char>(c) < 0x20 && !tolerant_) fail("Control character in string");
             ++p_;
         }
@@ -204,6 +248,18 @@ private:
                 return scratch_;
             }
             if (static_cast<unsigned char>(c) < 0x20 && !tolerant_) fail("Control character in string");
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                // Text that is not UTF-8 reads as U+FFFD, so it is never written back broken.
+                std::size_t n = utf8Sequence(bad);
+                if (n > 0) {
+                    scratch_.append(p_, n);
+                    p_ += n;
+                } else {
+                    scratch_ += "\xEF\xBF\xBD";
+                    p_ += bad;
+                }
+                continue;
+            }
             if (c != '\\') {
                 scratch_ += c;
                 ++p_;
@@ -383,6 +439,45 @@ class Printer {
 public:
     Printer(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
 
+    // The fewest digits that read back to the same double, laid out as "%.15g" lays them out
+    // (Std.string's text): fixed unless the exponent is below -4 or at least 15 (or at least the
+    // digit count, past fifteen digits). So a number fifteen digits hold prints as it always did.
+    void appendFloat(double f) {
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+        if (r.ec != std::errc()) return;
+        // buf holds [-]d[.ddd]e±XX
+        const char* end = r.ptr;
+        const char* p = buf;
+        if (*p == '-') ++p;
+        const char* e = std::find(p, end, 'e');
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+        char digits[24];
+        int count = 0;
+        for (const char* q = p; q < e; ++q)
+            if (*q != '.') digits[count++] = *q;
+        if (exponent < -4 || exponent >= std::max(count, 15)) {
+            out_.append(buf, static_cast<std::size_t>(end - buf));
+            return;
+        }
+        out_.append(buf, static_cast<std::size_t>(p - buf)); // the sign
+        if (exponent < 0) {
+            out_ += "0.";
+            out_.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out_.append(digits, static_cast<std::size_t>(count));
+            return;
+        }
+        const int whole = exponent + 1;
+        out_.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+        if (count < whole) {
+            out_.append(static_cast<std::size_t>(whole - count), '0');
+        } else if (count > whole) {
+            out_ += '.';
+            out_.append(digits + whole, static_cast<std::size_t>(count - whole));
+        }
+    }
+
     void value(const Value& v, int depth) {
         switch (v.kind()) {
         case Value::Kind::Null: out_ += "null"; return;
@@ -396,7 +491,7 @@ public:
         case Value::Kind::Float: {
             double f = v.asFloat();
             if (std::isfinite(f))
-                Std::appendFloat(out_, f);
+                appendFloat(f);
             else
                 out_ += "null";
             return;

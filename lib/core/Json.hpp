@@ -54,9 +54,14 @@ private:
 //  - raw tabs and line breaks inside strings.
 // On strict JSON both readers give identical trees.
 //
-// The printer writes Int in decimal and Float in the "%.15g" form without trailing zeros that
-// Std.string uses, so a Float 1.0 prints as "1" and reads back as an Int (accepted: the text
-// form cannot tell them apart). NaN and infinities print as null, never as invalid JSON.
+// The printer writes Int in decimal and Float with the fewest digits that read back to the same
+// double: the "%.15g" form without trailing zeros that Std.string uses whenever fifteen digits
+// are enough, else 16 or 17 digits in the same style. A Float 1.0 prints as "1" and reads back
+// as an Int (accepted: the text form cannot tell them apart). NaN and infinities print as null,
+// never as invalid JSON.
+//
+// Both readers take text that is not UTF-8 (stray or overlong bytes, encoded surrogates, cut
+// sequences) as U+FFFD, one for each broken stretch.
 // Strings are escaped (\" \\ \n \r \t \b \f, other control characters as \u00XX); UTF-8 passes
 // through. Maps print as objects (keys in their text form). Instances print their reflected data
 // fields; functions, classes, enum values and unregistered instances print null. A container

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Reflect.hpp"
+#include "core/Std.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
@@ -182,7 +183,9 @@ void FlxSprite::set_pixels(const core::Ref<BitmapData>& bitmap) {
 void FlxSprite::updateFramePixels() {
     if (!frame_) return;
     const FlxFrame& shown = clipRect_ && drawFrame_ ? *drawFrame_ : *frame_;
-    int w = std::max(0, frameWidth), h = std::max(0, frameHeight);
+    // Never more than the frame itself holds, whatever a script set the frame size to.
+    int w = std::clamp(frameWidth, 0, core::Std::int_(std::lround(shown.sourceSize->x)));
+    int h = std::clamp(frameHeight, 0, core::Std::int_(std::lround(shown.sourceSize->y)));
     if (!framePixels || !framePixels->readable() || framePixels->width() != w || framePixels->height() != h)
         framePixels = core::make<BitmapData>(w, h, true, 0);
     shown.paint(*framePixels);
@@ -231,8 +234,8 @@ void FlxSprite::resetSize() {
 
 void FlxSprite::resetFrameSize() {
     if (frame_) {
-        frameWidth = int(frame_->sourceSize->x);
-        frameHeight = int(frame_->sourceSize->y);
+        frameWidth = core::Std::int_(frame_->sourceSize->x);
+        frameHeight = core::Std::int_(frame_->sourceSize->y);
     } else {
         frameWidth = frameHeight = 0;
     }
@@ -449,7 +452,9 @@ REFLECT(FlxSprite, "flixel.FlxSprite", flixel::FlxObject)
     .field("flipX", &FlxSprite::flipX)
     .field("flipY", &FlxSprite::flipY)
     .field("antialiasing", &FlxSprite::antialiasing)
-    .property("blend", [](FlxSprite& s) { return s.blend; }, [](FlxSprite& s, openfl::display::BlendMode b) { s.set_blend(b); })
+    .property(
+        "blend", [](FlxSprite& s) { return s.blend; },
+        [](FlxSprite& s, openfl::display::BlendMode b) { s.set_blend(b); })
     .field("shader", &FlxSprite::shader)
     .property("clipRect", &FlxSprite::get_clipRect,
               [](FlxSprite& s, core::Ref<flixel::math::FlxRect> r) { s.set_clipRect(r); })

@@ -1,9 +1,11 @@
 #include "backend/Conductor.hpp"
 
+#include "core/Math.hpp"
 #include "core/Reflect.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,7 +72,9 @@ void Conductor::mapBPMChanges(const ChartSong& song) {
         traceRefusedTempo(*songBPM, "of the chart", curBPM);
     else
         core::trace("The chart has no tempo: keeping " + core::Std::formatFloat(curBPM));
-    int totalSteps = 0;
+    // Kept as floats so that no chart length can wrap the count; a change stores its step
+    // saturated to the int range, so the map stays in order for any finite lengths.
+    double totalSteps = 0;
     double totalPos = 0;
 
     int count = song.sectionCount();
@@ -80,14 +84,16 @@ void Conductor::mapBPMChanges(const ChartSong& song) {
             if (auto sectionBPM = section.bpm(); sectionBPM && *sectionBPM != curBPM) {
                 if (validTempo(*sectionBPM)) {
                     curBPM = *sectionBPM;
-                    bpmChangeMap.push_back({totalSteps, totalPos, curBPM, 60 / curBPM * 1000 / 4});
+                    bpmChangeMap.push_back(
+                        {core::Std::int_(totalSteps), totalPos, curBPM, 60 / curBPM * 1000 / 4});
                 } else {
                     traceRefusedTempo(*sectionBPM, "of section " + std::to_string(i), curBPM);
                 }
             }
         }
         double beats = getSectionBeats(song, i);
-        int deltaSteps = static_cast<int>(std::floor(beats * 4 + 0.5));
+        // A section never runs backwards: a negative length counts as none.
+        double deltaSteps = std::max(0.0, std::floor(beats * 4 + 0.5));
         totalSteps += deltaSteps;
         totalPos += (60 / curBPM * 1000 * 0.25) * deltaSteps;
     }
@@ -133,7 +139,7 @@ double Conductor::getBeat(double time) {
 }
 
 int Conductor::getBeatRounded(double time) {
-    return static_cast<int>(std::floor(getStepRounded(time) * 0.25));
+    return core::Math::floor(getStepRounded(time) * 0.25);
 }
 
 double Conductor::getCrotchetAtTime(double time) {

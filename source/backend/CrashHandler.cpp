@@ -6,6 +6,8 @@
 #include "platform/App.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -306,6 +311,39 @@ std::string CrashHandler::crashMessage(const std::vector<Frame>& stack, const st
     return message;
 }
 
+namespace {
+
+// The presence shutdown runs on a thread of its own and is waited for a short while only: a
+// presence client (or a script's replacement shutdown) that hangs must not keep a crashed game
+// from exiting.
+void shutDownPresence() {
+    constexpr auto limit = std::chrono::milliseconds(100);
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    try {
+        std::function<void()> shutdown = DiscordClient::shutdown;
+        if (!shutdown) return;
+        auto done = std::make_shared<Done>();
+        std::thread([shutdown, done] {
+            try {
+                shutdown();
+            } catch (...) {
+            }
+            std::lock_guard lock(done->mutex);
+            done->done = true;
+            done->cv.notify_all();
+        }).detach();
+        std::unique_lock lock(done->mutex);
+        done->cv.wait_for(lock, limit, [&] { return done->done; });
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame>& stack) {
     // A second crash while reporting the first ends at once.
     if (crashing.exchange(true)) std::_Exit(1);
@@ -356,13 +394,7 @@ void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame
             app->alerts().alert(message, "Error!");
     } catch (...) {
     }
-    try {
-        if (DiscordClient::shutdown) {
-            auto shutdown = DiscordClient::shutdown;
-            shutdown();
-        }
-    } catch (...) {
-    }
+    shutDownPresence();
     if (exitProcess) {
         exitProcess(1);
         crashing = false;

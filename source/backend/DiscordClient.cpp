@@ -27,6 +27,12 @@ namespace {
 
 // Protocol limit on presence texts; cut at a UTF-8 character boundary.
 constexpr std::size_t fieldLimit = 128;
+// Frames handled per wake: a client that sends without pause still lets the worker see a stop
+// request and send the presence.
+constexpr int framesPerWake = 64;
+// Longest a shutdown waits for the worker (under the 100 ms an exit may spend on presence);
+// past it the worker is left to end on its own.
+constexpr auto stopWait = std::chrono::milliseconds(80);
 
 std::string cut(const std::string& text) {
     if (text.size() <= fieldLimit) return text;
@@ -56,6 +62,7 @@ Shared& shared() {
 class Worker {
 public:
     Worker(std::string id) : localID_(std::move(id)) {
+        ipc_.setStopFlag(&stopping_);
         if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
         {
             std::lock_guard lock(shared().mutex);
@@ -87,6 +94,13 @@ public:
             [[maybe_unused]] ssize_t n = ::write(fd, &c, 1);
         }
     }
+    // Stops the worker and waits at most `limit` for its thread to end.
+    bool stopAndWait(std::chrono::milliseconds limit) {
+        stop();
+        if (thread_.get_id() == std::this_thread::get_id()) return true;
+        std::unique_lock lock(doneMutex_);
+        return doneCv_.wait_for(lock, limit, [this] { return done_; });
+    }
     static std::atomic<int> alive;
 
 private:
@@ -102,6 +116,9 @@ private:
     std::string localID_;
     DiscordIpc ipc_;
     std::atomic<bool> stopping_{false};
+    std::mutex doneMutex_;
+    std::condition_variable doneCv_;
+    bool done_ = false;
     int wake_[2] = {-1, -1};
     std::thread thread_;
 };
@@ -124,6 +141,9 @@ void Worker::run() {
     }
     ipc_.close();
     --alive;
+    std::lock_guard lock(doneMutex_);
+    done_ = true;
+    doneCv_.notify_all();
 }
 
 void Worker::pump() {
@@ -133,7 +153,7 @@ void Worker::pump() {
         shared().dirty = shared().composed; // a new connection gets the current presence
     }
     DiscordIpc::Message m;
-    for (;;) {
+    for (int frames = 0; frames < framesPerWake && !stopping_.load(); ++frames) {
         auto r = ipc_.read(m);
         if (r == DiscordIpc::ReadResult::Message) {
             handle(m);
@@ -204,7 +224,14 @@ void Worker::sendPresence() {
 
 void stopWorker() {
     auto& w = worker();
-    w.reset(); // signals, wakes and joins
+    if (!w) return;
+    if (w->stopAndWait(stopWait)) {
+        w.reset(); // joins a thread that has already ended
+        return;
+    }
+    // Stuck in a system call: the worker ends at its next step; exit and crash reports go on.
+    core::trace("Discord: the presence worker did not stop in time");
+    (void)w.release();
 }
 
 // At exit the scripts that may have replaced `shutdown` are gone: only the worker is stopped.

@@ -76,6 +76,18 @@ void DiscordIpc::close() {
     buffer_.clear();
 }
 
+bool DiscordIpc::waitForRoom() {
+    // The client is slow to read: wait a little for room, never forever, and in short slices so
+    // that a stop request is seen at once.
+    constexpr int sliceMs = 10, limitMs = 1000;
+    for (int waited = 0; waited < limitMs; waited += sliceMs) {
+        if (stop_ && stop_->load()) return false;
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, sliceMs) > 0) return true;
+    }
+    return false;
+}
+
 bool DiscordIpc::writeAll(const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
@@ -85,11 +97,7 @@ bool DiscordIpc::writeAll(const char* data, std::size_t size) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The client is slow to read: wait a little for room, never forever.
-            pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) > 0) continue;
-        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForRoom()) continue;
         return false;
     }
     return true;

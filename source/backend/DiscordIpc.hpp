@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ public:
     // Takes one whole frame if one has arrived.
     ReadResult read(Message& out);
     int fd() const noexcept { return fd_; }
+    // A flag that, once set, makes a write waiting for room give up (the connection closes).
+    void setStopFlag(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
 
     // The folder holding the sockets.
     static std::string socketDirectory();
@@ -46,7 +49,9 @@ public:
 
 private:
     bool writeAll(const char* data, std::size_t size);
+    bool waitForRoom();
     int fd_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
     std::string buffer_; // bytes read but not yet a whole frame
 };
 

@@ -20,20 +20,31 @@ namespace {
 // Type names whose file is being applied right now, innermost last.
 std::vector<std::string> applying;
 
-std::vector<NoteTypeAssignment> parseFile(std::string_view text) {
-    std::vector<NoteTypeAssignment> list;
-    for (const std::string& rawLine : StringTools::split(StringTools::trim(text), "\n")) {
-        std::string line = StringTools::trim(rawLine);
-        // ":" wins wherever it stands; lines with neither separator are comments.
-        std::size_t sep = line.find(':');
-        if (sep == std::string::npos) sep = line.find('=');
-        if (sep == std::string::npos) continue;
+// The longest a list in a note may grow through an index in a type file.
+constexpr int maxListLength = 65536;
 
-        NoteTypeAssignment a;
-        for (const std::string& part : StringTools::split(StringTools::trim(line.substr(0, sep)), "."))
-            a.property.push_back(StringTools::trim(part));
-        a.value = NoteTypesConfig::_interpretValue(StringTools::trim(line.substr(sep + 1)));
-        list.push_back(std::move(a));
+std::vector<NoteTypeAssignment> parseFile(std::string_view text, const std::string& name) {
+    std::vector<NoteTypeAssignment> list;
+    int lineNumber = 0;
+    for (const std::string& rawLine : StringTools::split(StringTools::trim(text), "\n")) {
+        ++lineNumber;
+        // A line that cannot be read costs only itself.
+        try {
+            std::string line = StringTools::trim(rawLine);
+            // ":" wins wherever it stands; lines with neither separator are comments.
+            std::size_t sep = line.find(':');
+            if (sep == std::string::npos) sep = line.find('=');
+            if (sep == std::string::npos) continue;
+
+            NoteTypeAssignment a;
+            for (const std::string& part : StringTools::split(StringTools::trim(line.substr(0, sep)), "."))
+                a.property.push_back(StringTools::trim(part));
+            a.value = NoteTypesConfig::_interpretValue(StringTools::trim(line.substr(sep + 1)));
+            list.push_back(std::move(a));
+        } catch (const std::exception& e) {
+            core::trace("Note type \"" + name + "\", line " + std::to_string(lineNumber) +
+                        " skipped: " + e.what());
+        }
     }
     return list;
 }
@@ -57,7 +68,12 @@ core::Value elementAt(const core::Value& target, int index) {
 
 void setElementAt(const core::Value& target, int index, const core::Value& value) {
     if (target.isNull()) throw core::Error(core::Error::NullObjectReference);
-    if (target.isArray()) return target.setAt(index, value);
+    if (target.isArray()) {
+        if (index >= maxListLength && index >= target.length())
+            throw core::Error("List index " + std::to_string(index) + " would grow the list past " +
+                              std::to_string(maxListLength) + " elements");
+        return target.setAt(index, value);
+    }
     if (target.isMap()) return target.asMap().set(core::Value(index), value);
     throw core::Error("Cannot index a " + std::string(core::Value::kindName(target.kind())));
 }
@@ -67,8 +83,8 @@ void setElementAt(const core::Value& target, int index, const core::Value& value
 NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string& name) {
     if (auto found = noteTypesData.find(name); found != noteTypesData.end()) return found->second;
     std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt");
-    auto list =
-        std::make_shared<const std::vector<NoteTypeAssignment>>(parseFile(text ? *text : std::string()));
+    auto list = std::make_shared<const std::vector<NoteTypeAssignment>>(
+        parseFile(text ? *text : std::string(), name));
     noteTypesData[name] = list;
     return list;
 }
@@ -112,7 +128,8 @@ void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& 
 core::Value NoteTypesConfig::_interpretValue(std::string_view value) {
     if (!value.empty() && (value[0] == '\'' || value[0] == '"')) {
         if (value.size() == 1) return std::string(value);
-        return std::string(withoutLastChar(value).substr(1));
+        // The last character goes, never the opening quote (a stray continuation byte is one).
+        return std::string(withoutLastChar(value.substr(1)));
     }
     if (value == "true") return true;
     if (value == "false") return false;

@@ -4,6 +4,7 @@
 #include "backend/StageData.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
@@ -56,7 +57,11 @@ ChartNoteEntry ChartNoteEntry::from(const core::Value& entry) {
 }
 
 int ChartNoteEntry::lane() const {
-    return static_cast<int>(std::fmod(laneValue, 4.0));
+    return core::Std::int_(std::fmod(laneValue, 4.0));
+}
+
+bool ChartNoteEntry::finite() const noexcept {
+    return std::isfinite(strumTime) && std::isfinite(laneValue);
 }
 
 bool ChartNoteEntry::isPlayers(bool mustHitSection) const {

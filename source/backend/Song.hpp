@@ -59,6 +59,9 @@ struct ChartNoteEntry {
     // The lane on screen (0-3) and whether the entry is the player's, by the section's side.
     int lane() const;
     bool isPlayers(bool mustHitSection) const;
+    // False when the time or the lane is not a finite number (1e999 reads as Infinity): such an
+    // entry places no note.
+    bool finite() const noexcept;
 };
 
 // The chart reader, and the script-facing form of a chart with its constructor defaults.

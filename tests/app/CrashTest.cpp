@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -129,6 +130,24 @@ TEST_F(Crash, AnUnwritableDumpStillReportsAndExits) {
     EXPECT_NE(child.out.find("could not be saved"), std::string::npos);
     EXPECT_NE(alert().find("Uncaught Error: boom"), std::string::npos);
     EXPECT_TRUE(presenceShutDown());
+}
+
+TEST_F(Crash, AHangingPresenceShutdownDoesNotKeepTheGameFromExiting) {
+    Child child = runChild([this] {
+        prepareChild();
+        ::alarm(5); // a hang ends the child with a signal, not the test run
+        backend::DiscordClient::shutdown = [] {
+            for (;;)
+                ::pause();
+        };
+        auto start = std::chrono::steady_clock::now();
+        CrashHandler::exitProcess = [start](int code) {
+            auto took = std::chrono::steady_clock::now() - start;
+            std::_Exit(took < std::chrono::milliseconds(1000) ? code : 7);
+        };
+        CrashHandler::onCrash("boom", {});
+    });
+    EXPECT_EQ(child.exitCode, 1);
 }
 
 [[gnu::noinline]] void raiseDeep(bool gameError) {

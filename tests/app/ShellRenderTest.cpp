@@ -13,7 +13,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -53,6 +57,25 @@ TEST(ShellRender, TheGameOpensItsWindowWithTheTitleAndTheOverlay) {
     EXPECT_GT(lightIn(10, 3, 160, 40), 30);
     EXPECT_GT(lightIn(300, 300, 980, 420), 500);
     EXPECT_EQ(lightIn(0, 600, 1280, 720), 0);
+}
+
+TEST(ShellRender, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string exe = std::string(ZELQ_BINARY_DIR) + "/ZELQBrimvale";
+    if (!std::filesystem::exists(exe)) GTEST_SKIP() << "the game is not built";
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("folder"));
+    for (const std::string& shot : {dir.file("missing/shot.png"), dir.file("folder")}) {
+        const std::string out = dir.file("out.txt");
+        const std::string command = "cd '" + std::string(ZELQ_SOURCE_DIR) + "' && XDG_DATA_HOME='" +
+                                    dir.path() + "' '" + exe + "' --frames 2 --screenshot '" + shot +
+                                    "' > '" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("could not write the screenshot " + shot), std::string::npos) << text;
+    }
 }
 
 struct Filled : backend::MusicBeatState {

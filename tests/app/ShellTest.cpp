@@ -8,9 +8,9 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/CoolUtil.hpp"
+#include "backend/DiscordClient.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
-#include "backend/DiscordClient.hpp"
 #include "backend/StageData.hpp"
 #include "debug/FPSCounter.hpp"
 #include "quarvlua/CallbackHandler.hpp"
@@ -161,6 +161,12 @@ TEST_F(Shell, CommandLineSwitches) {
                         {{"--frames"}, false, false, -1, ""},
                         {{"--frames", "-3"}, false, false, -1, ""},
                         {{"--frames", "3x"}, false, false, -1, ""},
+                        // Past the range: read as the largest count it would never end.
+                        {{"--frames", "99999999999999999999"}, false, false, -1, ""},
+                        // A screenshot needs a frame to take it after, and a window to take.
+                        {{"--screenshot", "a.png"}, false, false, -1, ""},
+                        {{"--frames", "0", "--screenshot", "a.png"}, false, false, -1, ""},
+                        {{"--headless", "--frames", "5", "--screenshot", "a.png"}, false, false, -1, ""},
                         {{"--what"}, false, false, -1, ""}};
     for (const Row& r : rows) {
         std::vector<char*> argv{const_cast<char*>("game")};
@@ -170,6 +176,9 @@ TEST_F(Shell, CommandLineSwitches) {
         EXPECT_EQ(ApplicationMain::parseArguments(int(argv.size()), argv.data(), options, &error), r.ok);
         if (!r.ok) {
             EXPECT_FALSE(error.empty());
+            if (r.args.size() == 5) {
+                EXPECT_EQ(error, "screenshots need a window");
+            }
             continue;
         }
         EXPECT_EQ(options.headless, r.headless);

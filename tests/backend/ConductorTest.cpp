@@ -159,6 +159,32 @@ TEST_F(ConductorTest, RoundedStepFloorsTheMilliseconds) {
     EXPECT_EQ(Conductor::getBeatRounded(600.2), 1);
 }
 
+TEST_F(ConductorTest, HugeChartNumbersKeepTheTempoMapInOrder) {
+    // One section far longer than the int range, then a change: the change comes late.
+    Conductor::mapBPMChanges(chart(100, R"([{"sectionBeats":1e10},{"changeBPM":true,"bpm":200}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, std::numeric_limits<int>::max());
+    EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 4e10 * 150);
+    EXPECT_EQ(Conductor::getBPMFromSeconds(1000).bpm, 100.0);
+
+    // Two sections whose step total passes the int range; a negative length adds nothing.
+    Conductor::mapBPMChanges(
+        chart(100, R"([{"sectionBeats":3e8},{"sectionBeats":3e8,"changeBPM":true,"bpm":120},
+        {"sectionBeats":-8,"changeBPM":true,"bpm":140},{"changeBPM":true,"bpm":160}])"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 3u);
+    for (std::size_t i = 1; i < Conductor::bpmChangeMap.size(); ++i) {
+        EXPECT_GE(Conductor::bpmChangeMap[i].stepTime, Conductor::bpmChangeMap[i - 1].stepTime) << i;
+        EXPECT_GE(Conductor::bpmChangeMap[i].songTime, Conductor::bpmChangeMap[i - 1].songTime) << i;
+    }
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 1200000000);
+    EXPECT_EQ(Conductor::getBPMFromSeconds(1000).bpm, 100.0);
+
+    // A tempo so fast that the beat count passes the int range saturates.
+    Conductor::resetForTests();
+    Conductor::bpm = 1e12;
+    EXPECT_EQ(Conductor::getBeatRounded(1000), std::numeric_limits<int>::max());
+}
+
 TEST_F(ConductorTest, JudgementTakesTheFirstWindowThatHoldsTheError) {
     std::vector<core::Ref<Rating>> list = {rating("sick", 45), rating("good", 90), rating("bad", 135),
                                            rating("shit", std::nullopt)};

@@ -1,5 +1,5 @@
-#include "backend/ClientPrefs.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/ClientPrefs.hpp"
 #include "backend/DiscordIpc.hpp"
 #include "backend/Mods.hpp"
 #include "core/Json.hpp"
@@ -12,12 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using backend::DiscordClient;
@@ -82,6 +89,7 @@ public:
         }
         return std::nullopt;
     }
+    int clientFd() const { return client_; }
     void send(std::uint32_t op, const std::string& json) {
         std::string frame = DiscordIpc::encode(op, json);
         ASSERT_EQ(::write(client_, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
@@ -146,8 +154,11 @@ TEST_F(DiscordClientTest, ReadyLogsTheUserAndSendsTheDefaultPresence) {
         DiscordClient::initialize();
         ASSERT_TRUE(server.accept());
         ASSERT_TRUE(server.read()); // handshake
-        server.send(DiscordIpc::Frame, std::string(R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1,"user":{"username":"mira","discriminator":")") +
-                                           c.discriminator + "\"}}}");
+        server.send(
+            DiscordIpc::Frame,
+            std::string(
+                R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1,"user":{"username":"mira","discriminator":")") +
+                c.discriminator + "\"}}}");
         auto activity = server.nextActivity();
         ASSERT_TRUE(activity);
         EXPECT_TRUE(log.contains(c.line)) << c.discriminator;
@@ -220,7 +231,8 @@ TEST_F(DiscordClientTest, PresenceSentToTheClientCarriesTimesAndCutsLongTexts) {
     ASSERT_TRUE(server.accept());
     ASSERT_TRUE(server.read());
     std::string longText(101, 'a');
-    longText += "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+    longText += "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+                "\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
     DiscordClient::changePresence(longText, std::nullopt, std::nullopt, true, 60000);
     core::Value act;
     // The first activity may be the one every new connection gets; wait for ours.
@@ -376,6 +388,71 @@ TEST_F(DiscordClientTest, ScriptsReachTheClassByName) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(DiscordClient::isInitialized);
     EXPECT_EQ(DiscordClient::workerCount(), 0);
+}
+
+// Runs `body` in a forked child that is killed after a few seconds; gives its exit status
+// (-1 when it was killed).
+int runBoundedChild(const std::function<int()>& body) {
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        std::_Exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
+    // A client that sends without pause: frames the worker only reads; pings it must answer,
+    // with the answers taken at once (the worker always has more to read); pings whose answers
+    // the client never reads (the worker waits to write).
+    struct Case {
+        std::uint32_t opcode;
+        bool readsAnswers;
+    } cases[] = {{DiscordIpc::Frame, false}, {DiscordIpc::Ping, true}, {DiscordIpc::Ping, false}};
+    for (const Case& c : cases) {
+        int status = runBoundedChild([c] {
+            FakePresenceServer server;
+            DiscordClient::initialize();
+            if (!server.accept() || !server.read()) return 10;
+            std::string burst;
+            for (int i = 0; i < 256; ++i)
+                burst += DiscordIpc::encode(c.opcode, "{\"evt\":\"NOISE\",\"data\":{}}");
+            std::mutex m;
+            std::condition_variable cv;
+            std::size_t written = 0;
+            // Both run until the worker's end of the socket is closed.
+            std::thread flood([&, fd = server.clientFd()] {
+                for (;;) {
+                    ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
+                    if (n <= 0) return;
+                    std::lock_guard lock(m);
+                    written += std::size_t(n);
+                    cv.notify_all();
+                }
+            });
+            std::thread answers([&, fd = server.clientFd()] {
+                char sink[65536];
+                while (c.readsAnswers && ::recv(fd, sink, sizeof sink, 0) > 0) {
+                }
+            });
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return written > 128 * 1024; });
+            }
+            auto start = std::chrono::steady_clock::now();
+            DiscordClient::shutdown();
+            auto took = std::chrono::steady_clock::now() - start;
+            flood.join();
+            answers.join();
+            if (took >= std::chrono::milliseconds(100)) return 2;
+            return DiscordClient::workerCount() == 0 ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << "opcode " << c.opcode << (c.readsAnswers ? ", answers read" : "")
+                             << " (2: slow, 3: worker left running, -1: hung)";
+    }
 }
 
 } // namespace

@@ -88,6 +88,27 @@ TEST_F(NoteTypesConfigTest, ListIndicesInPropertyPaths) {
     EXPECT_TRUE(NoteTypesConfig::_propCheckArray(core::Value(), "anything").isNull());
 }
 
+TEST_F(NoteTypesConfigTest, BrokenBytesAndHugeListIndicesCostOnlyTheirLine) {
+    for (const char* text : {"'\x80", "\"\x80", "'\x80\x80\x80", "\"\xC3", "'\xF0\x9F", "\x80", "'\xFF'"})
+        EXPECT_NO_THROW(NoteTypesConfig::_interpretValue(text)) << text;
+
+    write("assets/shared/custom_notetypes/Odd.txt",
+          "hitHealth: 0.25\na:'\x80\ntail[200000000]: 1\ntail[2147483647]: 1\nmissHealth: 0.5");
+    core::LogCapture log;
+    auto note = core::make<Note>(0, 1);
+    note->set_noteType("Odd");
+    EXPECT_EQ(note->hitHealth, 0.25);
+    EXPECT_EQ(note->missHealth, 0.5);
+    EXPECT_TRUE(log.contains("tail[2147483647]"));
+
+    // A list grows up to the limit through an index, never past it.
+    core::Value obj = core::Json::parse(R"({"someList": [1, 2, 3]})");
+    NoteTypesConfig::_propCheckArray(obj, "someList[65535]", true, 4);
+    EXPECT_EQ(obj.get("someList").length(), 65536);
+    EXPECT_THROW(NoteTypesConfig::_propCheckArray(obj, "someList[65536]", true, 5), core::Error);
+    EXPECT_EQ(obj.get("someList").length(), 65536);
+}
+
 TEST_F(NoteTypesConfigTest, EachTypeIsReadOnceUntilTheCacheIsCleared) {
     write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.1");
     auto first = NoteTypesConfig::loadNoteTypeData("Heavy");

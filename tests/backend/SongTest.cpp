@@ -162,6 +162,16 @@ TEST_F(SongTest, LaneValuesChooseTheSideBySection) {
     }
 }
 
+TEST_F(SongTest, EntriesWithoutAFiniteTimeOrLanePlaceNoNote) {
+    core::Value entries = core::Json::parse("[[1e999, 1, 0], [0, 1e999, 0], [0, -1e999, 0], [500, 6, 0]]");
+    const bool finite[] = {false, false, false, true};
+    for (int i = 0; i < 4; ++i) {
+        ChartNoteEntry e = ChartNoteEntry::from(entries.at(i));
+        EXPECT_EQ(e.finite(), finite[i]) << i;
+        EXPECT_TRUE(e.lane() >= 0 && e.lane() <= 3) << i; // never an out-of-range lane
+    }
+}
+
 TEST_F(SongTest, ScriptFormsCarryTheirConstructorDefaults) {
     core::Value song =
         core::Type::createInstance(core::Type::resolveClass("backend.Song"),

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <random>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 using core::FileSystem;
@@ -68,6 +72,63 @@ TEST_F(FileSystemTest, BackupKeepsThePreviousVersion) {
     ASSERT_TRUE(FileSystem::saveContent(at("list.txt"), "v3", true));
     EXPECT_EQ(FileSystem::getContent(at("list.txt")), "v3");
     EXPECT_EQ(FileSystem::getContent(at("list.txt.bak")), "v2");
+}
+
+// Each save holds its number at both ends, so a torn or mixed file shows.
+std::string numberedSave(long n) {
+    std::string text = std::to_string(n) + ":";
+    text.append(64 * 1024, 'x');
+    return text + ":" + std::to_string(n);
+}
+
+// The save's number, or -1 when the file is missing or not one whole save.
+long savedNumber(const std::optional<std::string>& text) {
+    if (!text) return -1;
+    std::size_t first = text->find(':'), last = text->rfind(':');
+    if (first == std::string::npos || first == last) return -1;
+    std::string head = text->substr(0, first), tail = text->substr(last + 1);
+    if (head != tail || *text != numberedSave(std::stol(head))) return -1;
+    return std::stol(head);
+}
+
+TEST_F(FileSystemTest, KilledSavesAlwaysLeaveTheLastOrPreviousSaveAndABackup) {
+    const std::string file = at("save.json");
+    std::mt19937 random(12);
+    long completed = 0; // the number of the last save known to have finished
+    for (int kill = 0; kill < 50; ++kill) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(progress[0]);
+            for (long n = completed + 1;; ++n) {
+                if (!FileSystem::saveContent(file, numberedSave(n), true)) std::_Exit(3);
+                if (::write(progress[1], &n, sizeof n) != sizeof n) std::_Exit(4);
+            }
+        }
+        ::close(progress[1]);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(random));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed with " << WEXITSTATUS(status);
+        long n;
+        while (::read(progress[0], &n, sizeof n) == sizeof n)
+            completed = n;
+        ::close(progress[0]);
+
+        long main = savedNumber(FileSystem::getContent(file));
+        long backup = savedNumber(FileSystem::getContent(file + ".bak"));
+        if (completed > 0 || main >= 0) {
+            EXPECT_TRUE(main == completed || main == completed + 1) << main << " after save " << completed;
+        }
+        if (completed >= 2) {
+            EXPECT_GE(backup, completed - 1) << "backup after save " << completed;
+        }
+    }
+    // The next save clears what the killed ones left behind.
+    ASSERT_TRUE(FileSystem::saveContent(file, numberedSave(completed + 2), true));
+    EXPECT_EQ(FileSystem::readDirectory(root), (V{"save.json", "save.json.bak"}));
 }
 
 TEST_F(FileSystemTest, FoldersListSortedAndDelete) {

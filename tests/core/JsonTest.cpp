@@ -1,5 +1,5 @@
-#include "FileSystem.hpp"
 #include "Json.hpp"
+#include "FileSystem.hpp"
 #include "Reflect.hpp"
 
 #include <gtest/gtest.h>
@@ -212,9 +212,30 @@ TEST(Json, PrinterWritesTheEditorLayout) {
 }
 
 TEST(Json, PrinterNumbersAndEscapes) {
-    Value v = Value::array({Value(1.0), Value(0.1), Value(50.0), Value(1.05), Value(-3), Value(1e-5), Value(1e21),
-                            Value(0.1 + 0.2)});
-    EXPECT_EQ(compact(v), "[1,0.1,50,1.05,-3,1e-05,1e+21,0.3]");
+    Value v = Value::array({Value(1.0), Value(0.1), Value(50.0), Value(1.05), Value(-3), Value(1e-5),
+                            Value(1e21), Value(0.1 + 0.2)});
+    // Numbers that need more than fifteen digits keep them all, so a file reads back as it was
+    // written; the rest keep the short form Std.string shows.
+    EXPECT_EQ(compact(v), "[1,0.1,50,1.05,-3,1e-05,1e+21,0.30000000000000004]");
+    EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.3");
+    const double exact[] = {std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            1.0 / 3,
+                            2.0 / 3 * 1e-300,
+                            123456789.12345679,
+                            0.0001,
+                            1e14,
+                            9007199254740993.0};
+    for (double d : exact) {
+        std::string text = compact(Value(d));
+        EXPECT_EQ(Json::parse(text).asFloat(), d) << text;
+    }
+    EXPECT_EQ(compact(Value(std::numeric_limits<double>::max())), "1.7976931348623157e+308");
+    // Laid out as Std.string lays out numbers: whole ones in full below 1e15.
+    EXPECT_EQ(
+        compact(Value::array({Value(250000.0), Value(1e14), Value(1e15), Value(0.0001), Value(-2.5e-7)})),
+        "[250000,100000000000000,1e+15,0.0001,-2.5e-07]");
     // Never invalid JSON, whatever the numbers hold.
     Value bad = Value::array({Value(std::nan("")), Value(std::numeric_limits<double>::infinity()),
                               Value(-std::numeric_limits<double>::infinity())});
@@ -222,6 +243,33 @@ TEST(Json, PrinterNumbersAndEscapes) {
     EXPECT_EQ(compact(Value(std::string("q\"b\\n\nr\rt\tb\bf\f\x01\x1f" "é😀", 22))),
               R"("q\"b\\n\nr\rt\tb\bf\f\u0001\u001fé😀")");
     EXPECT_EQ(compact(Value(std::string("a\0b", 3))), R"("a\u0000b")");
+}
+
+TEST(Json, TextThatIsNotUtf8ReadsAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string json, text;
+    } cases[] = {
+        {"\"\xFF\xFE\"", fffd + fffd}, // never valid bytes
+        {"\"a\xC0\x80"
+         "b\"",
+         "a" + fffd + fffd + "b"},                                    // an overlong NUL
+        {"\"\xED\xA0\x80\"", fffd + fffd + fffd},                     // an encoded surrogate
+        {"\"\xE2\x82\"", fffd},                                       // cut short by the quote
+        {"\"\xF0\x9F\x98\"", fffd},                                   // one stretch, one replacement
+        {"\"\xF4\x90\x80\x80\"", fffd + fffd + fffd + fffd},          // past U+10FFFF
+        {"\"\x80\\n\"", fffd + "\n"},                                 // beside an escape
+        {"\"\xC3\xA9\xF0\x9F\x98\x80\"", "\xC3\xA9\xF0\x9F\x98\x80"}, // valid text is untouched
+    };
+    for (const Case& c : cases) {
+        for (bool tolerant : {false, true}) {
+            Value v = tolerant ? Json::parseTolerant(c.json) : Json::parse(c.json);
+            EXPECT_EQ(v.asString(), c.text) << c.json;
+        }
+    }
+    // Keys too, and what is read prints back as valid UTF-8.
+    Value rec = Json::parse("{\"k\xFF\": 1}");
+    EXPECT_EQ(compact(rec), "{\"k" + fffd + "\":1}");
 }
 
 TEST(Json, PrinterHandlesNonDataValuesAndCycles) {

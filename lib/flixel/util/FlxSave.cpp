@@ -56,8 +56,9 @@ bool isRuleChar(char c) {
 //
 // Plain JSON for null, bools, strings, Ints, arrays and records. Tagged
 // one-key objects for the rest:
-//   {"$float": "1"}               a Float JSON would read back as an Int (or
-//                                 one whose short form loses digits, or NaN/inf)
+//   {"$float": "1"}               a whole Float, which JSON would read back as an
+//                                 Int, or NaN/inf ("nan", "inf", "-inf"); older
+//                                 saves also tagged long fractions ("0.30000000000000004")
 //   {"$map": {...}}               a string-keyed map
 //   {"$intmap": [[1, v], ...]}    an int-keyed map
 // Record and map keys starting with "$" get one more "$" so they never look
@@ -72,12 +73,10 @@ std::string unescapeKey(const std::string& key) {
     return key.size() >= 2 && key[0] == '$' && key[1] == '$' ? key.substr(1) : key;
 }
 
-std::string floatText(double d, int digits) {
+// The tag text of a Float that JSON has no number for.
+std::string floatText(double d) {
     if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, d);
-    return buf;
+    return d > 0 ? "inf" : "-inf";
 }
 
 core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>& open, int depth) {
@@ -91,11 +90,11 @@ core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>
         return v;
     case K::Float: {
         const double d = v.asFloat();
-        const std::string shortForm = floatText(d, 15);
-        const bool exact = std::isfinite(d) && std::strtod(shortForm.c_str(), nullptr) == d;
-        const bool readsAsFloat = shortForm.find_first_of(".en") != std::string::npos;
-        if (exact && readsAsFloat) return v;
-        return core::Value::object({{"$float", core::Value(exact ? shortForm : floatText(d, 17))}});
+        if (!std::isfinite(d)) return core::Value::object({{"$float", core::Value(floatText(d))}});
+        // JSON prints every finite Float exactly; only the whole ones need telling from Ints.
+        const std::string text = core::Json::stringify(v);
+        if (text.find_first_of(".e") != std::string::npos) return v;
+        return core::Value::object({{"$float", core::Value(text)}});
     }
     default:
         break;

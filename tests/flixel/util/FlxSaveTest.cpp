@@ -89,6 +89,19 @@ TEST_F(FlxSaveTest, EveryKindOfValueComesBackAsItWent) {
     EXPECT_EQ(d.get("$float").asString(), "a key that looks like a tag");
 }
 
+TEST_F(FlxSaveTest, FloatsAreTaggedOnlyWhenJsonCannotTellThemFromInts) {
+    // Every finite fraction prints exactly now, so only whole Floats and NaN/inf carry a tag.
+    core::Value data =
+        core::Value::object({{"whole", 2.0}, {"long", 0.1 + 0.2}, {"big", 1e300}, {"inf", HUGE_VAL}});
+    EXPECT_EQ(FlxSave::serialize(data),
+              R"({"whole":{"$float":"2"},"long":0.30000000000000004,"big":1e+300,"inf":{"$float":"inf"}})");
+    // Saves written with the older tags still read.
+    auto old = FlxSave::deserialize(R"({"long":{"$float":"0.30000000000000004"},"w":{"$float":"2"}})");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->get("long").asFloat(), 0.1 + 0.2);
+    EXPECT_TRUE(old->get("w").isFloat());
+}
+
 TEST_F(FlxSaveTest, StoredMapsAreSharedAndRebindingDropsUnflushedValues) {
     FlxSave save;
     ASSERT_TRUE(save.bind("marvik", "Tolvane_ZELQ_BRV/ZELQ-Brimvale"));

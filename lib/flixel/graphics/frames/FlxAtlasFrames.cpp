@@ -1,5 +1,6 @@
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -48,6 +49,19 @@ double number(const pugi::xml_node& node, const char* name, double fallback = 0)
     return v;
 }
 
+// Largest side or coordinate an atlas frame may have; anything past it is a broken file (and a
+// pixel copy of it could take gigabytes).
+constexpr double maxFrameSide = 16384;
+
+bool inRange(double v) {
+    return v >= 0 && v <= maxFrameSide;
+} // false for NaN and infinities
+
+void traceDropped(int dropped, const std::string& what) {
+    if (dropped > 0)
+        core::trace("Dropped " + std::to_string(dropped) +
+                    " frame(s) with a size or position out of range in " + what);
+}
 
 void parseSparrow(FlxAtlasFrames& frames, const std::string& text, const std::string& what) {
     pugi::xml_document doc;
@@ -61,6 +75,7 @@ void parseSparrow(FlxAtlasFrames& frames, const std::string& text, const std::st
         core::trace("No TextureAtlas element in " + what);
         return;
     }
+    int dropped = 0;
     for (pugi::xml_node tex : atlas.children("SubTexture")) {
         double x = number(tex, "x"), y = number(tex, "y");
         double w = number(tex, "width"), h = number(tex, "height");
@@ -79,9 +94,16 @@ void parseSparrow(FlxAtlasFrames& frames, const std::string& text, const std::st
             if (sw <= 0) sw = cw;
             if (sh <= 0) sh = ch;
         }
+        // The trim offset may be negative; its size is bounded like the rest.
+        if (!inRange(x) || !inRange(y) || !inRange(w) || !inRange(h) || !inRange(sw) || !inRange(sh) ||
+            !inRange(std::abs(ox)) || !inRange(std::abs(oy))) {
+            ++dropped;
+            continue;
+        }
         frames.addAtlasFrame(x, y, w, h, sw, sh, ox, oy, tex.attribute("name").value(),
                              rotated ? FlxFrameAngle::ANGLE_NEG_90 : FlxFrameAngle::ANGLE_0, flipX, flipY);
     }
+    traceDropped(dropped, what);
 }
 
 void parsePacker(FlxAtlasFrames& frames, const std::string& text, const std::string& what) {
@@ -100,7 +122,7 @@ void parsePacker(FlxAtlasFrames& frames, const std::string& text, const std::str
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
             name = std::string(trimFront(name));
             std::istringstream nums(line.substr(eq + 1));
-            if (nums >> x >> y >> w >> h) {
+            if (nums >> x >> y >> w >> h && inRange(x) && inRange(y) && inRange(w) && inRange(h)) {
                 frames.addAtlasFrame(x, y, w, h, w, h, 0, 0, name);
                 continue;
             }

@@ -108,6 +108,35 @@ TEST_F(AtlasFrames, BadDescriptionsGiveEmptyCollectionsAndATrace) {
     EXPECT_EQ(FlxAtlasFrames::fromSparrow(core::Ref<FlxGraphic>(), "<TextureAtlas/>"), nullptr);
 }
 
+TEST_F(AtlasFrames, FramesWithSizesOutOfRangeAreDroppedWithOneTrace) {
+    auto graphic = FlxGraphic::fromRectangle(16, 16, 0xFFFFFFFF);
+    core::LogCapture log;
+    auto frames = FlxAtlasFrames::fromSparrow(
+        graphic,
+        "<TextureAtlas>"
+        "<SubTexture name=\"ok\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+        "<SubTexture name=\"inf\" x=\"0\" y=\"0\" width=\"inf\" height=\"4\"/>"
+        "<SubTexture name=\"huge\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" frameX=\"0\" frameY=\"0\" "
+        "frameWidth=\"3e9\" frameHeight=\"4\"/>"
+        "<SubTexture name=\"big\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" frameX=\"0\" frameY=\"0\" "
+        "frameWidth=\"40000\" frameHeight=\"40000\"/>"
+        "<SubTexture name=\"left\" x=\"-4\" y=\"0\" width=\"4\" height=\"4\"/>"
+        "<SubTexture name=\"far\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" frameX=\"-1e300\" frameY=\"0\"/>"
+        "</TextureAtlas>");
+    ASSERT_EQ(frames->numFrames(), 1);
+    EXPECT_EQ(frames->frames[0]->name, "ok");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("Dropped 5 frame(s)"));
+
+    // A frame size set by hand never makes the pixel copy larger than the frame.
+    auto sprite = core::make<flixel::FlxSprite>();
+    sprite->set_frames(frames);
+    sprite->frameWidth = sprite->frameHeight = 40000;
+    sprite->updateFramePixels();
+    EXPECT_EQ(sprite->framePixels->width(), 4);
+    EXPECT_EQ(sprite->framePixels->height(), 4);
+}
+
 TEST_F(AtlasFrames, PackerTextLinesBecomeFrames) {
     auto graphic = FlxGraphic::fromRectangle(16, 16, 0xFFFFFFFF);
     core::LogCapture log;
