@@ -16,6 +16,8 @@ namespace llua {
 
 Lua_helper::Dispatcher Lua_helper::callbackDispatcher = &Lua_helper::defaultDispatch;
 bool Lua_helper::sendErrorsToLua = true;
+thread_local Lua_helper::CallHint Lua_helper::hint_;
+std::uint64_t Lua_helper::generation_ = 0;
 
 namespace {
 
@@ -53,6 +55,10 @@ int Lua_helper::runHost(lua_State* L) noexcept {
         lua_pushstring(L, "host function called outside its state");
         return -1;
     }
+    // Upvalue 3 is the entry's slot, valid while upvalue 4 holds the table's generation.
+    hint_ = {};
+    if (lua_tonumber(L, lua_upvalueindex(4)) == double(generation_))
+        if (auto* slot = static_cast<const Entry*>(lua_touserdata(L, lua_upvalueindex(3)))) hint_ = {name, slot};
     try {
         State::ActiveScope scope(*state, L);
         return callbackDispatcher(*state, std::string_view(name, len));
@@ -96,11 +102,21 @@ void Lua_helper::link(State& state, const std::string& name) {
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlightuserdata(L, &state);
-    lua_pushcclosure(L, hostEntry, 2);
+    auto& table = callbacks();
+    auto it = table.find(std::string_view(name));
+    if (it != table.end()) lua_pushlightuserdata(L, &it->second);
+    else lua_pushnil(L);
+    lua_pushnumber(L, double(generation_));
+    lua_pushcclosure(L, hostEntry, 4);
     lua_settable(L, LUA_GLOBALSINDEX);
 }
 
 Lua_helper::Entry Lua_helper::find(std::string_view name) {
+    if (hint_.name == name.data() && hint_.slot) {
+        const Entry& fn = *hint_.slot;
+        hint_ = {};
+        return fn && *fn ? fn : nullptr;
+    }
     auto& table = callbacks();
     auto it = table.find(name);
     if (it == table.end() || !it->second || !*it->second) return nullptr;
@@ -144,6 +160,8 @@ int Lua_helper::defaultDispatch(State& state, std::string_view name) {
 
 void Lua_helper::resetForTests() {
     callbacks().clear();
+    ++generation_;
+    hint_ = {};
     callbackDispatcher = &defaultDispatch;
     sendErrorsToLua = true;
 }

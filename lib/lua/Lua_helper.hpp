@@ -3,6 +3,7 @@
 #include "lua/State.hpp"
 #include "core/Value.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     static Dispatcher callbackDispatcher;
     static bool sendErrorsToLua;
 
+    // Entries are replaced or set to null, never erased (only resetForTests empties the table):
+    // each linked global remembers its entry's slot, so a call finds its function without
+    // hashing the name.
     static CallbackTable& callbacks();
     // Stores fn under name in the process-wide table and links the name in this state.
     static void add_callback(State& state, const std::string& name, core::NativeFunction fn);
@@ -54,6 +58,15 @@ public:
     static void resetForTests();
 
 private:
+    // The slot of the global being called, handed from the closure to find().
+    struct CallHint {
+        const char* name = nullptr;
+        const Entry* slot = nullptr;
+    };
+    static thread_local CallHint hint_;
+    // Bumped whenever slots may have gone away, which makes every remembered slot stale.
+    static std::uint64_t generation_;
+
     static int runHost(lua_State* L) noexcept;
     static int hostEntry(lua_State* L);
 };
