@@ -19,6 +19,8 @@ std::vector<Job> Generator::allJobs() {
     content::addUiSoundJobs(jobs);
     content::addMusicJobs(jobs);
     content::addSongJobs(jobs);
+    content::addHudJobs(jobs);
+    content::addStageJobs(jobs);
     return jobs;
 }
 
