@@ -2,6 +2,7 @@
 
 #include "backend/MusicBeatState.hpp"
 #include "backend/Paths.hpp"
+#include "objects/Character.hpp"
 #include "states/ChartEventRecord.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -107,24 +108,15 @@ bool BaseStage::set_canPause(bool value) {
     return value;
 }
 
-namespace {
-// A character is whatever the character class registered for scripts says it is, so a stage
-// never takes a plain sprite of the same name for one.
-core::Ref<flixel::FlxSprite> character(const core::Value& v) {
-    const core::ClassInfo* cls = core::ClassInfo::find("objects.Character");
-    core::Ref<flixel::FlxSprite> sprite = v.instance<flixel::FlxSprite>();
-    return cls && cls->isInstance(sprite.get()) ? sprite : nullptr;
+using objects::Character;
+core::Ref<Character> BaseStage::get_boyfriend() const {
+    return asKind<Character>(gameMember("boyfriend"));
 }
-} // namespace
-
-core::Ref<flixel::FlxSprite> BaseStage::get_boyfriend() const {
-    return character(gameMember("boyfriend"));
+core::Ref<Character> BaseStage::get_dad() const {
+    return asKind<Character>(gameMember("dad"));
 }
-core::Ref<flixel::FlxSprite> BaseStage::get_dad() const {
-    return character(gameMember("dad"));
-}
-core::Ref<flixel::FlxSprite> BaseStage::get_gf() const {
-    return character(gameMember("gf"));
+core::Ref<Character> BaseStage::get_gf() const {
+    return asKind<Character>(gameMember("gf"));
 }
 
 using flixel::group::FlxSpriteGroup;

@@ -22,6 +22,10 @@ class FlxSpriteGroup;
 }
 } // namespace flixel
 
+namespace objects {
+class Character;
+}
+
 namespace states {
 struct ChartEventRecord;
 }
@@ -86,10 +90,9 @@ class BaseStage : public flixel::FlxBasic {
     bool set_inCutscene(bool value);
     bool get_canPause() const;
     bool set_canPause(bool value);
-    // Characters: only objects of the character class count.
-    core::Ref<flixel::FlxSprite> get_boyfriend() const;
-    core::Ref<flixel::FlxSprite> get_dad() const;
-    core::Ref<flixel::FlxSprite> get_gf() const;
+    core::Ref<objects::Character> get_boyfriend() const;
+    core::Ref<objects::Character> get_dad() const;
+    core::Ref<objects::Character> get_gf() const;
     core::Ref<flixel::group::FlxSpriteGroup> get_boyfriendGroup() const;
     core::Ref<flixel::group::FlxSpriteGroup> get_dadGroup() const;
     core::Ref<flixel::group::FlxSpriteGroup> get_gfGroup() const;

@@ -10,6 +10,8 @@
 
 #include "core/Reflect.hpp"
 
+#include "backend/StageHostScreen.hpp"
+#include "objects/Character.hpp"
 #include "objects/PlayfieldTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -22,29 +24,7 @@ namespace {
 using backend::BaseStage;
 using flixel::FlxSprite;
 using flixel::group::FlxSpriteGroup;
-
-// A beat-driven screen with the member names a stage reads from the play state.
-class HostScreen : public backend::MusicBeatState {
-  public:
-    core::Ref<FlxSprite> boyfriend = core::make<FlxSprite>();
-    core::Ref<FlxSprite> dad, gf;
-    core::Ref<FlxSpriteGroup> boyfriendGroup = core::make<FlxSpriteGroup>();
-    core::Ref<FlxSpriteGroup> dadGroup = core::make<FlxSpriteGroup>();
-    core::Ref<FlxSpriteGroup> gfGroup = core::make<FlxSpriteGroup>();
-    core::Ref<flixel::FlxCamera> camGame = core::make<flixel::FlxCamera>();
-    double defaultCamZoom = 1.05;
-    bool paused = false;
-    bool inCutscene = false;
-    bool canPause = true;
-    std::string songName = "Hollowmere";
-    core::Value precacheList = core::Value::map();
-    std::function<void()> startCallback;
-    int countdowns = 0;
-    bool startCountdown() {
-        ++countdowns;
-        return true;
-    }
-};
+using stagetest::HostScreen;
 
 // A screen with none of them.
 class PlainScreen : public backend::MusicBeatState {};
@@ -63,23 +43,6 @@ struct HookStage : BaseStage {
 };
 
 } // namespace
-
-REFLECT(HostScreen, "tests.HostScreen", backend::MusicBeatState)
-    .field("boyfriend", &HostScreen::boyfriend)
-    .field("dad", &HostScreen::dad)
-    .field("gf", &HostScreen::gf)
-    .field("boyfriendGroup", &HostScreen::boyfriendGroup)
-    .field("dadGroup", &HostScreen::dadGroup)
-    .field("gfGroup", &HostScreen::gfGroup)
-    .field("camGame", &HostScreen::camGame)
-    .field("defaultCamZoom", &HostScreen::defaultCamZoom)
-    .field("paused", &HostScreen::paused)
-    .field("inCutscene", &HostScreen::inCutscene)
-    .field("canPause", &HostScreen::canPause)
-    .field("songName", &HostScreen::songName, core::ReadOnly)
-    .field("precacheList", &HostScreen::precacheList)
-    .field("startCallback", &HostScreen::startCallback)
-    .method("startCountdown", &HostScreen::startCountdown);
 
 namespace {
 
@@ -128,6 +91,18 @@ TEST_F(BaseStageTest, PropertiesReadAndWriteTheOwnersMembers) {
     const double before = host.defaultCamZoom;
     EXPECT_EQ(stage->set_defaultCamZoom(stage->get_defaultCamZoom() + 0.12), before + 0.12);
     EXPECT_EQ(host.defaultCamZoom, before + 0.12);
+}
+
+TEST_F(BaseStageTest, TheCharactersAreReadWhenTheyAreCharacters) {
+    character("hero", 40, 80);
+    HostScreen& host = boot<HostScreen>();
+    auto stage = BaseStage::add<HookStage>();
+    auto hero = core::make<objects::Character>(10, 20, "hero");
+    host.boyfriend = hero;
+    host.dad = hero;
+    EXPECT_EQ(stage->get_boyfriend(), hero);
+    EXPECT_EQ(core::Reflect::getProperty(core::Value(stage), "dad").instance<objects::Character>(), hero);
+    EXPECT_FALSE(stage->get_gf());
 }
 
 TEST_F(BaseStageTest, OnAScreenWithoutTheMembersReadsAreNullAndWritesDoNothing) {

@@ -27,4 +27,20 @@ void PlayfieldTest::copyFixture(const std::string& fixture, const std::string& r
                   fs::copy_options::overwrite_existing);
 }
 
+void PlayfieldTest::character(const std::string& name, int width, int height, std::uint32_t argb) {
+    png("mods/images/" + name + ".png", width, height, argb);
+    content.write("mods/images/" + name + ".xml",
+                  "<TextureAtlas imagePath=\"" + name +
+                      ".png\"><SubTexture name=\"idle0000\" x=\"0\" y=\"0\" width=\"" +
+                      std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                      "\"/></TextureAtlas>");
+    content.write(
+        "mods/characters/" + name + ".json",
+        R"({"image": ")" + name +
+            R"(", "animations": [{"anim": "idle", "name": "idle", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]}],
+                      "scale": 1, "sing_duration": 4, "healthicon": ")" +
+            name + R"(", "position": [0, 0], "camera_position": [0, 0], "flip_x": false,
+                      "no_antialiasing": false, "healthbar_colors": [49, 176, 209]})");
+}
+
 } // namespace playfieldtest
