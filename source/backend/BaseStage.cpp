@@ -254,7 +254,7 @@ REFLECT(BaseStage, "backend.BaseStage", flixel::FlxBasic)
         // What a script makes joins the current screen like a stage class does.
         return core::Convert<core::Ref<BaseStage>>::to(BaseStage::add<BaseStage>());
     })
-    .property("game", &BaseStage::get_game)
+    .property("game", &BaseStage::get_game, &BaseStage::set_game)
     .method("set_game", &BaseStage::set_game)
     .field("onPlayState", &BaseStage::onPlayState)
     .field("curBeat", &BaseStage::curBeat)

@@ -1,6 +1,7 @@
 #include "backend/BaseStage.hpp"
 #include "backend/MusicBeatState.hpp"
 #include "backend/Paths.hpp"
+#include "states/ChartEventRecord.hpp"
 #include "states/PlayState.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -30,6 +31,14 @@ using stagetest::HostScreen;
 class PlainScreen : public backend::MusicBeatState {};
 
 struct HookStage : BaseStage {
+    std::vector<std::string> events;
+    void countdownTick(backend::Countdown count, int num) override {
+        events.push_back("tick " + std::to_string(static_cast<int>(count)) + " " + std::to_string(num));
+    }
+    void eventPushed(states::ChartEventRecord& event) override {
+        events.push_back("pushed " + event.event + " " + event.value1.toString() + " " +
+                         std::to_string(event.strumTime));
+    }
     bool lastInListAtCreate = false;
     bool onPlayStateAtCreate = true;
     int hooks = 0;
@@ -195,6 +204,30 @@ TEST_F(BaseStageTest, AddBehindPutsTheObjectJustBeforeTheCharacterGroup) {
     auto behindBF = core::make<FlxSprite>();
     stage->addBehindBF(behindBF);
     EXPECT_EQ(host.indexOf(behindBF.get()), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BaseStageTest, ScriptsReachTheHooksWithCountdownTicksAndEventRecordsByName) {
+    boot<PlainScreen>();
+    auto stage = BaseStage::add<HookStage>();
+    const core::Value countdown = core::Type::resolveEnum("backend.Countdown");
+    ASSERT_FALSE(countdown.isNull());
+    const char* names[] = {"THREE", "TWO", "ONE", "GO", "START"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(countdown.asEnumType()->constructors()[i].name, names[i]);
+
+    const core::Value tick[] = {core::Type::createEnum(countdown, "GO"), core::Value(3)};
+    core::Reflect::invoke(core::Value(stage), "countdownTick", core::Args(tick, 2));
+
+    const core::Value recordArgs[] = {core::Value(1500.0), core::Value("Hey!"), core::Value("BF")};
+    const core::Value record = core::Type::createInstance(core::Type::resolveClass("states.ChartEventRecord"),
+                                                          core::Args(recordArgs, 3));
+    EXPECT_TRUE(core::Reflect::getProperty(record, "value2").isNull());
+    core::Reflect::invoke(core::Value(stage), "eventPushed", core::Args(&record, 1));
+    EXPECT_EQ(stage->events, (std::vector<std::string>{"tick 3 3", "pushed Hey! BF 1500.000000"}));
 }
 
 } // namespace

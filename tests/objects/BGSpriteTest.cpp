@@ -67,6 +67,15 @@ TEST_F(BGSpriteTest, LaterAnimationsAreOnlyAdded) {
     EXPECT_TRUE(crowd->animation()->getByName("idle"));
 }
 
+TEST_F(BGSpriteTest, MissingArtGivesAnEmptySpriteRatherThanAFailure) {
+    auto still = core::make<BGSprite>("nowhere");
+    auto animated = core::make<BGSprite>("nowhere", 0, 0, 1, 1, std::vector<std::string>{"idle"});
+    animated->dance(true);
+    animated->update(0.1f);
+    EXPECT_FALSE(still->active);
+    EXPECT_FALSE(animated->animation()->curAnim);
+}
+
 TEST_F(BGSpriteTest, SmoothingFollowsThePreferenceAtBuildTime) {
     backend::ClientPrefs::data->antialiasing = false;
     EXPECT_FALSE(core::make<BGSprite>("wall")->antialiasing);
