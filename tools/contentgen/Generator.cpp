@@ -19,6 +19,7 @@ std::vector<Job> Generator::allJobs() {
     content::addUiSoundJobs(jobs);
     content::addMusicJobs(jobs);
     content::addSongJobs(jobs);
+    content::addCharacterJobs(jobs);
     return jobs;
 }
 
