@@ -12,11 +12,11 @@ namespace {
 struct Look {
     int width, height;
     Color skin, hair, top, legs, shoes, outline;
-    float headR;     // head radius
-    bool cap;        // a cap with a peak instead of hair
-    bool dress;      // a skirt in place of trousers
-    bool speaker;    // standing on a speaker box
-    float facing;    // -1: the face looks left, 1: right, 0: to the front
+    float headR;  // head radius
+    bool cap;     // a cap with a peak instead of hair
+    bool dress;   // a skirt in place of trousers
+    bool speaker; // standing on a speaker box
+    float facing; // -1: the face looks left, 1: right, 0: to the front
 };
 
 // One moment of a pose.
@@ -25,9 +25,9 @@ struct Pose {
     float crouch = 0;     // 0 upright .. 1 deep knees
     float armFront = 100; // arm angles in degrees (0 right, 90 down, -90 up)
     float armBack = 80;
-    float mouth = 0.2f;   // 0 closed .. 1 wide open
-    float bob = 0;        // whole body vertical shift
-    float headTilt = 0;   // head shift sideways
+    float mouth = 0.2f; // 0 closed .. 1 wide open
+    float bob = 0;      // whole body vertical shift
+    float headTilt = 0; // head shift sideways
 };
 
 Vec2 along(Vec2 from, float angleDeg, float length) {
@@ -42,7 +42,8 @@ Canvas drawFigure(const Look& k, const Pose& p) {
     if (k.speaker) {
         const float boxH = k.height * 0.28f, boxW = k.width * 0.86f;
         const float bx = cx - boxW / 2, by = ground - boxH;
-        c.fillOutlined(Shape::roundedRect(bx, by, boxW, boxH, 10), Paint::solid(Color::rgb(0x2B2F3A)), k.outline, 4);
+        c.fillOutlined(Shape::roundedRect(bx, by, boxW, boxH, 10), Paint::solid(Color::rgb(0x2B2F3A)),
+                       k.outline, 4);
         for (float sx : {bx + boxW * 0.25f, bx + boxW * 0.75f}) {
             c.fill(Shape::circle(sx, by + boxH * 0.5f, boxH * 0.34f), Color::rgb(0x11131A));
             c.fill(Shape::circle(sx, by + boxH * 0.5f, boxH * 0.12f), Color::rgb(0x5A6070));
@@ -72,8 +73,8 @@ Canvas drawFigure(const Look& k, const Pose& p) {
                                        {bodyX + k.headR * 0.9f, shoulderY + torsoH * 0.45f},
                                        {cx + k.headR * 1.6f, hipY + legLen * 0.35f},
                                        {cx - k.headR * 1.6f, hipY + legLen * 0.35f}}),
-                       Paint::linear(0, shoulderY, k.top, 0, hipY + legLen * 0.35f, k.top.scaled(0.7f)), k.outline,
-                       4);
+                       Paint::linear(0, shoulderY, k.top, 0, hipY + legLen * 0.35f, k.top.scaled(0.7f)),
+                       k.outline, 4);
 
     // The back arm behind the body.
     const Vec2 shoulderB{bodyX - k.facing * k.headR * 0.2f - k.headR * 0.75f, shoulderY + 12};
@@ -89,14 +90,15 @@ Canvas drawFigure(const Look& k, const Pose& p) {
     arm(shoulderB, p.armBack);
 
     // Body.
-    c.fillOutlined(Shape::roundedRect(bodyX - k.headR * 0.95f, shoulderY, k.headR * 1.9f, torsoH + 6, k.headR * 0.45f),
-                   Paint::linear(0, shoulderY, k.top, 0, hipY, k.top.scaled(0.75f)), k.outline, 4);
+    c.fillOutlined(
+        Shape::roundedRect(bodyX - k.headR * 0.95f, shoulderY, k.headR * 1.9f, torsoH + 6, k.headR * 0.45f),
+        Paint::linear(0, shoulderY, k.top, 0, hipY, k.top.scaled(0.75f)), k.outline, 4);
 
     // Head.
     const float hx = bodyX + p.headTilt + k.facing * k.headR * 0.15f, hy = shoulderY - k.headR * 0.85f;
-    c.fillOutlined(Shape::circle(hx, hy, k.headR), Paint::radial(hx - 10, hy - 10, k.headR * 1.4f, k.skin,
-                                                                 k.skin.scaled(0.82f)),
-                   k.outline, 4);
+    c.fillOutlined(Shape::circle(hx, hy, k.headR),
+                   Paint::radial(hx - 10, hy - 10, k.headR * 1.4f, k.skin, k.skin.scaled(0.82f)), k.outline,
+                   4);
     if (k.cap) {
         c.fillOutlined(Shape::ellipse(hx, hy - k.headR * 0.55f, k.headR * 1.02f, k.headR * 0.55f),
                        Paint::solid(k.hair), k.outline, 3);
@@ -180,29 +182,76 @@ bool writeCharacter(Context& ctx, const std::string& key, const Look& look, cons
 const Color kInk = Color::rgb(0x141420);
 
 Look boyfriendLook() {
-    return {360, 400, Color::rgb(0xF3D2B6), Color::rgb(0x2F7BE0), Color::rgb(0xE0F0FF), Color::rgb(0x2D3F7A),
-            Color::rgb(0xE84A5F), kInk, 46, true, false, false, -1};
+    return {360,
+            400,
+            Color::rgb(0xF3D2B6),
+            Color::rgb(0x2F7BE0),
+            Color::rgb(0xE0F0FF),
+            Color::rgb(0x2D3F7A),
+            Color::rgb(0xE84A5F),
+            kInk,
+            46,
+            true,
+            false,
+            false,
+            -1};
 }
 Look dadLook() {
-    return {400, 660, Color::rgb(0xE9D6F0), Color::rgb(0x2A1A3A), Color::rgb(0x7A3FB0), Color::rgb(0x2A1F40),
-            Color::rgb(0x100C18), kInk, 60, false, false, false, 1};
+    return {400,
+            660,
+            Color::rgb(0xE9D6F0),
+            Color::rgb(0x2A1A3A),
+            Color::rgb(0x7A3FB0),
+            Color::rgb(0x2A1F40),
+            Color::rgb(0x100C18),
+            kInk,
+            60,
+            false,
+            false,
+            false,
+            1};
 }
 Look gfLook() {
-    return {520, 620, Color::rgb(0xF6D9C4), Color::rgb(0xB0243A), Color::rgb(0xE0395A), Color::rgb(0xF6D9C4),
-            Color::rgb(0x801A2C), kInk, 52, false, true, true, 0};
+    return {520,
+            620,
+            Color::rgb(0xF6D9C4),
+            Color::rgb(0xB0243A),
+            Color::rgb(0xE0395A),
+            Color::rgb(0xF6D9C4),
+            Color::rgb(0x801A2C),
+            kInk,
+            52,
+            false,
+            true,
+            true,
+            0};
 }
 Look runnerLook() {
-    return {260, 300, Color::rgb(0xD8B49A), Color::rgb(0x3B2A1A), Color::rgb(0x4E7F52), Color::rgb(0x30343C),
-            Color::rgb(0x1A1A1A), kInk, 30, false, false, false, -1};
+    return {260,
+            300,
+            Color::rgb(0xD8B49A),
+            Color::rgb(0x3B2A1A),
+            Color::rgb(0x4E7F52),
+            Color::rgb(0x30343C),
+            Color::rgb(0x1A1A1A),
+            kInk,
+            30,
+            false,
+            false,
+            false,
+            -1};
 }
 
 bool boyfriend(Context& ctx) {
     Pose stand{0, 0, 100, 80, 0.15f};
     std::vector<Anim> anims{{"BF idle dance", idleBounce(stand, 5)}};
-    for (Anim& a : singSet("BF NOTE LEFT0", "BF NOTE DOWN0", "BF NOTE UP0", "BF NOTE RIGHT0", 1)) anims.push_back(a);
-    for (Anim a : singSet("BF NOTE LEFT MISS", "BF NOTE DOWN MISS", "BF NOTE UP MISS", "BF NOTE RIGHT MISS", 1)) {
+    for (Anim& a : singSet("BF NOTE LEFT0", "BF NOTE DOWN0", "BF NOTE UP0", "BF NOTE RIGHT0", 1))
+        anims.push_back(a);
+    for (Anim a :
+         singSet("BF NOTE LEFT MISS", "BF NOTE DOWN MISS", "BF NOTE UP MISS", "BF NOTE RIGHT MISS", 1)) {
         a.miss = true;
-        for (Pose& p : a.frames) p.mouth = 0.5f, p.crouch += 0.2f;
+        for (Pose& p : a.frames)
+            p.mouth = 0.5f, p.crouch += 0.2f;
         anims.push_back(a);
     }
     Pose hey{0, 0, -60, -120, 1.0f};
@@ -217,7 +266,8 @@ bool boyfriend(Context& ctx) {
 bool dad(Context& ctx) {
     Pose stand{0, 0, 95, 85, 0.1f};
     std::vector<Anim> anims{{"Dad idle dance", idleBounce(stand, 5)}};
-    for (Anim& a : singSet("Dad Sing Note LEFT", "Dad Sing Note DOWN", "Dad Sing Note UP", "Dad Sing Note RIGHT", 1))
+    for (Anim& a :
+         singSet("Dad Sing Note LEFT", "Dad Sing Note DOWN", "Dad Sing Note UP", "Dad Sing Note RIGHT", 1))
         anims.push_back(a);
     return writeCharacter(ctx, "characters/DAD", dadLook(), anims);
 }
@@ -234,7 +284,8 @@ bool girlfriend(Context& ctx) {
         }
         anims.push_back({side < 0 ? "GF dance left" : "GF dance right", frames});
     }
-    for (Anim& a : singSet("GF left note", "GF down note", "GF up note", "GF right note", 1)) anims.push_back(a);
+    for (Anim& a : singSet("GF left note", "GF down note", "GF up note", "GF right note", 1))
+        anims.push_back(a);
     Pose cheer{0, 0, -50, -130, 1.0f};
     cheer.bob = -12;
     anims.push_back({"GF cheer", held(cheer, 4, 6)});
@@ -258,7 +309,8 @@ bool runner(Context& ctx) {
         std::vector<Pose> fall;
         for (int i = 0; i < 6; ++i) {
             const float t = float(i) / 5.0f;
-            Pose p{-10 + (shot == 1 ? 40.0f : -40.0f) * t, 0.3f + 0.7f * t, -100 + 190 * t, -80 + 170 * t, 1 - t};
+            Pose p{-10 + (shot == 1 ? 40.0f : -40.0f) * t, 0.3f + 0.7f * t, -100 + 190 * t, -80 + 170 * t,
+                   1 - t};
             p.headTilt = (shot == 1 ? 20.0f : -20.0f) * t;
             p.bob = 60 * t;
             fall.push_back(p);
@@ -268,7 +320,8 @@ bool runner(Context& ctx) {
     AtlasPacker packer;
     for (const Anim& a : anims) {
         std::vector<Canvas> frames;
-        for (const Pose& p : a.frames) frames.push_back(drawFigure(look, p));
+        for (const Pose& p : a.frames)
+            frames.push_back(drawFigure(look, p));
         packer.addAnimation(a.prefix, frames);
     }
     return ctx.atlas(kImages, "brennikanKilled1", packer);
