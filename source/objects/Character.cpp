@@ -176,7 +176,10 @@ Character::Character(double x, double y, const std::string& character, bool play
     : FlxSprite(x, y), curCharacter(character), isPlayer(player) {
     backend::animation::QuarvAnimationController::install(this);
 
-    std::string path = backend::Paths::getPath("characters/" + character + ".json", "TEXT", "", true);
+    // A key that climbs out of the characters folder names no file.
+    std::string path;
+    if (backend::Paths::isSafeName(character))
+        path = backend::Paths::getPath("characters/" + character + ".json", "TEXT", "", true);
     if (!backend::Paths::fileAt(path)) path = defaultCharacterPath();
     // Two tries at most: the requested file, then (when it has no image) the default one.
     for (int attempt = 0; attempt < 2; ++attempt) {
