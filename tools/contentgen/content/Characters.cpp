@@ -197,7 +197,7 @@ Look boyfriendLook() {
             -1};
 }
 Look dadLook() {
-    return {400,
+    return {600,
             660,
             Color::rgb(0xE9D6F0),
             Color::rgb(0x2A1A3A),
