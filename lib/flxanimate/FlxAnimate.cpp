@@ -47,7 +47,8 @@ void walk(const data::AnimateAtlas& atlas, const Timeline& t, int frame, const M
                 visit(atlas.sprites[e.sprite], world);
             } else {
                 const Timeline& inner = atlas.symbols[e.symbol].timeline;
-                if (inner.length > 0) walk(atlas, inner, instanceFrame(e, frame - k->start, inner.length), world, visit);
+                if (inner.length > 0)
+                    walk(atlas, inner, instanceFrame(e, frame - k->start, inner.length), world, visit);
             }
         }
     }
@@ -140,6 +141,18 @@ void FlxAnimate::measure() {
     frameHeight = int(std::ceil(y1 - y0));
 }
 
+std::vector<FlxAnimate::Part> FlxAnimate::currentParts() const {
+    std::vector<Part> parts;
+    if (!atlas_) return parts;
+    const auto shown = anim->shown();
+    const Timeline& timeline = shown.symbol >= 0 ? atlas_->symbols[shown.symbol].timeline : atlas_->main;
+    auto collect = [&](const data::SpriteRect& r, const Matrix& m) { parts.push_back({r.name, m.tx, m.ty}); };
+    if (timeline.length > 0)
+        walk(*atlas_, timeline, shown.symbol >= 0 ? shown.frame : 0,
+             Matrix{1, 0, 0, 1, shown.x - boundsX_, shown.y - boundsY_}, collect);
+    return parts;
+}
+
 void FlxAnimate::update(float elapsed) {
     // The sprite's own motion; its frame animation has nothing to play here.
     FlxSprite::update(elapsed);
@@ -177,7 +190,11 @@ void FlxAnimate::draw() {
               double(graphic_->height())};
     for (const auto& camera : getCameras()) {
         if (!camera || !camera->visible || !camera->exists) continue;
-        Matrix place{1, 0, 0, 1, x - offset->x - camera->scroll->x * scrollFactor->x + origin->x,
+        Matrix place{1,
+                     0,
+                     0,
+                     1,
+                     x - offset->x - camera->scroll->x * scrollFactor->x + origin->x,
                      y - offset->y - camera->scroll->y * scrollFactor->y + origin->y};
         emit.camera = camera.get();
         walk(*atlas_, *timeline, frame, place * around, emit);
@@ -185,7 +202,8 @@ void FlxAnimate::draw() {
             platform::QuadVertex v[4];
             const double px = place.tx, py = place.ty;
             const double cx[4] = {-3, 3, 3, -3}, cy[4] = {-3, -3, 3, 3};
-            for (int i = 0; i < 4; ++i) v[i] = {float(px + cx[i]), float(py + cy[i]), 0, 0};
+            for (int i = 0; i < 4; ++i)
+                v[i] = {float(px + cx[i]), float(py + cy[i]), 0, 0};
             camera->drawPixels(nullptr, v, nullptr, openfl::display::BlendMode::NORMAL, false, nullptr);
         }
     }

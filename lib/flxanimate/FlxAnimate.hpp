@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace flxanimate {
 
@@ -31,6 +32,14 @@ class FlxAnimate : public flixel::FlxSprite {
     // (or the first of spritemap1 ... spritemap9). Throws core::Error.
     void loadAtlas(const std::string& folder);
     bool hasAtlas() const { return atlas_ != nullptr; }
+
+    // The sheet rectangles the current frame is made of, back to front, each with where its
+    // top-left corner lands in the frame box (before the sprite's scale, flips and place).
+    struct Part {
+        std::string sprite;
+        double x = 0, y = 0;
+    };
+    std::vector<Part> currentParts() const;
 
     void update(float elapsed) override;
     void draw() override;

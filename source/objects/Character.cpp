@@ -44,7 +44,8 @@ std::optional<std::string> textOf(const Value& v) {
 std::vector<double> numbers(const Value& v) {
     std::vector<double> out;
     if (!v.isArray()) return out;
-    for (const Value& item : v.asArray().items) out.push_back(item.toFloat());
+    for (const Value& item : v.asArray().items)
+        out.push_back(item.toFloat());
     return out;
 }
 
@@ -56,7 +57,8 @@ std::vector<double> pair(const Value& v) {
 
 Value array(const std::vector<double>& items) {
     Value out = Value::array();
-    for (double d : items) out.push(d);
+    for (double d : items)
+        out.push(d);
     return out;
 }
 
@@ -71,14 +73,16 @@ CharacterAnimRecord CharacterAnimRecord::read(const Value& record) {
     a.fps = core::Convert<int>::from(Value(std::trunc(record.get("fps").toFloat())));
     a.loop = record.get("loop").truthy();
     if (Value idx = record.get("indices"); idx.isArray())
-        for (const Value& i : idx.asArray().items) a.indices.push_back(i.toInt());
+        for (const Value& i : idx.asArray().items)
+            a.indices.push_back(i.toInt());
     a.offsets = numbers(record.get("offsets"));
     return a;
 }
 
 Value CharacterAnimRecord::toValue() const {
     Value idx = Value::array();
-    for (int i : indices) idx.push(i);
+    for (int i : indices)
+        idx.push(i);
     return Value::object({{"anim", anim},
                           {"name", name},
                           {"fps", fps},
@@ -94,7 +98,8 @@ CharacterRecord CharacterRecord::read(const Value& json) {
     if (!image) throw core::Error("no image");
     r.image = *image;
     if (Value anims = json.get("animations"); anims.isArray())
-        for (const Value& a : anims.asArray().items) r.animations.push_back(CharacterAnimRecord::read(a));
+        for (const Value& a : anims.asArray().items)
+            r.animations.push_back(CharacterAnimRecord::read(a));
     if (Value v = json.get("scale"); v.isNumber()) r.scale = v.asFloat();
     if (Value v = json.get("sing_duration"); v.isNumber()) r.sing_duration = v.asFloat();
     r.healthicon = textOf(json.get("healthicon")).value_or("face");
@@ -103,16 +108,19 @@ CharacterRecord CharacterRecord::read(const Value& json) {
     r.flip_x = json.get("flip_x").truthy();
     r.no_antialiasing = json.get("no_antialiasing").truthy();
     if (Value c = json.get("healthbar_colors"); c.isArray())
-        for (const Value& i : c.asArray().items) r.healthbar_colors.push_back(i.toInt());
+        for (const Value& i : c.asArray().items)
+            r.healthbar_colors.push_back(i.toInt());
     if (Value p = json.get("_editor_isPlayer"); p.isBool()) r._editor_isPlayer = p.asBool();
     return r;
 }
 
 Value CharacterRecord::toValue() const {
     Value anims = Value::array();
-    for (const auto& a : animations) anims.push(a.toValue());
+    for (const auto& a : animations)
+        anims.push(a.toValue());
     Value colors = Value::array();
-    for (int c : healthbar_colors) colors.push(c);
+    for (int c : healthbar_colors)
+        colors.push(c);
     Value out = Value::object({{"animations", anims},
                                {"image", image},
                                {"scale", scale},
@@ -168,7 +176,10 @@ Character::Character(double x, double y, const std::string& character, bool play
     : FlxSprite(x, y), curCharacter(character), isPlayer(player) {
     backend::animation::QuarvAnimationController::install(this);
 
-    std::string path = backend::Paths::getPath("characters/" + character + ".json", "TEXT", "", true);
+    // A key that climbs out of the characters folder names no file.
+    std::string path;
+    if (backend::Paths::isSafeName(character))
+        path = backend::Paths::getPath("characters/" + character + ".json", "TEXT", "", true);
     if (!backend::Paths::fileAt(path)) path = defaultCharacterPath();
     // Two tries at most: the requested file, then (when it has no image) the default one.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -200,14 +211,17 @@ Character::Character(double x, double y, const std::string& character, bool play
     }
 }
 
-void Character::loadCharacterJson(const Value& json) { loadCharacterFile(CharacterRecord::read(json)); }
+void Character::loadCharacterJson(const Value& json) {
+    loadCharacterFile(CharacterRecord::read(json));
+}
 
 void Character::loadCharacterFile(const CharacterRecord& json) {
     using backend::Paths;
     isAnimateAtlas = false;
     const std::string animationFile =
         Paths::getPath("images/" + json.image + "/Animation.json", "TEXT", "", true);
-    if (Paths::fileAt(animationFile) || openfl::utils::Assets::exists(animationFile, "TEXT")) isAnimateAtlas = true;
+    if (Paths::fileAt(animationFile) || openfl::utils::Assets::exists(animationFile, "TEXT"))
+        isAnimateAtlas = true;
 
     scale->set(1, 1);
     updateHitbox();
@@ -244,7 +258,8 @@ void Character::loadCharacterFile(const CharacterRecord& json) {
     flipX = json.flip_x != isPlayer;
     healthColorArray = Value::array();
     if (json.healthbar_colors.size() > 2)
-        for (int c : json.healthbar_colors) healthColorArray.push(c);
+        for (int c : json.healthbar_colors)
+            healthColorArray.push(c);
     else
         healthColorArray = Value::array({161, 161, 161});
     originalFlipX = json.flip_x;
@@ -275,7 +290,9 @@ void Character::loadCharacterFile(const CharacterRecord& json) {
 
 // ---- animations -------------------------------------------------------------------------
 
-bool Character::hasOffset(const std::string& name) const { return animOffsets.asMap().exists(Value(name)); }
+bool Character::hasOffset(const std::string& name) const {
+    return animOffsets.asMap().exists(Value(name));
+}
 
 void Character::addOffset(const std::string& name, double x, double y) {
     animOffsets.asMap().set(Value(name), Value::array({x, y}));
@@ -285,7 +302,9 @@ void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
     animation()->addByPrefix(name, anim, 24, false);
 }
 
-bool Character::isGf() const { return curCharacter == "gf" || curCharacter.starts_with("gf-"); }
+bool Character::isGf() const {
+    return curCharacter == "gf" || curCharacter.starts_with("gf-");
+}
 
 bool Character::hasAnimation(const std::string& name) const {
     if (isAnimateAtlas) return atlas && atlas->anim->exists(name);
@@ -304,9 +323,12 @@ void Character::playAnim(const std::string& animName, bool force, bool reversed,
             offset->set(o->at(0).toFloat(), o->at(1).toFloat());
     }
     if (isGf()) {
-        if (animName == "singLEFT") danced = true;
-        else if (animName == "singRIGHT") danced = false;
-        else if (animName == "singUP" || animName == "singDOWN") danced = !danced;
+        if (animName == "singLEFT")
+            danced = true;
+        else if (animName == "singRIGHT")
+            danced = false;
+        else if (animName == "singUP" || animName == "singDOWN")
+            danced = !danced;
     }
 }
 
@@ -367,8 +389,10 @@ bool Character::get_animPaused() const {
 bool Character::set_animPaused(bool value) {
     if (isAnimationNull()) return value;
     if (isAnimateAtlas) {
-        if (value) atlas->anim->pause();
-        else atlas->anim->resume();
+        if (value)
+            atlas->anim->pause();
+        else
+            atlas->anim->resume();
     } else if (value) {
         animation()->curAnim->pause();
     } else {
@@ -491,7 +515,8 @@ void Character::loadMappedAnims() {
         for (const Value& section : sections.asArray().items) {
             Value notes = section.get("sectionNotes");
             if (!notes.isArray()) throw core::Error("a section without notes");
-            for (const Value& entry : notes.asArray().items) animationNotes.push(entry);
+            for (const Value& entry : notes.asArray().items)
+                animationNotes.push(entry);
         }
         states::stages::objects::BrennikBG::animationNotes = animationNotes;
         auto& items = animationNotes.asArray().items;
@@ -535,10 +560,11 @@ REFLECT(objects::Character, "objects.Character", flixel::FlxSprite)
     .field("jsonScale", &Character::jsonScale)
     .field("noAntialiasing", &Character::noAntialiasing)
     .field("originalFlipX", &Character::originalFlipX)
-    .property("editorIsPlayer", [](Character& c) { return c.editorIsPlayer ? Value(*c.editorIsPlayer) : Value(); },
-              [](Character& c, const Value& v) {
-                  c.editorIsPlayer = v.isNull() ? std::nullopt : std::optional<bool>(v.truthy());
-              })
+    .property(
+        "editorIsPlayer", [](Character& c) { return c.editorIsPlayer ? Value(*c.editorIsPlayer) : Value(); },
+        [](Character& c, const Value& v) {
+            c.editorIsPlayer = v.isNull() ? std::nullopt : std::optional<bool>(v.truthy());
+        })
     .field("danced", &Character::danced)
     .field("danceEveryNumBeats", &Character::danceEveryNumBeats)
     .field("settingCharacterUp", &Character::settingCharacterUp)

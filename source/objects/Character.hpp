@@ -55,7 +55,8 @@ class Character : public flixel::FlxSprite {
   public:
     static std::string DEFAULT_CHARACTER;
 
-    explicit Character(double x = 0, double y = 0, const std::string& character = "bf", bool isPlayer = false);
+    explicit Character(double x = 0, double y = 0, const std::string& character = "bf",
+                       bool isPlayer = false);
 
     std::string curCharacter;
     bool isPlayer = false;

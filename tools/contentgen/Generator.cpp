@@ -21,6 +21,7 @@ std::vector<Job> Generator::allJobs() {
     content::addSongJobs(jobs);
     content::addHudJobs(jobs);
     content::addStageJobs(jobs);
+    content::addCharacterJobs(jobs);
     return jobs;
 }
 

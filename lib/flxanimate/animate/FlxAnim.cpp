@@ -30,7 +30,8 @@ FlxAnim::Animation* FlxAnim::find(const std::string& name) {
 }
 
 bool FlxAnim::exists(const std::string& name) const {
-    return std::any_of(animations_.begin(), animations_.end(), [&](const Animation& a) { return a.name == name; });
+    return std::any_of(animations_.begin(), animations_.end(),
+                       [&](const Animation& a) { return a.name == name; });
 }
 
 void FlxAnim::store(Animation a) {
@@ -49,12 +50,14 @@ void FlxAnim::addBySymbol(const std::string& name, const std::string& symbol, do
     int s = atlas_ ? atlas_->findSymbol(symbol) : -1;
     if (s < 0) return;
     Animation a{name, s, {}, frameRate, looped, x, y, {}};
-    for (int i = 0; i < atlas_->symbols[s].timeline.length; ++i) a.frames.push_back(i);
+    for (int i = 0; i < atlas_->symbols[s].timeline.length; ++i)
+        a.frames.push_back(i);
     store(std::move(a));
 }
 
-void FlxAnim::addBySymbolIndices(const std::string& name, const std::string& symbol, const std::vector<int>& indices,
-                                 double frameRate, bool looped, double x, double y) {
+void FlxAnim::addBySymbolIndices(const std::string& name, const std::string& symbol,
+                                 const std::vector<int>& indices, double frameRate, bool looped, double x,
+                                 double y) {
     int s = atlas_ ? atlas_->findSymbol(symbol) : -1;
     if (s < 0) return;
     Animation a{name, s, {}, frameRate, looped, x, y, {}};
@@ -67,8 +70,10 @@ void FlxAnim::addBySymbolIndices(const std::string& name, const std::string& sym
 void FlxAnim::remove(const std::string& name) {
     for (std::size_t i = 0; i < animations_.size(); ++i) {
         if (animations_[i].name != name) continue;
-        if (cur_ == int(i)) cur_ = -1, isPlaying = false;
-        else if (cur_ > int(i)) --cur_;
+        if (cur_ == int(i))
+            cur_ = -1, isPlaying = false;
+        else if (cur_ > int(i))
+            --cur_;
         animations_.erase(animations_.begin() + i);
         return;
     }
@@ -88,14 +93,21 @@ void FlxAnim::play(const std::string& name, bool force, bool reversedPlay, int f
     reversed = reversedPlay;
     timer_ = 0;
     const int n = int(a->frames.size());
-    if (frame < 0) frame = n > 0 ? flixel::FlxG::random->int_(0, n - 1) : 0;
+    if (frame < 0) {
+        // From the game's generator, so a seeded run picks the same frames.
+        static flixel::math::FlxRandom fallback;
+        flixel::math::FlxRandom& random = flixel::FlxG::random ? *flixel::FlxG::random : fallback;
+        frame = n > 0 ? random.int_(0, n - 1) : 0;
+    }
     frame = std::clamp(frame, 0, std::max(0, n - 1));
     curFrame_ = reversed ? std::max(0, n - 1 - frame) : frame;
     finished = n == 0;
     isPlaying = !finished;
 }
 
-void FlxAnim::pause() { isPlaying = false; }
+void FlxAnim::pause() {
+    isPlaying = false;
+}
 
 void FlxAnim::resume() {
     if (cur_ >= 0 && !finished) isPlaying = true;

@@ -16,11 +16,12 @@ class FlxAnim : public core::Object {
   public:
     // Registers `name` from every frame of `symbol` (a symbol name of the atlas). The picture is
     // moved by (x, y). Nothing is registered when the atlas has no such symbol.
-    void addBySymbol(const std::string& name, const std::string& symbol, double frameRate = 0, bool looped = true,
-                     double x = 0, double y = 0);
+    void addBySymbol(const std::string& name, const std::string& symbol, double frameRate = 0,
+                     bool looped = true, double x = 0, double y = 0);
     // The same with only these frames of the symbol, in this order; frames past its end are left out.
-    void addBySymbolIndices(const std::string& name, const std::string& symbol, const std::vector<int>& indices,
-                            double frameRate = 0, bool looped = true, double x = 0, double y = 0);
+    void addBySymbolIndices(const std::string& name, const std::string& symbol,
+                            const std::vector<int>& indices, double frameRate = 0, bool looped = true,
+                            double x = 0, double y = 0);
     bool exists(const std::string& name) const;
     void remove(const std::string& name);
 

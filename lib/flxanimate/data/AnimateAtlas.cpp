@@ -12,7 +12,7 @@
 namespace flxanimate::data {
 
 Matrix Matrix::operator*(const Matrix& in) const {
-    return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d,
+    return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
             b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
 }
 
@@ -32,7 +32,9 @@ int AnimateAtlas::findSymbol(std::string_view name) const {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw core::Error(what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw core::Error(what);
+}
 
 core::Value parseText(std::string_view text, const char* which) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) fail(std::string(which) + " is empty");
@@ -86,7 +88,8 @@ SpriteRect readSprite(const core::Value& v, int sheetW, int sheetH) {
 class Reader {
   public:
     explicit Reader(AnimateAtlas& atlas) : atlas_(atlas) {
-        for (std::size_t i = 0; i < atlas.sprites.size(); ++i) spriteIndex_.emplace(atlas.sprites[i].name, int(i));
+        for (std::size_t i = 0; i < atlas.sprites.size(); ++i)
+            spriteIndex_.emplace(atlas.sprites[i].name, int(i));
     }
 
     Timeline timeline(const core::Value& v, const std::string& owner) {
@@ -143,10 +146,14 @@ class Reader {
             const core::Value mode = v.get("loop");
             if (!mode.isNull()) {
                 std::string m = text(mode, "a loop mode in " + owner);
-                if (m == "loop") e.loop = LoopMode::Loop;
-                else if (m == "playonce") e.loop = LoopMode::PlayOnce;
-                else if (m == "singleframe") e.loop = LoopMode::SingleFrame;
-                else fail("unknown loop mode \"" + m + "\" in " + owner);
+                if (m == "loop")
+                    e.loop = LoopMode::Loop;
+                else if (m == "playonce")
+                    e.loop = LoopMode::PlayOnce;
+                else if (m == "singleframe")
+                    e.loop = LoopMode::SingleFrame;
+                else
+                    fail("unknown loop mode \"" + m + "\" in " + owner);
             }
         } else {
             fail("an element of " + owner + " names neither a sprite nor a symbol");
@@ -229,7 +236,8 @@ AnimateAtlas AnimateAtlas::parse(std::string_view spriteJson, std::string_view a
     const core::Value symbols = anim.get("symbols");
     if (!symbols.isNull() && !symbols.isObject()) fail("the symbols are not an object");
     if (symbols.isObject())
-        for (const auto& [name, _] : symbols.asObject().entries()) atlas.symbols.push_back({name, {}});
+        for (const auto& [name, _] : symbols.asObject().entries())
+            atlas.symbols.push_back({name, {}});
     Reader reader(atlas);
     if (symbols.isObject()) {
         std::size_t i = 0;

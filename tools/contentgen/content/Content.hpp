@@ -18,6 +18,7 @@ void addMusicJobs(std::vector<Job>& jobs);       // Music.cpp
 void addSongJobs(std::vector<Job>& jobs);        // Songs.cpp
 void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
+void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 

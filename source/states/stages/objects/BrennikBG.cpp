@@ -16,10 +16,12 @@ core::Value BrennikBG::animationNotes = core::Value::array();
 BrennikBG::BrennikBG(double x, double y, bool right) : FlxSprite(x, y), goingRight(right) {
     set_frames(backend::Paths::getSparrowAtlas("brennikanKilled1"));
     animation()->addByPrefix("run", "brennikan running", 24, true);
-    animation()->addByPrefix("shot", "Pellam Shot " + std::to_string(flixel::FlxG::random->int_(1, 2)), 24, false);
+    animation()->addByPrefix("shot", "Pellam Shot " + std::to_string(flixel::FlxG::random->int_(1, 2)), 24,
+                             false);
     animation()->play("run");
     // Runners made together start out of step.
-    if (auto& run = animation()->curAnim) run->set_curFrame(flixel::FlxG::random->int_(0, run->numFrames() - 1));
+    if (auto& run = animation()->curAnim)
+        run->set_curFrame(flixel::FlxG::random->int_(0, run->numFrames() - 1));
     antialiasing = backend::ClientPrefs::data->antialiasing;
     scale->set(0.8, 0.8);
     updateHitbox();

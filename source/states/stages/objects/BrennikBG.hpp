@@ -15,10 +15,10 @@ class BrennikBG : public flixel::FlxSprite {
 
     BrennikBG(double x, double y, bool goingRight);
 
-    double ordnikSpeed = 0.7;  // world units per millisecond of song time
-    double endingOffset = 0;   // how far short of its base finishing point it stops
+    double ordnikSpeed = 0.7; // world units per millisecond of song time
+    double endingOffset = 0;  // how far short of its base finishing point it stops
     bool goingRight = false;
-    double strumTime = 0;      // song time (ms) at which it reaches its finishing point
+    double strumTime = 0; // song time (ms) at which it reaches its finishing point
 
     // Re-arms the runner for another run: new place and direction, a new random finishing
     // offset and speed. The animation and strumTime stay as they are.
