@@ -10,7 +10,6 @@
 #include "objects/Bar.hpp"
 #include "objects/Character.hpp"
 #include "objects/HealthIcon.hpp"
-#include "objects/TestArt.hpp"
 #include "states/ChartEventRecord.hpp"
 #include "states/stages/StageWeek1.hpp"
 
@@ -40,7 +39,16 @@ using objects::Character;
 using test::Rgb;
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr std::uint32_t kDadColour = 0xFFAF66CEu, kBfColour = 0xFF31B0D1u, kGfColour = 0xFFA5004Du;
+
+// A character's health-bar colour from its file.
+std::uint32_t barColour(const Character& c) {
+    const core::Value& rgb = c.healthColorArray;
+    return 0xFF000000u | std::uint32_t(rgb.at(0).toInt()) << 16 | std::uint32_t(rgb.at(1).toInt()) << 8 |
+           std::uint32_t(rgb.at(2).toInt());
+}
+Rgb rgbOf(std::uint32_t argb) {
+    return Rgb{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+}
 
 // The members of the play state a stage looks at, on a plain beat-driven screen.
 class StageScreen : public backend::MusicBeatState {
@@ -69,17 +77,13 @@ class StageWeek1Render : public ::testing::Test {
         openfl::utils::Assets::resetForTests();
         backend::Paths::resetForTests();
         backend::ClientPrefs::resetForTests();
-        // The repository's generated scenery, bars and icons; the characters are flat blocks of
-        // their health-bar colours, so the picture is easy to read.
+        // The repository's own scenery, characters, bars and icons.
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
             fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
                                          fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
-        character("bf", 160, 260, kBfColour);
-        character("dad", 180, 380, kDadColour);
-        character("gf", 220, 300, kGfColour);
 
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         if (!display.open(kWidth, kHeight,
@@ -92,10 +96,6 @@ class StageWeek1Render : public ::testing::Test {
         ManifestResources::resetForTests();
         backend::Paths::resetForTests();
         openfl::utils::Assets::resetForTests();
-    }
-
-    void character(const std::string& name, int w, int h, std::uint32_t argb) {
-        ASSERT_TRUE(testart::character(*content, name, w, h, argb));
     }
 
     Rgb at(int x, int y) const { return display.pixel(x, y); }
@@ -117,13 +117,15 @@ TEST_F(StageWeek1Render, TheStageWithItsSingersBarsIconsAndSpotlight) {
     auto stage = backend::BaseStage::add<states::stages::StageWeek1>();
     screen.gfGroup = core::make<flixel::group::FlxSpriteGroup>(400, 130);
     screen.dadGroup = core::make<flixel::group::FlxSpriteGroup>(100, 100);
-    screen.boyfriendGroup = core::make<flixel::group::FlxSpriteGroup>(770, 300);
+    screen.boyfriendGroup = core::make<flixel::group::FlxSpriteGroup>(770, 100);
     screen.gf = core::make<Character>(0, 0, "gf");
     screen.dad = core::make<Character>(0, 0, "dad");
     screen.boyfriend = core::make<Character>(0, 0, "bf", true);
-    screen.gfGroup->add(screen.gf);
-    screen.dadGroup->add(screen.dad);
-    screen.boyfriendGroup->add(screen.boyfriend);
+    for (auto [group, singer] : {std::pair{screen.gfGroup, screen.gf}, std::pair{screen.dadGroup, screen.dad},
+                                 std::pair{screen.boyfriendGroup, screen.boyfriend}}) {
+        singer->setPosition(singer->positionArray.at(0).toFloat(), singer->positionArray.at(1).toFloat());
+        group->add(singer);
+    }
     screen.add(screen.gfGroup);
     screen.add(screen.dadGroup);
     screen.add(screen.boyfriendGroup);
@@ -136,7 +138,9 @@ TEST_F(StageWeek1Render, TheStageWithItsSingersBarsIconsAndSpotlight) {
         0, kHeight * 0.89, "healthBar", [] { return core::Value(1.0); }, 0, 2);
     health->screenCenter(flixel::util::FlxAxes::X);
     health->set_leftToRight(false);
-    health->setColors(flixel::util::FlxColor(kDadColour), flixel::util::FlxColor(kBfColour));
+    const std::uint32_t dadColour = barColour(*screen.dad), bfColour = barColour(*screen.boyfriend);
+    ASSERT_NE(dadColour, bfColour);
+    health->setColors(flixel::util::FlxColor(dadColour), flixel::util::FlxColor(bfColour));
     auto time = core::make<objects::Bar>(
         0, 19, "timeBar", [] { return core::Value(0.3); }, 0, 1);
     time->screenCenter(flixel::util::FlxAxes::X);
@@ -156,9 +160,6 @@ TEST_F(StageWeek1Render, TheStageWithItsSingersBarsIconsAndSpotlight) {
     display.step();
     EXPECT_TRUE(display.saveScreenshot("stage-week1.png"));
 
-    auto shadeOf = [](std::uint32_t argb, double f) {
-        return Rgb{int(((argb >> 16) & 0xFF) * f), int(((argb >> 8) & 0xFF) * f), int((argb & 0xFF) * f)};
-    };
     auto sum = [](Rgb p) { return p.r + p.g + p.b; };
 
     // The curtains hang at both edges, the floor runs under the singers.
@@ -172,15 +173,15 @@ TEST_F(StageWeek1Render, TheStageWithItsSingersBarsIconsAndSpotlight) {
     EXPECT_GT(floor.g, floor.b);
     EXPECT_GT(floor.r, 60);
 
-    // The dark overlay dims the player by a quarter; the light brightens the opponent.
-    test::expectNear(at(775, 400), shadeOf(kBfColour, 0.75), 6);
-    EXPECT_GT(sum(at(180, 300)), sum(shadeOf(kDadColour, 0.75)) + 60);
+    // The beam lights the wall above the opponent; the wall above the player stays dark.
+    EXPECT_GT(sum(at(330, 60)), sum(at(860, 60)) + 90);
+    EXPECT_GT(sum(at(330, 60)), sum(at(960, 60)) + 90);
 
     // Half health: the opponent's colour on the left, the player's on the right; the time bar
     // fills from the left in white.
     const int barY = static_cast<int>(health->y) + 10;
-    test::expectNear(at(static_cast<int>(health->x) + 60, barY), shadeOf(kDadColour, 1), 6);
-    test::expectNear(at(static_cast<int>(health->x) + 540, barY), shadeOf(kBfColour, 1), 6);
+    test::expectNear(at(static_cast<int>(health->x) + 60, barY), rgbOf(dadColour), 6);
+    test::expectNear(at(static_cast<int>(health->x) + 540, barY), rgbOf(bfColour), 6);
     test::expectNear(at(static_cast<int>(time->x) + 60, 29), {255, 255, 255}, 6);
     test::expectNear(at(static_cast<int>(time->x) + 540, 29), {0, 0, 0}, 6);
 
