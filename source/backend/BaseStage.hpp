@@ -66,20 +66,21 @@ class BaseStage : public flixel::FlxBasic {
 
     // ---- hooks
     virtual void create() {}
-    virtual void eventCalled(const std::string& eventName, const std::string& value1,
-                             const std::string& value2, std::optional<double> flValue1,
-                             std::optional<double> flValue2, double strumTime) {
-        (void)eventName, (void)value1, (void)value2, (void)flValue1, (void)flValue2, (void)strumTime;
-    }
-    virtual void eventPushed(states::ChartEventRecord& event) { (void)event; }
+    // The event's name, its values as written and as numbers (none when not a number), its time.
+    virtual void eventCalled(const std::string& /*eventName*/, const std::string& /*value1*/,
+                             const std::string& /*value2*/, std::optional<double> /*flValue1*/,
+                             std::optional<double> /*flValue2*/, double /*strumTime*/) {}
+    // Once per event name while the chart loads, for the first event of that name.
+    virtual void eventPushed(states::ChartEventRecord& /*event*/) {}
     virtual void createPost() {}
-    virtual void countdownTick(Countdown count, int num) { (void)count, (void)num; }
+    virtual void countdownTick(Countdown /*count*/, int /*num*/) {}
     virtual void stepHit() {}
     virtual void beatHit() {}
     virtual void sectionHit() {}
-    virtual void openSubState(flixel::FlxSubState* subState) { (void)subState; }
+    virtual void openSubState(flixel::FlxSubState* /*subState*/) {}
     virtual void closeSubState() {}
-    virtual void eventPushedUnique(states::ChartEventRecord& event) { (void)event; }
+    // For every event entry while the chart loads.
+    virtual void eventPushedUnique(states::ChartEventRecord& /*event*/) {}
 
     // ---- the owner's members, by name
     bool get_paused() const;
