@@ -52,6 +52,9 @@ void HealthIcon::changeIcon(const std::string& character, bool allowGPU) {
         iconOffsets = {(width - 150) / 3, (height - 150) * 0.5};
         updateHitbox();
         animation()->play(character);
+    } else {
+        // Not even the face could be used: show nothing rather than the previous character.
+        set_frames(nullptr);
     }
     char_ = character;
     antialiasing = !character.ends_with("-pixel") && backend::ClientPrefs::data &&

@@ -76,8 +76,11 @@ TEST_F(HealthIconTest, AMissingIconFallsBackToTheIconNameThenToTheFace) {
 }
 
 TEST_F(HealthIconTest, WithNoUsableImageAtAllTheIconShowsNothing) {
+    png("mods/images/icons/bf.png", 450, 150);
     png("mods/images/icons/icon-face.png", 1, 1);
-    auto icon = core::make<HealthIcon>("nobody");
+    auto icon = core::make<HealthIcon>("bf");
+    ASSERT_TRUE(icon->get_graphic());
+    icon->changeIcon("nobody");
     EXPECT_FALSE(icon->get_graphic());
     EXPECT_EQ(icon->getCharacter(), "nobody");
     icon->update(0.1f);

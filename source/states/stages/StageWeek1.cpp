@@ -58,7 +58,8 @@ void StageWeek1::create() {
 }
 
 void StageWeek1::eventPushed(states::ChartEventRecord& event) {
-    if (event.event == kSpotlightEvent) buildSpotlight();
+    // Built once: a second push (events merged from two files) must not stack a second set.
+    if (event.event == kSpotlightEvent && !vornhalLight) buildSpotlight();
 }
 
 void StageWeek1::eventCalled(const std::string& eventName, const std::string&, const std::string&,

@@ -110,6 +110,8 @@ TEST_F(StageWeek1Test, PushingTheEventBuildsTheHiddenSpotlight) {
     push(*stage, "Vornhall Spotlight");
     ASSERT_TRUE(stage->vornhalBlack && stage->vornhalLight && stage->vornhalFog);
     EXPECT_EQ(host->length(), 8);
+    push(*stage, "Vornhall Spotlight");
+    EXPECT_EQ(host->length(), 8);
     EXPECT_EQ(host->members[5].get(), stage->vornhalBlack.get());
     EXPECT_EQ(host->members[7].get(), stage->vornhalFog.get());
 
