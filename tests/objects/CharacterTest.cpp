@@ -227,6 +227,10 @@ TEST_F(CharacterTest, EveryFieldIsReachableByName) {
 
     const core::ClassInfo* cls = core::ClassInfo::find("objects.Character");
     ASSERT_NE(cls, nullptr);
+    auto made = cls->construct({}).instance<Character>();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->curCharacter, "bf");
+    EXPECT_FALSE(made->isPlayer);
     core::Reflect::setProperty(Value(cls), "DEFAULT_CHARACTER", "dad");
     EXPECT_EQ(make("nobody")->imageFile, "characters/DAD");
     Character::DEFAULT_CHARACTER = "bf";
