@@ -162,6 +162,11 @@ TEST(FlxAnimatePlayer, PauseResumeSeekAndUnknownNames) {
     player.update(0.1f);
     EXPECT_EQ(player.anim->get_curFrame(), 1);
 
+    // A very long frame (an even number of frames of this two-frame loop) lands at once.
+    player.update(1e7f);
+    EXPECT_EQ(player.anim->get_curFrame(), 1);
+    EXPECT_TRUE(player.anim->isPlaying);
+
     player.anim->play("nothing-like-this", true);
     EXPECT_EQ(player.anim->lastPlayedAnim, "loop");
     EXPECT_TRUE(player.anim->isPlaying);
