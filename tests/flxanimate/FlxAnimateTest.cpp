@@ -98,6 +98,19 @@ TEST(AnimateAtlasLoader, RefusesTextsThatCannotBeDrawnSafely) {
         std::string error = loaderError(c.sprites, c.animation);
         EXPECT_NE(error.find(c.expect), std::string::npos) << "error: \"" << error << "\"";
     }
+
+    // A chain of symbols each inside the next: fine when shallow, refused when drawing it would
+    // recurse too deep.
+    auto chain = [](int length) {
+        std::string symbols = R"("s0": {"layers": [{"keyframes": [{"elements": [{"sprite": "red"}]}]}]})";
+        for (int i = 1; i < length; ++i)
+            symbols += ",\"s" + std::to_string(i) +
+                       R"(": {"layers": [{"keyframes": [{"elements": [{"symbol": "s)" +
+                       std::to_string(i - 1) + R"("}]}]}]})";
+        return "{\"symbols\": {" + symbols + "}}";
+    };
+    EXPECT_EQ(loaderError(kSprites, chain(200)), "");
+    EXPECT_NE(loaderError(kSprites, chain(5000)).find("nests more than"), std::string::npos);
 }
 
 TEST(AnimateAtlasLoader, IgnoresKeysOutsideOurSubset) {
