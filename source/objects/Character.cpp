@@ -173,13 +173,14 @@ double musicPitch() {
 } // namespace
 
 Character::Character(double x, double y, const std::string& character, bool player)
-    : FlxSprite(x, y), curCharacter(character), isPlayer(player) {
+    // Scripts that leave the key out get "bf", as C++ callers do.
+    : FlxSprite(x, y), curCharacter(character.empty() ? "bf" : character), isPlayer(player) {
     backend::animation::QuarvAnimationController::install(this);
 
     // A key that climbs out of the characters folder names no file.
     std::string path;
-    if (backend::Paths::isSafeName(character))
-        path = backend::Paths::getPath("characters/" + character + ".json", "TEXT", "", true);
+    if (backend::Paths::isSafeName(curCharacter))
+        path = backend::Paths::getPath("characters/" + curCharacter + ".json", "TEXT", "", true);
     if (!backend::Paths::fileAt(path)) path = defaultCharacterPath();
     // Two tries at most: the requested file, then (when it has no image) the default one.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -188,13 +189,13 @@ Character::Character(double x, double y, const std::string& character, bool play
             if (!text) throw core::Error("could not read " + path);
             Value json = core::Json::parse(*text);
             if (json.isObject() && !json.get("image").isString() && path != defaultCharacterPath()) {
-                core::trace("Error loading character file of \"" + character + "\": no image");
+                core::trace("Error loading character file of \"" + curCharacter + "\": no image");
                 path = defaultCharacterPath();
                 continue;
             }
             loadCharacterFile(CharacterRecord::read(json));
         } catch (const std::exception& e) {
-            core::trace("Error loading character file of \"" + character + "\": " + e.what());
+            core::trace("Error loading character file of \"" + curCharacter + "\": " + e.what());
         }
         break;
     }

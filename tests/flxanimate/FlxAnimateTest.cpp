@@ -98,6 +98,19 @@ TEST(AnimateAtlasLoader, RefusesTextsThatCannotBeDrawnSafely) {
         std::string error = loaderError(c.sprites, c.animation);
         EXPECT_NE(error.find(c.expect), std::string::npos) << "error: \"" << error << "\"";
     }
+
+    // A chain of symbols each inside the next: fine when shallow, refused when drawing it would
+    // recurse too deep.
+    auto chain = [](int length) {
+        std::string symbols = R"("s0": {"layers": [{"keyframes": [{"elements": [{"sprite": "red"}]}]}]})";
+        for (int i = 1; i < length; ++i)
+            symbols += ",\"s" + std::to_string(i) +
+                       R"(": {"layers": [{"keyframes": [{"elements": [{"symbol": "s)" +
+                       std::to_string(i - 1) + R"("}]}]}]})";
+        return "{\"symbols\": {" + symbols + "}}";
+    };
+    EXPECT_EQ(loaderError(kSprites, chain(200)), "");
+    EXPECT_NE(loaderError(kSprites, chain(5000)).find("nests more than"), std::string::npos);
 }
 
 TEST(AnimateAtlasLoader, IgnoresKeysOutsideOurSubset) {
@@ -161,6 +174,11 @@ TEST(FlxAnimatePlayer, PauseResumeSeekAndUnknownNames) {
     player.anim->resume();
     player.update(0.1f);
     EXPECT_EQ(player.anim->get_curFrame(), 1);
+
+    // A very long frame (an even number of frames of this two-frame loop) lands at once.
+    player.update(1e7f);
+    EXPECT_EQ(player.anim->get_curFrame(), 1);
+    EXPECT_TRUE(player.anim->isPlaying);
 
     player.anim->play("nothing-like-this", true);
     EXPECT_EQ(player.anim->lastPlayedAnim, "loop");

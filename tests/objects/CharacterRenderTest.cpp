@@ -4,9 +4,11 @@
 #include "CharacterContent.hpp"
 
 #include "backend/ClientPrefs.hpp"
+#include "backend/Paths.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxState.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "objects/Character.hpp"
 #include "support/Display.hpp"
@@ -40,14 +42,34 @@ struct Placed {
     Rgb top; // the shirt, dress or suit colour
 };
 
+// This binary has no game-wide reset hooks: the path layer's caches (graphics of an earlier
+// window among them) are emptied here around each test.
+class CharacterRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetPaths();
+        flixel::system::ContentRoot::set(content.path());
+        ASSERT_TRUE(objectstest::CharacterContent::registerLibraries());
+    }
+    void TearDown() override {
+        display.close();
+        resetPaths();
+    }
+    static void resetPaths() {
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        openfl::utils::Assets::resetForTests();
+    }
+    bool open(int width, int height) { return display.open(width, height); }
+
+    objectstest::CharacterContent content;
+    test::Display display; // after the content: its last reset runs before that folder goes
+};
+
 } // namespace
 
-TEST(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
-    objectstest::CharacterContent content;
-    test::Display display;
-    flixel::system::ContentRoot::set(content.path());
-    ASSERT_TRUE(objectstest::CharacterContent::registerLibraries());
-    if (!display.open(1280, 720)) GTEST_SKIP() << display.error();
+TEST_F(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
+    if (!open(1280, 720)) GTEST_SKIP() << display.error();
     flixel::FlxG::camera->bgColor =
         flixel::util::FlxColor(0xFF000000u | kBackground.r << 16 | kBackground.g << 8 | kBackground.b);
     flixel::FlxG::camera->setZoom(kZoom);
@@ -98,4 +120,37 @@ TEST(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
         // Everyone's feet are on the floor's band of the stage.
         EXPECT_NEAR(c.y + c.height, 760, 20);
     }
+}
+
+TEST_F(CharacterRender, AnAtlasCharacterIsMirroredTintedAndFadedLikeAnySprite) {
+    if (!open(320, 180)) GTEST_SKIP() << display.error();
+    flixel::FlxG::camera->bgColor =
+        flixel::util::FlxColor(0xFF000000u | kBackground.r << 16 | kBackground.g << 8 | kBackground.b);
+
+    // The wave: the red body in the box, its nested light (yellow once finished) beside it.
+    auto plain = core::make<Character>(80, 40, "atlasGuy");
+    auto mirrored = core::make<Character>(200, 40, "atlasGuy");
+    for (auto& c : {plain, mirrored}) {
+        c->playAnim("wave", true);
+        c->finishAnimation();
+        c->set_animPaused(true);
+        flixel::FlxG::state()->add(c);
+    }
+    mirrored->flipX = true;
+    mirrored->set_alpha(0.5);
+    plain->set_color(flixel::util::FlxColor(0xFF808080u));
+    display.step();
+    EXPECT_TRUE(display.saveScreenshot("atlas-character-look.png"));
+
+    // Each is drawn 2x from x - 8 (the wave has no offset of its own, the hitbox centring stays).
+    const Rgb red{230, 40, 40}, yellow{240, 220, 40};
+    auto half = [](Rgb c, double f) { return Rgb{int(c.r * f), int(c.g * f), int(c.b * f)}; };
+    auto over = [](Rgb c) {
+        return Rgb{(c.r + kBackground.r) / 2, (c.g + kBackground.g) / 2, (c.b + kBackground.b) / 2};
+    };
+    test::expectNear(display.pixel(80 + 8, 48), half(red, 128.0 / 255), 4);
+    test::expectNear(display.pixel(80 + 40, 48), half(yellow, 128.0 / 255), 4);
+    test::expectNear(display.pixel(200 + 8, 48), over(red), 4);
+    test::expectNear(display.pixel(200 - 24, 48), over(yellow), 4);
+    test::expectNear(display.pixel(200 + 40, 48), kBackground);
 }

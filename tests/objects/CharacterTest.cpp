@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 using core::Value;
@@ -227,6 +228,10 @@ TEST_F(CharacterTest, EveryFieldIsReachableByName) {
 
     const core::ClassInfo* cls = core::ClassInfo::find("objects.Character");
     ASSERT_NE(cls, nullptr);
+    auto made = cls->construct({}).instance<Character>();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->curCharacter, "bf");
+    EXPECT_FALSE(made->isPlayer);
     core::Reflect::setProperty(Value(cls), "DEFAULT_CHARACTER", "dad");
     EXPECT_EQ(make("nobody")->imageFile, "characters/DAD");
     Character::DEFAULT_CHARACTER = "bf";
@@ -467,4 +472,33 @@ TEST_F(CharacterTest, TheSpeakerWithoutAChartKeepsItsList) {
     speaker->animationNotes.push(Value::array({10, 1}));
     speaker->loadMappedAnims();
     EXPECT_EQ(speaker->animationNotes.length(), 1);
+}
+
+// ---- the shipped cast -------------------------------------------------------------------
+
+TEST_F(CharacterTest, EveryShippedCharacterPlaysEveryAnimationItsFileNames) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(ZELQ_SOURCE_DIR) / "assets/shared/characters")) {
+        const std::string key = entry.path().stem().string();
+        SCOPED_TRACE(key);
+        ++files;
+        core::LogCapture log;
+        auto c = make(key);
+        EXPECT_TRUE(log.texts(core::LogLevel::Warn).empty());
+        ASSERT_GT(c->animationsArray.length(), 0);
+        for (int i = 0; i < c->animationsArray.length(); ++i) {
+            const std::string anim = c->animationsArray.at(i).get("anim").asString();
+            c->playAnim(anim, true);
+            EXPECT_EQ(c->getAnimationName(), anim);
+        }
+    }
+    EXPECT_GE(files, 3);
+    // The editor's template record names these prefixes of bf's sheet.
+    auto bf = make("bf");
+    for (const char* prefix :
+         {"BF idle dance", "BF NOTE LEFT0", "BF NOTE DOWN0", "BF NOTE UP0", "BF NOTE RIGHT0"}) {
+        bf->quickAnimAdd(std::string("template ") + prefix, prefix);
+        EXPECT_TRUE(bf->animation()->exists(std::string("template ") + prefix)) << prefix;
+    }
 }

@@ -5,6 +5,7 @@
 #include "flixel/math/FlxRandom.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace flxanimate::animate {
 
@@ -127,18 +128,22 @@ void FlxAnim::update(double elapsed) {
     double speed = timeScale * (followGlobalSpeed ? flixel::FlxG::animationTimeScale : 1.0);
     timer_ += elapsed * speed;
     const double duration = 1.0 / a->frameRate;
-    const int last = int(a->frames.size()) - 1;
-    while (timer_ >= duration && !finished) {
-        timer_ -= duration;
-        const bool atEnd = reversed ? curFrame_ <= 0 : curFrame_ >= last;
-        if (!atEnd) {
-            curFrame_ += reversed ? -1 : 1;
-        } else if (a->looped) {
-            curFrame_ = reversed ? last : 0;
-        } else {
-            finished = true;
-            isPlaying = false;
-        }
+    if (!(timer_ >= duration)) return;
+    const int count = int(a->frames.size());
+    // Whole frames passed, counted at once so a long frame never loops for long.
+    const double passed = std::floor(timer_ / duration);
+    timer_ -= passed * duration;
+    const double toEnd = reversed ? curFrame_ : count - 1 - curFrame_;
+    if (passed <= toEnd) {
+        curFrame_ += (reversed ? -1 : 1) * int(passed);
+    } else if (a->looped) {
+        // One step past the end is the start again.
+        const int wrapped = int(std::fmod(passed - toEnd - 1, double(count)));
+        curFrame_ = reversed ? count - 1 - wrapped : wrapped;
+    } else {
+        curFrame_ = reversed ? 0 : count - 1;
+        finished = true;
+        isPlaying = false;
     }
 }
 

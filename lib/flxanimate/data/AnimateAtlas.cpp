@@ -32,6 +32,10 @@ int AnimateAtlas::findSymbol(std::string_view name) const {
 
 namespace {
 
+// Bounds that keep frame arithmetic inside an int and drawing's recursion shallow.
+constexpr int kMaxFrame = 1000000;
+constexpr int kMaxNesting = 256;
+
 [[noreturn]] void fail(const std::string& what) {
     throw core::Error(what);
 }
@@ -122,7 +126,7 @@ class Reader {
         k.start = whole(v.get("start"), "a keyframe start in " + owner, 0);
         k.duration = whole(v.get("duration"), "a keyframe duration in " + owner, 1);
         // Bounded so that start + duration never overflows.
-        if (k.start < 0 || k.duration < 1 || k.start > 1000000 || k.duration > 1000000)
+        if (k.start < 0 || k.duration < 1 || k.start > kMaxFrame || k.duration > kMaxFrame)
             fail("a keyframe of " + owner + " has a bad start or duration");
         for (const core::Value& ev : list(v.get("elements"), "the elements of " + owner))
             k.elements.push_back(element(ev, owner));
@@ -142,7 +146,8 @@ class Reader {
             e.symbol = atlas_.findSymbol(name);
             if (e.symbol < 0) fail(owner + " uses the missing symbol \"" + name + "\"");
             e.firstFrame = whole(v.get("firstFrame"), "a first frame in " + owner, 0);
-            if (e.firstFrame < 0) fail("a first frame in " + owner + " is negative");
+            if (e.firstFrame < 0 || e.firstFrame > kMaxFrame)
+                fail("a first frame in " + owner + " is out of range");
             const core::Value mode = v.get("loop");
             if (!mode.isNull()) {
                 std::string m = text(mode, "a loop mode in " + owner);
@@ -173,11 +178,20 @@ class Reader {
     std::unordered_map<std::string, int> spriteIndex_;
 };
 
-// Depth-first over "symbol uses symbol", refusing a path back to a symbol still being visited.
-void refuseCycles(const AnimateAtlas& atlas) {
+template <class Visit> void forEachChild(const Timeline& t, Visit visit) {
+    for (const Layer& layer : t.layers)
+        for (const Keyframe& k : layer.keyframes)
+            for (const Element& e : k.elements)
+                if (e.symbol >= 0) visit(e.symbol);
+}
+
+// Depth-first over "symbol uses symbol", refusing a path back to a symbol still being visited
+// and symbols nested deeper than drawing should follow. An explicit stack: a long chain of
+// symbols must not exhaust the call stack here either.
+void checkNesting(const AnimateAtlas& atlas) {
     enum Mark : unsigned char { Unseen, Open, Done };
     std::vector<Mark> mark(atlas.symbols.size(), Unseen);
-    // An explicit stack: a long chain of symbols must not exhaust the call stack either.
+    std::vector<int> depth(atlas.symbols.size(), 1);
     struct Step {
         int symbol;
         std::size_t layer = 0, key = 0, element = 0;
@@ -204,7 +218,12 @@ void refuseCycles(const AnimateAtlas& atlas) {
                 next = elements[s.element++].symbol;
             }
             if (next < 0) {
-                mark[s.symbol] = Done;
+                const int done = s.symbol;
+                forEachChild(t, [&](int child) { depth[done] = std::max(depth[done], depth[child] + 1); });
+                if (depth[done] > kMaxNesting)
+                    fail("symbol \"" + atlas.symbols[done].name + "\" nests more than " +
+                         std::to_string(kMaxNesting) + " symbols deep");
+                mark[done] = Done;
                 stack.pop_back();
             } else if (mark[next] == Open) {
                 fail("symbol \"" + atlas.symbols[next].name + "\" contains itself");
@@ -245,7 +264,7 @@ AnimateAtlas AnimateAtlas::parse(std::string_view spriteJson, std::string_view a
             atlas.symbols[i++].timeline = reader.timeline(value, "symbol \"" + name + "\"");
     }
     atlas.main = reader.timeline(anim.get("timeline"), "the main timeline");
-    refuseCycles(atlas);
+    checkNesting(atlas);
     return atlas;
 }
 
