@@ -4,22 +4,46 @@
 #include "states/PlayState.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace playfieldtest {
 
 void PlayfieldTest::writeAtlas(const std::string& key, const std::vector<AtlasFrame>& frames) {
-    int width = 0, height = 1;
+    // Every frame shows the sheet's top-left corner: the sheet stays as small as the largest frame.
+    int width = 1, height = 1;
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" + key + ".png\">\n";
     for (const auto& f : frames) {
-        xml += "  <SubTexture name=\"" + f.name + "\" x=\"" + std::to_string(width) + "\" y=\"0\" width=\"" +
-               std::to_string(f.width) + "\" height=\"" + std::to_string(f.height) + "\"/>\n";
-        width += f.width;
+        xml += "  <SubTexture name=\"" + f.name + "\" x=\"0\" y=\"0\" width=\"" + std::to_string(f.width) +
+               "\" height=\"" + std::to_string(f.height) + "\"/>\n";
+        width = std::max(width, f.width);
         height = std::max(height, f.height);
     }
     xml += "</TextureAtlas>\n";
-    writePng("assets/shared/images/" + key + ".png", std::max(1, width), height);
+    writeImage(key, width, height);
     write("assets/shared/images/" + key + ".xml", xml);
+    addAsset("assets/shared/images/" + key + ".xml");
+}
+
+void PlayfieldTest::writeImage(const std::string& key, int width, int height, unsigned argb) {
+    writePng("assets/shared/images/" + key + ".png", width, height, argb);
+    addAsset("assets/shared/images/" + key + ".png");
+}
+
+void PlayfieldTest::writeText(const std::string& relative, const std::string& text) {
+    write("assets/shared/" + relative, text);
+    addAsset("assets/shared/" + relative);
+}
+
+void PlayfieldTest::removeAsset(const std::string& relative) {
+    std::filesystem::remove(root + "/" + relative);
+    assets_.erase(std::remove(assets_.begin(), assets_.end(), relative), assets_.end());
+    registerAssets("default", assets_);
+}
+
+void PlayfieldTest::addAsset(const std::string& relative) {
+    if (std::find(assets_.begin(), assets_.end(), relative) == assets_.end()) assets_.push_back(relative);
+    registerAssets("default", assets_);
 }
 
 void PlayfieldTest::writeNoteSkin(const std::string& key) {

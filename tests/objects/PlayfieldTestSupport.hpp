@@ -26,8 +26,19 @@ class PlayfieldTest : public charttest::ChartTest {
     // `variants` complete variants, plus `partialLanes` lanes of one more; 100x100 frames, two each.
     void writeSplashSkin(const std::string& key, int variants, int partialLanes = 0,
                          const std::string& anim = "note splash");
+    // images/<key>.png of this size, a grid sheet or a plain picture.
+    void writeImage(const std::string& key, int width, int height, unsigned argb = 0xFFFF0000u);
+    // A text asset under assets/shared/ (a splash configuration).
+    void writeText(const std::string& relative, const std::string& text);
+    // Deletes a content file and drops it from the library.
+    void removeAsset(const std::string& relative);
     // A loaded chart with these song fields.
     void setChart(const core::Value& fields = core::Value::object());
+
+  private:
+    // Every content file written so far, listed in the default library.
+    void addAsset(const std::string& relative);
+    std::vector<std::string> assets_;
 };
 
 } // namespace playfieldtest
