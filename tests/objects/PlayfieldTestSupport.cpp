@@ -1,12 +1,24 @@
 #include "PlayfieldTestSupport.hpp"
 
 #include "backend/Song.hpp"
+#include "flixel/FlxG.hpp"
 #include "states/PlayState.hpp"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace playfieldtest {
+
+void PlayfieldTest::SetUp() {
+    ChartTest::SetUp();
+    previousRandom_ = flixel::FlxG::random;
+    flixel::FlxG::random = &random_;
+}
+
+void PlayfieldTest::TearDown() {
+    flixel::FlxG::random = previousRandom_;
+    ChartTest::TearDown();
+}
 
 void PlayfieldTest::writeAtlas(const std::string& key, const std::vector<AtlasFrame>& frames) {
     // Every frame shows the sheet's top-left corner: the sheet stays as small as the largest frame.

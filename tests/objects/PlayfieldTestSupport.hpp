@@ -5,6 +5,7 @@
 #include "backend/ChartTestSupport.hpp"
 
 #include "core/Value.hpp"
+#include "flixel/math/FlxRandom.hpp"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct AtlasFrame {
 
 class PlayfieldTest : public charttest::ChartTest {
   protected:
+    // FlxG.random draws from a generator of the test's own (splashes pick variants and rates).
+    void SetUp() override;
+    void TearDown() override;
+
     // images/<key>.png and .xml: the frames side by side on one sheet.
     void writeAtlas(const std::string& key, const std::vector<AtlasFrame>& frames);
     // Every note and receptor prefix: heads 160x160, hold pieces and ends 50x44, receptors
@@ -39,6 +44,8 @@ class PlayfieldTest : public charttest::ChartTest {
     // Every content file written so far, listed in the default library.
     void addAsset(const std::string& relative);
     std::vector<std::string> assets_;
+    flixel::math::FlxRandom random_;
+    flixel::math::FlxRandom* previousRandom_ = nullptr;
 };
 
 } // namespace playfieldtest
