@@ -19,6 +19,7 @@ std::vector<Job> Generator::allJobs() {
     content::addUiSoundJobs(jobs);
     content::addMusicJobs(jobs);
     content::addSongJobs(jobs);
+    content::addPlayfieldJobs(jobs);
     return jobs;
 }
 

@@ -16,6 +16,7 @@ void addEditorArtJobs(std::vector<Job>& jobs);   // EditorArt.cpp
 void addUiSoundJobs(std::vector<Job>& jobs);     // UiSounds.cpp
 void addMusicJobs(std::vector<Job>& jobs);       // Music.cpp
 void addSongJobs(std::vector<Job>& jobs);        // Songs.cpp
+void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
