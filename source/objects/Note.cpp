@@ -38,14 +38,6 @@ bool chartDisablesRGB() {
     return PlayState::SONG && PlayState::SONG.flag("disableNoteRGB");
 }
 
-// The lane's colour entry of the preference for this stage kind; missing items read as 0.
-flixel::util::FlxColor laneColor(int lane, int item) {
-    const auto& lanes =
-        PlayState::get_isPixelStage() ? ClientPrefs::data->arrowRGBPixel : ClientPrefs::data->arrowRGB;
-    if (lane < 0 || lane >= int(lanes.size()) || item >= int(lanes[std::size_t(lane)].size())) return 0;
-    return lanes[std::size_t(lane)][std::size_t(item)];
-}
-
 } // namespace
 
 NoteSplashDataRecord::NoteSplashDataRecord()
@@ -121,10 +113,21 @@ const std::string& Note::colorWord(int lane) {
 }
 
 std::string Note::getNoteSkinPostfix() {
-    const std::string& skin = ClientPrefs::data->noteSkin;
-    if (skin == ClientPrefs::defaultData->noteSkin) return "";
-    return "-" + core::StringTools::replace(core::StringTools::toLowerCase(core::StringTools::trim(skin)),
+    return skinPostfix(ClientPrefs::data->noteSkin, ClientPrefs::defaultData->noteSkin);
+}
+
+std::string Note::skinPostfix(const std::string& choice, const std::string& defaultChoice) {
+    if (choice == defaultChoice) return "";
+    return "-" + core::StringTools::replace(core::StringTools::toLowerCase(core::StringTools::trim(choice)),
                                             " ", "_");
+}
+
+flixel::util::FlxColor Note::laneColor(int lane, int item) {
+    const auto& lanes =
+        PlayState::get_isPixelStage() ? ClientPrefs::data->arrowRGBPixel : ClientPrefs::data->arrowRGB;
+    if (lane < 0 || lane >= int(lanes.size()) || item < 0 || item >= int(lanes[std::size_t(lane)].size()))
+        return 0;
+    return lanes[std::size_t(lane)][std::size_t(item)];
 }
 
 core::Ref<shaders::RGBPalette> Note::initializeGlobalRGBShader(int lane) {
@@ -212,21 +215,21 @@ void Note::reloadNote(const std::string& texture, const std::string& postfix) {
     const double lastScaleY = scale->y;
     const bool pixel = PlayState::get_isPixelStage();
 
-    std::string skinPostfix = getNoteSkinPostfix();
-    const std::string customSkin = skin + skinPostfix;
+    std::string postfixFound = getNoteSkinPostfix();
+    const std::string customSkin = skin + postfixFound;
     const std::string folder = pixel ? "pixelUI/" : "";
     if (customSkin == _lastValidChecked ||
         backend::Paths::fileExists("images/" + folder + customSkin + ".png", "IMAGE")) {
         skin = customSkin;
         _lastValidChecked = customSkin;
     } else {
-        skinPostfix.clear();
+        postfixFound.clear();
     }
 
     if (pixel) {
         const int rows = isSustainNote ? 2 : 5;
         auto graphic = backend::Paths::image(
-            "pixelUI/" + skinPixel + (isSustainNote ? "ENDS" : "") + skinPostfix, "", false);
+            "pixelUI/" + skinPixel + (isSustainNote ? "ENDS" : "") + postfixFound, "", false);
         const int cellW = graphic ? graphic->width() / 4 : 0;
         const int cellH = graphic ? graphic->height() / rows : 0;
         loadGraphic(graphic, true, cellW, cellH);

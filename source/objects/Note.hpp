@@ -50,6 +50,11 @@ class Note : public flixel::FlxSprite {
     // The lane's colour word; lanes past 3 take the word of lane % 4.
     static const std::string& colorWord(int lane);
     static std::string getNoteSkinPostfix();
+    // "" for the default choice, else "-" and the choice trimmed, lower-cased, blanks as "_".
+    static std::string skinPostfix(const std::string& choice, const std::string& defaultChoice);
+    // An item of the lane's colour entry in the preferences for this stage kind; an item or lane
+    // the entry lacks reads as 0.
+    static flixel::util::FlxColor laneColor(int lane, int item);
     // The lane's palette, made from the colour preferences the first time (none below lane 0).
     static core::Ref<shaders::RGBPalette> initializeGlobalRGBShader(int lane);
 

@@ -94,10 +94,7 @@ NoteSplash::NoteSplash(double x, double y) : flixel::FlxSprite(x, y) {
 }
 
 std::string NoteSplash::getSplashSkinPostfix() {
-    const std::string& skin = ClientPrefs::data->splashSkin;
-    if (skin == ClientPrefs::defaultData->splashSkin) return "";
-    return "-" + core::StringTools::replace(core::StringTools::toLowerCase(core::StringTools::trim(skin)),
-                                            " ", "_");
+    return Note::skinPostfix(ClientPrefs::data->splashSkin, ClientPrefs::defaultData->splashSkin);
 }
 
 const SplashConfigRecord* NoteSplash::precacheConfig(const std::string& skin) {

@@ -14,40 +14,35 @@ using shaders::PaletteValues;
 using shaders::Texel;
 
 namespace {
-// Keep in step with PixelSplashShader::apply.
-const std::string kFragment = R"(#pragma header
-uniform vec3 r;
-uniform vec3 g;
-uniform vec3 b;
-uniform float mult;
+// Keep in step with PixelSplashShader::apply. The palette's uniforms come first.
+const std::string& fragment() {
+    static const std::string source = "#pragma header\n" + shaders::RGBPaletteShader::paletteFunction() + R"(
 uniform vec2 uBlocksize;
 
-vec4 splashColor(sampler2D image, vec2 coord) {
-    vec2 blocks = openfl_TextureSize / uBlocksize;
-    vec4 color = flixel_texture2D(image, floor(coord * blocks) / blocks);
-    if (!hasTransform) return color;
-    if (color.a == 0.0 || mult == 0.0) return color * openfl_Alphav;
-    vec4 tint = vec4(min(color.r * r + color.g * g + color.b * b, vec3(1.0)), color.a);
-    color = mix(color, tint, mult);
-    if (color.a > 0.0) return color;
-    return vec4(0.0, 0.0, 0.0, 0.0);
-}
-
 void main() {
-    gl_FragColor = splashColor(bitmap, openfl_TextureCoordv);
+    vec2 blocks = openfl_TextureSize / uBlocksize;
+    vec4 color = flixel_texture2D(bitmap, floor(openfl_TextureCoordv * blocks) / blocks);
+    if (!hasTransform)
+        gl_FragColor = color;
+    else if (color.a == 0.0 || mult == 0.0)
+        gl_FragColor = color * openfl_Alphav;
+    else
+        gl_FragColor = applyPalette(color);
 }
 )";
+    return source;
+}
 
 // Uniform order of the source.
 constexpr int kR = 0, kG = 1, kB = 2, kMult = 3, kBlock = 4;
 } // namespace
 
 PixelSplashShader::PixelSplashShader() {
-    setSources(kFragment, "", {"r", "g", "b", "mult", "uBlocksize"});
+    setSources(fragment(), "", {"r", "g", "b", "mult", "uBlocksize"});
 }
 
 const std::string& PixelSplashShader::fragmentSource() {
-    return kFragment;
+    return fragment();
 }
 
 double PixelSplashShader::snap(double coord, double textureSize, double blockSize) {
@@ -88,15 +83,7 @@ void PixelSplashShaderRef::copyValues(const shaders::RGBPalette* palette) {
 }
 
 PaletteValues PixelSplashShaderRef::values() const {
-    PaletteValues v;
-    const auto& u = shader->program()->uniforms();
-    for (int i = 0; i < 3; ++i) {
-        v.r[i] = u[kR].floats[i];
-        v.g[i] = u[kG].floats[i];
-        v.b[i] = u[kB].floats[i];
-    }
-    v.mult = u[kMult].floats[0];
-    return v;
+    return shaders::RGBPaletteShader::valuesOf(*shader->program());
 }
 
 double PixelSplashShaderRef::blockSize() const {

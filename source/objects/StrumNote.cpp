@@ -38,15 +38,9 @@ StrumNote::StrumNote(double x, double y, int lane, int playerSide) : flixel::Flx
     rgbShader->set_enabled(false);
     if (PlayState::SONG && PlayState::SONG.flag("disableNoteRGB")) useRGBShader = false;
 
-    const auto& lanes =
-        PlayState::get_isPixelStage() ? ClientPrefs::data->arrowRGBPixel : ClientPrefs::data->arrowRGB;
-    auto color = [&](std::size_t item) -> flixel::util::FlxColor {
-        if (lane < 0 || lane >= int(lanes.size()) || item >= lanes[std::size_t(lane)].size()) return 0;
-        return lanes[std::size_t(lane)][item];
-    };
-    rgbShader->set_r(color(0));
-    rgbShader->set_g(color(1));
-    rgbShader->set_b(color(2));
+    rgbShader->set_r(Note::laneColor(lane, 0));
+    rgbShader->set_g(Note::laneColor(lane, 1));
+    rgbShader->set_b(Note::laneColor(lane, 2));
 
     noteData = lane;
     player = playerSide;

@@ -54,15 +54,7 @@ double RGBPalette::set_mult(double value) {
 }
 
 PaletteValues RGBPalette::values() const {
-    PaletteValues v;
-    const auto& u = shader->program()->uniforms();
-    for (int i = 0; i < 3; ++i) {
-        v.r[i] = u[kR].floats[i];
-        v.g[i] = u[kG].floats[i];
-        v.b[i] = u[kB].floats[i];
-    }
-    v.mult = u[kMult].floats[0];
-    return v;
+    return RGBPaletteShader::valuesOf(*shader->program());
 }
 
 REFLECT(shaders::RGBPalette, "shaders.RGBPalette")

@@ -3,6 +3,10 @@
 #include "flixel/system/FlxShader.hpp"
 #include "flixel/util/FlxColor.hpp"
 
+namespace platform {
+class ShaderProgram;
+}
+
 namespace shaders {
 
 // A colour in 0..1 per channel; texels as the standard sampling returns them (premultiplied).
@@ -26,14 +30,17 @@ class RGBPaletteShader : public flixel::system::FlxShader {
     RGBPaletteShader();
 
     static const std::string& fragmentSource();
+    // The uniforms `r`, `g`, `b`, `mult` and `vec4 applyPalette(vec4 sample)` (the recolouring of
+    // an opaque-enough sample), for shaders that build on the palette.
+    static const std::string& paletteFunction();
+    // The values of a program whose first uniforms are `r`, `g`, `b` and `mult`, in that order.
+    static PaletteValues valuesOf(const platform::ShaderProgram& program);
 
     // The fragment function on the CPU (tests and pixel checks compare against it).
     static Texel apply(const Texel& sample, const PaletteValues& values, bool hasTransform = true);
     // What the standard sampling returns for a straight-alpha texel drawn at `alpha` with no
     // colour transform: the texel premultiplied, then scaled by the alpha.
     static Texel sample(const Texel& straight, double alpha = 1);
-    // A colour's channels as a vec3.
-    static void toVec3(flixel::util::FlxColor color, double (&out)[3]);
 };
 
 } // namespace shaders

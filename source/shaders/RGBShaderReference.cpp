@@ -6,12 +6,13 @@
 namespace shaders {
 
 RGBShaderReference::RGBShaderReference(flixel::FlxSprite* owner, const core::Ref<RGBPalette>& palette)
-    : parent(palette), _owner(owner), _original(palette) {
-    if (owner) owner->shader = palette->shader;
-    r_ = palette->get_r();
-    set_g(palette->get_g());
-    set_b(palette->get_b());
-    set_mult(palette->get_mult());
+    : parent(palette ? palette : core::make<RGBPalette>()), _owner(owner), _original(parent) {
+    // Without a palette (a lane that has none) the reference starts on a fresh one of its own.
+    if (owner) owner->shader = parent->shader;
+    r_ = parent->get_r();
+    set_g(parent->get_g());
+    set_b(parent->get_b());
+    set_mult(parent->get_mult());
 }
 
 RGBShaderReference::FlxColor RGBShaderReference::set_r(FlxColor color) {

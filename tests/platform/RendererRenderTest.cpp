@@ -131,8 +131,8 @@ void main() {
     expectNear(pixel(16, 16), {255 - 0x20, 255 - 0x40, 255 - 0x80});
 }
 
-TEST_F(GLRender, ShaderUniformsReachTheProgram) {
-    auto shader = ShaderProgram::create(R"(
+// The texture tinted by `tint` and scaled by `mult`.
+const char* const kTintSource = R"(
 #pragma header
 uniform vec3 tint;
 uniform float mult;
@@ -140,7 +140,10 @@ void main() {
     vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
     gl_FragColor = vec4(c.rgb * tint * mult, c.a);
 }
-)");
+)";
+
+TEST_F(GLRender, ShaderUniformsReachTheProgram) {
+    auto shader = ShaderProgram::create(kTintSource);
     ASSERT_TRUE(shader->setFloatArray("tint", {1.0f, 0.5f, 0.0f}));
     ASSERT_TRUE(shader->setFloat("mult", 0.5f));
     auto tex = Texture::solid(2, 2, 0xFFFFFFFF);
@@ -152,17 +155,8 @@ void main() {
 }
 
 TEST_F(GLRender, PerQuadUniformsColourEachQuadOfOneBatch) {
-    const std::string source = R"(
-#pragma header
-uniform vec3 tint;
-uniform float mult;
-void main() {
-    vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
-    gl_FragColor = vec4(c.rgb * tint * mult, c.a);
-}
-)";
-    auto red = ShaderProgram::create(source, "", {"tint", "mult"});
-    auto green = ShaderProgram::create(source, "", {"tint", "mult"});
+    auto red = ShaderProgram::create(kTintSource, "", {"tint", "mult"});
+    auto green = ShaderProgram::create(kTintSource, "", {"tint", "mult"});
     red->setFloatArray("tint", {1, 0, 0});
     red->setFloat("mult", 1);
     green->setFloatArray("tint", {0, 1, 0});
