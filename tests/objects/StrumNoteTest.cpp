@@ -116,3 +116,46 @@ TEST_F(StrumNoteTest, ResetTimerReturnsTheReceptorToStatic) {
     EXPECT_DOUBLE_EQ(strum->resetAnim, 0);
     EXPECT_EQ(strum->shader, nullptr);
 }
+
+TEST_F(StrumNoteTest, ScriptsDriveReceptorsNotesAndSplashesByName) {
+    using core::Reflect;
+    using core::Value;
+    writeNoteSkin();
+    writeSplashSkin("noteSplashes/noteSplashes", 1);
+    auto make = [](const char* cls, std::vector<Value> args) {
+        return core::Type::createInstance(core::Type::resolveClass(cls), args);
+    };
+    Value strum = make("objects.StrumNote", {42, 50, 2, 1});
+    Reflect::invoke(strum, "postAddedToGroup", {});
+    Reflect::invoke(strum, "playAnim", std::vector<Value>{"confirm", true});
+    EXPECT_DOUBLE_EQ(Reflect::getProperty(strum, "x").asFloat(), 956);
+    EXPECT_TRUE(Reflect::getProperty(Reflect::getProperty(strum, "rgbShader"), "enabled").truthy());
+
+    Value noteClass = core::Type::resolveClass("objects.Note");
+    EXPECT_EQ(Reflect::getProperty(noteClass, "swagWidth").asFloat(), 112);
+    EXPECT_EQ(Reflect::getProperty(noteClass, "colArray").asArray().items[2].toString(), "green");
+    Value note = make("objects.Note", {1000, 2});
+    core::Reflect::setProperty(note, "multSpeed", 2);
+    Reflect::invoke(note, "followStrumNote", std::vector<Value>{strum, 0});
+    EXPECT_DOUBLE_EQ(Reflect::getProperty(note, "y").asFloat(), 50 + 900);
+    // Palette colours written by name go through the setters: the note gets its own palette.
+    Value rgb = Reflect::getProperty(note, "rgbShader");
+    Reflect::setProperty(rgb, "r", 0xFF000000);
+    EXPECT_FALSE(Reflect::getProperty(rgb, "allowNew").truthy());
+
+    Value splash = make("objects.NoteSplash", {});
+    Reflect::invoke(splash, "setupNoteSplash", std::vector<Value>{100, 100, 2, note});
+    EXPECT_EQ(Reflect::getProperty(splash, "maxAnims").toInt(), 1);
+    EXPECT_TRUE(
+        Reflect::getProperty(core::Type::resolveClass("objects.NoteSplash"), "precacheConfig").isFunction());
+}
+
+TEST_F(StrumNoteTest, AReceptorOfALaneWithoutColoursStillBuilds) {
+    writeNoteSkin();
+    auto strum = core::make<StrumNote>(0, 0, -1, 0);
+    ASSERT_TRUE(strum->rgbShader->parent);
+    strum->playAnim("confirm");
+    EXPECT_NE(strum->shader, nullptr);
+    auto own = core::make<shaders::RGBShaderReference>(strum.get(), nullptr);
+    EXPECT_TRUE(own->parent);
+}
