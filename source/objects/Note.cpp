@@ -70,7 +70,7 @@ Note::Note(double time, int lane, Note* previous, bool sustainNote, bool editor,
 
     if (previous) previous->nextNote = this;
 
-    if (sustainNote && previous) {
+    if (sustainNote) {
         const bool pixel = PlayState::get_isPixelStage();
         set_alpha(0.6);
         multAlpha = 0.6;
@@ -79,13 +79,16 @@ Note::Note(double time, int lane, Note* previous, bool sustainNote, bool editor,
 
         offsetX += width / 2;
         copyAngle = false;
-        if (lane > -1) animation()->play(colorWord(lane) + "holdend");
+        // Lanes past the four coloured ones show no animation.
+        if (lane > -1 && lane < 4) animation()->play(colorWord(lane) + "holdend");
         updateHitbox();
         offsetX -= width / 2;
         if (pixel) offsetX += 30;
 
-        if (previous->isSustainNote) {
-            if (previous->noteData > -1) previous->animation()->play(colorWord(previous->noteData) + "hold");
+        // A piece without a previous note has no piece before it to stretch.
+        if (previous && previous->isSustainNote) {
+            if (previous->noteData > -1 && previous->noteData < 4)
+                previous->animation()->play(colorWord(previous->noteData) + "hold");
             previous->scale->y *= backend::Conductor::stepCrochet / 100 * 1.05;
             if (!creator.isNull()) {
                 core::Value speed = core::Reflect::getProperty(creator, "songSpeed");
@@ -102,7 +105,7 @@ Note::Note(double time, int lane, Note* previous, bool sustainNote, bool editor,
             updateHitbox();
         }
         earlyHitMult = 0;
-    } else if (!sustainNote) {
+    } else {
         centerOnFrame();
     }
     x += offsetX;

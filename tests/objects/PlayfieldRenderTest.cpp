@@ -9,9 +9,11 @@
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxState.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "objects/Note.hpp"
 #include "objects/NoteSplash.hpp"
+#include "objects/PixelSplashShader.hpp"
 #include "objects/StrumNote.hpp"
 #include "shaders/RGBPaletteShader.hpp"
 #include "states/PlayState.hpp"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -187,4 +190,26 @@ TEST_F(PlayfieldRender, StrumLinesNotesHoldsAndASplashWearTheirLaneColours) {
     const double sx = splash->x - splash->offset->x + 115, sy = splash->y - splash->offset->y + 115;
     expectNear(at(sx, sy), over(tinted(*Note::globalRgbShaders[2], 0, 1, 0), ClientPrefs::data->splashAlpha),
                "splash");
+}
+
+TEST_F(PlayfieldRender, PixelStageSplashesShowSixTexelBlocks) {
+    states::PlayState::stageUI = "pixel";
+    // 120 columns, each its own shade of red: snapped to blocks of 6, 20 shades are left.
+    auto bitmap = core::make<openfl::display::BitmapData>(120, 8, true, 0);
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 8; ++y)
+            bitmap->setPixel32(x, y, 0xFF000000u | std::uint32_t(40 + x * 2) << 16);
+    auto sprite = add(core::make<flixel::FlxSprite>(100, 300));
+    sprite->loadGraphic(bitmap);
+    objects::PixelSplashShaderRef splash;
+    EXPECT_DOUBLE_EQ(splash.blockSize(), 6);
+    splash.copyValues(nullptr); // untinted, so the art's own colours show
+    sprite->shader = splash.shader;
+    display.step();
+
+    std::set<int> shades;
+    for (int x = 0; x < 120; ++x)
+        shades.insert(at(100 + x, 304).r);
+    EXPECT_EQ(shades.size(), 20u);
+    expectNear(at(100 + 7, 304), Rgb{40 + 6 * 2, 0, 0}, "second block takes its first column", 2);
 }
