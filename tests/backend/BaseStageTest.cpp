@@ -13,7 +13,7 @@
 
 #include "backend/StageHostScreen.hpp"
 #include "objects/Character.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageArtTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct HookStage : BaseStage {
 
 namespace {
 
-class BaseStageTest : public playfieldtest::PlayfieldTest {
+class BaseStageTest : public stagearttest::StageArtTest {
   protected:
     template <class S> S& boot() {
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;

@@ -1,9 +1,3 @@
-<<<<<<< HEAD
-#include "objects/PlayfieldTestSupport.hpp"
-
-#include "objects/TestArt.hpp"
-
-=======
 #include "PlayfieldTestSupport.hpp"
 
 #include "backend/Song.hpp"
@@ -11,27 +5,10 @@
 #include "states/PlayState.hpp"
 
 #include <algorithm>
->>>>>>> i15
 #include <filesystem>
 
 namespace playfieldtest {
 
-<<<<<<< HEAD
-namespace fs = std::filesystem;
-
-void PlayfieldTest::png(const std::string& relative, int width, int height, std::uint32_t argb) {
-    ASSERT_TRUE(testart::solidPng(content, relative, width, height, argb));
-}
-
-void PlayfieldTest::copyFixture(const std::string& fixture, const std::string& relative) {
-    fs::create_directories(fs::path(content.file(relative)).parent_path());
-    fs::copy_file(std::string(ZELQ_FIXTURES_DIR) + "/" + fixture, content.file(relative),
-                  fs::copy_options::overwrite_existing);
-}
-
-void PlayfieldTest::character(const std::string& name, int width, int height, std::uint32_t argb) {
-    ASSERT_TRUE(testart::character(content, name, width, height, argb));
-=======
 void PlayfieldTest::SetUp() {
     ChartTest::SetUp();
     previousRandom_ = flixel::FlxG::random;
@@ -120,7 +97,6 @@ void PlayfieldTest::setChart(const core::Value& fields) {
     for (const auto& [name, value] : fields.asObject().entries())
         song.set(name, value);
     states::PlayState::SONG = backend::ChartSong(song);
->>>>>>> i15
 }
 
 } // namespace playfieldtest

@@ -1,30 +1,5 @@
 #pragma once
 
-<<<<<<< HEAD
-// A headless game with its own content tree, for the playfield objects that load art.
-
-#include "support/ContentRoot.hpp"
-#include "support/Game.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-
-namespace playfieldtest {
-
-class PlayfieldTest : public ::testing::Test {
-  protected:
-    // A solid PNG under the content root ("mods/images/x.png").
-    void png(const std::string& relative, int width, int height, std::uint32_t argb = 0xFFFFFFFFu);
-    // A file of tests/fixtures copied under the content root.
-    void copyFixture(const std::string& fixture, const std::string& relative);
-    // A character file with one idle frame of width x height in a flat colour.
-    void character(const std::string& name, int width, int height, std::uint32_t argb = 0xFF3060C0u);
-
-    test::Game game; // resets everything first, so the content root comes after it
-    test::ContentRoot content;
-=======
 // A content tree with small note, receptor and splash skins, for the playfield object tests.
 
 #include "backend/ChartTestSupport.hpp"
@@ -71,7 +46,6 @@ class PlayfieldTest : public charttest::ChartTest {
     std::vector<std::string> assets_;
     flixel::math::FlxRandom random_;
     flixel::math::FlxRandom* previousRandom_ = nullptr;
->>>>>>> i15
 };
 
 } // namespace playfieldtest
