@@ -9,7 +9,6 @@
 #include "objects/StrumNote.hpp"
 #include "states/editors/ChartingState.hpp"
 
-#include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
@@ -92,8 +91,8 @@ void PlayState::generateSong(const std::string&) {
     noteGroup->add(notes);
 
     const std::string eventsKey = songName + "/events";
-    if (core::FileSystem::exists(backend::Paths::modsJson(eventsKey)) ||
-        core::FileSystem::exists(backend::Paths::json(eventsKey))) {
+    if (backend::Paths::fileAt(backend::Paths::modsJson(eventsKey)) ||
+        backend::Paths::fileAt(backend::Paths::json(eventsKey))) {
         if (std::optional<backend::ChartSong> file = backend::Song::tryLoadFromJson("events", songName)) {
             const core::Value groups = file->events();
             for (int g = 0; groups.isArray() && g < groups.length(); ++g) {
@@ -133,10 +132,10 @@ void PlayState::generateSong(const std::string&) {
             unspawnNotes.push_back(head);
 
             double pieces = std::floor(head->sustainLength / Conductor::stepCrochet);
-            if (pieces > kMaxSustainPieces) {
+            if (pieces + 1 > kMaxSustainPieces) {
                 core::trace("PlayState: a hold note at " + entry.at(0).toString() + " is cut to " +
                             std::to_string(kMaxSustainPieces) + " pieces");
-                pieces = kMaxSustainPieces;
+                pieces = kMaxSustainPieces - 1;
             }
             const int count = pieces > 0 ? static_cast<int>(pieces) : 0;
             for (int k = 0; count > 0 && k <= count; ++k) {
