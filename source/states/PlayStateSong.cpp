@@ -132,7 +132,8 @@ void PlayState::setSongTime(double time) {
             vocals->set_time(time);
             vocals->set_pitch(playbackRate_);
         }
-        vocals->play();
+        // A track that never played starts from the given point, not from its beginning.
+        vocals->play(false, vocals->get_time());
     }
     Conductor::songPosition = time;
 }

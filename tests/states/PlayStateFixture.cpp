@@ -11,6 +11,7 @@
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 
 #include <filesystem>
+#include <vector>
 
 namespace playstatetest {
 
@@ -36,6 +37,33 @@ void PlayStateFixture::SetUp() {
     png("mods/images/go.png", 300, 150);
     for (const char* key : {"ready", "set", "date"})
         png(std::string("mods/images/pixelUI/") + key + "-pixel.png", 30, 15);
+    noteSkin();
+}
+
+void PlayStateFixture::noteSkin() {
+    // Every frame shows the sheet's top-left corner: the sheet stays as small as its largest frame.
+    struct Frame {
+        std::string name;
+        int width, height;
+    };
+    std::vector<Frame> frames;
+    for (const char* word : {"purple", "blue", "green", "red"}) {
+        frames.push_back({std::string(word) + "0000", 160, 160});
+        frames.push_back({std::string(word) + " hold piece0000", 50, 44});
+        frames.push_back({std::string(word) + " hold end0000", 50, 44});
+    }
+    for (const char* dir : {"LEFT", "DOWN", "UP", "RIGHT"})
+        frames.push_back({std::string("arrow") + dir + "0000", 150, 150});
+    for (const char* dir : {"left", "down", "up", "right"}) {
+        frames.push_back({std::string(dir) + " press0000", 140, 140});
+        frames.push_back({std::string(dir) + " confirm0000", 200, 200});
+    }
+    std::string xml = "<TextureAtlas imagePath=\"VELM_note.png\">";
+    for (const Frame& f : frames)
+        xml += "<SubTexture name=\"" + f.name + "\" x=\"0\" y=\"0\" width=\"" + std::to_string(f.width) +
+               "\" height=\"" + std::to_string(f.height) + "\"/>";
+    content.write("mods/images/noteSkins/VELM_note.xml", xml + "</TextureAtlas>");
+    png("mods/images/noteSkins/VELM_note.png", 200, 200, 0xFFFF0000u);
 }
 
 void PlayStateFixture::TearDown() {
