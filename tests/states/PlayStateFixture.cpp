@@ -2,7 +2,9 @@
 
 #include "objects/TestArt.hpp"
 
+#include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
+#include "backend/Controls.hpp"
 #include "states/StoryMenuState.hpp"
 #include "substates/GameOverSubstate.hpp"
 #include "substates/PauseSubState.hpp"
@@ -23,6 +25,8 @@ void PlayStateFixture::SetUp() {
     substates::PauseSubState::resetForTests();
     substates::GameOverSubstate::resetForTests();
     states::StoryMenuState::resetForTests();
+    backend::Controls::instance = core::make<backend::Controls>();
+    backend::ClientPrefs::loadDefaultKeys();
     flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
     flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
     character("bf", 60, 120);
@@ -67,6 +71,7 @@ void PlayStateFixture::noteSkin() {
 }
 
 void PlayStateFixture::TearDown() {
+    backend::Controls::instance = nullptr;
     states::PlayState::resetForTests();
 }
 
