@@ -2,11 +2,13 @@
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
+#include "backend/MusicBeatState.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepad.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "platform/KeyCodes.hpp"
+#include "support/Game.hpp"
 
 using backend::Controls;
 using backendtest::BackendTest;
@@ -89,4 +91,36 @@ TEST_F(Actions, BindingsAreReadLiveAndUnknownActionsAnswerFalse) {
     keys.onKeyDown(Key::Q);
     frame();
     EXPECT_TRUE(controls->BACK());
+}
+
+namespace {
+
+// A menu that leaves as soon as it hears "accept", and counts frames a lane reads as held.
+class AcceptScreen : public backend::MusicBeatState {
+public:
+    bool accepted = false;
+    int leftHeldFrames = 0;
+    void update(float elapsed) override {
+        backend::MusicBeatState::update(elapsed);
+        if (get_controls()->ACCEPT()) accepted = true;
+        if (get_controls()->NOTE_LEFT()) ++leftHeldFrames;
+    }
+};
+
+} // namespace
+
+TEST(EmptyBindingSlots, AMenuWaitsForTheBoundKeyAndNoLaneIsHeldByItself) {
+    test::Game game;
+    backend::Controls::instance = core::make<Controls>();
+    backend::ClientPrefs::keyBinds["accept"] = {Key::ENTER, -1};
+    backend::ClientPrefs::keyBinds["note_left"] = {-1, Key::LEFT};
+    auto& screen = game.boot<AcceptScreen>();
+    game.run(1.0);
+    EXPECT_FALSE(screen.accepted);
+    EXPECT_EQ(screen.leftHeldFrames, 0);
+    game.press(Key::ENTER);
+    EXPECT_TRUE(screen.accepted);
+    game.hold(Key::LEFT);
+    game.frames(3);
+    EXPECT_EQ(screen.leftHeldFrames, 3);
 }

@@ -76,8 +76,9 @@ bool FlxKeyboard::checkStatus(int code, FlxInputState state) const {
 }
 
 bool FlxKeyboard::checkKeyArrayState(const std::vector<int>& keys, FlxInputState state) const {
+    // NONE in a list is an empty binding slot, not "no key is in this state".
     for (int code : keys)
-        if (checkStatus(code, state)) return true;
+        if (code != FlxKey::NONE && checkStatus(code, state)) return true;
     return false;
 }
 
