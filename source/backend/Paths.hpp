@@ -48,6 +48,9 @@ class Paths {
     // A relative name that stays inside the folder it is put in: no NUL, not absolute, no ".."
     // that climbs above its start. Lexical only, so linked mod folders keep working.
     static bool isSafeName(std::string_view name);
+    // A joined content path ("mods/<key>", "assets/shared/<key>", "<library>:assets/<key>") that
+    // stays under its first folder; the key itself may climb, as long as the whole path stays in.
+    static bool staysInside(std::string_view path);
     // A regular file at a content path.
     static bool fileAt(const std::string& path);
     // A file or a folder at a content path (what the mod searches test, so a folder can be found).

@@ -135,16 +135,19 @@ TEST_F(PathsTest, NamesThatLeaveTheirFolderResolveToNothing) {
     write("mods/A/data/inside.txt", "ok");
     write("mods/data/inside.txt", "root");
     std::string nul = std::string("data/x") + '\0' + ".txt";
-    const std::string bad[] = {"../secret.txt", "data/../../secret.txt", "/etc/passwd", "C:/x.txt", nul};
+    const std::string bad[] = {"../../secret.txt", "data/../../../secret.txt", "../../../secret.txt", nul};
     core::LogCapture log;
     for (const std::string& name : bad) {
         EXPECT_EQ(Paths::modFolders(name), "") << name;
         EXPECT_EQ(Paths::getPath(name), "") << name;
+        EXPECT_EQ(Paths::mods(name), "") << name;
         EXPECT_FALSE(Paths::fileExists(name, "TEXT")) << name;
         EXPECT_FALSE(Paths::getTextFromFile(name).has_value()) << name;
         EXPECT_FALSE(Paths::image(name)) << name;
         EXPECT_FALSE(Paths::sound(name)) << name;
     }
+    EXPECT_EQ(Paths::video("../../x"), "");
+    EXPECT_EQ(Paths::font("../../x"), "");
     EXPECT_TRUE(log.contains("leaves its folder"));
     // A ".." that stays inside is an ordinary name.
     EXPECT_EQ(Paths::getTextFromFile("data/../data/inside.txt"), "root");
@@ -153,6 +156,29 @@ TEST_F(PathsTest, NamesThatLeaveTheirFolderResolveToNothing) {
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/data/inside.txt");
     Mods::currentModDirectory = "A";
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/A/data/inside.txt");
+}
+
+TEST_F(PathsTest, ANameIsJudgedByTheJoinedPathSoClimbsAndSlashesThatStayInsideResolve) {
+    writePng("mods/achievements/x.png", 3, 3);
+    writePng("mods/images/other.png"); // the folders a name climbs out of are there, as in a real mod
+    write("assets/fonts/a.ttf", "f");
+    write("mods/data/slash.txt", "slash");
+    write("assets/shared/data/base.txt", "base");
+    write("mods/videos/clip.mp4", "v");
+    core::LogCapture log;
+    auto modImage = Paths::image("../achievements/x");
+    ASSERT_TRUE(modImage);
+    EXPECT_EQ(modImage->width(), 3);
+    EXPECT_EQ(Paths::video("../videos/clip"), "mods/videos/../videos/clip.mp4");
+    EXPECT_EQ(Paths::font("../fonts/a.ttf"), "assets/fonts/../fonts/a.ttf");
+
+    // A leading "/" stays in place: the name is still joined after its folder.
+    EXPECT_EQ(Paths::modFolders("/data/slash.txt"), "mods//data/slash.txt");
+    EXPECT_EQ(Paths::getPath("/data/base.txt"), "assets/shared//data/base.txt");
+    EXPECT_EQ(Paths::getTextFromFile("/data/slash.txt"), "slash");
+    EXPECT_EQ(Paths::getTextFromFile("/data/base.txt"), "base");
+    EXPECT_TRUE(Paths::fileExists("/data/slash.txt", "TEXT"));
+    EXPECT_FALSE(log.contains("leaves its folder"));
 }
 
 TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
