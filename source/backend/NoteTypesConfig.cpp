@@ -17,8 +17,9 @@ std::map<std::string, NoteTypesConfig::Assignments, std::less<>> NoteTypesConfig
 
 namespace {
 
-// Type names whose file is being applied right now, innermost last.
-std::vector<std::string> applying;
+// The notes and types whose file is being applied right now, innermost last. Keyed on both, so
+// a file may give its own type to another note (the next one in a chain) but never to itself.
+std::vector<std::pair<const objects::Note*, std::string>> applying;
 
 std::vector<NoteTypeAssignment> parseFile(std::string_view text) {
     std::vector<NoteTypeAssignment> list;
@@ -74,14 +75,15 @@ NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string
 }
 
 void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& name) {
-    if (std::find(applying.begin(), applying.end(), name) != applying.end()) {
-        core::trace("Note type \"" + name + "\" is already being applied; not applying it again");
+    if (std::find(applying.begin(), applying.end(), std::pair<const objects::Note*, std::string>(&note, name)) !=
+        applying.end()) {
+        core::trace("Note type \"" + name + "\" is already being applied to this note; not applying it again");
         return;
     }
     Assignments data = loadNoteTypeData(name);
     if (!data || data->empty()) return;
 
-    applying.push_back(name);
+    applying.emplace_back(&note, name);
     struct Pop {
         ~Pop() { applying.pop_back(); }
     } pop;

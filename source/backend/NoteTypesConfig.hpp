@@ -30,8 +30,8 @@ class NoteTypesConfig {
 
     static Assignments loadNoteTypeData(const std::string& name);
     // In file order, each line in its own error guard (errors are traced). A type whose file is
-    // already being applied to a note (it names itself, directly or through another file) is not
-    // applied again.
+    // already being applied to this same note (it names itself, directly or through another file)
+    // is not applied again; other notes take it as usual.
     static void applyNoteTypeData(objects::Note& note, const std::string& name);
     static core::Value _interpretValue(std::string_view value);
     // Reads (or, with setProperty, assigns) one path part such as "name" or "list[1][0]".

@@ -140,3 +140,17 @@ TEST_F(NoteTypesConfigTest, FilesThatAssignTheirOwnTypeDoNotRecurse) {
     EXPECT_EQ(again->missHealth, 0.9);
     EXPECT_EQ(again->hitHealth, 0.3);
 }
+
+TEST_F(NoteTypesConfigTest, AFileMayGiveItsOwnTypeToTheNextNote) {
+    typeFile("notetype-chain.txt", "Chain");
+    auto first = core::make<Note>(0, 0);
+    auto second = core::make<Note>(100, 1, first.get());
+    auto third = core::make<Note>(200, 2, second.get());
+    core::LogCapture log;
+    first->set_noteType("Chain");
+    for (const auto& note : {first, second, third}) {
+        EXPECT_EQ(note->get_noteType(), "Chain");
+        EXPECT_EQ(note->missHealth, 0.7);
+    }
+    EXPECT_FALSE(log.contains("already being applied"));
+}
