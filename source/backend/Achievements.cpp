@@ -349,6 +349,12 @@ REFLECT(backend::Achievements, "backend.Achievements")
     .staticField("variables", &backend::Achievements::variables, core::ReadOnly)
     .staticField("achievementsUnlocked", &backend::Achievements::achievementsUnlocked)
     .staticProperty("showingPopups", [] { return backend::Achievements::showingPopups(); })
+    .staticMethod("get_showingPopups", [] { return backend::Achievements::showingPopups(); })
+    .staticField("_firstLoad", &backend::Achievements::_firstLoad)
+    .staticField("_lastUnlock", &backend::Achievements::_lastUnlock)
+    .staticField("_sortID", &backend::Achievements::_sortID)
+    .staticField("_originalLength", &backend::Achievements::_originalLength)
+    .staticField("_popups", &backend::Achievements::_popups)
     .staticMethod("init", &backend::Achievements::init)
     .staticMethod("createAchievement",
                   [](core::Args a) {
