@@ -47,19 +47,19 @@ template <class T> class SharedList {
         return list;
     }
 
-    int size() const noexcept { return static_cast<int>(items().size()); }
+    std::size_t size() const noexcept { return items().size(); }
     bool empty() const noexcept { return items().empty(); }
     // Out of range reads T{}.
     T operator[](int index) const { return at(index); }
     T at(int index) const {
-        if (index < 0 || index >= size()) return T{};
+        if (index < 0 || static_cast<std::size_t>(index) >= size()) return T{};
         return detail::itemAs<T>(items()[static_cast<std::size_t>(index)]);
     }
     // Past the end grows the list with nulls, as a script's write does.
     void set(int index, const T& item) { array_.setAt(index, Convert<T>::to(item)); }
     void push_back(const T& item) { items().push_back(Convert<T>::to(item)); }
     void erase(int index) {
-        if (index >= 0 && index < size()) items().erase(items().begin() + index);
+        if (index >= 0 && static_cast<std::size_t>(index) < size()) items().erase(items().begin() + index);
     }
     void clear() { items().clear(); }
     // Replaces the contents in place: whoever holds the array sees the new items.

@@ -37,7 +37,7 @@ template <class V> class SharedMap {
         return out;
     }
 
-    int size() const noexcept { return static_cast<int>(data().size()); }
+    std::size_t size() const noexcept { return data().size(); }
     bool empty() const noexcept { return data().size() == 0; }
     bool exists(std::string_view key) const noexcept { return data().findText(key) != nullptr; }
     // Absent keys give nothing; a value a script made unreadable as V gives V{}.
