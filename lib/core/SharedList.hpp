@@ -42,9 +42,7 @@ template <class T> class SharedList {
     static SharedList adopt(const Value& array) {
         if (array.isNull()) return {};
         if (!array.isArray()) detail::invalidCast();
-        SharedList list;
-        list.array_ = array;
-        return list;
+        return SharedList(array, Adopted{});
     }
 
     std::size_t size() const noexcept { return items().size(); }
@@ -118,6 +116,9 @@ template <class T> class SharedList {
     friend bool operator==(const SharedList& a, const std::vector<T>& b) { return a.toVector() == b; }
 
   private:
+    struct Adopted {};
+    // Taking an existing array makes no new one: binding lookups do this every frame.
+    SharedList(const Value& array, Adopted) : array_(array) {}
     std::vector<Value>& items() const { return array_.asArray().items; }
     Value array_;
 };

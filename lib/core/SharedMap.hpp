@@ -24,11 +24,10 @@ template <class V> class SharedMap {
     }
 
     static SharedMap adopt(const Value& map) {
+        if (map.isMap() && map.asMap().keyKind() == Value::MapKeys::String) return SharedMap(map, Adopted{});
         SharedMap out;
         if (map.isNull()) return out;
-        if (map.isMap() && map.asMap().keyKind() == Value::MapKeys::String) {
-            out.map_ = map;
-        } else if (map.isObject()) {
+        if (map.isObject()) {
             for (const auto& [key, value] : map.asObject().entries())
                 out.data().set(Value(key), value);
         } else {
@@ -73,6 +72,8 @@ template <class V> class SharedMap {
     const Value& value() const noexcept { return map_; }
 
   private:
+    struct Adopted {};
+    SharedMap(const Value& map, Adopted) : map_(map) {}
     MapData& data() const { return map_.asMap(); }
     Value map_;
 };
