@@ -26,10 +26,10 @@ using lime::utils::AssetType;
 using openfl::utils::Assets;
 
 std::string Paths::currentLevel;
-std::map<std::string, core::Ref<Paths::FlxGraphic>> Paths::currentTrackedAssets;
+core::SharedMap<core::Ref<Paths::FlxGraphic>> Paths::currentTrackedAssets;
 std::map<std::string, Paths::Sound> Paths::currentTrackedSounds;
-std::vector<std::string> Paths::localTrackedAssets;
-std::vector<std::string> Paths::dumpExclusions;
+core::SharedList<std::string> Paths::localTrackedAssets;
+core::SharedList<std::string> Paths::dumpExclusions;
 
 namespace {
 
@@ -60,9 +60,6 @@ std::optional<std::string> readText(const std::string& path) {
     return core::FileSystem::getContent(ContentRoot::resolve(path));
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& key) {
-    return std::find(list.begin(), list.end(), key) != list.end();
-}
 
 void traceRefused(std::string_view name, std::string_view what) {
     std::string shown;
@@ -291,18 +288,18 @@ std::string Paths::formatToSongPath(std::string_view name) {
 core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library,
                                           bool gpuAllowed) {
     std::string file = modFolders("images/" + key + ".png");
-    if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+    if (auto cached = currentTrackedAssets.getOr(file, {})) {
         localTrackedAssets.push_back(file);
-        return it->second;
+        return cached;
     }
     core::Ref<openfl::display::BitmapData> bitmap;
     if (fileAt(file)) {
         bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
     } else {
         file = getPath("images/" + key + ".png", "IMAGE", library);
-        if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+        if (auto cached = currentTrackedAssets.getOr(file, {})) {
             localTrackedAssets.push_back(file);
-            return it->second;
+            return cached;
         }
         if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
     }
@@ -332,7 +329,7 @@ Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapDat
     if (!graphic) return {};
     graphic->persist = true;
     graphic->destroyOnNoUse = false;
-    currentTrackedAssets[file] = graphic;
+    currentTrackedAssets.set(file, graphic);
     return graphic;
 }
 
@@ -465,21 +462,21 @@ Paths::Sound Paths::voices(const std::string& song) {
 // ---- clearing -----------------------------------------------------------------------------
 
 void Paths::excludeAsset(const std::string& key) {
-    if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
+    if (!dumpExclusions.contains(key)) dumpExclusions.push_back(key);
 }
 
 void Paths::clearStoredMemory() {
     auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
     for (const std::string& key : bitmaps.keys()) {
         auto graphic = bitmaps.get(key);
-        if (graphic && !currentTrackedAssets.count(key)) {
+        if (graphic && !currentTrackedAssets.exists(key)) {
             Assets::cache.removeBitmapData(key);
             bitmaps.removeByKey(key);
         }
     }
     for (auto it = currentTrackedSounds.begin(); it != currentTrackedSounds.end();) {
         const std::string& key = it->first;
-        if (!contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+        if (!localTrackedAssets.contains(key) && !dumpExclusions.contains(key)) {
             Assets::cache.clear(key);
             it = currentTrackedSounds.erase(it);
         } else {
@@ -492,27 +489,23 @@ void Paths::clearStoredMemory() {
 
 void Paths::clearUnusedMemory() {
     auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
-    for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
-        const std::string& key = it->first;
-        core::Ref<FlxGraphic> graphic = it->second;
-        if (graphic && !contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+    currentTrackedAssets.forEach([&bitmaps](const std::string& key, const core::Ref<FlxGraphic>& graphic) {
+        if (graphic && !localTrackedAssets.contains(key) && !dumpExclusions.contains(key)) {
             bitmaps.removeKey(key);
             Assets::cache.removeBitmapData(key);
-            it = currentTrackedAssets.erase(it);
+            currentTrackedAssets.remove(key);
             graphic->persist = false;
             graphic->destroyOnNoUse = true;
             graphic->destroy();
-        } else {
-            ++it;
         }
-    }
+    });
     // Memory is given back as the last references go; there is no collector to run.
 }
 
 void Paths::resetForTests() {
-    for (auto& [key, graphic] : currentTrackedAssets) {
+    currentTrackedAssets.forEach([](const std::string&, const core::Ref<FlxGraphic>& graphic) {
         if (graphic) graphic->persist = false;
-    }
+    });
     currentTrackedAssets.clear();
     currentTrackedSounds.clear();
     localTrackedAssets.clear();
@@ -547,14 +540,7 @@ REFLECT(backend::Paths, "backend.Paths")
         [](std::string level) { backend::Paths::currentLevel = std::move(level); })
     .staticField("localTrackedAssets", &backend::Paths::localTrackedAssets)
     .staticField("dumpExclusions", &backend::Paths::dumpExclusions)
-    .staticProperty("currentTrackedAssets",
-                    [] {
-                        // A snapshot: key -> graphic.
-                        core::Value map = core::Value::map();
-                        for (const auto& [key, graphic] : backend::Paths::currentTrackedAssets)
-                            map.asMap().set(core::Value(key), core::Value(graphic));
-                        return map;
-                    })
+    .staticField("currentTrackedAssets", &backend::Paths::currentTrackedAssets)
     .staticMethod("getPath",
                   [](std::string file, core::Value type, std::string library, bool searchMods) {
                       return backend::Paths::getPath(file, typeArg(type), library, searchMods);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.hpp"
+#include "core/SharedMap.hpp"
 
 #include <map>
 #include <memory>
@@ -92,10 +93,11 @@ class Paths {
     static std::string formatToSongPath(std::string_view name);
 
     // ---- loading and caches
-    static std::map<std::string, core::Ref<FlxGraphic>> currentTrackedAssets;
+    // Shared with scripts: an image they drop or an exclusion they add counts at the next clear.
+    static core::SharedMap<core::Ref<FlxGraphic>> currentTrackedAssets;
     static std::map<std::string, Sound> currentTrackedSounds;
-    static std::vector<std::string> localTrackedAssets;
-    static std::vector<std::string> dumpExclusions;
+    static core::SharedList<std::string> localTrackedAssets;
+    static core::SharedList<std::string> dumpExclusions;
 
     static core::Ref<FlxGraphic> image(const std::string& key, const std::string& library = "",
                                        bool gpuAllowed = true);

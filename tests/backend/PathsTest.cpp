@@ -26,7 +26,8 @@ namespace {
 class PathsTest : public BackendTest {
   protected:
     int count(const std::string& key) const {
-        return int(std::count(Paths::localTrackedAssets.begin(), Paths::localTrackedAssets.end(), key));
+        const std::vector<std::string> local = Paths::localTrackedAssets.toVector();
+        return int(std::count(local.begin(), local.end(), key));
     }
 };
 
@@ -207,7 +208,7 @@ TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
         EXPECT_EQ(log.contains("leaves its folder"), c.width == 0) << c.file;
         if (c.width == 0) {
             EXPECT_EQ(count(c.file), 0) << c.file;
-            EXPECT_FALSE(Paths::currentTrackedAssets.count(c.file)) << c.file;
+            EXPECT_FALSE(Paths::currentTrackedAssets.exists(c.file)) << c.file;
         }
     }
     // A given bitmap is not cached under a key that leaves the root either.
@@ -314,7 +315,7 @@ TEST_F(PathsTest, SoundsAreCachedUnderTheirFilePath) {
     for (int i = 1; i <= 3; ++i)
         writeOgg("assets/shared/sounds/miss" + std::to_string(i) + ".ogg");
     EXPECT_TRUE(Paths::soundRandom("miss", 1, 3));
-    const std::string& last = Paths::localTrackedAssets.back();
+    const std::string last = Paths::localTrackedAssets[int(Paths::localTrackedAssets.size()) - 1];
     EXPECT_TRUE(last == "assets/shared/sounds/miss1.ogg" || last == "assets/shared/sounds/miss2.ogg" ||
                 last == "assets/shared/sounds/miss3.ogg")
         << last;
@@ -346,13 +347,35 @@ TEST_F(PathsTest, ClearingKeepsExcludedMusicAndWhatWasUsedSince) {
     auto a = Paths::image("a");
     Paths::excludeAsset("mods/images/b.png");
     Paths::excludeAsset("mods/images/b.png");
-    EXPECT_EQ(std::count(Paths::dumpExclusions.begin(), Paths::dumpExclusions.end(), "mods/images/b.png"), 1);
+    const std::vector<std::string> excluded = Paths::dumpExclusions.toVector();
+    EXPECT_EQ(std::count(excluded.begin(), excluded.end(), "mods/images/b.png"), 1);
     Paths::image("b");
     Paths::clearStoredMemory();
     Paths::image("a");
     Paths::clearUnusedMemory();
-    EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/a.png"));
-    EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/b.png"));
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/b.png"));
+}
+
+TEST_F(PathsTest, ScriptEditsOfTheCacheListsCountAtTheNextClear) {
+    writePng("mods/images/a.png");
+    writePng("mods/images/b.png");
+    auto a = Paths::image("a");
+    auto b = Paths::image("b");
+    const core::ClassInfo* cls = core::ClassInfo::find("backend.Paths");
+    core::Value tracked = cls->staticMember("currentTrackedAssets")->get();
+    EXPECT_EQ(tracked.asMap().get(core::Value("mods/images/a.png")).instanceRef().get(), a.get());
+    // Excluded by a script: kept through both clears; the other one goes.
+    cls->staticMember("dumpExclusions")->get().push("mods/images/a.png");
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_FALSE(tracked.asMap().exists(core::Value("mods/images/b.png")));
+    // A graphic a script drops from the cache is looked up and tracked again.
+    tracked.asMap().remove(core::Value("mods/images/a.png"));
+    EXPECT_FALSE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_TRUE(Paths::image("a"));
+    EXPECT_TRUE(tracked.asMap().exists(core::Value("mods/images/a.png")));
 }
 
 TEST_F(PathsTest, ModSearchesFindFoldersToo) {
