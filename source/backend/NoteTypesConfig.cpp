@@ -13,7 +13,7 @@ namespace backend {
 
 using core::StringTools;
 
-std::map<std::string, NoteTypesConfig::Assignments, std::less<>> NoteTypesConfig::noteTypesData;
+core::SharedMap<NoteTypesConfig::Assignments> NoteTypesConfig::noteTypesData;
 
 namespace {
 
@@ -66,11 +66,10 @@ void setElementAt(const core::Value& target, int index, const core::Value& value
 } // namespace
 
 NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string& name) {
-    if (auto found = noteTypesData.find(name); found != noteTypesData.end()) return found->second;
+    if (std::optional<Assignments> found = noteTypesData.get(name)) return *found;
     std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt");
-    auto list =
-        std::make_shared<const std::vector<NoteTypeAssignment>>(parseFile(text ? *text : std::string()));
-    noteTypesData[name] = list;
+    Assignments list(parseFile(text ? *text : std::string()));
+    noteTypesData.set(name, list);
     return list;
 }
 
@@ -81,7 +80,7 @@ void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& 
         return;
     }
     Assignments data = loadNoteTypeData(name);
-    if (!data || data->empty()) return;
+    if (data.empty()) return;
 
     applying.emplace_back(&note, name);
     struct Pop {
@@ -89,9 +88,10 @@ void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& 
     } pop;
 
     core::Value self{core::Ref<objects::Note>(&note)};
-    for (const NoteTypeAssignment& a : *data) {
+    for (const NoteTypeAssignment a : data) {
         try {
             const std::vector<std::string>& prop = a.property;
+            if (prop.empty()) continue; // only a script can make one
             if (prop.size() == 1) {
                 _propCheckArray(self, prop[0], true, a.value);
             } else if (prop[0] == "extraData") {
@@ -161,30 +161,9 @@ void NoteTypesConfig::resetForTests() {
     applying.clear();
 }
 
-namespace {
-core::Value assignmentList(const NoteTypesConfig::Assignments& data) {
-    core::Value list = core::Value::array();
-    if (!data) return list;
-    for (const NoteTypeAssignment& a : *data)
-        list.push(core::Value::object(
-            {{"property", core::Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}}));
-    return list;
-}
-} // namespace
-
 REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
-    // A copy for scripts to read; the cache itself changes only through the functions below.
-    .staticProperty("noteTypesData",
-                    []() {
-                        core::Value map = core::Value::map(core::Value::MapKeys::String);
-                        for (const auto& [name, data] : NoteTypesConfig::noteTypesData)
-                            map.asMap().set(core::Value(name), assignmentList(data));
-                        return map;
-                    })
-    .staticMethod("loadNoteTypeData",
-                  [](const std::string& name) {
-                      return assignmentList(NoteTypesConfig::loadNoteTypeData(name));
-                  })
+    .staticField("noteTypesData", &NoteTypesConfig::noteTypesData)
+    .staticMethod("loadNoteTypeData", [](const std::string& name) { return NoteTypesConfig::loadNoteTypeData(name); })
     .staticMethod("applyNoteTypeData",
                   [](const core::Ref<objects::Note>& note, const std::string& name) {
                       if (note) NoteTypesConfig::applyNoteTypeData(*note, name);
@@ -198,3 +177,21 @@ REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
     .staticMethod("clearNoteTypesData", &NoteTypesConfig::clearNoteTypesData);
 
 } // namespace backend
+
+core::Value core::Convert<backend::NoteTypeAssignment>::to(const backend::NoteTypeAssignment& a) {
+    return Value::object({{"property", Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}});
+}
+
+// Lenient: what is not a record, or a path part that is not text, gives an empty path (skipped).
+backend::NoteTypeAssignment core::Convert<backend::NoteTypeAssignment>::from(const Value& v) {
+    backend::NoteTypeAssignment a;
+    Value path = v.get("property");
+    if (path.isArray()) {
+        for (const Value& part : path.asArray().items) {
+            if (!part.isString()) return {};
+            a.property.push_back(part.asString());
+        }
+    }
+    a.value = v.get("value");
+    return a;
+}
