@@ -342,11 +342,16 @@ TEST_F(AchievementsTest, ScriptsReachTheBookkeepingAndThePopupsByName) {
     EXPECT_EQ(popups.at(0).instanceRef().get(), Achievements::_popups[0].get());
     EXPECT_EQ(core::Reflect::invoke(cls, "get_showingPopups", {}), core::Value(true));
 
+    // The lists are the game's own: a script's edit is seen at once, and so is the game's.
+    core::Reflect::getProperty(cls, "achievementsUnlocked").push("toastie");
+    EXPECT_TRUE(Achievements::isUnlocked("toastie"));
+
     // A script may let the next unlock play its sound at once.
     core::Reflect::setProperty(cls, "_lastUnlock", core::Value(-999));
     clock.advance(10);
     Achievements::unlock("two_keys");
     EXPECT_EQ(Achievements::_lastUnlock, 1010);
+    EXPECT_EQ(popups.length(), 2);
 }
 
 } // namespace
