@@ -277,8 +277,12 @@ private:
     struct KeyEq {
         using is_transparent = void;
         bool operator()(const Value& a, const Value& b) const noexcept;
-        bool operator()(const Value& a, std::string_view b) const noexcept { return a.isString() && a.asString() == b; }
-        bool operator()(std::string_view a, const Value& b) const noexcept { return b.isString() && b.asString() == a; }
+        bool operator()(const Value& a, std::string_view b) const noexcept {
+            return a.isString() && a.asString() == b;
+        }
+        bool operator()(std::string_view a, const Value& b) const noexcept {
+            return b.isString() && b.asString() == a;
+        }
     };
     Value::MapKeys keys_;
     std::vector<std::pair<Value, Value>> entries_;

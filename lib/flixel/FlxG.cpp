@@ -94,7 +94,9 @@ void FlxG::setDrawFramerate(int fps) {
 }
 
 // The window's own state while a game runs; the last value set before that.
-bool FlxG::fullscreen() { return game ? game->window().fullscreen() : gFullscreen; }
+bool FlxG::fullscreen() {
+    return game ? game->window().fullscreen() : gFullscreen;
+}
 
 void FlxG::setFullscreen(bool on) {
     gFullscreen = on;

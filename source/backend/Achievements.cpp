@@ -127,7 +127,8 @@ void Achievements::save() {
     flixel::util::FlxSave& save = mainSave();
     if (save.data.isNull()) return; // not bound: there is nowhere to write yet
     core::Value unlocked = core::Value::array();
-    for (const std::string id : achievementsUnlocked) unlocked.push(id);
+    for (const std::string id : achievementsUnlocked)
+        unlocked.push(id);
     save.data.set("achievementsUnlocked", unlocked);
     save.data.set("achievementsVariables", variables.deepCopy());
 }

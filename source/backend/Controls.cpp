@@ -69,13 +69,9 @@ REFLECT(backend::Controls, "backend.Controls")
     .staticProperty("instance", [] { return backend::Controls::instance; })
     .field("controllerMode", &backend::Controls::controllerMode)
     .property("keyboardBinds",
-              [](backend::Controls& c) {
-                  return c.keyboardBinds ? c.keyboardBinds->value() : core::Value();
-              })
+              [](backend::Controls& c) { return c.keyboardBinds ? c.keyboardBinds->value() : core::Value(); })
     .property("gamepadBinds",
-              [](backend::Controls& c) {
-                  return c.gamepadBinds ? c.gamepadBinds->value() : core::Value();
-              })
+              [](backend::Controls& c) { return c.gamepadBinds ? c.gamepadBinds->value() : core::Value(); })
     .method("justPressed", [](backend::Controls& c, std::string key) { return c.justPressed(key); })
     .method("pressed", [](backend::Controls& c, std::string key) { return c.pressed(key); })
     .method("justReleased", [](backend::Controls& c, std::string key) { return c.justReleased(key); })

@@ -460,7 +460,8 @@ auto timeGetter(std::int64_t Presence::* field) {
 }
 auto timeSetter(std::int64_t Presence::* field) {
     return [field](PresenceRecord&, double v) {
-        backend::DiscordClient::editPresence([&](Presence& p) { p.*field = std::isfinite(v) ? std::int64_t(v) : 0; });
+        backend::DiscordClient::editPresence(
+            [&](Presence& p) { p.*field = std::isfinite(v) ? std::int64_t(v) : 0; });
     };
 }
 } // namespace

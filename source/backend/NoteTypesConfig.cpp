@@ -74,9 +74,10 @@ NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string
 }
 
 void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& name) {
-    if (std::find(applying.begin(), applying.end(), std::pair<const objects::Note*, std::string>(&note, name)) !=
-        applying.end()) {
-        core::trace("Note type \"" + name + "\" is already being applied to this note; not applying it again");
+    if (std::find(applying.begin(), applying.end(),
+                  std::pair<const objects::Note*, std::string>(&note, name)) != applying.end()) {
+        core::trace("Note type \"" + name +
+                    "\" is already being applied to this note; not applying it again");
         return;
     }
     Assignments data = loadNoteTypeData(name);
@@ -163,7 +164,8 @@ void NoteTypesConfig::resetForTests() {
 
 REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
     .staticField("noteTypesData", &NoteTypesConfig::noteTypesData)
-    .staticMethod("loadNoteTypeData", [](const std::string& name) { return NoteTypesConfig::loadNoteTypeData(name); })
+    .staticMethod("loadNoteTypeData",
+                  [](const std::string& name) { return NoteTypesConfig::loadNoteTypeData(name); })
     .staticMethod("applyNoteTypeData",
                   [](const core::Ref<objects::Note>& note, const std::string& name) {
                       if (note) NoteTypesConfig::applyNoteTypeData(*note, name);
@@ -179,7 +181,8 @@ REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
 } // namespace backend
 
 core::Value core::Convert<backend::NoteTypeAssignment>::to(const backend::NoteTypeAssignment& a) {
-    return Value::object({{"property", Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}});
+    return Value::object(
+        {{"property", Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}});
 }
 
 // Lenient: what is not a record, or a path part that is not text, gives an empty path (skipped).

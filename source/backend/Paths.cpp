@@ -60,7 +60,6 @@ std::optional<std::string> readText(const std::string& path) {
     return core::FileSystem::getContent(ContentRoot::resolve(path));
 }
 
-
 void traceRefused(std::string_view name, std::string_view what) {
     std::string shown;
     for (char c : name)

@@ -326,7 +326,8 @@ TEST_F(StartUp, AWindowConfiguredFullScreenStaysSoAndHearsFullScreenAfterResize)
     Main::pendingApp = platform::App::create(config);
     ASSERT_TRUE(Main::pendingApp);
     std::vector<std::string> heard;
-    stage.addEventListener(openfl::events::Event::RESIZE, [&](openfl::events::Event&) { heard.push_back("resize"); });
+    stage.addEventListener(openfl::events::Event::RESIZE,
+                           [&](openfl::events::Event&) { heard.push_back("resize"); });
     stage.addEventListener("fullScreen", [&](openfl::events::Event&) { heard.push_back("fullScreen"); });
     ApplicationMain::start(stage);
     main = core::Ref<Main>(dynamic_cast<Main*>(stage.getChildAt(stage.numChildren() - 1)));

@@ -95,7 +95,8 @@ TEST_F(Actions, BindingsAreReadLiveAndUnknownActionsAnswerFalse) {
 }
 
 TEST_F(Actions, ABindingAScriptEditsInPlaceIsTheOneInForce) {
-    core::Value binds = core::Reflect::getProperty(core::Type::resolveClass("backend.ClientPrefs"), "keyBinds");
+    core::Value binds =
+        core::Reflect::getProperty(core::Type::resolveClass("backend.ClientPrefs"), "keyBinds");
     ASSERT_TRUE(binds.isMap());
     EXPECT_EQ(core::Reflect::getProperty(core::Value(controls), "keyboardBinds").payload(), binds.payload());
     binds.asMap().get(core::Value("back")).setAt(0, int(Key::Q));
@@ -119,7 +120,7 @@ namespace {
 
 // A menu that leaves as soon as it hears "accept", and counts frames a lane reads as held.
 class AcceptScreen : public backend::MusicBeatState {
-public:
+  public:
     bool accepted = false;
     int leftHeldFrames = 0;
     void update(float elapsed) override {

@@ -118,7 +118,8 @@ TEST_F(ModsTest, CopiesOfAFileComeInSearchOrder) {
 TEST_F(ModsTest, AFolderAScriptAddsToTheIgnoredListIsNoMod) {
     makeDir("mods/A");
     makeDir("mods/extras");
-    core::Value ignored = core::Reflect::getProperty(core::Type::resolveClass("backend.Mods"), "ignoreModFolders");
+    core::Value ignored =
+        core::Reflect::getProperty(core::Type::resolveClass("backend.Mods"), "ignoreModFolders");
     ignored.push("extras");
     EXPECT_EQ(Mods::getModDirectories(), (List{"A"}));
     ignored.asArray().items.pop_back();

@@ -220,7 +220,9 @@ void SDLWindow::setFullscreen(bool on) {
 }
 
 // Asked of the window each time, so a change made by the window manager is seen too.
-bool SDLWindow::fullscreen() const { return (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool SDLWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 void SDLWindow::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 

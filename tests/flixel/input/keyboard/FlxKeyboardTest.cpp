@@ -103,12 +103,9 @@ TEST(FlxKeyboard, EmptyBindingSlotsNeverMatchInAKeyList) {
         Snapshot want;
     };
     const Case cases[] = {
-        {{NONE, X}, false, {false, false, false}},
-        {{X, NONE}, false, {false, false, false}},
-        {{NONE, NONE}, false, {false, false, false}},
-        {{NONE, X}, true, {true, true, false}},
-        {{X, NONE}, true, {true, true, false}},
-        {{NONE, NONE}, true, {false, false, false}},
+        {{NONE, X}, false, {false, false, false}},    {{X, NONE}, false, {false, false, false}},
+        {{NONE, NONE}, false, {false, false, false}}, {{NONE, X}, true, {true, true, false}},
+        {{X, NONE}, true, {true, true, false}},       {{NONE, NONE}, true, {false, false, false}},
     };
     for (const Case& c : cases) {
         FlxKeyboard keys;
@@ -116,7 +113,8 @@ TEST(FlxKeyboard, EmptyBindingSlotsNeverMatchInAKeyList) {
         keys.update();
         std::ostringstream when;
         when << "list " << c.list[0] << "," << c.list[1] << (c.xDown ? " with X down" : " idle");
-        EXPECT_EQ(keys.checkKeyArrayState(c.list, FlxInputState::JUST_PRESSED), c.want.justPressed) << when.str();
+        EXPECT_EQ(keys.checkKeyArrayState(c.list, FlxInputState::JUST_PRESSED), c.want.justPressed)
+            << when.str();
         EXPECT_EQ(keys.checkKeyArrayState(c.list, FlxInputState::PRESSED), c.want.pressed) << when.str();
         EXPECT_EQ(keys.anyJustReleased(c.list), c.want.justReleased) << when.str();
         if (c.xDown) {
