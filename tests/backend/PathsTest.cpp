@@ -173,6 +173,15 @@ TEST_F(PathsTest, ANameIsJudgedByTheJoinedPathSoClimbsAndSlashesThatStayInsideRe
     EXPECT_EQ(Paths::video("../videos/clip"), "mods/videos/../videos/clip.mp4");
     EXPECT_EQ(Paths::font("../fonts/a.ttf"), "assets/fonts/../fonts/a.ttf");
 
+    write("mods/atlases/hero/spritemap.json", "{\"map\":0}");
+    writePng("mods/atlases/hero/spritemap.png");
+    write("mods/atlases/hero/Animation.json", "{\"AN\":{}}");
+    RecordingAtlas atlas;
+    Paths::loadAnimateAtlas(atlas, "../atlases/hero");
+    ASSERT_TRUE(atlas.graphic);
+    EXPECT_EQ(atlas.spriteJson, "{\"map\":0}");
+    EXPECT_EQ(atlas.animationJson, "{\"AN\":{}}");
+
     // A leading "/" stays in place: the name is still joined after its folder.
     EXPECT_EQ(Paths::modFolders("/data/slash.txt"), "mods//data/slash.txt");
     EXPECT_EQ(Paths::getPath("/data/base.txt"), "assets/shared//data/base.txt");
