@@ -2,7 +2,9 @@
 
 #include "Reflect.hpp"
 
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace core {
@@ -90,11 +92,23 @@ template <class T> class SharedList {
     // script hook, say) grows, shrinks or replaces the list never reads past it.
     class iterator {
       public:
+        // An input iterator of converted copies, so std::find and std::count work on the list.
+        using iterator_category = std::input_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T;
+
         iterator(Value array, std::size_t at, bool isEnd) : array_(std::move(array)), at_(at), end_(isEnd) {}
         T operator*() const { return detail::itemAs<T>(array_.asArray().items[at_]); }
         iterator& operator++() {
             ++at_;
             return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++at_;
+            return before;
         }
         bool operator==(const iterator& o) const {
             if (end_ && o.end_) return true;

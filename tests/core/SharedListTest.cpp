@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using core::Reflect;
 using core::SharedList;
 using core::SharedMap;
@@ -114,6 +116,7 @@ TEST(SharedList, LoopsSurviveABodyThatShrinksOrReplacesTheList) {
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(held, (std::vector<int>{9}));
+    EXPECT_EQ(std::count(list.begin(), list.end(), 2), 1);
 }
 
 TEST(SharedMap, KeysAndListsAScriptChangesAreTheGamesOwn) {
