@@ -1,5 +1,6 @@
 #include "ChartTestSupport.hpp"
 
+#include "backend/Difficulty.hpp"
 #include "backend/NoteTypesConfig.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
@@ -176,4 +177,12 @@ TEST_F(NoteTypesConfigTest, AssignmentsAScriptChangesInTheCacheAreWhatNotesTake)
     auto other = core::make<Note>(0, 1);
     other->set_noteType("Made Up");
     EXPECT_TRUE(other->ignoreNote);
+}
+
+TEST_F(NoteTypesConfigTest, AListIndexInAPathWritesIntoTheGamesOwnList) {
+    backend::Difficulty::resetList();
+    core::Value difficulty(core::ClassInfo::find("backend.Difficulty"));
+    NoteTypesConfig::_propCheckArray(difficulty, "list[1]", true, core::Value("Medium"));
+    EXPECT_EQ(backend::Difficulty::list, (std::vector<std::string>{"Easy", "Medium", "Hard"}));
+    EXPECT_EQ(NoteTypesConfig::_propCheckArray(difficulty, "list[2]"), core::Value("Hard"));
 }
