@@ -146,7 +146,7 @@ TEST_F(BaseStageTest, OffThePlayStateTheSongFlowIsLeftAlone) {
     stage->precacheImage("cached");
     stage->precache("cached-too", "video");
     EXPECT_EQ(host.precacheList.length(), 0);
-    EXPECT_TRUE(backend::Paths::currentTrackedAssets.count("mods/images/cached.png"));
+    EXPECT_TRUE(backend::Paths::currentTrackedAssets.exists("mods/images/cached.png"));
 }
 
 TEST_F(BaseStageTest, SetDefaultGFNamesAThirdCharacterOnlyWhenTheChartHasNone) {
