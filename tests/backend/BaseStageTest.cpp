@@ -13,7 +13,7 @@
 
 #include "backend/StageHostScreen.hpp"
 #include "objects/Character.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct HookStage : BaseStage {
 
 namespace {
 
-class BaseStageTest : public playfieldtest::PlayfieldTest {
+class BaseStageTest : public stageobjecttest::StageObjectTest {
   protected:
     template <class S> S& boot() {
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;

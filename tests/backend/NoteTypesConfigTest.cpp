@@ -57,7 +57,7 @@ TEST_F(NoteTypesConfigTest, FileLinesBecomeAssignmentsAndTheNoteTakesThem) {
 
     auto note = core::make<Note>(0, 1);
     auto piece = core::make<Note>(0, 1, note.get(), true);
-    note->tail.push_back(piece);
+    note->tail.push(core::Value(piece));
     core::LogCapture log;
     note->set_noteType("Ghost");
 

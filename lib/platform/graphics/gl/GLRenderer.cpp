@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-enum Attr : GLuint { kPosition = 0, kTexCoord = 1, kAlpha = 2, kMult = 3, kOffset = 4 };
+enum Attr : GLuint { kPosition = 0, kTexCoord = 1, kAlpha = 2, kMult = 3, kOffset = 4, kQuadValues = 5 };
 
 struct ProgramInfo {
     GLint matrix = -1, textureSize = -1, bitmap = -1, hasTransform = -1, hasColorTransform = -1,
@@ -196,6 +196,10 @@ bool GLRenderer::compile(ShaderProgram& program) {
         glBindAttribLocation(prog, kAlpha, "openfl_Alpha");
         glBindAttribLocation(prog, kMult, "openfl_ColorMultiplier");
         glBindAttribLocation(prog, kOffset, "openfl_ColorOffset");
+        for (std::size_t i = 0; i < program.quadSlots().size(); ++i) {
+            const auto& u = program.uniforms()[std::size_t(program.quadSlots()[i].uniform)];
+            glBindAttribLocation(prog, GLuint(kQuadValues + i), ("openfl_Quad_" + u.name).c_str());
+        }
         glLinkProgram(prog);
         GLint linked = 0, len = 0;
         glGetProgramiv(prog, GL_LINK_STATUS, &linked);
@@ -385,6 +389,17 @@ void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices,
     glVertexAttribPointer(kMult, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, mult));
     glEnableVertexAttribArray(kOffset);
     glVertexAttribPointer(kOffset, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, offset));
+    const auto& slots = program->quadSlots();
+    for (int i = 0; i < ShaderProgram::kMaxQuadSlots; ++i) {
+        GLuint attr = GLuint(kQuadValues + i);
+        if (i >= int(slots.size())) {
+            glDisableVertexAttribArray(attr);
+            continue;
+        }
+        std::size_t at = offsetof(BatchVertex, shaderValues) + sizeof(float) * std::size_t(slots[std::size_t(i)].offset);
+        glEnableVertexAttribArray(attr);
+        glVertexAttribPointer(attr, slots[std::size_t(i)].components, GL_FLOAT, GL_FALSE, stride, (void*)at);
+    }
     glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
 
     if (state.clip) glScissor(m.scissor[0], m.scissor[1], m.scissor[2], m.scissor[3]);
