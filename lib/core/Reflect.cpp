@@ -1,5 +1,6 @@
 #include "Reflect.hpp"
 
+#include "BuiltinMembers.hpp"
 #include "Std.hpp"
 
 #include <algorithm>
@@ -259,8 +260,7 @@ Value Reflect::getProperty(const Value& o, std::string_view name) {
     }
     case Value::Kind::Array:
     case Value::Kind::String:
-        if (name == "length") return Value(o.length());
-        return {};
+    case Value::Kind::Map: return builtinMember(o, name);
     default: return {};
     }
 }

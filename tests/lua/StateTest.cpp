@@ -1,4 +1,5 @@
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "lua/State.hpp"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ TEST(LuaState, FileAccessFromScriptsIsConfined) {
         assert(loadfile("/etc/hosts") == nil)
         assert(not pcall(io.lines, "/etc/passwd"))
     )", &error)) << error;
-    EXPECT_TRUE(llua::State::allowFileAccess("mods/x/data.txt", true));
-    EXPECT_TRUE(llua::State::allowFileAccess("./assets/a.txt", false));
-    EXPECT_FALSE(llua::State::allowFileAccess("assets/a.txt", true));
+    EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("mods/x/data.txt", true));
+    EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("./assets/a.txt", false));
+    EXPECT_FALSE(core::ScriptSandbox::allowFileAccess("assets/a.txt", true));
 }
 
 TEST(LuaState, LoadsFilesAndReportsErrors) {

@@ -1,0 +1,8 @@
+# The interpreter walks untrusted script text, so its tests also run under AddressSanitizer and
+# UBSan: a second build in its own folder, of the script kit's tests only.
+add_test(NAME hscript_asan
+  COMMAND ${CMAKE_COMMAND}
+    -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    -DBUILD_DIR=${CMAKE_BINARY_DIR}/asan
+    -P ${CMAKE_CURRENT_LIST_DIR}/asan_run.cmake)
+set_tests_properties(hscript_asan PROPERTIES TIMEOUT 3600 LABELS asan)
