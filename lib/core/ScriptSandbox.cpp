@@ -2,6 +2,8 @@
 
 #include "FileSystem.hpp"
 
+#include <utility>
+
 namespace core {
 
 namespace {
@@ -31,8 +33,8 @@ void ScriptSandbox::setFilePolicy(FilePolicy p) {
     policy() = std::move(p);
 }
 
-void ScriptSandbox::setPathResolver(PathResolver r) {
-    resolver() = std::move(r);
+ScriptSandbox::PathResolver ScriptSandbox::setPathResolver(PathResolver r) {
+    return std::exchange(resolver(), std::move(r));
 }
 
 std::string ScriptSandbox::diskPath(std::string_view path) {

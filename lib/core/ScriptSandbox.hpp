@@ -18,8 +18,9 @@ class ScriptSandbox {
     static bool allowFileAccess(std::string_view path, bool write);
     // Replaces the rule; an empty policy restores the default.
     static void setFilePolicy(FilePolicy policy);
-    // How a script path becomes a disk path; empty: as written (the working folder).
-    static void setPathResolver(PathResolver resolver);
+    // How a script path becomes a disk path; empty: as written (the working folder). Gives the
+    // resolver it replaces.
+    static PathResolver setPathResolver(PathResolver resolver);
     static std::string diskPath(std::string_view path);
     // The text of a refused access: "<path>: Permission denied".
     static std::string deniedMessage(std::string_view path);
