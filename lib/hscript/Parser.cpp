@@ -91,6 +91,13 @@ class Parser {
         return next().text;
     }
 
+    // Every production reads a token within a few steps; far more steps than tokens would mean a
+    // loop that makes no progress, which ends as an error instead of a hang.
+    void countStep(const Token& at) {
+        if (++steps > stepBudget * t_.size()) throw SyntaxError{at.line, at.col, "Parser made no progress"};
+    }
+    static constexpr std::size_t stepBudget = 64;
+
     // ---- nodes and scopes ----
     Node* node(N kind, const Token& at) {
         Node& n = p_.nodes.emplace_back();
@@ -102,7 +109,7 @@ class Parser {
     struct Depth {
         Parser& p;
         explicit Depth(Parser& parser, const Token& at) : p(parser) {
-            ++p.steps;
+            p.countStep(at);
             if (++p.depth_ > maxNesting) throw SyntaxError{at.line, at.col, "Nesting too deep"};
         }
         ~Depth() { --p.depth_; }
@@ -312,7 +319,7 @@ class Parser {
 
     Node* primary() {
         const Token& t = peek();
-        ++steps;
+        countStep(t);
         switch (t.kind) {
         case Tok::Int: {
             next();
