@@ -220,8 +220,23 @@ Ref<Frame> Interp::newFrame(Frame* parent, int slots) {
 }
 
 // A frame no closure kept is reused by the next call, so calls allocate nothing in steady state.
+// A function that keeps a local function in a variable (`var helper = function ...`) makes a
+// cycle between the frame and that closure; when nothing else holds either, the slots are
+// cleared so both are freed.
 void Interp::recycle(Ref<Frame>& f) {
-    if (f->refCount() != 1 || pool_.size() >= 32) return;
+    int refs = f->refCount();
+    if (refs > 1) {
+        int ownClosures = 0;
+        for (const Value& v : f->slots) {
+            auto* fn = v.isFunction() ? dynamic_cast<ScriptFunction*>(v.payload()) : nullptr;
+            if (fn && fn->env.get() == f.get() && fn->refCount() == 1) ++ownClosures;
+        }
+        if (refs != 1 + ownClosures) return;
+        std::vector<Value> slots;
+        slots.swap(f->slots);
+        slots.clear();
+    }
+    if (pool_.size() >= 32) return;
     f->slots.clear();
     f->parent.reset();
     pool_.push_back(std::move(f));

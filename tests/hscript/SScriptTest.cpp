@@ -212,3 +212,20 @@ TEST(SScript, ScriptsCanStartOtherScriptsOnlyThroughTheHost) {
               "hscript:1:1: Unknown variable this");
     s->destroy();
 }
+
+TEST(SScript, LocalFunctionsDoNotKeepTheirCallAlive) {
+    auto s = script(
+        "function hook(o) { var keep = o; var helper = function() return keep; return helper() == o; }\n"
+        "function keeper(o) { var keep = o; return () -> keep; }");
+    auto host = core::make<hstest::Counter>(1);
+    Value arg(host);
+    EXPECT_EQ(s->call("hook", core::Args(&arg, 1)).returnValue, Value(true));
+    arg = Value();
+    EXPECT_EQ(host->refCount(), 1); // the call's frame and its closure are gone
+    arg = Value(host);
+    Value kept = s->call("keeper", core::Args(&arg, 1)).returnValue;
+    arg = Value();
+    EXPECT_GT(host->refCount(), 1); // a closure handed out keeps what it uses
+    EXPECT_EQ(kept.call({}), Value(host));
+    s->destroy();
+}
