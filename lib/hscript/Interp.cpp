@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace hscript {
 
@@ -99,6 +100,26 @@ const char* opText(Op op) {
         return ">=";
     default:
         return "?";
+    }
+}
+
+// The comparison operators on any ordered type; nullopt for the other operators.
+template <class T> std::optional<bool> compare(Op op, const T& x, const T& y) {
+    switch (op) {
+    case Op::Eq:
+        return x == y;
+    case Op::Ne:
+        return x != y;
+    case Op::Lt:
+        return x < y;
+    case Op::Le:
+        return x <= y;
+    case Op::Gt:
+        return x > y;
+    case Op::Ge:
+        return x >= y;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -863,19 +884,8 @@ Value Interp::binop(Op op, const Value& a, const Value& b) {
             return Value(static_cast<std::int32_t>(x) >> (y & 31));
         case Op::UShr:
             return Value(wrap(static_cast<std::uint32_t>(x) >> (y & 31)));
-        case Op::Eq:
-            return Value(x == y);
-        case Op::Ne:
-            return Value(x != y);
-        case Op::Lt:
-            return Value(x < y);
-        case Op::Le:
-            return Value(x <= y);
-        case Op::Gt:
-            return Value(x > y);
-        case Op::Ge:
-            return Value(x >= y);
         default:
+            if (auto c = compare(op, x, y)) return Value(*c);
             break;
         }
     }
@@ -900,32 +910,15 @@ Value Interp::binop(Op op, const Value& a, const Value& b) {
             return Value(x / y);
         case Op::Mod:
             return Value(std::fmod(x, y));
-        case Op::Lt:
-            return Value(x < y);
-        case Op::Le:
-            return Value(x <= y);
-        case Op::Gt:
-            return Value(x > y);
-        case Op::Ge:
-            return Value(x >= y);
         default:
-            return binop(op, Value(a.toInt()), Value(b.toInt())); // bitwise: as 32-bit ints
+            if (auto c = compare(op, x, y)) return Value(*c);
+            if (op >= Op::BitAnd && op <= Op::UShr)
+                return binop(op, Value(a.toInt()), Value(b.toInt())); // as 32-bit ints
+            break;
         }
     }
     if (a.isString() && b.isString()) {
-        int c = a.asString().compare(b.asString());
-        switch (op) {
-        case Op::Lt:
-            return Value(c < 0);
-        case Op::Le:
-            return Value(c <= 0);
-        case Op::Gt:
-            return Value(c > 0);
-        case Op::Ge:
-            return Value(c >= 0);
-        default:
-            break;
-        }
+        if (auto c = compare(op, a.asString().compare(b.asString()), 0)) return Value(*c);
     }
     throw Error(std::string("Invalid operation: ") + Value::kindName(a.kind()) + " " + opText(op) + " " +
                 Value::kindName(b.kind()));
