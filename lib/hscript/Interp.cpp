@@ -578,17 +578,19 @@ void Interp::writeName(const Node* n, const Value& v) {
 
 Value Interp::evalField(const Node* n, Frame* f) {
     const Node* base = n->kids[0];
-    // A dotted class path ("flixel.FlxG"): its root is no variable.
     if (n->cacheState == PathClass) return n->cacheValue;
-    // cacheIndex marks a field whose whole path named no class (it is read from its base then).
-    if (n->cacheIndex < 0 && isNameChain(base) && !nameDefined(chainRoot(base))) {
-        Value type = resolveType(dottedPath(n));
-        if (!type.isNull()) {
-            n->cacheState = PathClass;
-            n->cacheValue = type;
-            return type;
+    // A dotted class path ("flixel.FlxG") starts with a name that is no variable. cacheIndex
+    // marks a field already known to be read from its base.
+    if (n->cacheIndex < 0 && isNameChain(base)) {
+        if (!nameDefined(chainRoot(base))) {
+            Value type = resolveType(dottedPath(n));
+            if (!type.isNull()) {
+                n->cacheState = PathClass;
+                n->cacheValue = type;
+                return type;
+            }
+            if (base->kind == N::Name) fail(base, "Unknown variable " + base->name);
         }
-        if (base->kind == N::Name) fail(base, "Unknown variable " + base->name);
         n->cacheIndex = 1;
     }
     Value o = eval(base, f);
