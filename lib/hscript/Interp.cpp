@@ -564,6 +564,10 @@ Value Interp::readName(const Node* n) {
     if (specialRead(n, v)) return v;
     int i = varIndex(n);
     if (varSet_[i]) return vars_[i];
+    // Type names need no import: Int, String, Dynamic..., and top-level classes such as Std.
+    if (const core::ClassInfo* basic = core::Std::basicType(n->name)) return Value(basic);
+    Value type = resolveType(n->name);
+    if (!type.isNull()) return type;
     fail(n, "Unknown variable " + n->name);
 }
 
@@ -589,7 +593,6 @@ Value Interp::evalField(const Node* n, Frame* f) {
                 n->cacheValue = type;
                 return type;
             }
-            if (base->kind == N::Name) fail(base, "Unknown variable " + base->name);
         }
         n->cacheIndex = 1;
     }

@@ -90,6 +90,9 @@ inline const ValueCase valueCases[] = {
     {"\"abc\" == \"abc\" && 1 == 1.0 && \"b\" > \"a\"", core::Value(true)},
     {"var f = function(x) { return x * 2; }; f(21)", core::Value(42)},
     {"/* comment */ 1 // another\n + 1", core::Value(2)},
+    {"Std.isOfType('s', String) && Std.isOfType(1, Int) && !Std.isOfType(1.5, Int) && Std.isOfType([], "
+     "Array)",
+     core::Value(true)},
     {"", core::Value()},
 };
 
