@@ -1,6 +1,7 @@
 #include "Fixtures.hpp"
 
 #include "core/FileSystem.hpp"
+#include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,17 @@ TEST(SScript, LocalFunctionsDoNotKeepTheirCallAlive) {
     EXPECT_GT(host->refCount(), 1); // a closure handed out keeps what it uses
     EXPECT_EQ(kept.call({}), Value(host));
     s->destroy();
+}
+
+TEST(SScript, ContentPathsAreReadBelowTheContentRoot) {
+    test::SandboxRoot root;
+    ASSERT_TRUE(core::FileSystem::saveContent((root.root() / "mods" / "s.hx").string(), "'from the mod'"));
+    auto s = core::make<tea::SScript>("mods/s.hx", true, true);
+    EXPECT_EQ(s->scriptFile, "mods/s.hx");
+    EXPECT_EQ(s->returnValue, Value("from the mod"));
+    s->destroy();
+    auto text = core::make<tea::SScript>("mods/missing.hx", true, true);
+    EXPECT_TRUE(text->scriptFile.empty()); // no such file: the string is code (and fails)
+    EXPECT_TRUE(text->parsingException);
+    text->destroy();
 }

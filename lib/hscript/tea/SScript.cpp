@@ -5,6 +5,7 @@
 
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 
 #include <algorithm>
@@ -64,10 +65,13 @@ GlobalVariables& SScript::globalVariables() {
 
 SScript::SScript(const std::string& textOrPath, bool runPreset, bool runNow)
     : interp_(core::make<hscript::Interp>()) {
-    if (!textOrPath.empty() && textOrPath.find('\n') == std::string::npos &&
-        core::FileSystem::exists(textOrPath) && !core::FileSystem::isDirectory(textOrPath)) {
+    // A content path ("mods/x/scripts/a.hx") is found below the game's content root.
+    std::string disk = textOrPath.find('\n') == std::string::npos ? core::ScriptSandbox::diskPath(textOrPath)
+                                                                  : std::string();
+    if (!textOrPath.empty() && !disk.empty() && core::FileSystem::exists(disk) &&
+        !core::FileSystem::isDirectory(disk)) {
         scriptFile = textOrPath;
-        script = core::FileSystem::getContent(textOrPath).value_or("");
+        script = core::FileSystem::getContent(disk).value_or("");
     } else {
         script = textOrPath;
     }

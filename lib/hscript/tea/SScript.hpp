@@ -34,8 +34,8 @@ class GlobalVariables final : public core::Object {
 // live scripts holds it until destroy().
 class SScript : public core::Object {
   public:
-    // `textOrPath`: when a file exists at that path its text is the script and scriptFile is
-    // set; otherwise the string itself is the script. `runPreset` and `runNow` run preset() and
+    // `textOrPath`: when a file exists at that path (a relative one below the game's content
+    // root) its text is the script and scriptFile is set; otherwise the string itself is the script. `runPreset` and `runNow` run preset() and
     // execute() at once (the base versions, since a derived class is not built yet).
     explicit SScript(const std::string& textOrPath = {}, bool runPreset = false, bool runNow = false);
     ~SScript() override;
