@@ -128,6 +128,7 @@ struct Node {
     int slot = -1;
     int slot2 = -1;
     int up = 0;
+    int frameSize = 0; // for loops: slots of the loop's own frame
     std::string op;
     std::string name;
     core::Value value;

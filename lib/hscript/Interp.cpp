@@ -961,14 +961,23 @@ Value Interp::evalWhile(const Node* n, Frame* f) {
     return {};
 }
 
+// The frame of one iteration of a for loop: the same one again unless a closure kept it.
+Frame* Interp::iterationFrame(Ref<Frame>& loop, Frame* outer, const Node* n) {
+    if (!loop || loop->refCount() > 1) loop = newFrame(outer, n->frameSize);
+    return loop.get();
+}
+
 Value Interp::evalForRange(const Node* n, Frame* f) {
     Value from = eval(n->kids[0], f), to = eval(n->kids[1], f);
     if (!from.isNumber() || !to.isNumber()) fail(n, "Invalid range: numbers expected");
     std::int64_t end = to.toInt();
+    Ref<Frame> loop;
     for (std::int64_t i = from.toInt(); i < end; ++i) {
-        f->slots[n->slot] = Value(static_cast<std::int32_t>(i));
-        if (!loopBody(n->kids[2], f)) break;
+        Frame* lf = iterationFrame(loop, f, n);
+        lf->slots[n->slot] = Value(static_cast<std::int32_t>(i));
+        if (!loopBody(n->kids[2], lf)) break;
     }
+    if (loop) recycle(loop);
     return {};
 }
 
@@ -976,44 +985,55 @@ Value Interp::evalForIn(const Node* n, Frame* f) {
     Value it = eval(n->kids[0], f);
     const Node* body = n->kids[1];
     bool keyed = n->slot2 >= 0;
+    Ref<Frame> loop;
+    struct Recycle {
+        Interp& in;
+        Ref<Frame>& loop;
+        ~Recycle() {
+            if (loop) in.recycle(loop);
+        }
+    } recycleAtEnd{*this, loop};
     switch (it.kind()) {
     case K::Null:
         fail(n->kids[0], Error::NullObjectReference);
     case K::Array:
         // The length is read again each time: the body may add or remove items.
         for (std::size_t i = 0; i < it.asArray().items.size(); ++i) {
-            if (keyed) f->slots[n->slot2] = Value(static_cast<int>(i));
-            f->slots[n->slot] = it.asArray().items[i];
-            if (!loopBody(body, f)) break;
+            Frame* lf = iterationFrame(loop, f, n);
+            if (keyed) lf->slots[n->slot2] = Value(static_cast<int>(i));
+            lf->slots[n->slot] = it.asArray().items[i];
+            if (!loopBody(body, lf)) break;
         }
         return {};
     case K::Map:
         for (std::size_t i = 0; i < it.asMap().entries().size(); ++i) {
+            Frame* lf = iterationFrame(loop, f, n);
             const auto& entry = it.asMap().entries()[i];
-            if (keyed) f->slots[n->slot2] = entry.first;
-            f->slots[n->slot] = entry.second;
-            if (!loopBody(body, f)) break;
+            if (keyed) lf->slots[n->slot2] = entry.first;
+            lf->slots[n->slot] = entry.second;
+            if (!loopBody(body, lf)) break;
         }
         return {};
     default:
         break;
     }
+    const char* iteratorName = keyed ? "keyValueIterator" : "iterator";
     if (!core::Reflect::hasField(it, "hasNext")) {
-        if (!core::Reflect::hasField(it, keyed ? "keyValueIterator" : "iterator") &&
-            core::Reflect::getProperty(it, keyed ? "keyValueIterator" : "iterator").isNull())
+        if (core::Reflect::getProperty(it, iteratorName).isNull())
             fail(n->kids[0],
                  std::string("Cannot iterate over a value of type ") + Value::kindName(it.kind()));
-        it = core::Reflect::invoke(it, keyed ? "keyValueIterator" : "iterator", {});
+        it = core::Reflect::invoke(it, iteratorName, {});
     }
     while (core::Reflect::invoke(it, "hasNext", {}).truthy()) {
         Value v = core::Reflect::invoke(it, "next", {});
+        Frame* lf = iterationFrame(loop, f, n);
         if (keyed) {
-            f->slots[n->slot2] = core::Reflect::getProperty(v, "key");
-            f->slots[n->slot] = core::Reflect::getProperty(v, "value");
+            lf->slots[n->slot2] = core::Reflect::getProperty(v, "key");
+            lf->slots[n->slot] = core::Reflect::getProperty(v, "value");
         } else {
-            f->slots[n->slot] = std::move(v);
+            lf->slots[n->slot] = std::move(v);
         }
-        if (!loopBody(body, f)) break;
+        if (!loopBody(body, lf)) break;
     }
     return {};
 }

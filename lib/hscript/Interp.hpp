@@ -112,6 +112,7 @@ class Interp : public core::Object {
     core::Value evalMisc(const Node* n, Frame* f);
 
     bool loopBody(const Node* body, Frame* f); // false when the loop must stop
+    Frame* iterationFrame(core::Ref<Frame>& loop, Frame* outer, const Node* n);
     bool match(const Pattern& p, const core::Value& v, Frame* f);
     bool typeMatches(const std::string& type, const core::Value& v);
 

@@ -771,6 +771,9 @@ class Parser {
         next();
         Node* iterable = expr();
         expect(Tok::RParen);
+        // The loop's variables live in a frame of their own, fresh for each iteration that a
+        // closure captured, so `() -> i` made in the loop keeps its own i.
+        scopes_.emplace_back();
         scope().blocks.emplace_back();
         Node* n;
         if (iterable->kind == N::Range && !keyValue) {
@@ -788,7 +791,8 @@ class Parser {
             n->kids = {iterable};
         }
         n->kids.push_back(loopBody());
-        scope().blocks.pop_back();
+        n->frameSize = scope().slots;
+        scopes_.pop_back();
         return n;
     }
 

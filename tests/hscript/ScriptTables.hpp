@@ -48,6 +48,9 @@ inline const ValueCase valueCases[] = {
     {"var keys = []; for (k in [\"b\" => 1, \"a\" => 2].keys()) keys.push(k); keys.join(\"\")",
      core::Value("ba")},
     {"var s = 0; for (i in 0...5) s += i; s", core::Value(10)},
+    {"var fs = []; for (i in 0...3) fs.push(() -> i); for (x in ['a']) fs.push(() -> x); fs.map(f -> "
+     "f()).join('')",
+     core::Value("012a")},
     {"var s = \"\"; for (i => v in [\"a\", \"b\"]) s += i + v; s", core::Value("0a1b")},
     {"var i = 0; var s = 0; while (true) { i++; if (i > 10) break; if (i % 2 == 0) continue; s += i; } s",
      core::Value(25)},
