@@ -313,27 +313,14 @@ Value Interp::invoke(const ScriptFunction& fn, Args args) {
     return r;
 }
 
-Value Interp::eval(const Node* n, Frame* f) {
-    try {
-        return evalNode(n, f);
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const StepLimitError&) {
-        throw;
-    } catch (const Error& e) {
-        throw ScriptError(origin, n->line, n->col, e.message(), e.payload(), !e.payload().isNull());
-    } catch (const std::exception& e) {
-        throw ScriptError(origin, n->line, n->col, e.what());
-    }
-}
-
-Value& Interp::local(const Node* n, Frame* f) {
+inline Value& Interp::local(const Node* n, Frame* f) {
     for (int i = n->up; i > 0; --i)
         f = f->parent.get();
     return f->slots[n->slot];
 }
 
-Value Interp::evalNode(const Node* n, Frame* f) {
+// Inlined into eval, its only caller: one native call per node.
+[[gnu::always_inline]] inline Value Interp::evalNode(const Node* n, Frame* f) {
     switch (n->kind) {
     case N::Const:
         return n->value;
@@ -359,6 +346,14 @@ Value Interp::evalNode(const Node* n, Frame* f) {
     case N::IncDec:
         return evalIncDec(n, f);
     case N::Index: {
+        if (n->kids[0]->kind == N::Local) {
+            // An array in a local is read in place: reading an item runs no code that could
+            // replace the variable meanwhile.
+            Value i = eval(n->kids[1], f);
+            const Value& o = local(n->kids[0], f);
+            if (o.isArray() && i.isInt()) return o.at(i.asInt());
+            return getIndex(Value(o), i);
+        }
         Value o = eval(n->kids[0], f);
         Value i = eval(n->kids[1], f);
         return getIndex(o, i);
@@ -407,6 +402,20 @@ Value Interp::evalNode(const Node* n, Frame* f) {
         return evalLiteral(n, f);
     default:
         return evalMisc(n, f);
+    }
+}
+
+Value Interp::eval(const Node* n, Frame* f) {
+    try {
+        return evalNode(n, f);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const StepLimitError&) {
+        throw;
+    } catch (const Error& e) {
+        throw ScriptError(origin, n->line, n->col, e.message(), e.payload(), !e.payload().isNull());
+    } catch (const std::exception& e) {
+        throw ScriptError(origin, n->line, n->col, e.what());
     }
 }
 
