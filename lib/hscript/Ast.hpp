@@ -43,16 +43,18 @@ enum class N : std::uint8_t {
     Return,    // kids[0] optional
     Break,
     Continue,
-    Throw,     // kids[0]
-    Try,       // kids[0] body, catches
-    Switch,    // kids[0] subject, cases
-    ArrayLit,  // kids
-    MapLit,    // kids: key, value, key, value...
-    ObjectLit, // fields, kids
-    Cast,      // kids[0], name = type ("" for unchecked)
-    Import,    // name = dotted path, value name in `fields[0]`
-    Range,     // kids[0]...kids[1] outside a for
-    Trace,     // kids = args
+    Throw,         // kids[0]
+    Try,           // kids[0] body, catches
+    Switch,        // kids[0] subject, cases
+    ArrayLit,      // kids
+    MapLit,        // kids: key, value, key, value...
+    ObjectLit,     // fields, kids
+    Cast,          // kids[0], name = type ("" for unchecked)
+    Import,        // name = dotted path, value name in `fields[0]`
+    Range,         // kids[0]...kids[1] outside a for
+    Trace,         // kids = args
+    Comprehension, // [for ...] / [while ...]: kids[0] the loop
+    Yield,         // inside a comprehension: kids[0]'s value joins the array
 };
 
 struct Node;

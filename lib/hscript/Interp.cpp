@@ -460,6 +460,22 @@ Value Interp::evalMisc(const Node* n, Frame* f) {
         return core::makeIterator([i, to] { return *i < to; },
                                   [i]() { return Value(static_cast<std::int32_t>((*i)++)); });
     }
+    case N::Comprehension: {
+        Value out = Value::array();
+        comprehensions_.push_back(out);
+        struct Pop {
+            std::vector<Value>& stack;
+            ~Pop() { stack.pop_back(); }
+        } pop{comprehensions_};
+        eval(n->kids[0], f);
+        return out;
+    }
+    case N::Yield: {
+        Value v = eval(n->kids[0], f);
+        if (comprehensions_.back().length() >= (1 << 24)) fail(n, "Array too large");
+        comprehensions_.back().push(std::move(v));
+        return {};
+    }
     case N::Trace: {
         std::string text;
         for (std::size_t i = 0; i < n->kids.size(); ++i) {

@@ -153,6 +153,7 @@ class Interp : public core::Object {
     std::uint64_t stepLimit_ = 0;
     std::uint64_t steps_ = 0;
     std::vector<core::Ref<Frame>> pool_;
+    std::vector<core::Value> comprehensions_; // arrays being filled by [for ...], innermost last
 };
 
 } // namespace hscript

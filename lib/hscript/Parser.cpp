@@ -556,8 +556,41 @@ class Parser {
         return o;
     }
 
+    // In [for (...) e] and [while (...) e], the values the loop body ends with make the array.
+    Node* yields(Node* n) {
+        switch (n->kind) {
+        case N::If:
+            n->kids[1] = yields(n->kids[1]);
+            if (n->kids.size() > 2) n->kids[2] = yields(n->kids[2]);
+            return n;
+        case N::Block:
+            if (!n->flag && !n->kids.empty()) n->kids.back() = yields(n->kids.back());
+            return n;
+        case N::ForRange:
+        case N::ForIn:
+        case N::While: {
+            std::size_t body = n->kind == N::While ? 1 : n->kids.size() - 1;
+            n->kids[body] = yields(n->kids[body]);
+            return n;
+        }
+        default: {
+            Node* y = node(N::Yield, t_[0]);
+            y->line = n->line;
+            y->col = n->col;
+            y->kids.push_back(n);
+            return y;
+        }
+        }
+    }
+
     Node* arrayOrMap() {
         const Token& open = next();
+        if (isWord("for") || isWord("while")) {
+            Node* c = node(N::Comprehension, open);
+            c->kids.push_back(yields(isWord("for") ? forLoop() : whileLoop()));
+            expect(Tok::RBracket);
+            return c;
+        }
         Node* a = node(N::ArrayLit, open);
         bool first = true;
         while (peek().kind != Tok::RBracket) {

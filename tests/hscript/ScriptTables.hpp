@@ -48,6 +48,8 @@ inline const ValueCase valueCases[] = {
     {"var keys = []; for (k in [\"b\" => 1, \"a\" => 2].keys()) keys.push(k); keys.join(\"\")",
      core::Value("ba")},
     {"var s = 0; for (i in 0...5) s += i; s", core::Value(10)},
+    {"var n = 0; [for (i in 0...6) if (i % 2 == 0) i * 10].join(',') + [while (n < 2) n++].join('')",
+     core::Value("0,20,4001")},
     {"var fs = []; for (i in 0...3) fs.push(() -> i); for (x in ['a']) fs.push(() -> x); fs.map(f -> "
      "f()).join('')",
      core::Value("012a")},
