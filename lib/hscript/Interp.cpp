@@ -622,6 +622,7 @@ Value Interp::evalField(const Node* n, Frame* f) {
         n->cacheIndex = 1;
     }
     Value o = eval(base, f);
+    if (n->flag && o.isNull()) return {}; // a?.b
     return getField(o, n);
 }
 
@@ -729,6 +730,7 @@ Value Interp::evalCall(const Node* n, Frame* f) {
     std::size_t count = n->kids.size() - 1;
     if (callee->kind == N::Field) {
         Value self = eval(callee->kids[0], f);
+        if (callee->flag && self.isNull()) return {}; // a?.b(...) calls nothing
         ArgList args(count);
         for (std::size_t i = 0; i < count; ++i)
             args[i] = eval(n->kids[i + 1], f);

@@ -136,6 +136,7 @@ class Lexer {
             return single(Tok::Colon, 1);
         case '?':
             if (peek(1) == '?') return single(Tok::Op, 2);
+            if (peek(1) == '.' && !isDigit(peek(2))) return single(Tok::Op, 2); // ?.: null-safe field
             return single(Tok::Question, 1);
         case '@':
             return single(Tok::At, 1);

@@ -269,12 +269,14 @@ class Parser {
     Node* postfix(Node* e) {
         while (true) {
             const Token& t = peek();
-            if (t.kind == Tok::Dot) {
+            bool nullSafe = t.kind == Tok::Op && t.text == "?.";
+            if (t.kind == Tok::Dot || nullSafe) {
                 next();
                 const Token& nameTok = peek();
                 Node* f = node(N::Field, nameTok);
                 f->name = ident();
                 f->kids = {e};
+                f->flag = nullSafe;
                 e = f;
             } else if (t.kind == Tok::LBracket) {
                 next();

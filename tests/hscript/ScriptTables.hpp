@@ -83,6 +83,7 @@ inline const ValueCase valueCases[] = {
     {"import does.not.Exist; Exist == null", core::Value(true)},
     {"var o = {a: 1, b: {c: 2}}; o.b.c += 5; o.b.c + o.a", core::Value(8)},
     {"var o = {}; o.x = 4; o.x + Reflect.field(o, \"x\")", core::Value(8)},
+    {"var o = null; var p = {q: {r: 2}}; (o?.x ?? 1) + p?.q?.r + (o?.f() == null ? 10 : 0)", core::Value(13)},
     {"Math.floor(2.7) + Std.int(-2.5) + Std.parseInt(\"0x10\")", core::Value(16)},
     {"StringTools.trim('  a ') + StringTools.lpad('7', '0', 3) + StringTools.hex(255, 4)",
      core::Value("a00700FF")},
