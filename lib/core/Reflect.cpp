@@ -297,6 +297,9 @@ bool Reflect::hasField(const Value& o, std::string_view name) {
         return cls && cls->member(name);
     }
     case Value::Kind::Class: return o.asClass()->staticMember(name) != nullptr;
+    case Value::Kind::String:
+    case Value::Kind::Array:
+    case Value::Kind::Map: return !builtinMember(o, name).isNull();
     default: return false;
     }
 }

@@ -31,6 +31,8 @@ TEST(BuiltinMembers, StringsArraysAndMapsHaveTheirMembersByName) {
 
     // A map answers the map protocol: exists and keyValueIterator, entries through get and set.
     Value m = Value::map();
+    EXPECT_TRUE(Reflect::hasField(m, "exists") && Reflect::hasField(m, "keyValueIterator"));
+    EXPECT_FALSE(Reflect::hasField(a, "exists"));
     call(m, "set", {"k", 1});
     EXPECT_EQ(call(m, "get", {"k"}), Value(1));
     EXPECT_EQ(call(m, "exists", {"k"}), Value(true));
