@@ -78,3 +78,16 @@ TEST(HScriptLanguage, DottedClassPathsReachStatics) {
     EXPECT_EQ(s->returnValue, Value(3));
     s->destroy();
 }
+
+TEST(HScriptLanguage, RecursionThroughHostCallsEndsInStackOverflow) {
+    for (const char* code :
+         {"function f() return Reflect.callMethod(null, f, []); f()",
+          "function f(a) return [1].map(x -> f(a)); f(0)",
+          "function f(a) { var s = [3, 1, 2]; s.sort((x, y) -> { f(a); return x - y; }); } f(0)"}) {
+        auto s = script(code);
+        ASSERT_TRUE(s->parsingException) << code;
+        EXPECT_NE(firstLine(s->parsingException->message()).find(": Stack overflow"), std::string::npos)
+            << s->parsingException->message();
+        s->destroy();
+    }
+}
