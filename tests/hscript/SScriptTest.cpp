@@ -200,6 +200,11 @@ TEST(SScript, StepLimitStopsRunawayCodeAndCannotBeCaught) {
     // Recursion that catches its own stack overflow and recurses again.
     s->doString("function f() { try return f() catch (e:Dynamic) return f(); } f();");
     ASSERT_TRUE(s->parsingException);
+    // Running more of its own code does not start the budget afresh.
+    s->set("this", Value(s));
+    s->doString("while (true) this.doString('1');");
+    EXPECT_TRUE(s->parsingException);
+    s->set("this", Value());
     s->doString("var s = 0; for (i in 0...100) s += i; s");
     EXPECT_EQ(s->returnValue, Value(4950));
     s->destroy();
@@ -242,4 +247,16 @@ TEST(SScript, ContentPathsAreReadBelowTheContentRoot) {
     EXPECT_TRUE(text->scriptFile.empty()); // no such file: the string is code (and fails)
     EXPECT_TRUE(text->parsingException);
     text->destroy();
+}
+
+TEST(SScript, ScriptsSeeErrorsAsTheirMessage) {
+    auto s = script("");
+    s->set("this", Value(s));
+    s->doString("function bad() throw 'no'; var r = this.call('bad', null); [r.succeeded, r.calledFunction, "
+                "'' + r.exceptions[0], r.exceptions[0].message]");
+    EXPECT_EQ(s->returnValue.toString(), "[false,bad,hscript:1:16: no,hscript:1:16: no]");
+    s->doString("this.doString('1 +'); this.parsingException.message");
+    EXPECT_TRUE(s->parsingException); // the inner doString replaced the outer run's state
+    s->set("this", Value());
+    s->destroy();
 }

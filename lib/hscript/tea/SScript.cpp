@@ -14,6 +14,16 @@ namespace tea {
 
 using core::Value;
 
+// Counts the runs in progress, so the step budget starts afresh only at the outermost one (code
+// that runs more code of its own script stays within the same budget).
+struct SScript::Running {
+    SScript& s;
+    explicit Running(SScript& script) : s(script) {
+        if (s.running_++ == 0) s.interp_->resetSteps();
+    }
+    ~Running() { --s.running_; }
+};
+
 namespace {
 
 // Never freed: scripts still in the table of live scripts are released at exit, after this.
@@ -122,7 +132,7 @@ void SScript::execute() {
         auto program = core::make<hscript::Program>();
         program->origin = origin();
         hscript::parse(script, *program);
-        interp_->resetSteps();
+        Running running(*this);
         returnValue = interp_->run(program);
     } catch (const hscript::SyntaxError& e) {
         parsingException = core::Error(origin() + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) +
@@ -160,7 +170,7 @@ SScript::Call SScript::call(const std::string& name, core::Args args) {
         return r;
     }
     try {
-        interp_->resetSteps();
+        Running running(*this);
         r.returnValue = fn.call(args);
         r.succeeded = true;
     } catch (const core::Error& e) {
@@ -193,16 +203,30 @@ void SScript::destroy() {
 }
 
 namespace {
+// An error as scripts see one: its message, which is also its text form.
+class ScriptException final : public core::Object {
+  public:
+    explicit ScriptException(std::string m) : message(std::move(m)) {}
+    std::string toString() const override { return message; }
+    std::string message;
+};
+
+Value exception(const core::Error& e) {
+    return Value(core::make<ScriptException>(e.message()));
+}
+
 Value callResult(const SScript::Call& r) {
     Value errors = Value::array();
     for (const core::Error& e : r.exceptions)
-        errors.push(Value::object({{"message", Value(e.message())}}));
+        errors.push(exception(e));
     return Value::object({{"succeeded", Value(r.succeeded)},
                           {"returnValue", r.returnValue},
                           {"exceptions", errors},
                           {"calledFunction", Value(r.calledFunction)}});
 }
 } // namespace
+
+REFLECT(ScriptException, "tea.ScriptException").field("message", &ScriptException::message, core::ReadOnly);
 
 REFLECT(GlobalVariables, "tea.GlobalVariables")
     .method("get", &GlobalVariables::get)
@@ -220,11 +244,7 @@ REFLECT(SScript, "tea.SScript")
     .field("scriptFile", &SScript::scriptFile, core::ReadOnly)
     .field("returnValue", &SScript::returnValue, core::ReadOnly)
     .property("parsingException",
-              [](SScript& s) {
-                  return s.parsingException
-                             ? Value::object({{"message", Value(s.parsingException->message())}})
-                             : Value();
-              })
+              [](SScript& s) { return s.parsingException ? exception(*s.parsingException) : Value(); })
     .method("exists", [](SScript& s, const std::string& name) { return s.exists(name); })
     .method("set", &SScript::set)
     .method("call",

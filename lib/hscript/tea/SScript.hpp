@@ -35,8 +35,9 @@ class GlobalVariables final : public core::Object {
 class SScript : public core::Object {
   public:
     // `textOrPath`: when a file exists at that path (a relative one below the game's content
-    // root) its text is the script and scriptFile is set; otherwise the string itself is the script. `runPreset` and `runNow` run preset() and
-    // execute() at once (the base versions, since a derived class is not built yet).
+    // root) its text is the script and scriptFile is set; otherwise the string itself is the script.
+    // `runPreset` and `runNow` run preset() and execute() at once (the base versions, since a derived class
+    // is not built yet).
     explicit SScript(const std::string& textOrPath = {}, bool runPreset = false, bool runNow = false);
     ~SScript() override;
 
@@ -87,8 +88,10 @@ class SScript : public core::Object {
     friend class GlobalVariables;
     std::string origin() const { return scriptFile.empty() ? "hscript" : scriptFile; }
 
+    struct Running;
     core::Ref<hscript::Interp> interp_;
     core::Value key_;
+    int running_ = 0;
 };
 
 } // namespace tea
