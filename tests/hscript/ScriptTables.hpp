@@ -28,6 +28,7 @@ inline const ValueCase valueCases[] = {
     {"1.5 + \"x\"", core::Value("1.5x")},
     {"\"a\" + null", core::Value("anull")},
     {"var a = 2; var b = 3; '$a ${b + 1} $$ ${'in' + \"ner\"}'", core::Value("2 4 $ inner")},
+    {"String.fromCharCode(65) + String.fromCharCode(0x161)", core::Value("Aš")},
     {"\"Hello\".toUpperCase() + \"abc\".charAt(1) + \"a,b\".split(\",\").length", core::Value("HELLOb2")},
     {"\"hello\".indexOf(\"l\") + \"hello\".lastIndexOf(\"l\") * 10", core::Value(32)},
     {"\"abcdef\".substr(1, 3) + \"abcdef\".substring(4, 2) + \"abc\".charCodeAt(0)", core::Value("bcdcd97")},
