@@ -381,6 +381,8 @@ class Lexer {
 } // namespace
 
 std::vector<Token> tokenize(std::string_view source) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of the code.
+    if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
     return Lexer(source).run();
 }
 

@@ -101,6 +101,7 @@ inline const ValueCase valueCases[] = {
      "Array)",
      core::Value(true)},
     {"", core::Value()},
+    {"\xEF\xBB\xBF'bom'", core::Value("bom")},
 };
 
 struct ErrorCase {
