@@ -553,18 +553,19 @@ bool Interp::specialRead(const Node* n, Value& out) {
         n->cacheValue = Value(specialGeneration_ * 2 + (exclusions_.count(n->name) ? 1 : 0));
     if (n->cacheValue.asInt() & 1) return false;
     Value v;
-    if (special_.isInstance()) {
-        core::Object* obj = special_.asInstance();
+    Value holder = special_; // a getter may set another special object meanwhile
+    if (holder.isInstance()) {
+        core::Object* obj = holder.asInstance();
         const core::Member* m = memberOf(obj->classInfo(), n);
         if (!m) return false;
         if (m->isMethod()) {
             if (!specialFunctions_) return false;
-            v = core::Reflect::getProperty(special_, n->name);
+            v = core::Reflect::getProperty(holder, n->name);
         } else {
             v = m->get(*obj);
         }
     } else {
-        v = core::Reflect::getProperty(special_, n->name);
+        v = core::Reflect::getProperty(holder, n->name);
     }
     if (v.isNull() || (v.isFunction() && !specialFunctions_)) return false;
     out = std::move(v);
