@@ -19,6 +19,9 @@ using core::Value;
 namespace {
 
 std::tm localParts(double ms) {
+    // Dates stay within what a date can hold (±100 million days), so the conversion is defined.
+    constexpr double limit = 8.64e15;
+    if (!(ms >= -limit && ms <= limit)) ms = 0;
     std::time_t t = static_cast<std::time_t>(ms / 1000.0);
     std::tm out{};
     localtime_r(&t, &out);

@@ -63,3 +63,13 @@ TEST(HScriptSandbox, FileAnswersTheSharedPathTable) {
     }
     EXPECT_TRUE(root.canaryIntact());
 }
+
+TEST(HScriptStandardClasses, DatesKeepTheirTimeAndFormatInLocalTime) {
+    EXPECT_EQ(run("var d = new Date(2024, 0, 31, 13, 5, 9); [d.getFullYear(), d.getMonth(), d.getDate(), "
+                  "d.getHours(), "
+                  "d.getMinutes(), d.getSeconds(), DateTools.format(d, '%Y-%m-%d %H:%M:%S'), '' + d]"),
+              "[2024,0,31,13,5,9,2024-01-31 13:05:09,2024-01-31 13:05:09]");
+    EXPECT_EQ(run("Date.fromTime(Date.now().getTime() + DateTools.days(1)).getTime() > Date.now().getTime()"),
+              "true");
+    EXPECT_EQ(run("Date.fromTime(1e300).getFullYear() > 0"), "true"); // out of range: no undefined conversion
+}
