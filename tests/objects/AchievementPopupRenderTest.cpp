@@ -42,12 +42,14 @@ class AchievementPopupRender : public ::testing::Test {
         // The repository's own icons, through a temporary root that keeps writes out of the tree.
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
 
         if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
-        FlxG::camera->bgColor = flixel::util::FlxColor(0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
+        FlxG::camera->bgColor =
+            flixel::util::FlxColor(0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
         Achievements::load(); // the built-in list
     }
     void TearDown() override {
@@ -94,8 +96,8 @@ TEST_F(AchievementPopupRender, AnUnlockShowsThePopupAtRestInTheTopLeftCorner) {
     expectNear(at(20, 20), kBackground, 40);
 
     // The icon, scaled to 100 x 100 at (35, 35): its middle shows the picture's middle.
-    platform::Image icon = platform::Image::load(
-        flixel::system::ContentRoot::resolve(backend::Paths::getPath("images/achievements/hype.png", "IMAGE")));
+    platform::Image icon = platform::Image::load(flixel::system::ContentRoot::resolve(
+        backend::Paths::getPath("images/achievements/hype.png", "IMAGE")));
     ASSERT_EQ(icon.width, 150);
     const std::uint8_t* mid = &icon.rgba[(75 * 150 + 75) * 4];
     const double a = mid[3] / 255.0;

@@ -1,3 +1,4 @@
+#include "objects/AchievementPopup.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
@@ -7,7 +8,6 @@
 #include "flixel/FlxState.hpp"
 #include "flixel/openfl/display/Stage.hpp"
 #include "flixel/system/ContentRoot.hpp"
-#include "objects/AchievementPopup.hpp"
 #include "platform/graphics/Image.hpp"
 #include "support/ContentRoot.hpp"
 #include "support/Game.hpp"
@@ -23,7 +23,7 @@ using objects::AchievementPopup;
 namespace {
 
 class AchievementPopupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Achievements::resetForTests();
         backend::Paths::resetForTests();

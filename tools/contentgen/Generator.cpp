@@ -20,6 +20,9 @@ std::vector<Job> Generator::allJobs() {
     content::addMusicJobs(jobs);
     content::addSongJobs(jobs);
     content::addMenuTextJobs(jobs);
+    content::addHudJobs(jobs);
+    content::addStageJobs(jobs);
+    content::addCharacterJobs(jobs);
     return jobs;
 }
 

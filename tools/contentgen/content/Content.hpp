@@ -17,6 +17,9 @@ void addUiSoundJobs(std::vector<Job>& jobs);     // UiSounds.cpp
 void addMusicJobs(std::vector<Job>& jobs);       // Music.cpp
 void addSongJobs(std::vector<Job>& jobs);        // Songs.cpp
 void addMenuTextJobs(std::vector<Job>& jobs);    // MenuText.cpp
+void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
+void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
+void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 

@@ -1,0 +1,25 @@
+#include "objects/PlayfieldTestSupport.hpp"
+
+#include "objects/TestArt.hpp"
+
+#include <filesystem>
+
+namespace playfieldtest {
+
+namespace fs = std::filesystem;
+
+void PlayfieldTest::png(const std::string& relative, int width, int height, std::uint32_t argb) {
+    ASSERT_TRUE(testart::solidPng(content, relative, width, height, argb));
+}
+
+void PlayfieldTest::copyFixture(const std::string& fixture, const std::string& relative) {
+    fs::create_directories(fs::path(content.file(relative)).parent_path());
+    fs::copy_file(std::string(ZELQ_FIXTURES_DIR) + "/" + fixture, content.file(relative),
+                  fs::copy_options::overwrite_existing);
+}
+
+void PlayfieldTest::character(const std::string& name, int width, int height, std::uint32_t argb) {
+    ASSERT_TRUE(testart::character(content, name, width, height, argb));
+}
+
+} // namespace playfieldtest
