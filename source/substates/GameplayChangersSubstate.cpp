@@ -38,7 +38,8 @@ core::Value settingsMap() {
 
 GameplayOption::GameplayOption(const std::string& label, const std::string& key, const std::string& type,
                                core::Value fallback, std::optional<std::vector<std::string>> choices)
-    : variable(key), defaultValue(std::move(fallback)), options(std::move(choices)), name(label), type_(type) {
+    : variable(key), defaultValue(std::move(fallback)), options(std::move(choices)), name(label),
+      type_(type) {
     // The menu's own rows always give a default; script-made rows may not.
     if (defaultValue.isString() && defaultValue.asString() == NO_DEFAULT) {
         if (type == "bool")
@@ -66,15 +67,21 @@ GameplayOption::GameplayOption(const std::string& label, const std::string& key,
     }
 }
 
-core::Value GameplayOption::getValue() const { return settingsMap().get(variable); }
+core::Value GameplayOption::getValue() const {
+    return settingsMap().get(variable);
+}
 
-void GameplayOption::setValue(const core::Value& value) { settingsMap().set(variable, value); }
+void GameplayOption::setValue(const core::Value& value) {
+    settingsMap().set(variable, value);
+}
 
 void GameplayOption::change() {
     if (onChange) onChange();
 }
 
-void GameplayOption::setChild(const core::Ref<objects::Alphabet>& text) { child = text; }
+void GameplayOption::setChild(const core::Ref<objects::Alphabet>& text) {
+    child = text;
+}
 
 std::optional<std::string> GameplayOption::get_text() const {
     if (!child) return std::nullopt;
@@ -171,12 +178,13 @@ GameplayChangersSubstate::GameplayChangersSubstate() : MusicBeatSubstate() {
 }
 
 void GameplayChangersSubstate::getOptions() {
-    auto scrollType = core::make<GameplayOption>("Scroll Type", "scrolltype", "string", core::Value("multiplicative"),
-                                                 std::vector<std::string>{"multiplicative", "constant"});
+    auto scrollType =
+        core::make<GameplayOption>("Scroll Type", "scrolltype", "string", core::Value("multiplicative"),
+                                   std::vector<std::string>{"multiplicative", "constant"});
     optionsArray.push_back(scrollType);
 
-    auto number = [this](const char* label, const char* key, double step, double min, double max, double perSecond,
-                         int decimals) {
+    auto number = [this](const char* label, const char* key, double step, double min, double max,
+                         double perSecond, int decimals) {
         auto option = core::make<GameplayOption>(label, key, "float", core::Value(1.0));
         option->changeValue = step;
         option->minValue = min;
@@ -196,8 +204,10 @@ void GameplayChangersSubstate::getOptions() {
     number("Health Gain Multiplier", "healthgain", 0.1, 0, 5, 2.5, 1);
     number("Health Loss Multiplier", "healthloss", 0.1, 0.5, 5, 2.5, 1);
 
-    optionsArray.push_back(core::make<GameplayOption>("Instakill on Miss", "instakill", "bool", core::Value(false)));
-    optionsArray.push_back(core::make<GameplayOption>("Practice Mode", "practice", "bool", core::Value(false)));
+    optionsArray.push_back(
+        core::make<GameplayOption>("Instakill on Miss", "instakill", "bool", core::Value(false)));
+    optionsArray.push_back(
+        core::make<GameplayOption>("Practice Mode", "practice", "bool", core::Value(false)));
     optionsArray.push_back(core::make<GameplayOption>("Botplay", "botplay", "bool", core::Value(false)));
 }
 
@@ -306,7 +316,8 @@ void GameplayChangersSubstate::stepValue(GameplayOption& option, bool leftHeld, 
         option.setValue((*option.options)[option.curOption]);
         if (option.name == "Scroll Type") applyScrollType(option.choice(), true);
     } else {
-        holdValue = withinLimits(option, option.number() + (leftHeld ? -option.changeValue : option.changeValue));
+        holdValue =
+            withinLimits(option, option.number() + (leftHeld ? -option.changeValue : option.changeValue));
         holdValue = roundForRow(option, holdValue);
         option.setNumber(holdValue);
     }
@@ -416,7 +427,9 @@ REFLECT(GameplayOption, "substates.GameplayOption")
             auto text = o.get_text();
             return text ? core::Value(*text) : core::Value();
         },
-        [](GameplayOption& o, const core::Value& v) { o.set_text(v.isString() ? v.asString() : std::string()); })
+        [](GameplayOption& o, const core::Value& v) {
+            o.set_text(v.isString() ? v.asString() : std::string());
+        })
     .field("onChange", &GameplayOption::onChange)
     .property(
         "type", [](GameplayOption& o) { return o.get_type(); },

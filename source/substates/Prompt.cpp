@@ -11,10 +11,11 @@
 
 namespace substates {
 
-Prompt::Prompt(const std::string& promptText, int /*defaultSelected*/, Callback okCallback, Callback cancelCallback,
-               bool acceptOnDefault, std::optional<std::string> option1, std::optional<std::string> option2)
-    : MusicBeatSubstate(), theText(promptText), okc(std::move(okCallback)), cancelc(std::move(cancelCallback)),
-      goAnyway(acceptOnDefault) {
+Prompt::Prompt(const std::string& promptText, int /*defaultSelected*/, Callback okCallback,
+               Callback cancelCallback, bool acceptOnDefault, std::optional<std::string> option1,
+               std::optional<std::string> option2)
+    : MusicBeatSubstate(), theText(promptText), okc(std::move(okCallback)),
+      cancelc(std::move(cancelCallback)), goAnyway(acceptOnDefault) {
     buttonAccept = core::make<flixel::ui::FlxButton>(0, 0, option1.value_or("OK"), [this] {
         if (okc) okc();
         close();
@@ -74,7 +75,8 @@ void Prompt::makeSelectorGraphic(flixel::FlxSprite& sprite, int w, int h, std::u
     }
 }
 
-void Prompt::drawCircleCornerOnSelector(flixel::FlxSprite& sprite, bool flipX, bool flipY, std::uint32_t color) {
+void Prompt::drawCircleCornerOnSelector(flixel::FlxSprite& sprite, bool flipX, bool flipY,
+                                        std::uint32_t color) {
     auto pixels = sprite.get_pixels();
     if (!pixels) return;
     struct Step {
@@ -105,10 +107,10 @@ REFLECT(Prompt, "substates.Prompt", backend::MusicBeatSubstate)
         auto label = [&](std::size_t i) {
             return at(i).isString() ? std::optional<std::string>(at(i).asString()) : std::nullopt;
         };
-        return core::Value(core::make<Prompt>(
-            at(0).isString() ? at(0).asString() : std::string(), at(1).toInt(),
-            core::Convert<Prompt::Callback>::from(at(2)), core::Convert<Prompt::Callback>::from(at(3)),
-            at(4).truthy(), label(5), label(6)));
+        return core::Value(core::make<Prompt>(at(0).isString() ? at(0).asString() : std::string(),
+                                              at(1).toInt(), core::Convert<Prompt::Callback>::from(at(2)),
+                                              core::Convert<Prompt::Callback>::from(at(3)), at(4).truthy(),
+                                              label(5), label(6)));
     })
     .field("theText", &Prompt::theText)
     .field("okc", &Prompt::okc)

@@ -24,7 +24,8 @@ class Prompt : public backend::MusicBeatSubstate {
 
     Prompt(const std::string& promptText = "", int defaultSelected = 0, Callback okCallback = nullptr,
            Callback cancelCallback = nullptr, bool acceptOnDefault = false,
-           std::optional<std::string> option1 = std::nullopt, std::optional<std::string> option2 = std::nullopt);
+           std::optional<std::string> option1 = std::nullopt,
+           std::optional<std::string> option2 = std::nullopt);
 
     std::string theText;
     Callback okc;
