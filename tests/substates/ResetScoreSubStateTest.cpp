@@ -44,7 +44,8 @@ class ResetScoreTest : public substatetest::SubstateTest {
 
 TEST_F(ResetScoreTest, TheNameRowShrinksPastEighteenCharacters) {
     // With "Hard": ten letters of name make 18 characters, eleven make 19.
-    for (const auto& [name, scale] : {std::pair<std::string, double>{"Abcdefghij", 1}, {"Abcdefghijk", 0.8}}) {
+    for (const auto& [name, scale] :
+         {std::pair<std::string, double>{"Abcdefghij", 1}, {"Abcdefghijk", 0.8}}) {
         auto& prompt = open(core::make<ResetScoreSubState>(name, 2, "tester"));
         EXPECT_EQ(prompt.alphabetArray[1]->get_text(), name + " (Hard)?");
         EXPECT_DOUBLE_EQ(prompt.alphabetArray[1]->get_scaleX(), scale) << name;
