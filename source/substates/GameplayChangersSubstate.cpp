@@ -418,7 +418,7 @@ REFLECT(GameplayOption, "substates.GameplayOption")
         if (at(4).isArray()) choices = core::Convert<std::vector<std::string>>::from(at(4));
         return core::Value(core::make<GameplayOption>(
             at(0).toString(), at(1).toString(), at(2).isString() ? at(2).asString() : std::string("bool"),
-            args.size() > 3 ? at(3) : core::Value(GameplayOption::NO_DEFAULT), std::move(choices)));
+            at(3).isNull() ? core::Value(GameplayOption::NO_DEFAULT) : at(3), std::move(choices)));
     })
     .field("child", &GameplayOption::child)
     .property(
