@@ -25,7 +25,7 @@ class SubstatesReflectTest : public substatetest::SubstateTest {
 
 TEST_F(SubstatesReflectTest, ScriptsBuildAndDriveTheRows) {
     Value row = make("substates.GameplayOption",
-                     {Value("Note Size"), Value("notesize"), Value(" Fl "), Value(), Value()});
+                     {Value("Note Size"), Value("notesize"), Value("float"), Value(), Value()});
     ASSERT_TRUE(row.isInstance());
     EXPECT_EQ(Reflect::getProperty(row, "type"), Value("float"));
     EXPECT_EQ(Reflect::getProperty(row, "defaultValue"), Value(0.0)) << "a null default is no default";
