@@ -279,8 +279,11 @@ void GameplayChangersSubstate::updateTextFrom(GameplayOption& option) {
         value = option.flag();
     else if (type == "string")
         value = option.choice();
+    else if (type == "percent")
+        // 0.07 x 100 is 7.000000000000001 in binary; the row keeps only `decimals` places anyway.
+        value = FlxMath::roundDecimal(option.number() * 100, option.decimals);
     else
-        value = option.number() * (type == "percent" ? 100 : 1);
+        value = option.number();
     std::string text = StringTools::replace(option.displayFormat, "%v", value.toString());
     option.set_text(StringTools::replace(text, "%d", option.defaultValue.toString()));
 }

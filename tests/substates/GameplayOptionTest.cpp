@@ -121,6 +121,7 @@ TEST_F(GameplayOptionTest, TheShownValueFollowsThePattern) {
     } cases[] = {
         {"float", "%vX", core::Value(1.05), "1.05X"},
         {"percent", "%v%", core::Value(0.5), "50%"},
+        {"percent", "%v%", core::Value(0.07), "7%"},
         {"float", "%v (default %d)", core::Value(3.0), "3 (default 1)"},
         {"int", "%v", core::Value(12), "12"},
         {"string", "%v", core::Value("constant"), "constant"},
