@@ -28,7 +28,7 @@ class ResetScoreTest : public substatetest::SubstateTest {
         Highscore::saveWeekScore("week1", 5000, 1);
         auto week = core::make<backend::WeekData>(core::Value::object({{"weekName", "Brennik"}}), "week1");
         backend::WeekData::weeksList = {"week1"};
-        backend::WeekData::weeksLoaded["week1"] = week;
+        backend::WeekData::weeksLoaded.set("week1", week);
     }
     ResetScoreSubState& song(int difficulty = 2) {
         return open(core::make<ResetScoreSubState>("Sol Varna", difficulty, "tester"));
