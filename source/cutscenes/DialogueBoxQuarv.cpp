@@ -158,7 +158,8 @@ void DialogueBoxQuarv::spawnCharacters() {
 }
 
 void DialogueBoxQuarv::startNextDialog() {
-    if (!skipMissingLines()) return;
+    // Scripts may call this on a box that already closed (bubble and text gone).
+    if (!box || !daText || !skipMissingLines()) return;
     DialogueLineRecord line = dialogueList.line(currentText);
 
     // The defaults land in the line itself, where the editors and scripts read them back.
