@@ -21,7 +21,7 @@ const Color kPaper = Color::rgb(0xFFFFFF);
 // spans most of the screen's lower part and the tail reaches up towards the speaker.
 constexpr int kBubbleW = 1260;
 constexpr int kBubbleH = 360;
-constexpr float kBodyX = 24, kBodyY = 80, kBodyW = 1212, kBodyH = 262;
+constexpr float kBodyX = 24, kBodyY = 34, kBodyW = 1212, kBodyH = 300;
 constexpr float kOutline = 7;
 
 enum class Tail { Side, Middle };
@@ -42,7 +42,7 @@ Shape tailShape(Tail tail, const Grow& g, float sway) {
     if (tail == Tail::Side)
         points = {g(960, kBodyY + 20), g(1070, kBodyY + 20), g(1170 + sway, 8)};
     else
-        points = {g(580, kBodyY + 20), g(680, kBodyY + 20), g(630 + sway, 6)};
+        points = {g(580, kBodyY + 20), g(680, kBodyY + 20), g(630 + sway, 8)};
     return Shape::polygon(points);
 }
 
