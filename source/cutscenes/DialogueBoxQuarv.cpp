@@ -5,7 +5,6 @@
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
 #include "core/FileSystem.hpp"
-#include "core/Json.hpp"
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
@@ -385,19 +384,9 @@ DialogueRecord DialogueBoxQuarv::parseDialogue(const std::string& path) {
         text = core::FileSystem::getContent(flixel::system::ContentRoot::resolve(path));
     else
         text = openfl::utils::Assets::getText(path);
-    auto noLines = [] { return DialogueRecord(core::Value::object({{"dialogue", core::Value::array()}})); };
-    if (!text) {
-        core::trace("Dialogue file " + path + " was not found");
-        return noLines();
-    }
-    try {
-        core::Value parsed = core::Json::parse(*text);
-        if (parsed.isObject()) return DialogueRecord(std::move(parsed));
-        core::trace("Dialogue file " + path + " does not hold an object");
-    } catch (const core::JsonError& e) {
-        core::trace("Dialogue file " + path + " is not valid JSON: " + e.what());
-    }
-    return noLines();
+    if (auto parsed = JsonRecordHandle::parseObject(text, "Dialogue file " + path))
+        return DialogueRecord(std::move(*parsed));
+    return DialogueRecord(core::Value::object({{"dialogue", core::Value::array()}}));
 }
 
 void DialogueBoxQuarv::updateBoxOffsets(FlxSprite* box) {

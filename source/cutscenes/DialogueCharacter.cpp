@@ -37,6 +37,22 @@ std::array<double, 2> JsonRecordHandle::pair(std::string_view key) const {
     return {list.at(0).toFloat(), list.at(1).toFloat()};
 }
 
+std::optional<core::Value> JsonRecordHandle::parseObject(const std::optional<std::string>& text,
+                                                         const std::string& what) {
+    if (!text) {
+        core::trace(what + " could not be read");
+        return std::nullopt;
+    }
+    try {
+        core::Value parsed = core::Json::parse(*text);
+        if (parsed.isObject()) return parsed;
+        core::trace(what + " does not hold an object");
+    } catch (const core::JsonError& e) {
+        core::trace(what + " is not valid JSON: " + e.what());
+    }
+    return std::nullopt;
+}
+
 bool DialoguePortraitRecord::no_antialiasing() const {
     const core::Value* v = data.find("no_antialiasing");
     return v && v->isBool() && v->asBool();
@@ -64,18 +80,8 @@ std::optional<std::string> expressionName(const core::Value& anim) {
 DialoguePortraitRecord readPortraitFile(const std::string& path) {
     std::optional<std::string> text =
         core::FileSystem::getContent(flixel::system::ContentRoot::resolve(path));
-    if (!text) {
-        core::trace("Dialogue portrait file " + path + " could not be read");
-        return DialoguePortraitRecord(core::Value::object());
-    }
-    try {
-        core::Value parsed = core::Json::parse(*text);
-        if (parsed.isObject()) return DialoguePortraitRecord(std::move(parsed));
-        core::trace("Dialogue portrait file " + path + " does not hold an object");
-    } catch (const core::JsonError& e) {
-        core::trace("Dialogue portrait file " + path + " is not valid JSON: " + e.what());
-    }
-    return DialoguePortraitRecord(core::Value::object());
+    std::optional<core::Value> parsed = JsonRecordHandle::parseObject(text, "Dialogue portrait file " + path);
+    return DialoguePortraitRecord(parsed ? std::move(*parsed) : core::Value::object());
 }
 
 } // namespace

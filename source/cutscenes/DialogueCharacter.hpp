@@ -31,6 +31,11 @@ class JsonRecordHandle {
     std::optional<double> number(std::string_view key) const;
     // Both elements of a two-number list; a missing or non-numeric element reads 0.
     std::array<double, 2> pair(std::string_view key) const;
+
+    // Strict JSON holding one object; nullopt, with a trace line naming `what`, for missing text,
+    // malformed JSON or another kind of value.
+    static std::optional<core::Value> parseObject(const std::optional<std::string>& text,
+                                                  const std::string& what);
 };
 
 // One expression of a portrait: "anim", "loop_name", "loop_offsets", "idle_name", "idle_offsets".

@@ -376,10 +376,10 @@ TEST_F(DialogueBoxTest, ParseDialogueReadsSafeFilesOrPackedAssetsAndNothingElse)
     };
     const Case cases[] = {
         {"assets/shared/data/song/intro.json", 1, ""},
-        {"assets/shared/data/song/missing.json", 0, "was not found"},
+        {"assets/shared/data/song/missing.json", 0, "could not be read"},
         {"assets/shared/data/song/broken.json", 0, "is not valid JSON"},
-        {outsidePath, 0, "was not found"},
-        {"assets/shared/data/../../../intro.json", 0, "was not found"},
+        {outsidePath, 0, "could not be read"},
+        {"assets/shared/data/../../../intro.json", 0, "could not be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
