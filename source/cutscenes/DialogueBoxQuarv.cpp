@@ -178,7 +178,7 @@ void DialogueBoxQuarv::startNextDialog() {
     int character = 0;
     std::optional<std::string> portraitName = line.portrait();
     for (std::size_t i = 0; i < arrayCharacters.size(); ++i) {
-        if (portraitName && arrayCharacters[i]->curCharacter == *portraitName) {
+        if (portraitName && arrayCharacters[i] && arrayCharacters[i]->curCharacter == *portraitName) {
             character = static_cast<int>(i);
             break;
         }
@@ -284,6 +284,7 @@ void DialogueBoxQuarv::slidePortraits(float elapsed) {
     if (lastCharacter == -1 || arrayCharacters.empty()) return;
     double step = scrollSpeed * elapsed;
     for (std::size_t i = 0; i < arrayCharacters.size(); ++i) {
+        if (!arrayCharacters[i]) continue; // scripts may hand in a list with holes
         DialogueCharacter& p = *arrayCharacters[i];
         std::string side = sideOf(&p);
         if (static_cast<int>(i) == lastCharacter) {
@@ -345,6 +346,7 @@ bool DialogueBoxQuarv::updateClosing(float elapsed) {
     }
     double step = scrollSpeed * elapsed;
     for (const auto& p : arrayCharacters) {
+        if (!p) continue;
         std::string side = sideOf(p.get());
         if (side == "left")
             p->set_x(p->x - step);
