@@ -138,9 +138,11 @@ struct Face {
 Canvas portraitFrame(const Look& look, const Face& face) {
     Canvas c(kPortrait, kPortrait);
     const float cx = 270, cy = 220 - face.bob;
-    // Shoulders and neck.
-    c.fillOutlined(Shape::ellipse(cx, 560, 230, 150),
-                   Paint::linear(0, 420, look.shirt, 0, 560, look.shirt.scaled(0.75f)), kInk, 6);
+    // Shoulders fading out towards the frame's bottom edge, so the bust has no hard cut; then
+    // the neck.
+    Shape shoulders = Shape::ellipse(cx, 560, 230, 150);
+    c.fill(shoulders.grown(6), Paint::linear(0, 440, kInk, 0, kPortrait, kInk.withAlpha(0)));
+    c.fill(shoulders, Paint::linear(0, 420, look.shirt, 0, kPortrait, look.shirt.scaled(0.75f).withAlpha(0)));
     c.fillOutlined(Shape::roundedRect(cx - 45, cy + 110, 90, 110, 20), Paint::solid(look.skin.scaled(0.85f)),
                    kInk, 6);
     // Head.
