@@ -6,14 +6,18 @@
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
+#include "flixel/input/gamepad/FlxGamepad.hpp"
+#include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+#include "platform/KeyCodes.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using cutscenes::DialogueBoxQuarv;
@@ -49,35 +53,56 @@ class DialogueBoxTest : public dialoguetest::DialogueTest {
 };
 
 TEST_F(DialogueBoxTest, OneLineShowsAtOnceTheFirstAcceptCompletesItAndTheNextCloses) {
-    DialogueBoxQuarv& box = open(R"([{"portrait": "bf", "expression": "talk", "text": "hello there"}])");
-    int skips = 0;
-    box.skipDialogueThing = [&] { ++skips; };
-    EXPECT_TRUE(box.box->visible);
-    EXPECT_EQ(box.daText->get_text(), "hello there");
-    EXPECT_EQ(box.currentText, 1);
+    auto pad = flixel::FlxG::gamepads->addVirtual();
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"Enter on the keyboard", [&] { game.press(FlxKey::ENTER); }},
+        {"A on a gamepad",
+         [&] {
+             pad->pressButton(platform::PadButton::A);
+             game.step();
+             pad->releaseButton(platform::PadButton::A);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        finished = 0;
+        int sounds = closeSounds();
+        DialogueBoxQuarv& box = open(R"([{"portrait": "bf", "expression": "talk", "text": "hello there"}])");
+        int skips = 0;
+        box.skipDialogueThing = [&] { ++skips; };
+        EXPECT_TRUE(box.box->visible);
+        EXPECT_EQ(box.daText->get_text(), "hello there");
+        EXPECT_EQ(box.currentText, 1);
 
-    game.press(FlxKey::ENTER);
-    EXPECT_FALSE(box.daText->finishedText) << "the first frame reads no input";
-    EXPECT_EQ(closeSounds(), 0);
-    game.step();
+        way.press();
+        EXPECT_FALSE(box.daText->finishedText) << "the first frame reads no input";
+        EXPECT_EQ(closeSounds(), sounds);
+        game.step();
 
-    accept();
-    EXPECT_TRUE(box.daText->finishedText);
-    EXPECT_EQ(skips, 1);
-    EXPECT_EQ(closeSounds(), 1);
-    EXPECT_FALSE(box.dialogueEnded);
+        way.press();
+        game.step();
+        EXPECT_TRUE(box.daText->finishedText);
+        EXPECT_EQ(skips, 1);
+        EXPECT_EQ(closeSounds(), sounds + 1);
+        EXPECT_FALSE(box.dialogueEnded);
 
-    accept();
-    EXPECT_TRUE(box.dialogueEnded);
-    EXPECT_EQ(skips, 1);
-    EXPECT_EQ(closeSounds(), 2);
-    EXPECT_EQ(box.daText, nullptr);
+        way.press();
+        game.step();
+        EXPECT_TRUE(box.dialogueEnded);
+        EXPECT_EQ(skips, 1);
+        EXPECT_EQ(closeSounds(), sounds + 2);
+        EXPECT_EQ(box.daText, nullptr);
 
-    game.run(1.0);
-    EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(box.alive);
-    game.run(0.5);
-    EXPECT_EQ(finished, 1);
+        game.run(1.0);
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(box.alive);
+        game.run(0.5);
+        EXPECT_EQ(finished, 1);
+    }
 }
 
 TEST_F(DialogueBoxTest, TheBubbleReopensForANewSpeakerAndSwitchesTypeInPlace) {
