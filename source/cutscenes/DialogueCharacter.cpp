@@ -38,17 +38,18 @@ std::array<double, 2> JsonRecordHandle::pair(std::string_view key) const {
 }
 
 std::optional<core::Value> JsonRecordHandle::parseObject(const std::optional<std::string>& text,
-                                                         const std::string& what) {
+                                                         const std::string& what,
+                                                         std::source_location where) {
     if (!text) {
-        core::trace(what + " could not be read");
+        core::trace(what + " could not be read", where);
         return std::nullopt;
     }
     try {
         core::Value parsed = core::Json::parse(*text);
         if (parsed.isObject()) return parsed;
-        core::trace(what + " does not hold an object");
+        core::trace(what + " does not hold an object", where);
     } catch (const core::JsonError& e) {
-        core::trace(what + " is not valid JSON: " + e.what());
+        core::trace(what + " is not valid JSON: " + e.what(), where);
     }
     return std::nullopt;
 }

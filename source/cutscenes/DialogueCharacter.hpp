@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,8 +35,9 @@ class JsonRecordHandle {
 
     // Strict JSON holding one object; nullopt, with a trace line naming `what`, for missing text,
     // malformed JSON or another kind of value.
-    static std::optional<core::Value> parseObject(const std::optional<std::string>& text,
-                                                  const std::string& what);
+    static std::optional<core::Value>
+    parseObject(const std::optional<std::string>& text, const std::string& what,
+                std::source_location where = std::source_location::current());
 };
 
 // One expression of a portrait: "anim", "loop_name", "loop_offsets", "idle_name", "idle_offsets".
