@@ -7,6 +7,8 @@
 #include "backend/StageData.hpp"
 #include "states/PlayState.hpp"
 
+#include "ManifestResources.hpp"
+
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
@@ -21,7 +23,6 @@
 #include "flixel/util/FlxSignal.hpp"
 #include "flixel/util/FlxTimer.hpp"
 
-#include "core/Path.hpp"
 #include "core/Reflect.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
@@ -117,7 +118,11 @@ void LoadingState::create() {
     add(bg);
 
     zibbit = core::make<FlxSprite>(0, 0);
-    zibbit->loadGraphic(backend::Paths::getPath("images/zibbit.png", "IMAGE"));
+    // Through the asset layer, so a week library's copy is found as well as the shared one.
+    if (auto picture = Assets::getBitmapData(backend::Paths::getPath("images/zibbit.png", "IMAGE")))
+        zibbit->loadGraphic(picture);
+    else
+        core::trace("Could not load the loading screen's picture");
     zibbit->setGraphicSize(0, FlxG::height);
     zibbit->updateHitbox();
     add(zibbit);
@@ -254,7 +259,8 @@ core::Ref<LoadingState::LibraryFuture> LoadingState::initSongsManifest() {
     auto entry = std::find_if(declared.begin(), declared.end(), [&](const auto& e) { return e.first == id; });
     if (entry != declared.end()) {
         path = entry->second;
-        rootPath = core::Path::directory(path);
+        // Our manifests give their rootPath from the game's root folder, not from their own.
+        rootPath = ManifestResources::rootPath;
     } else {
         path = Assets::cacheBreak(path);
     }
