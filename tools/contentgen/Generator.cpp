@@ -20,6 +20,7 @@ std::vector<Job> Generator::allJobs() {
     content::addMusicJobs(jobs);
     content::addSongJobs(jobs);
     content::addMenuTextJobs(jobs);
+    content::addMainMenuJobs(jobs);
     return jobs;
 }
 

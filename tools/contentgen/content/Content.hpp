@@ -17,6 +17,7 @@ void addUiSoundJobs(std::vector<Job>& jobs);     // UiSounds.cpp
 void addMusicJobs(std::vector<Job>& jobs);       // Music.cpp
 void addSongJobs(std::vector<Job>& jobs);        // Songs.cpp
 void addMenuTextJobs(std::vector<Job>& jobs);    // MenuText.cpp
+void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
