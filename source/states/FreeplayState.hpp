@@ -4,10 +4,11 @@
 
 namespace states {
 
-// A plain screen that shows its name until the real menu is built.
+// The freeplay menu. An empty screen so far; the menus already switch to it.
 class FreeplayState : public backend::MusicBeatState {
   public:
-    void create() override;
+    FreeplayState();
+    ~FreeplayState() override;
 };
 
 } // namespace states

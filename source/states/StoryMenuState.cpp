@@ -6,11 +6,15 @@ namespace states {
 
 core::Value StoryMenuState::weekCompleted = core::Value::map(core::Value::MapKeys::String);
 
+StoryMenuState::StoryMenuState() = default;
+StoryMenuState::~StoryMenuState() = default;
+
 void StoryMenuState::resetForTests() {
     weekCompleted = core::Value::map(core::Value::MapKeys::String);
 }
 
-REFLECT(states::StoryMenuState, "states.StoryMenuState")
-    .staticField("weekCompleted", &StoryMenuState::weekCompleted);
-
 } // namespace states
+
+REFLECT(states::StoryMenuState, "states.StoryMenuState", backend::MusicBeatState)
+    .ctor<>()
+    .staticField("weekCompleted", &states::StoryMenuState::weekCompleted);

@@ -1,5 +1,5 @@
 #include "objects/HealthIcon.hpp"
-#include "objects/StageArtTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/SaveVariables.hpp"
@@ -9,7 +9,7 @@ using objects::HealthIcon;
 
 namespace {
 
-class HealthIconTest : public stagearttest::StageArtTest {
+class HealthIconTest : public stageobjecttest::StageObjectTest {
   protected:
     void SetUp() override {
         png("mods/images/icons/icon-face.png", 300, 150);

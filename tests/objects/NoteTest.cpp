@@ -66,7 +66,7 @@ TEST_F(NoteTest, TypeFileOverridesWhatTheBuiltInTypeSet) {
     auto single = core::make<Note>(0, 1);
     single->set_noteType("X");
     EXPECT_EQ(single->get_noteType(), "X");
-    EXPECT_EQ(backend::NoteTypesConfig::noteTypesData.count("X"), 0u);
+    EXPECT_FALSE(backend::NoteTypesConfig::noteTypesData.exists("X"));
     auto laneless = core::make<Note>(0, -1);
     laneless->set_noteType("Hurt Note");
     EXPECT_EQ(laneless->get_noteType(), "");

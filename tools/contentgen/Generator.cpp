@@ -25,6 +25,8 @@ std::vector<Job> Generator::allJobs() {
     content::addCharacterJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addCountdownJobs(jobs);
+    content::addDialogueJobs(jobs);
+    content::addMainMenuJobs(jobs);
     return jobs;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A headless game with its own content tree, for the stage, bar and icon objects that load art.
+// A headless game with its own content tree, for the playfield objects that load art.
 
 #include "support/ContentRoot.hpp"
 #include "support/Game.hpp"
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace stagearttest {
+namespace stageobjecttest {
 
-class StageArtTest : public ::testing::Test {
+class StageObjectTest : public ::testing::Test {
   protected:
     // A solid PNG under the content root ("mods/images/x.png").
     void png(const std::string& relative, int width, int height, std::uint32_t argb = 0xFFFFFFFFu);
@@ -25,4 +25,4 @@ class StageArtTest : public ::testing::Test {
     test::ContentRoot content;
 };
 
-} // namespace stagearttest
+} // namespace stageobjecttest
