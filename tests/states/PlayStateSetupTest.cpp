@@ -141,6 +141,7 @@ TEST_F(PlayStateSetupTest, TheTimeBarFollowsItsPreference) {
     EXPECT_FALSE(off.updateTime);
     EXPECT_FALSE(off.timeTxt->visible);
     EXPECT_FALSE(off.timeBar->visible);
+    const double offBarY = off.timeBar->y; // the first play state is gone once the second boots
 
     backend::ClientPrefs::data->timeBarType = "Song Name";
     chart();
@@ -149,7 +150,7 @@ TEST_F(PlayStateSetupTest, TheTimeBarFollowsItsPreference) {
     EXPECT_EQ(named.timeTxt->get_text(), "Test Song");
     EXPECT_EQ(named.timeTxt->get_size(), 24);
     EXPECT_DOUBLE_EQ(named.timeTxt->y, 22);
-    EXPECT_DOUBLE_EQ(named.timeBar->y, off.timeBar->y); // placed from the size-32 text
+    EXPECT_DOUBLE_EQ(named.timeBar->y, offBarY); // placed from the size-32 text
 }
 
 TEST_F(PlayStateSetupTest, HideHudAndLowQualityDropTheirParts) {
