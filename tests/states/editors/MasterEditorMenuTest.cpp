@@ -23,6 +23,7 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
 
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,38 @@ TEST_F(EditorsMenu, TheMainMenuDebugKeyLeadsToTheChartEditorAndBackOnTheSameModF
     ASSERT_TRUE(FlxG::sound->music);
     EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 1);
     EXPECT_TRUE(FlxG::sound->music->get_looped());
+}
+
+TEST(EditorScreensByName, EveryEditorIsMadeByItsPathWithItsArguments) {
+    menutest::BundledGame bundled;
+    for (const char* path :
+         {"states.editors.MasterEditorMenu", "states.editors.ChartingState", "states.editors.WeekEditorState",
+          "states.editors.MenuCharacterEditorState", "states.editors.DialogueEditorState",
+          "states.editors.DialogueCharacterEditorState", "states.editors.NoteSplashDebugState",
+          "states.editors.CharacterEditorState"}) {
+        const core::ClassInfo* info = core::ClassInfo::find(path);
+        ASSERT_TRUE(info) << path;
+        EXPECT_TRUE(info->construct({}).isInstance()) << path;
+    }
+    const core::ClassInfo* character = core::ClassInfo::find("states.editors.CharacterEditorState");
+    core::Value made = character->construct(std::vector<core::Value>{core::Value("dad"), core::Value(false)});
+    auto* editor = dynamic_cast<states::editors::CharacterEditorState*>(made.asInstance());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->_char, "dad");
+    EXPECT_FALSE(editor->_goToPlayState);
+    auto* byDefault = dynamic_cast<states::editors::CharacterEditorState*>(
+        character->construct(std::vector<core::Value>{core::Value()}).asInstance());
+    ASSERT_TRUE(byDefault);
+    EXPECT_EQ(byDefault->_char, "bf");
+    EXPECT_TRUE(byDefault->_goToPlayState);
+
+    core::Value week = core::Value::object({{"weekName", "Mine"}});
+    core::Value weekEditor =
+        core::ClassInfo::find("states.editors.WeekEditorState")->construct(std::vector<core::Value>{week});
+    auto* w = dynamic_cast<states::editors::WeekEditorState*>(weekEditor.asInstance());
+    ASSERT_TRUE(w);
+    w->weekFile.set("weekName", core::Value("Changed"));
+    EXPECT_EQ(week.get("weekName").toString(), "Changed") << "the editor works on the record itself";
 }
 
 } // namespace
