@@ -203,6 +203,15 @@ TEST_F(MainMenu, AnEarnedRewardShowsAndSquashesWhenClicked) {
     EXPECT_NEAR(m.POC->scale->x, 1, 1e-9);
 }
 
+TEST_F(MainMenu, AfterTheEditorsKeyTheKeyboardIsIgnored) {
+    MainMenuState& m = boot();
+    game.press(Key::SEVEN);
+    EXPECT_TRUE(m.selectedSomethin);
+    game.press(Key::ESCAPE);
+    game.run(1);
+    EXPECT_TRUE(game.stateIs<states::editors::MasterEditorMenu>());
+}
+
 TEST_F(MainMenu, BackAndAHotkeyInOneFrameAreBothHeardAndBackWins) {
     boot();
     game.hold(Key::ESCAPE);
