@@ -175,9 +175,11 @@ TEST(EditorsMenuTable, EveryRowOpensItsEditorWithTheMusicSilencedAndTheVocalsDro
         const char* text;
         bool throughLoading;
         std::function<bool(test::Game&)> opened;
+        int leaveKey = Key::ESCAPE;
     };
     const std::vector<Row> rows = {
-        {"Chart Editor", true, [](test::Game& g) { return g.stateIs<states::editors::ChartingState>(); }},
+        {"Chart Editor", true, [](test::Game& g) { return g.stateIs<states::editors::ChartingState>(); },
+         Key::BACKSPACE},
         {"Character Editor", true,
          [](test::Game& g) {
              auto* s = g.state<states::editors::CharacterEditorState>();
@@ -216,6 +218,16 @@ TEST(EditorsMenuTable, EveryRowOpensItsEditorWithTheMusicSilencedAndTheVocalsDro
         EXPECT_TRUE(FlxG::sound->music->get_playing());
         EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0);
         EXPECT_TRUE(FlxG::mouse->visible());
+
+        // Each editor's leave key comes back to a new editors menu with the menu music.
+        t.game.run(0.8);
+        t.game.press(rows[i].leaveKey);
+        t.game.run(1.0);
+        auto* back = t.game.state<MasterEditorMenu>();
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(FlxG::sound->music);
+        EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 1);
+        EXPECT_TRUE(FlxG::sound->music->get_looped());
     }
 }
 
