@@ -152,7 +152,10 @@ void MasterEditorMenu::update(float elapsed) {
         if (controls->BACK()) backend::MusicBeatState::switchState(core::make<MainMenuState>());
 
         if (controls->ACCEPT()) {
-            if (auto screen = screenFor(options[curSelected])) backend::MusicBeatState::switchState(screen);
+            // Scripts may change the rows or the index: an index off the list opens nothing.
+            const bool onARow = curSelected >= 0 && curSelected < static_cast<int>(options.size());
+            if (auto screen = onARow ? screenFor(options[curSelected]) : nullptr)
+                backend::MusicBeatState::switchState(screen);
             // Silenced, not stopped: the editors start the menu music again when they are left.
             if (FlxG::sound && FlxG::sound->music) FlxG::sound->music->set_volume(0);
             FreeplayState::destroyFreeplayVocals();

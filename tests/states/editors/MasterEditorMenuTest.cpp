@@ -231,6 +231,16 @@ TEST(EditorsMenuTable, EveryRowOpensItsEditorWithTheMusicSilencedAndTheVocalsDro
     }
 }
 
+TEST_F(EditorsMenu, AnIndexOffTheRowsOpensNothing) {
+    MasterEditorMenu& m = boot();
+    for (int index : {-1, 7, 99}) {
+        m.curSelected = index;
+        game.press(Key::ENTER);
+        game.run(1.0);
+        EXPECT_EQ(game.state<MasterEditorMenu>(), &m) << index;
+    }
+}
+
 TEST_F(EditorsMenu, BackOpensANewMainMenuAndLeavesTheMusicAlone) {
     boot();
     FlxG::sound->playMusic(backend::Paths::music("jumblyMenu"), 0.7);
