@@ -19,6 +19,8 @@
 #include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/Image.hpp"
 #include "states/PlayState.hpp"
+#include "states/FlashingState.hpp"
+#include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -43,6 +45,8 @@ void resetBackendStatics() {
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
     states::TitleState::resetForTests();
+    states::FlashingState::resetForTests();
+    states::OutdatedState::resetForTests();
 }
 
 namespace {

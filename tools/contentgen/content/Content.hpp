@@ -20,6 +20,7 @@ void addMenuTextJobs(std::vector<Job>& jobs);    // MenuText.cpp
 void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
+void addTitleJobs(std::vector<Job>& jobs);       // Title.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
