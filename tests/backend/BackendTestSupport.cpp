@@ -18,6 +18,8 @@
 #include "flixel/util/FlxSave.hpp"
 #include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/Image.hpp"
+#include "options/OptionsState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/FlashingState.hpp"
 #include "states/OutdatedState.hpp"
@@ -47,6 +49,8 @@ void resetBackendStatics() {
     states::TitleState::resetForTests();
     states::FlashingState::resetForTests();
     states::OutdatedState::resetForTests();
+    states::MainMenuState::resetForTests();
+    options::OptionsState::resetForTests();
 }
 
 namespace {

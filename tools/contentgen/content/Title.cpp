@@ -64,8 +64,9 @@ Canvas introScene(bool lit) {
     // The stage in the square: boards, an arch and two lamps.
     c.fill(Shape::rect(0, 1180, w, 260),
            Paint::linear(0, 1180, Color::rgb(0x6A4027).scaled(dim), 0, h, Color::rgb(0x2E1A10).scaled(dim)));
-    Shape arch =
-        Shape::roundedRect(780, 520, 1000, 700, 120).subtract(Shape::roundedRect(860, 600, 840, 680, 90));
+    Shape arch = Shape::roundedRect(780, 520, 1000, 800, 120)
+                     .subtract(Shape::roundedRect(860, 600, 840, 800, 90))
+                     .intersect(Shape::rect(0, 0, w, 1186));
     c.fill(arch, Color::rgb(0x7A2233).scaled(dim));
     for (float lx : {700.0f, 1860.0f}) {
         c.fill(Shape::rect(lx - 8, 760, 16, 430), Color::rgb(0x1A1A22));
