@@ -11,8 +11,11 @@
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Alphabet.hpp"
+#include "options/OptionsState.hpp"
 #include "shaders/ColorSwap.hpp"
 #include "states/FlashingState.hpp"
+#include "states/FreeplayState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 
@@ -36,11 +39,13 @@
 
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/system/Launcher.hpp"
 #include "platform/window/null/NullWindow.hpp"
 
 #include "flixel/system/ContentRoot.hpp"
 #include "objects/TestArt.hpp"
+#include "states/MenuTestSupport.hpp"
 #include "support/ContentRoot.hpp"
 #include "support/Game.hpp"
 #include "support/Reset.hpp"
@@ -228,21 +233,15 @@ class TitleRoad : public ::testing::Test {
     // Also called again by tests that loop over cases: each case gets a fresh game and tree.
     void SetUp() override {
         TearDown();
-        game.emplace();
-        content.emplace();
-        const fs::path source(ZELQ_SOURCE_DIR);
-        fs::create_directory_symlink(source / "assets", fs::path(content->path()) / "assets");
-        fs::create_directory_symlink(source / "manifest", fs::path(content->path()) / "manifest");
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
-        backend::Controls::instance = core::make<backend::Controls>();
+        bundled.emplace();
+        game = &bundled->game;
         backend::ClientPrefs::loadDefaultKeys();
     }
     void TearDown() override {
-        if (!game) return;
-        game.reset();
+        if (!bundled) return;
+        bundled.reset();
+        game = nullptr;
         ManifestResources::resetForTests();
-        content.reset();
     }
 
     // A save from an earlier run that answered the warning.
@@ -267,8 +266,8 @@ class TitleRoad : public ::testing::Test {
         return runUntil([&] { return title.sickBeats >= beat; }, beat * kBeat + 2);
     }
 
-    std::optional<test::Game> game;
-    std::optional<test::ContentRoot> content;
+    std::optional<menutest::BundledGame> bundled;
+    test::Game* game = nullptr;
 };
 
 TEST(TitleScreen, ReadsTheSavedScoresOnceTheMainSaveIsBound) {
@@ -407,6 +406,7 @@ TEST_F(TitleRoad, AcceptSkipsTheIntroAndASecondAcceptLeavesForTheMainMenu) {
         game->run(0.6);
         EXPECT_NEAR(title.logoBl->y, 1000, 1e-6);
         EXPECT_TRUE(TitleState::closedState);
+        EXPECT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 1));
     }
 }
 
@@ -419,14 +419,7 @@ TEST_F(TitleRoad, AcceptComesFromEnterTheBindingTheMouseOrAPadStart) {
         {"enter", [](test::Game& g) { g.press(Key::ENTER); }},
         {"accept binding", [](test::Game& g) { g.press(Key::SPACE); }},
         {"left mouse", [](test::Game& g) { g.click(10, 10); }},
-        {"pad start",
-         [](test::Game& g) {
-             const int pad = g.window().connectGamepad();
-             g.step();
-             g.window().injectPadButton(pad, flixel::input::gamepad::FlxGamepadInputID::START, true);
-             g.step();
-             g.window().injectPadButton(pad, flixel::input::gamepad::FlxGamepadInputID::START, false);
-         }},
+        {"pad start", [](test::Game& g) { g.padPress(flixel::input::gamepad::FlxGamepadInputID::START); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -485,8 +478,11 @@ TEST_F(TitleRoad, ThePressEnterSpritePulsesBetweenItsColours) {
 
 TEST_F(TitleRoad, AnOldStylePressEnterAtlasDoesNotPulse) {
     saveFlashing();
-    ASSERT_TRUE(testart::solidPng(*content, "mods/images/titleEnter.png", 8, 4));
-    content->write(
+    std::vector<std::uint8_t> white(8 * 4 * 4, 0xFF);
+    fs::create_directories(bundled->root.file("mods/images"));
+    ASSERT_TRUE(
+        platform::Image::savePng(bundled->root.file("mods/images/titleEnter.png"), 8, 4, white.data()));
+    bundled->root.write(
         "mods/images/titleEnter.xml",
         R"(<TextureAtlas imagePath="titleEnter.png"><SubTexture name="Press Enter to Begin0000" x="0" y="0" width="4" height="4"/><SubTexture name="ENTER PRESSED0000" x="4" y="0" width="4" height="4"/></TextureAtlas>)");
     TitleState& title = bootTitle();
@@ -580,7 +576,7 @@ TEST_F(TitleRoad, OtherKindsOfSavedValuesKeepTheCompletedWeeksAMap) {
     bootTitle();
     EXPECT_TRUE(log.contains("The saved completed weeks are a"));
     const core::Value story = core::Type::resolveClass("states.StoryMenuState");
-    if (!story.isNull()) {
+    if (core::Reflect::hasField(story, "weekCompleted")) {
         core::Value weeks = core::Reflect::getProperty(story, "weekCompleted");
         EXPECT_FALSE(weeks.isNull());
     }
@@ -700,8 +696,49 @@ TEST_F(TitleRoad, TheNoticeOpensTheReleasePageOnceOnAccept) {
         game->press(Key::ENTER);
         EXPECT_EQ(launcher.calls().size(), r.page ? 1u : 0u);
         EXPECT_NEAR(notice->warnText->get_alpha(), 0.5, 0.06);
+        // The fade ends, the fade-out covers the notice, and the menu opens behind its fade-in.
+        game->run(0.6);
+        EXPECT_TRUE(game->stateIs<OutdatedState>());
+        ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 1));
+        game->step();
+        EXPECT_NE(FlxG::state()->subState(), nullptr);
     }
     backend::FrameworkAccess::launcher = nullptr;
+}
+
+// ---- the whole road ----
+
+TEST_F(TitleRoad, AFreshSaveGoesThroughTheWarningAndTheIntroToTheOptions) {
+    bootTitle();
+    game->step();
+    ASSERT_TRUE(game->stateIs<FlashingState>());
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<TitleState>(); }, 2));
+    TitleState& title = *game->state<TitleState>();
+    ASSERT_TRUE(runUntil([&] { return title.sickBeats >= 3; }, 5));
+    game->press(Key::ENTER);
+    ASSERT_TRUE(title.skippedIntro);
+    game->run(0.5);
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
+    auto* menu = game->state<states::MainMenuState>();
+    bundled->click(*menu->menuItems->members[1]);
+    EXPECT_TRUE(runUntil([&] { return game->stateIs<options::OptionsState>(); }, 4));
+}
+
+TEST_F(TitleRoad, ASecondRunGoesFromThePadStraightToFreeplay) {
+    writeMainSave([](core::Value& data) { data.set("flashing", false); });
+    TitleState& title = bootTitle();
+    game->run(1.2);
+    game->padPress(flixel::input::gamepad::FlxGamepadInputID::START);
+    ASSERT_TRUE(title.skippedIntro);
+    game->run(0.3);
+    game->padPress(flixel::input::gamepad::FlxGamepadInputID::START);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
+    game->press(Key::F);
+    EXPECT_TRUE(runUntil([&] { return game->stateIs<states::FreeplayState>(); }, 3));
 }
 
 } // namespace
