@@ -556,6 +556,51 @@ TEST_F(TitleRoad, ALaterVisitShowsTheTitleAtOnceAndAResetPlaysTheIntroAgain) {
     EXPECT_FALSE(reset.skippedIntro);
 }
 
+TEST_F(TitleRoad, AJingleSkipPlaysTheSavedKeywordsJingle) {
+    struct Row {
+        const char* egg;
+        const char* jingle; // null: none plays
+        double flash;       // the skip's flash
+        bool holdsAccept;   // accept is blocked while the jingle plays
+    };
+    for (const Row& r :
+         {Row{"zelq", "titleJingleZelq", 3, true}, Row{"Brimvale", "titleJingleBrimvale", 3, true},
+          Row{"TOLVANE", "titleJingleTolvane", 0, true}, Row{"other", nullptr, 2, false}}) {
+        SCOPED_TRACE(r.egg);
+        SetUp();
+        writeMainSave([&r](core::Value& data) {
+            data.set("flashing", true);
+            data.set("quarvDevsEasterEgg", r.egg);
+        });
+        TitleState& title = bootTitle();
+        game->run(1.0);
+        TitleState::playJingle = true;
+        game->press(Key::ENTER);
+        EXPECT_FALSE(TitleState::playJingle);
+        EXPECT_TRUE(title.skippedIntro);
+        EXPECT_EQ(title.transitioning, r.holdsAccept);
+        if (r.jingle) {
+            EXPECT_EQ(playing(r.jingle).size(), 1u);
+        }
+        if (r.flash > 0) {
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0.9);
+            game->run(r.flash - 0.3);
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0);
+        } else {
+            // The third keyword waits 3.2 s with the credits up before its short flash.
+            EXPECT_TRUE(onScreen(title, title.credGroup.get()));
+            game->run(3.3);
+            EXPECT_FALSE(onScreen(title, title.credGroup.get()));
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0);
+        }
+        // Once the jingle is over the menu music comes back and accept works again.
+        ASSERT_TRUE(runUntil([&] { return !title.transitioning; }, 5));
+        EXPECT_FALSE(onScreen(title, title.credGroup.get()));
+        ASSERT_NE(FlxG::sound->music, nullptr);
+        EXPECT_TRUE(FlxG::sound->music->get_playing());
+    }
+}
+
 TEST_F(TitleRoad, MustUpdateLeadsToTheOutdatedNotice) {
     saveFlashing();
     TitleState& title = bootTitle();
