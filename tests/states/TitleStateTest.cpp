@@ -313,6 +313,20 @@ TEST_F(TitleRoad, CreateDoesTheStartUpWorkAndWaitsASecond) {
     EXPECT_TRUE(title.newTitle);
 }
 
+TEST_F(TitleRoad, OnlyTheFirstVisitRestoresFullScreen) {
+    for (bool firstVisit : {true, false}) {
+        SCOPED_TRACE(firstVisit);
+        SetUp();
+        writeMainSave([](core::Value& data) {
+            data.set("flashing", true);
+            data.set("fullscreen", true);
+        });
+        TitleState::initialized = !firstVisit;
+        bootTitle();
+        EXPECT_EQ(FlxG::fullscreen(), firstVisit);
+    }
+}
+
 TEST_F(TitleRoad, TheIntroRunsItsScheduleOnTheBeats) {
     saveFlashing();
     TitleState& title = bootTitle();
@@ -528,14 +542,17 @@ TEST_F(TitleRoad, ALaterVisitShowsTheTitleAtOnceAndAResetPlaysTheIntroAgain) {
     TitleState& first = bootTitle();
     game->run(1.0);
     ASSERT_TRUE(untilBeat(first, 2));
-    TitleState::closedState = true; // as leaving for the main menu does
+    game->press(Key::ENTER);
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
     core::Ref<flixel::sound::FlxSound> music = FlxG::sound->music;
     const double before = music->get_time();
 
-    FlxG::switchState(core::make<TitleState>());
+    game->press(Key::ESCAPE); // the main menu's back goes straight to a new title
     game->step();
+    ASSERT_TRUE(game->stateIs<TitleState>());
     TitleState& again = *game->state<TitleState>();
-    ASSERT_NE(&again, &first);
     EXPECT_TRUE(again.skippedIntro);
     EXPECT_TRUE(again.titleText->visible);
     EXPECT_GT(FlxG::camera->flashAlpha(), 0.9);
