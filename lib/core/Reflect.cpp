@@ -1,5 +1,6 @@
 #include "Reflect.hpp"
 
+#include "BuiltinMembers.hpp"
 #include "Std.hpp"
 
 #include <algorithm>
@@ -259,8 +260,7 @@ Value Reflect::getProperty(const Value& o, std::string_view name) {
     }
     case Value::Kind::Array:
     case Value::Kind::String:
-        if (name == "length") return Value(o.length());
-        return {};
+    case Value::Kind::Map: return builtinMember(o, name);
     default: return {};
     }
 }
@@ -297,6 +297,9 @@ bool Reflect::hasField(const Value& o, std::string_view name) {
         return cls && cls->member(name);
     }
     case Value::Kind::Class: return o.asClass()->staticMember(name) != nullptr;
+    case Value::Kind::String:
+    case Value::Kind::Array:
+    case Value::Kind::Map: return !builtinMember(o, name).isNull();
     default: return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "Std.hpp"
 
+#include "StringTools.hpp"
+
 #include "Reflect.hpp"
 
 #include <charconv>
@@ -35,7 +37,9 @@ struct DynamicType {};
 REFLECT(IntType, "Int");
 REFLECT(FloatType, "Float");
 REFLECT(BoolType, "Bool");
-REFLECT(StringType, "String");
+REFLECT(StringType, "String").staticMethod("fromCharCode", [](int code) {
+    return StringTools::fromCharCode(static_cast<std::uint32_t>(code));
+});
 REFLECT(ArrayType, "Array");
 REFLECT(DynamicType, "Dynamic");
 

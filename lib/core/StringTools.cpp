@@ -1,5 +1,7 @@
 #include "StringTools.hpp"
 
+#include "Reflect.hpp"
+
 #include <algorithm>
 
 namespace core {
@@ -371,5 +373,25 @@ int StringTools::lastIndexOf(std::string_view s, std::string_view str, std::opti
     if (at == std::string_view::npos) return -1;
     return static_cast<int>(charCount(s, at));
 }
+
+namespace {
+// Padding far past any text a game shows is refused, so a script cannot ask for gigabytes.
+int padLimit(int l) { return std::min(l, 1 << 20); }
+} // namespace
+
+REFLECT(StringTools, "StringTools")
+    .staticMethod("trim", [](const std::string& s) { return StringTools::trim(s); })
+    .staticMethod("ltrim", [](const std::string& s) { return StringTools::ltrim(s); })
+    .staticMethod("rtrim", [](const std::string& s) { return StringTools::rtrim(s); })
+    .staticMethod("startsWith", [](const std::string& s, const std::string& start) { return StringTools::startsWith(s, start); })
+    .staticMethod("endsWith", [](const std::string& s, const std::string& end) { return StringTools::endsWith(s, end); })
+    .staticMethod("contains", [](const std::string& s, const std::string& value) { return StringTools::contains(s, value); })
+    .staticMethod("replace", [](const std::string& s, const std::string& sub, const std::string& by) {
+        return StringTools::replace(s, sub, by);
+    })
+    .staticMethod("hex", [](int n, int digits) { return StringTools::hex(n, std::min(digits, 32)); })
+    .staticMethod("lpad", [](const std::string& s, const std::string& c, int l) { return StringTools::lpad(s, c, padLimit(l)); })
+    .staticMethod("rpad", [](const std::string& s, const std::string& c, int l) { return StringTools::rpad(s, c, padLimit(l)); })
+    .staticMethod("isSpace", [](const std::string& s, int pos) { return StringTools::isSpace(s, pos); });
 
 } // namespace core

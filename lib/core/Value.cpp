@@ -339,7 +339,7 @@ const std::vector<Value>& Value::enumParams() const noexcept {
 const Value* Value::find(std::string_view key) const noexcept {
     if (kind_ == Kind::Object) return static_cast<const RecordData*>(u_.p)->find(key);
     if (kind_ == Kind::Map && static_cast<const MapData*>(u_.p)->keyKind() == MapKeys::String)
-        return static_cast<const MapData*>(u_.p)->find(Value(key));
+        return static_cast<const MapData*>(u_.p)->findText(key);
     return nullptr;
 }
 
@@ -540,6 +540,12 @@ bool MapData::keyFits(const Value& key) const noexcept {
 
 const Value* MapData::find(const Value& key) const noexcept {
     if (!keyFits(key)) return nullptr;
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+const Value* MapData::findText(std::string_view key) const noexcept {
+    if (keys_ != Value::MapKeys::String) return nullptr;
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
 }

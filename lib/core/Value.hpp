@@ -257,6 +257,8 @@ public:
     // Keys of the wrong kind are never present (get gives null, set throws).
     Value get(const Value& key) const;
     const Value* find(const Value& key) const noexcept;
+    // A text key looked up without making a string value (string-keyed maps only).
+    const Value* findText(std::string_view key) const noexcept;
     void set(const Value& key, Value v);
     bool exists(const Value& key) const noexcept { return find(key) != nullptr; }
     bool remove(const Value& key);
@@ -266,11 +268,21 @@ public:
 
 private:
     bool keyFits(const Value& key) const noexcept;
+    // Text keys hash as their string values do, so either finds the same entry.
     struct KeyHash {
+        using is_transparent = void;
         std::size_t operator()(const Value& v) const noexcept { return v.hash(); }
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     struct KeyEq {
+        using is_transparent = void;
         bool operator()(const Value& a, const Value& b) const noexcept;
+        bool operator()(const Value& a, std::string_view b) const noexcept {
+            return a.isString() && a.asString() == b;
+        }
+        bool operator()(std::string_view a, const Value& b) const noexcept {
+            return b.isString() && b.asString() == a;
+        }
     };
     Value::MapKeys keys_;
     std::vector<std::pair<Value, Value>> entries_;

@@ -445,6 +445,11 @@ void FlxCamera::drawPixels(const platform::Texture* texture, const platform::Qua
     q.blend = blend;
     q.smoothing = smoothing || antialiasing;
     q.shader = shader;
+    // A shared shader's per-quad values as they are now, not when the frame is rendered.
+    if (shader && !shader->quadSlots().empty()) {
+        shader->copyQuadValues(q.shaderValues);
+        q.hasShaderValues = true;
+    }
     pushQuad(q);
 }
 

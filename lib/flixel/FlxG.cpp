@@ -9,6 +9,7 @@
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
+#include "platform/window/Window.hpp"
 #include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
@@ -92,7 +93,10 @@ void FlxG::setDrawFramerate(int fps) {
         gDrawFramerate = std::min(fps, gUpdateFramerate);
 }
 
-bool FlxG::fullscreen() { return gFullscreen; }
+// The window's own state while a game runs; the last value set before that.
+bool FlxG::fullscreen() {
+    return game ? game->window().fullscreen() : gFullscreen;
+}
 
 void FlxG::setFullscreen(bool on) {
     gFullscreen = on;

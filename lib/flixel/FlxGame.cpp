@@ -87,7 +87,8 @@ void FlxGame::init(int gameWidth, int gameHeight, int updateFramerate, int drawF
     FlxG::sound = managers_->sound.get();
     FlxG::random = managers_->random.get();
     FlxG::save = util::FlxSave::mainSave();
-    FlxG::setFullscreen(startFullscreen);
+    // Only ever turns full screen on: a window that was configured full screen stays so.
+    if (startFullscreen) FlxG::setFullscreen(true);
     updateScale();
     FlxG::cameras->reset();
 }

@@ -3,6 +3,7 @@
 #include "lua/Convert.hpp"
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 
 #include <lua.hpp>
@@ -15,15 +16,17 @@ namespace {
 
 char stateKey; // registry slot holding the owning State*
 
-State::FilePolicy& filePolicy() {
-    static State::FilePolicy policy;
-    return policy;
-}
-
+// Gives the disk path to open for an allowed path, false for a refused one.
 int canAccess(lua_State* L, bool write) {
     size_t len = 0;
     const char* s = lua_type(L, 1) == LUA_TSTRING ? lua_tolstring(L, 1, &len) : nullptr;
-    lua_pushboolean(L, s != nullptr && State::allowFileAccess(std::string_view(s, len), write));
+    std::string_view path(s ? s : "", len);
+    if (s == nullptr || !core::ScriptSandbox::allowFileAccess(path, write)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    std::string disk = core::ScriptSandbox::diskPath(path);
+    lua_pushlstring(L, disk.data(), disk.size());
     return 1;
 }
 int canRead(lua_State* L) { return canAccess(L, false); }
@@ -50,40 +53,46 @@ local function denied(path) return nil, tostring(path) .. ": Permission denied" 
 io.open = function(path, mode)
   if type(path) ~= "string" then return ioopen(path, mode) end
   local write = type(mode) == "string" and mode:find("[wa+]") ~= nil
-  if write then
-    if not canWrite(path) then return denied(path) end
-  elseif not canRead(path) then
-    return denied(path)
-  end
-  return ioopen(path, mode)
+  local disk = (write and canWrite or canRead)(path)
+  if not disk then return denied(path) end
+  return ioopen(disk, mode)
 end
 io.lines = function(path, ...)
-  if path ~= nil and not canRead(path) then error(tostring(path) .. ": Permission denied", 2) end
-  return iolines(path, ...)
+  if path == nil then return iolines() end
+  local disk = canRead(path)
+  if not disk then error(tostring(path) .. ": Permission denied", 2) end
+  return iolines(disk, ...)
 end
 io.input = function(f)
-  if type(f) == "string" and not canRead(f) then error(f .. ": Permission denied", 2) end
-  return ioinput(f)
+  if type(f) ~= "string" then return ioinput(f) end
+  local disk = canRead(f)
+  if not disk then error(f .. ": Permission denied", 2) end
+  return ioinput(disk)
 end
 io.output = function(f)
-  if type(f) == "string" and not canWrite(f) then error(f .. ": Permission denied", 2) end
-  return iooutput(f)
+  if type(f) ~= "string" then return iooutput(f) end
+  local disk = canWrite(f)
+  if not disk then error(f .. ": Permission denied", 2) end
+  return iooutput(disk)
 end
 os.remove = function(path)
-  if not canWrite(path) then return denied(path) end
-  return osremove(path)
+  local disk = canWrite(path)
+  if not disk then return denied(path) end
+  return osremove(disk)
 end
 os.rename = function(from, to)
-  if not canWrite(from) then return denied(from) end
-  if not canWrite(to) then return denied(to) end
-  return osrename(from, to)
+  local a, b = canWrite(from), canWrite(to)
+  if not a then return denied(from) end
+  if not b then return denied(to) end
+  return osrename(a, b)
 end
 
 load = function(chunk, name, mode, env) return rawload(chunk, name, "t", env) end
 loadstring = function(s, name) return rawload(s, name, "t") end
 loadfile = function(path, mode, env)
-  if not canRead(path) then return denied(path) end
-  return rawloadfile(path, "t", env)
+  local disk = canRead(path)
+  if not disk then return denied(path) end
+  return rawloadfile(disk, "t", env)
 end
 dofile = function(path)
   local f, e = loadfile(path)
@@ -96,11 +105,12 @@ local function luaSearcher(name)
   local tried = {}
   for pattern in package.path:gmatch("[^;]+") do
     local path = pattern:gsub("%?", file)
-    if canRead(path) then
-      local f = ioopen(path, "r")
+    local disk = canRead(path)
+    if disk then
+      local f = ioopen(disk, "r")
       if f then
         f:close()
-        local chunk, e = rawloadfile(path, "t")
+        local chunk, e = rawloadfile(disk, "t")
         if not chunk then error(e, 0) end
         return chunk
       end
@@ -335,16 +345,6 @@ State::CallResult State::callGlobal(std::string_view name, core::Args args) {
     r.value = Convert::fromLua(L, -1);
     lua_pop(L, 1);
     return r;
-}
-
-void State::setFilePolicy(FilePolicy policy) { filePolicy() = std::move(policy); }
-
-bool State::allowFileAccess(std::string_view path, bool write) {
-    if (const FilePolicy& p = filePolicy()) return p(path, write);
-    std::string_view rel = path;
-    while (rel.starts_with("./")) rel.remove_prefix(2);
-    if (!core::isSafeRelativePath(rel)) return false;
-    return !write || rel.starts_with("mods/");
 }
 
 } // namespace llua

@@ -83,11 +83,7 @@ public:
     };
     CallResult callGlobal(std::string_view name, core::Args args);
 
-    // What scripts may do with files. Paths are as the script wrote them. The default lets
-    // scripts read any safe relative path and write or delete only below "mods/".
-    using FilePolicy = std::function<bool(std::string_view path, bool write)>;
-    static void setFilePolicy(FilePolicy policy);
-    static bool allowFileAccess(std::string_view path, bool write);
+    // What scripts may do with files is core::ScriptSandbox's rule, shared with HScript.
 
     // A handle that stays valid after the state is destroyed; its target is null then.
     std::shared_ptr<State*> handle() const noexcept { return self_; }

@@ -27,12 +27,12 @@ using flixel::system::ContentRoot;
 
 core::Value Achievements::achievements = core::Value::map();
 core::Value Achievements::variables = core::Value::map();
-std::vector<std::string> Achievements::achievementsUnlocked;
+core::SharedList<std::string> Achievements::achievementsUnlocked;
 bool Achievements::_firstLoad = true;
 double Achievements::_lastUnlock = -999;
 int Achievements::_sortID = 0;
 int Achievements::_originalLength = -1;
-std::vector<core::Ref<objects::AchievementPopup>> Achievements::_popups;
+core::SharedList<core::Ref<objects::AchievementPopup>> Achievements::_popups;
 
 namespace {
 
@@ -127,7 +127,8 @@ void Achievements::save() {
     flixel::util::FlxSave& save = mainSave();
     if (save.data.isNull()) return; // not bound: there is nowhere to write yet
     core::Value unlocked = core::Value::array();
-    for (const std::string& id : achievementsUnlocked) unlocked.push(id);
+    for (const std::string id : achievementsUnlocked)
+        unlocked.push(id);
     save.data.set("achievementsUnlocked", unlocked);
     save.data.set("achievementsVariables", variables.deepCopy());
 }
@@ -137,7 +138,7 @@ bool Achievements::exists(const std::string& id) { return achievements.asMap().e
 core::Value Achievements::get(const std::string& id) { return achievements.asMap().get(core::Value(id)); }
 
 bool Achievements::isUnlocked(const std::string& id) {
-    return std::find(achievementsUnlocked.begin(), achievementsUnlocked.end(), id) != achievementsUnlocked.end();
+    return achievementsUnlocked.contains(id);
 }
 
 std::optional<std::string> Achievements::unlock(const std::string& id, bool autoStartPopup) {
@@ -201,7 +202,8 @@ double Achievements::_scoreFunc(const std::string& id, int mode, double addOrSet
 }
 
 void Achievements::startPopup(const std::string& id, std::function<void()> endFunc) {
-    for (auto& popup : _popups) popup->intendedY += 150;
+    for (const core::Ref<objects::AchievementPopup> popup : _popups)
+        if (popup) popup->intendedY += 150;
     _popups.push_back(core::make<objects::AchievementPopup>(id, std::move(endFunc)));
 }
 
@@ -324,7 +326,8 @@ void Achievements::addLuaCallbacks(llua::State& lua) {
 }
 
 void Achievements::resetForTests() {
-    for (auto& popup : std::vector(_popups)) popup->destroy();
+    for (const auto& popup : _popups.toVector())
+        if (popup) popup->destroy();
     _popups.clear();
     achievements = core::Value::map();
     variables = core::Value::map();
@@ -349,6 +352,12 @@ REFLECT(backend::Achievements, "backend.Achievements")
     .staticField("variables", &backend::Achievements::variables, core::ReadOnly)
     .staticField("achievementsUnlocked", &backend::Achievements::achievementsUnlocked)
     .staticProperty("showingPopups", [] { return backend::Achievements::showingPopups(); })
+    .staticMethod("get_showingPopups", [] { return backend::Achievements::showingPopups(); })
+    .staticField("_firstLoad", &backend::Achievements::_firstLoad)
+    .staticField("_lastUnlock", &backend::Achievements::_lastUnlock)
+    .staticField("_sortID", &backend::Achievements::_sortID)
+    .staticField("_originalLength", &backend::Achievements::_originalLength)
+    .staticField("_popups", &backend::Achievements::_popups)
     .staticMethod("init", &backend::Achievements::init)
     .staticMethod("createAchievement",
                   [](core::Args a) {

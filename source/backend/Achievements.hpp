@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.hpp"
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 
 #include <functional>
@@ -26,12 +27,12 @@ public:
     static core::Value achievements;
     // id -> progress counter.
     static core::Value variables;
-    static std::vector<std::string> achievementsUnlocked;
+    static core::SharedList<std::string> achievementsUnlocked;
     static bool _firstLoad;
     static double _lastUnlock;
     static int _sortID;
     static int _originalLength;
-    static std::vector<core::Ref<objects::AchievementPopup>> _popups;
+    static core::SharedList<core::Ref<objects::AchievementPopup>> _popups;
     static bool showingPopups() { return !_popups.empty(); }
 
     static void init();

@@ -65,8 +65,8 @@ const BindMap& ClientPrefs::defaultButtonTable() {
 
 core::Ref<SaveVariables> ClientPrefs::data = core::make<SaveVariables>();
 core::Ref<SaveVariables> ClientPrefs::defaultData = core::make<SaveVariables>();
-BindMap ClientPrefs::keyBinds = ClientPrefs::defaultKeyTable();
-BindMap ClientPrefs::gamepadBinds = ClientPrefs::defaultButtonTable();
+BindMap ClientPrefs::keyBinds = copyBinds(ClientPrefs::defaultKeyTable());
+BindMap ClientPrefs::gamepadBinds = copyBinds(ClientPrefs::defaultButtonTable());
 std::optional<BindMap> ClientPrefs::defaultKeys;
 std::optional<BindMap> ClientPrefs::defaultButtons;
 
@@ -74,8 +74,9 @@ namespace {
 
 core::Value bindsToValue(const BindMap& binds) {
     core::Value out = core::Value::object();
-    for (const auto& [action, list] : binds)
-        out.set(action, core::Convert<std::vector<int>>::to(list));
+    binds.forEach([&out](const std::string& action, const core::SharedList<int>& list) {
+        out.set(action, list.value().deepCopy());
+    });
     return out;
 }
 
@@ -91,8 +92,7 @@ void mergeBinds(BindMap& binds, const core::Value& stored, const char* what) {
         return;
     }
     for (const std::string& action : stored.keys()) {
-        auto it = binds.find(action);
-        if (it == binds.end()) continue;
+        if (!binds.exists(action)) continue;
         core::Value list = stored.get(action);
         std::vector<int> codes;
         bool ok = list.isArray();
@@ -110,31 +110,39 @@ void mergeBinds(BindMap& binds, const core::Value& stored, const char* what) {
                         "\": not a list of numbers");
             continue;
         }
-        it->second = std::move(codes);
+        binds.set(action, core::SharedList<int>(codes));
     }
 }
 
-void removeAll(std::vector<int>& list, int value) {
-    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+// In place, so whoever holds the list sees it shortened.
+void removeAll(const BindMap& binds, const std::string& action, int value) {
+    std::optional<core::SharedList<int>> list = binds.get(action);
+    if (!list) return;
+    std::vector<int> codes = list->toVector();
+    codes.erase(std::remove(codes.begin(), codes.end(), value), codes.end());
+    list->assign(codes);
 }
 
 std::vector<int> bindingOf(const std::string& action) {
-    auto it = ClientPrefs::keyBinds.find(action);
-    return it == ClientPrefs::keyBinds.end() ? std::vector<int>() : it->second;
+    return ClientPrefs::keyBinds.getOr(action, {}).toVector();
+}
+
+// Each action the defaults know gets a new copy of its default list.
+void resetFrom(BindMap& binds, const BindMap& defaults) {
+    for (const std::string& action : binds.keys()) {
+        if (auto list = defaults.get(action)) binds.set(action, core::SharedList<int>(list->toVector()));
+    }
 }
 
 } // namespace
 
-core::Value bindMapToValue(const BindMap& binds) {
-    core::Value out = core::Value::map();
-    for (const auto& [action, list] : binds)
-        out.set(action, core::Convert<std::vector<int>>::to(list));
-    return out;
+BindMap copyBinds(const BindMap& binds) {
+    return BindMap::adopt(binds.value().deepCopy());
 }
 
 void ClientPrefs::loadDefaultKeys() {
-    defaultKeys = keyBinds;
-    defaultButtons = gamepadBinds;
+    defaultKeys = copyBinds(keyBinds);
+    defaultButtons = copyBinds(gamepadBinds);
 }
 
 void ClientPrefs::loadPrefs() {
@@ -224,21 +232,13 @@ bool ClientPrefs::saveSettings() {
 }
 
 void ClientPrefs::resetKeys(std::optional<bool> controller) {
-    if (controller != true && defaultKeys) {
-        for (auto& [action, list] : keyBinds) {
-            if (auto it = defaultKeys->find(action); it != defaultKeys->end()) list = it->second;
-        }
-    }
-    if (controller != false && defaultButtons) {
-        for (auto& [action, list] : gamepadBinds) {
-            if (auto it = defaultButtons->find(action); it != defaultButtons->end()) list = it->second;
-        }
-    }
+    if (controller != true && defaultKeys) resetFrom(keyBinds, *defaultKeys);
+    if (controller != false && defaultButtons) resetFrom(gamepadBinds, *defaultButtons);
 }
 
 void ClientPrefs::clearInvalidKeys(const std::string& key) {
-    if (auto it = keyBinds.find(key); it != keyBinds.end()) removeAll(it->second, -1);
-    if (auto it = gamepadBinds.find(key); it != gamepadBinds.end()) removeAll(it->second, -1);
+    removeAll(keyBinds, key, -1);
+    removeAll(gamepadBinds, key, -1);
 }
 
 void ClientPrefs::reloadVolumeKeys() {
@@ -266,31 +266,39 @@ core::Value ClientPrefs::getGameplaySetting(const std::string& name, core::Value
 void ClientPrefs::resetForTests() {
     data = core::make<SaveVariables>();
     defaultData = core::make<SaveVariables>();
-    keyBinds = defaultKeyTable();
-    gamepadBinds = defaultButtonTable();
+    keyBinds = copyBinds(defaultKeyTable());
+    gamepadBinds = copyBinds(defaultButtonTable());
     defaultKeys.reset();
     defaultButtons.reset();
 }
 
 } // namespace backend
 
+namespace {
+// Null until loadDefaultKeys has taken them.
+core::Value defaultsValue(const std::optional<backend::BindMap>& binds) {
+    return binds ? binds->value() : core::Value();
+}
+void setDefaults(std::optional<backend::BindMap>& binds, const core::Value& v) {
+    if (v.isNull())
+        binds.reset();
+    else
+        binds = backend::BindMap::adopt(v);
+}
+} // namespace
+
 REFLECT(backend::ClientPrefs, "backend.ClientPrefs")
     .staticProperty("data", [] { return backend::ClientPrefs::data; })
     .staticProperty("defaultData", [] { return backend::ClientPrefs::defaultData; })
-    // Scripts read copies of the bindings; the option pages change the C++ maps.
-    .staticProperty("keyBinds", [] { return backend::bindMapToValue(backend::ClientPrefs::keyBinds); })
-    .staticProperty("gamepadBinds",
-                    [] { return backend::bindMapToValue(backend::ClientPrefs::gamepadBinds); })
-    .staticProperty("defaultKeys",
-                    [] {
-                        const auto& keys = backend::ClientPrefs::defaultKeys;
-                        return keys ? backend::bindMapToValue(*keys) : core::Value();
-                    })
-    .staticProperty("defaultButtons",
-                    [] {
-                        const auto& buttons = backend::ClientPrefs::defaultButtons;
-                        return buttons ? backend::bindMapToValue(*buttons) : core::Value();
-                    })
+    // The maps themselves: a binding a script changes is the one the input actions read.
+    .staticField("keyBinds", &backend::ClientPrefs::keyBinds)
+    .staticField("gamepadBinds", &backend::ClientPrefs::gamepadBinds)
+    .staticProperty(
+        "defaultKeys", [] { return defaultsValue(backend::ClientPrefs::defaultKeys); },
+        [](const core::Value& v) { setDefaults(backend::ClientPrefs::defaultKeys, v); })
+    .staticProperty(
+        "defaultButtons", [] { return defaultsValue(backend::ClientPrefs::defaultButtons); },
+        [](const core::Value& v) { setDefaults(backend::ClientPrefs::defaultButtons, v); })
     .staticMethod("loadDefaultKeys", &backend::ClientPrefs::loadDefaultKeys)
     .staticMethod("loadPrefs", &backend::ClientPrefs::loadPrefs)
     .staticMethod("saveSettings", [] { backend::ClientPrefs::saveSettings(); })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/SaveVariables.hpp"
+#include "core/SharedMap.hpp"
 #include "core/Value.hpp"
 
 #include <functional>
@@ -12,10 +13,11 @@
 namespace backend {
 
 // Action name -> key codes (FlxKey) or gamepad button ids (FlxGamepadInputID); -1 is an empty slot.
-using BindMap = std::map<std::string, std::vector<int>, std::less<>>;
+// Shared with scripts: a list or key they change is the binding in force.
+using BindMap = core::SharedMap<core::SharedList<int>>;
 
-// A binding map as scripts see it: a text-keyed map of new lists.
-core::Value bindMapToValue(const BindMap& binds);
+// A new map with new lists, sharing nothing with the one given.
+BindMap copyBinds(const BindMap& binds);
 
 // The player's preferences and input bindings for the whole run, with their persistence in the
 // main save ("marvik") and the "controls_v3" save at CoolUtil.getSavePath().
@@ -26,7 +28,8 @@ class ClientPrefs {
     // The input actions read these maps directly (Controls holds them by reference).
     static BindMap keyBinds;
     static BindMap gamepadBinds;
-    // Snapshots taken by loadDefaultKeys; resetKeys copies from them.
+    // Snapshots taken by loadDefaultKeys (copies, so editing a binding leaves them); resetKeys
+    // copies from them.
     static std::optional<BindMap> defaultKeys;
     static std::optional<BindMap> defaultButtons;
 

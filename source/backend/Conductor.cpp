@@ -17,23 +17,12 @@ double Conductor::stepCrochet = 60 / defaultBPM * 1000 / 4;
 double Conductor::songPosition = 0;
 double Conductor::offset = 0;
 double Conductor::safeZoneOffset = 0;
-std::vector<BPMChange> Conductor::bpmChangeMap;
+core::SharedList<BPMChange> Conductor::bpmChangeMap;
 
 namespace {
 
 core::Value changeRecord(const BPMChange& c) {
-    return core::Value::object(
-        {{"stepTime", c.stepTime}, {"songTime", c.songTime}, {"bpm", c.bpm}, {"stepCrochet", c.stepCrochet}});
-}
-
-BPMChange changeFromRecord(const core::Value& v) {
-    BPMChange c;
-    c.stepTime = v.get("stepTime").toInt();
-    const core::Value* time = v.find("songTime");
-    c.songTime = time && time->isNumber() ? time->asFloat() : std::numeric_limits<double>::quiet_NaN();
-    c.bpm = v.get("bpm").toFloat();
-    c.stepCrochet = v.get("stepCrochet").toFloat();
-    return c;
+    return core::Convert<BPMChange>::to(c);
 }
 
 void traceRefusedTempo(double tempo, const std::string& where, double kept) {
@@ -98,22 +87,19 @@ void Conductor::mapBPMChanges(const ChartSong& song) {
         totalPos += (60 / curBPM * 1000 * 0.25) * deltaSteps;
     }
 
-    core::Value shown = core::Value::array();
-    for (const BPMChange& c : bpmChangeMap)
-        shown.push(changeRecord(c));
-    core::trace("new BPM map BUDDY " + shown.toString());
+    core::trace("new BPM map BUDDY " + bpmChangeMap.value().toString());
 }
 
 BPMChange Conductor::getBPMFromSeconds(double time) {
     BPMChange last{0, 0, bpm, stepCrochet};
-    for (const BPMChange& c : bpmChangeMap)
+    for (BPMChange c : bpmChangeMap)
         if (c.songTime <= time) last = c;
     return last;
 }
 
 BPMChange Conductor::getBPMFromStep(double step) {
     BPMChange last{0, 0, bpm, stepCrochet};
-    for (const BPMChange& c : bpmChangeMap)
+    for (BPMChange c : bpmChangeMap)
         if (c.stepTime <= step) last = c;
     return last;
 }
@@ -177,19 +163,7 @@ REFLECT(backend::Conductor, "backend.Conductor")
     .staticField("songPosition", &Conductor::songPosition)
     .staticField("offset", &Conductor::offset)
     .staticField("safeZoneOffset", &Conductor::safeZoneOffset)
-    .staticProperty(
-        "bpmChangeMap",
-        []() {
-            core::Value list = core::Value::array();
-            for (const BPMChange& c : Conductor::bpmChangeMap)
-                list.push(changeRecord(c));
-            return list;
-        },
-        [](const core::Value& list) {
-            Conductor::bpmChangeMap.clear();
-            for (int i = 0; i < list.length(); ++i)
-                Conductor::bpmChangeMap.push_back(changeFromRecord(list.at(i)));
-        })
+    .staticField("bpmChangeMap", &Conductor::bpmChangeMap)
     .staticMethod("calculateCrochet", &Conductor::calculateCrochet)
     .staticMethod("set_bpm", &Conductor::set_bpm)
     .staticMethod("mapBPMChanges", [](const core::Value& song) { Conductor::mapBPMChanges(ChartSong(song)); })
@@ -210,3 +184,18 @@ REFLECT(backend::Conductor, "backend.Conductor")
     });
 
 } // namespace backend
+
+core::Value core::Convert<backend::BPMChange>::to(const backend::BPMChange& c) {
+    return Value::object(
+        {{"stepTime", c.stepTime}, {"songTime", c.songTime}, {"bpm", c.bpm}, {"stepCrochet", c.stepCrochet}});
+}
+
+backend::BPMChange core::Convert<backend::BPMChange>::from(const Value& v) {
+    backend::BPMChange c;
+    c.stepTime = v.get("stepTime").toInt();
+    const Value* time = v.find("songTime");
+    c.songTime = time && time->isNumber() ? time->asFloat() : std::numeric_limits<double>::quiet_NaN();
+    c.bpm = v.get("bpm").toFloat();
+    c.stepCrochet = v.get("stepCrochet").toFloat();
+    return c;
+}

@@ -3,6 +3,7 @@
 #include "backend/Rating.hpp"
 #include "backend/Song.hpp"
 #include "core/Object.hpp"
+#include "core/SharedList.hpp"
 
 #include <vector>
 
@@ -15,6 +16,19 @@ struct BPMChange {
     double bpm = 0;
     double stepCrochet = 0; // ms per step at this tempo
 };
+
+} // namespace backend
+
+// Tempo changes are records to scripts ({stepTime, songTime, bpm, stepCrochet}); any value reads
+// as a change, one without a numeric songTime never matching a time lookup.
+template <> struct core::Convert<backend::BPMChange> {
+    static Value to(const backend::BPMChange& c);
+    static backend::BPMChange from(const Value& v);
+    static bool fits(const Value&) { return true; }
+    static backend::BPMChange missing() { return {}; }
+};
+
+namespace backend {
 
 // The song clock: the current tempo and the beat and step lengths from it, the song position,
 // and the tempo map of the current chart. Times are ms, a step is a quarter beat.
@@ -42,7 +56,8 @@ class Conductor {
     static double songPosition;
     static double offset;
     static double safeZoneOffset;
-    static std::vector<BPMChange> bpmChangeMap;
+    // Shared with scripts: a change they make to it (or to a record in it) is the map in use.
+    static core::SharedList<BPMChange> bpmChangeMap;
 
     static double calculateCrochet(double bpm);
     // A tempo of 0 or below, or not finite, is refused with a trace line and the current one kept,

@@ -17,24 +17,21 @@ Controls::Controls() : keyboardBinds(&ClientPrefs::keyBinds), gamepadBinds(&Clie
 bool Controls::check(std::string_view key, FlxInputState state) {
     auto* keyboard = FrameworkAccess::keys();
     if (keyboardBinds && keyboard) {
-        auto it = keyboardBinds->find(key);
-        if (it != keyboardBinds->end() && keyboard->checkKeyArrayState(it->second, state)) {
+        std::optional<core::SharedList<int>> codes = keyboardBinds->get(key);
+        if (codes && keyboard->checkKeyArrayState(*codes, state)) {
             controllerMode = false;
             return true;
         }
     }
-    const std::vector<int>* buttons = nullptr;
-    if (gamepadBinds) {
-        auto it = gamepadBinds->find(key);
-        if (it != gamepadBinds->end()) buttons = &it->second;
-    }
-    return gamepadCheck(buttons, state);
+    if (!gamepadBinds) return false;
+    std::optional<core::SharedList<int>> buttons = gamepadBinds->get(key);
+    return buttons && gamepadCheck(*buttons, state);
 }
 
-bool Controls::gamepadCheck(const std::vector<int>* keys, FlxInputState state) {
+template <class Ids> bool Controls::gamepadCheck(const Ids& keys, FlxInputState state) {
     auto* pads = FrameworkAccess::gamepads();
-    if (!keys || !pads) return false;
-    for (int id : *keys) {
+    if (!pads) return false;
+    for (int id : keys) {
         if (pads->anyHasState(id, state)) {
             controllerMode = true;
             return true;
@@ -54,13 +51,13 @@ bool Controls::justReleased(std::string_view key) {
 }
 
 bool Controls::_myGamepadJustPressed(const std::vector<int>* keys) {
-    return gamepadCheck(keys, FlxInputState::JUST_PRESSED);
+    return keys && gamepadCheck(*keys, FlxInputState::JUST_PRESSED);
 }
 bool Controls::_myGamepadPressed(const std::vector<int>* keys) {
-    return gamepadCheck(keys, FlxInputState::PRESSED);
+    return keys && gamepadCheck(*keys, FlxInputState::PRESSED);
 }
 bool Controls::_myGamepadJustReleased(const std::vector<int>* keys) {
-    return gamepadCheck(keys, FlxInputState::JUST_RELEASED);
+    return keys && gamepadCheck(*keys, FlxInputState::JUST_RELEASED);
 }
 
 } // namespace backend
@@ -72,13 +69,9 @@ REFLECT(backend::Controls, "backend.Controls")
     .staticProperty("instance", [] { return backend::Controls::instance; })
     .field("controllerMode", &backend::Controls::controllerMode)
     .property("keyboardBinds",
-              [](backend::Controls& c) {
-                  return c.keyboardBinds ? backend::bindMapToValue(*c.keyboardBinds) : core::Value();
-              })
+              [](backend::Controls& c) { return c.keyboardBinds ? c.keyboardBinds->value() : core::Value(); })
     .property("gamepadBinds",
-              [](backend::Controls& c) {
-                  return c.gamepadBinds ? backend::bindMapToValue(*c.gamepadBinds) : core::Value();
-              })
+              [](backend::Controls& c) { return c.gamepadBinds ? c.gamepadBinds->value() : core::Value(); })
     .method("justPressed", [](backend::Controls& c, std::string key) { return c.justPressed(key); })
     .method("pressed", [](backend::Controls& c, std::string key) { return c.pressed(key); })
     .method("justReleased", [](backend::Controls& c, std::string key) { return c.justReleased(key); })

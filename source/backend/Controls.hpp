@@ -68,7 +68,7 @@ class Controls : public core::Object {
 
   private:
     bool check(std::string_view key, flixel::input::FlxInputState state);
-    bool gamepadCheck(const std::vector<int>* keys, flixel::input::FlxInputState state);
+    template <class Ids> bool gamepadCheck(const Ids& keys, flixel::input::FlxInputState state);
 };
 
 } // namespace backend

@@ -14,7 +14,7 @@ namespace backend {
 using core::StringTools;
 
 const std::vector<std::string> Difficulty::defaultList = {"Easy", "Normal", "Hard"};
-std::vector<std::string> Difficulty::list;
+core::SharedList<std::string> Difficulty::list;
 const std::string Difficulty::defaultDifficulty = "Normal";
 
 std::string Difficulty::getFilePath(std::optional<int> index) {

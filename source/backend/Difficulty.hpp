@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedList.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,8 @@ class WeekData;
 class Difficulty {
   public:
     static const std::vector<std::string> defaultList;
-    static std::vector<std::string> list;
+    // Shared with scripts, so their list.push("Erect") is a difficulty the menus offer.
+    static core::SharedList<std::string> list;
     static const std::string defaultDifficulty;
 
     // Without an index, the play state's storyDifficulty. "" for an index outside the list.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
@@ -364,6 +365,15 @@ DiscordRichPresence DiscordClient::presence() {
     return shared().presence;
 }
 
+void DiscordClient::editPresence(const std::function<void(DiscordRichPresence&)>& edit) {
+    std::lock_guard lock(shared().mutex);
+    edit(shared().presence);
+}
+
+// What scripts see as DiscordClient.presence: each field reads and writes the composed presence,
+// so a script can change it and send it again with updatePresence.
+class DiscordPresenceRecord : public core::Object {};
+
 void DiscordClient::onReady(const std::string& userName, const std::string& discriminator) {
     std::optional<std::int32_t> number = core::Std::parseInt(discriminator);
     if (number && *number == 0) core::trace("(Discord) Connected to User (" + userName + ")");
@@ -449,6 +459,45 @@ REFLECT(backend::DiscordClient, "backend.DiscordClient")
                       backend::changePresenceFromScript(a);
                   })
     .staticMethod("updatePresence", &backend::DiscordClient::updatePresence)
+    .staticProperty("presence",
+                    [] {
+                        static const core::Ref<backend::DiscordPresenceRecord> record =
+                            core::make<backend::DiscordPresenceRecord>();
+                        return record;
+                    })
     .staticMethod("set_clientID", [](std::string id) { return backend::DiscordClient::set_clientID(id); })
     .staticMethod("resetClientID", &backend::DiscordClient::resetClientID)
     .staticMethod("loadModRPC", &backend::DiscordClient::loadModRPC);
+
+namespace {
+using Presence = backend::DiscordRichPresence;
+using PresenceRecord = backend::DiscordPresenceRecord;
+
+auto textGetter(std::string Presence::* field) {
+    return [field](PresenceRecord&) { return backend::DiscordClient::presence().*field; };
+}
+auto textSetter(std::string Presence::* field) {
+    return [field](PresenceRecord&, const std::string& v) {
+        backend::DiscordClient::editPresence([&](Presence& p) { p.*field = v; });
+    };
+}
+// Seconds since 1970 pass 32-bit integers in 2038: scripts get them as floats.
+auto timeGetter(std::int64_t Presence::* field) {
+    return [field](PresenceRecord&) { return double(backend::DiscordClient::presence().*field); };
+}
+auto timeSetter(std::int64_t Presence::* field) {
+    return [field](PresenceRecord&, double v) {
+        backend::DiscordClient::editPresence(
+            [&](Presence& p) { p.*field = std::isfinite(v) ? std::int64_t(v) : 0; });
+    };
+}
+} // namespace
+
+REFLECT(backend::DiscordPresenceRecord, "backend.DiscordRichPresence")
+    .property("state", textGetter(&Presence::state), textSetter(&Presence::state))
+    .property("details", textGetter(&Presence::details), textSetter(&Presence::details))
+    .property("largeImageKey", textGetter(&Presence::largeImageKey), textSetter(&Presence::largeImageKey))
+    .property("largeImageText", textGetter(&Presence::largeImageText), textSetter(&Presence::largeImageText))
+    .property("smallImageKey", textGetter(&Presence::smallImageKey), textSetter(&Presence::smallImageKey))
+    .property("startTimestamp", timeGetter(&Presence::startTimestamp), timeSetter(&Presence::startTimestamp))
+    .property("endTimestamp", timeGetter(&Presence::endTimestamp), timeSetter(&Presence::endTimestamp));

@@ -53,6 +53,8 @@ public:
 
     // The presence last composed (a copy, taken under the lock).
     static DiscordRichPresence presence();
+    // Changes the composed presence in place, under the lock; updatePresence sends it.
+    static void editPresence(const std::function<void(DiscordRichPresence&)>& edit);
 
     // Event handlers, run on the worker thread.
     static void onReady(const std::string& userName, const std::string& discriminator);

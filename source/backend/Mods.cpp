@@ -20,10 +20,13 @@ std::string Mods::currentModDirectory;
 std::vector<std::string> Mods::globalMods;
 bool Mods::updatedOnState = false;
 const char* const Mods::listFile = "modsList.txt";
-const std::vector<std::string> Mods::ignoreModFolders = {
+namespace {
+const std::vector<std::string> builtInIgnoredFolders = {
     "characters", "custom_events", "custom_notetypes", "data",  "songs", "music",   "sounds",       "shaders",
     "videos",     "images",        "stages",           "weeks", "fonts", "scripts", "achievements",
 };
+} // namespace
+core::SharedList<std::string> Mods::ignoreModFolders = builtInIgnoredFolders;
 
 namespace {
 
@@ -38,8 +41,7 @@ bool isDir(const std::string& path) {
 }
 
 bool ignored(const std::string& folder) {
-    const auto& list = Mods::ignoreModFolders;
-    return std::find(list.begin(), list.end(), StringTools::toLowerCase(folder)) != list.end();
+    return Mods::ignoreModFolders.contains(StringTools::toLowerCase(folder));
 }
 
 bool has(const std::vector<std::string>& list, const std::string& item) {
@@ -211,6 +213,7 @@ void Mods::resetForTests() {
     globalMods.clear();
     updatedOnState = false;
     unwrittenList().reset();
+    ignoreModFolders = builtInIgnoredFolders;
 }
 
 } // namespace backend
@@ -219,7 +222,7 @@ REFLECT(backend::Mods, "backend.Mods")
     .staticField("currentModDirectory", &backend::Mods::currentModDirectory)
     .staticField("globalMods", &backend::Mods::globalMods)
     .staticField("updatedOnState", &backend::Mods::updatedOnState)
-    .staticField("ignoreModFolders", &backend::Mods::ignoreModFolders, core::ReadOnly)
+    .staticField("ignoreModFolders", &backend::Mods::ignoreModFolders)
     .staticMethod("getModDirectories", &backend::Mods::getModDirectories)
     .staticMethod("updateModList", [] { backend::Mods::updateModList(); })
     .staticMethod("parseList",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/ModListRecord.hpp"
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 
 #include <optional>
@@ -18,7 +19,8 @@ class Mods {
     // Enabled mods whose pack.json sets runsGlobally, in list order.
     static std::vector<std::string> globalMods;
     // Content folders that may stand directly under mods/ and are never mods (compared in lower case).
-    static const std::vector<std::string> ignoreModFolders;
+    // Shared with scripts, which may add a folder of their own.
+    static core::SharedList<std::string> ignoreModFolders;
     // Set once the list file was brought up to date on the current screen.
     static bool updatedOnState;
 

@@ -13,12 +13,13 @@ namespace backend {
 
 using core::StringTools;
 
-std::map<std::string, NoteTypesConfig::Assignments, std::less<>> NoteTypesConfig::noteTypesData;
+core::SharedMap<NoteTypesConfig::Assignments> NoteTypesConfig::noteTypesData;
 
 namespace {
 
-// Type names whose file is being applied right now, innermost last.
-std::vector<std::string> applying;
+// The notes and types whose file is being applied right now, innermost last. Keyed on both, so
+// a file may give its own type to another note (the next one in a chain) but never to itself.
+std::vector<std::pair<const objects::Note*, std::string>> applying;
 
 // The longest a list in a note may grow through an index in a type file.
 constexpr int maxListLength = 65536;
@@ -81,31 +82,33 @@ void setElementAt(const core::Value& target, int index, const core::Value& value
 } // namespace
 
 NoteTypesConfig::Assignments NoteTypesConfig::loadNoteTypeData(const std::string& name) {
-    if (auto found = noteTypesData.find(name); found != noteTypesData.end()) return found->second;
+    if (std::optional<Assignments> found = noteTypesData.get(name)) return *found;
     std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt");
-    auto list = std::make_shared<const std::vector<NoteTypeAssignment>>(
-        parseFile(text ? *text : std::string(), name));
-    noteTypesData[name] = list;
+    Assignments list(parseFile(text ? *text : std::string(), name));
+    noteTypesData.set(name, list);
     return list;
 }
 
 void NoteTypesConfig::applyNoteTypeData(objects::Note& note, const std::string& name) {
-    if (std::find(applying.begin(), applying.end(), name) != applying.end()) {
-        core::trace("Note type \"" + name + "\" is already being applied; not applying it again");
+    if (std::find(applying.begin(), applying.end(),
+                  std::pair<const objects::Note*, std::string>(&note, name)) != applying.end()) {
+        core::trace("Note type \"" + name +
+                    "\" is already being applied to this note; not applying it again");
         return;
     }
     Assignments data = loadNoteTypeData(name);
-    if (!data || data->empty()) return;
+    if (data.empty()) return;
 
-    applying.push_back(name);
+    applying.emplace_back(&note, name);
     struct Pop {
         ~Pop() { applying.pop_back(); }
     } pop;
 
     core::Value self{core::Ref<objects::Note>(&note)};
-    for (const NoteTypeAssignment& a : *data) {
+    for (const NoteTypeAssignment a : data) {
         try {
             const std::vector<std::string>& prop = a.property;
+            if (prop.empty()) continue; // only a script can make one
             if (prop.size() == 1) {
                 _propCheckArray(self, prop[0], true, a.value);
             } else if (prop[0] == "extraData") {
@@ -176,30 +179,10 @@ void NoteTypesConfig::resetForTests() {
     applying.clear();
 }
 
-namespace {
-core::Value assignmentList(const NoteTypesConfig::Assignments& data) {
-    core::Value list = core::Value::array();
-    if (!data) return list;
-    for (const NoteTypeAssignment& a : *data)
-        list.push(core::Value::object(
-            {{"property", core::Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}}));
-    return list;
-}
-} // namespace
-
 REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
-    // A copy for scripts to read; the cache itself changes only through the functions below.
-    .staticProperty("noteTypesData",
-                    []() {
-                        core::Value map = core::Value::map(core::Value::MapKeys::String);
-                        for (const auto& [name, data] : NoteTypesConfig::noteTypesData)
-                            map.asMap().set(core::Value(name), assignmentList(data));
-                        return map;
-                    })
+    .staticField("noteTypesData", &NoteTypesConfig::noteTypesData)
     .staticMethod("loadNoteTypeData",
-                  [](const std::string& name) {
-                      return assignmentList(NoteTypesConfig::loadNoteTypeData(name));
-                  })
+                  [](const std::string& name) { return NoteTypesConfig::loadNoteTypeData(name); })
     .staticMethod("applyNoteTypeData",
                   [](const core::Ref<objects::Note>& note, const std::string& name) {
                       if (note) NoteTypesConfig::applyNoteTypeData(*note, name);
@@ -213,3 +196,22 @@ REFLECT(backend::NoteTypesConfig, "backend.NoteTypesConfig")
     .staticMethod("clearNoteTypesData", &NoteTypesConfig::clearNoteTypesData);
 
 } // namespace backend
+
+core::Value core::Convert<backend::NoteTypeAssignment>::to(const backend::NoteTypeAssignment& a) {
+    return Value::object(
+        {{"property", Convert<std::vector<std::string>>::to(a.property)}, {"value", a.value}});
+}
+
+// Lenient: what is not a record, or a path part that is not text, gives an empty path (skipped).
+backend::NoteTypeAssignment core::Convert<backend::NoteTypeAssignment>::from(const Value& v) {
+    backend::NoteTypeAssignment a;
+    Value path = v.get("property");
+    if (path.isArray()) {
+        for (const Value& part : path.asArray().items) {
+            if (!part.isString()) return {};
+            a.property.push_back(part.asString());
+        }
+    }
+    a.value = v.get("value");
+    return a;
+}

@@ -26,10 +26,10 @@ using lime::utils::AssetType;
 using openfl::utils::Assets;
 
 std::string Paths::currentLevel;
-std::map<std::string, core::Ref<Paths::FlxGraphic>> Paths::currentTrackedAssets;
+core::SharedMap<core::Ref<Paths::FlxGraphic>> Paths::currentTrackedAssets;
 std::map<std::string, Paths::Sound> Paths::currentTrackedSounds;
-std::vector<std::string> Paths::localTrackedAssets;
-std::vector<std::string> Paths::dumpExclusions;
+core::SharedList<std::string> Paths::localTrackedAssets;
+core::SharedList<std::string> Paths::dumpExclusions;
 
 namespace {
 
@@ -60,18 +60,31 @@ std::optional<std::string> readText(const std::string& path) {
     return core::FileSystem::getContent(ContentRoot::resolve(path));
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& key) {
-    return std::find(list.begin(), list.end(), key) != list.end();
+void traceRefused(std::string_view name, std::string_view what) {
+    std::string shown;
+    for (char c : name)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    core::trace("Refusing the " + std::string(what) + " \"" + shown + "\": it leaves its folder");
 }
 
 // Traces a refused name; true when the name may be used.
 bool checked(std::string_view name, std::string_view what) {
     if (Paths::isSafeName(name)) return true;
-    std::string shown;
-    for (char c : name)
-        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    core::trace("Refusing the " + std::string(what) + " \"" + shown + "\": it leaves its folder");
+    traceRefused(name, what);
     return false;
+}
+
+// A joined content path ("mods/...", "assets/...", "library:assets/..."), or "" traced as refused
+// when it leaves its top folder.
+std::string inside(std::string path, std::string_view what) {
+    if (Paths::staysInside(path)) return path;
+    traceRefused(path, what);
+    return {};
+}
+
+// A file or folder at a joined path that stays under its top folder.
+bool existsInside(const std::string& path) {
+    return Paths::staysInside(path) && Paths::existsAt(path);
 }
 
 // A mod folder name from the mod list or a week file, usable as one step under mods/.
@@ -83,12 +96,15 @@ bool usableModFolder(const std::string& folder) {
 
 // ---- names and locations ----------------------------------------------------------------
 
-bool Paths::isSafeName(std::string_view name) {
-    if (name.find('\0') != std::string_view::npos) return false;
-    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-        (name.size() == 2 || name[2] == '/' || name[2] == '\\'))
-        return false;
+namespace {
+bool nulOrAbsolute(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return true;
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;
+    return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+           (name.size() == 2 || name[2] == '/' || name[2] == '\\');
+}
+
+bool neverClimbsAboveItsStart(std::string_view name) {
     int depth = 0;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -104,6 +120,19 @@ bool Paths::isSafeName(std::string_view name) {
     }
     return true;
 }
+} // namespace
+
+bool Paths::isSafeName(std::string_view name) {
+    return !nulOrAbsolute(name) && neverClimbsAboveItsStart(name);
+}
+
+bool Paths::staysInside(std::string_view path) {
+    if (nulOrAbsolute(path)) return false;
+    std::size_t cut = path.find_first_of("/\\");
+    std::string_view top = path.substr(0, cut);
+    if (top.empty() || top == "." || top == "..") return false;
+    return cut == std::string_view::npos || neverClimbsAboveItsStart(path.substr(cut + 1));
+}
 
 bool Paths::existsAt(const std::string& path) {
     return !path.empty() && core::FileSystem::exists(ContentRoot::resolve(path));
@@ -117,17 +146,17 @@ bool Paths::fileAt(const std::string& path) {
 
 std::string Paths::getPath(const std::string& file, std::string_view type, const std::string& library,
                            bool searchMods) {
-    if (!checked(file, "file name") || !checked(library, "library name")) return {};
+    if (!checked(library, "library name")) return {};
     if (searchMods) {
         std::string mod = modFolders(library.empty() ? file : library + "/" + file);
         if (existsAt(mod)) return mod;
     }
-    if (!library.empty()) return getLibraryPath(file, library);
+    if (!library.empty()) return inside(getLibraryPath(file, library), "file name");
     if (!currentLevel.empty() && currentLevel != "shared") {
         std::string level = "week_assets:assets/" + currentLevel + "/" + file;
-        if (assetExists(level, type)) return level;
+        if (staysInside(level) && assetExists(level, type)) return level;
     }
-    return getSharedPath(file);
+    return inside(getSharedPath(file), "file name");
 }
 
 std::string Paths::getLibraryPath(const std::string& file, const std::string& library) {
@@ -169,20 +198,17 @@ std::string Paths::lua(const std::string& key, const std::string& library) {
 std::string Paths::video(const std::string& key) {
     std::string mod = modFolders("videos/" + key + "." + VIDEO_EXT);
     if (existsAt(mod)) return mod;
-    if (!checked(key, "video name")) return {};
-    return "assets/videos/" + key + "." + VIDEO_EXT;
+    return inside("assets/videos/" + key + "." + VIDEO_EXT, "video name");
 }
 
 std::string Paths::font(const std::string& key) {
     std::string mod = modFolders("fonts/" + key);
     if (existsAt(mod)) return mod;
-    if (!checked(key, "font name")) return {};
-    return "assets/fonts/" + key;
+    return inside("assets/fonts/" + key, "font name");
 }
 
 std::string Paths::mods(const std::string& key) {
-    if (!checked(key, "mod file name")) return {};
-    return "mods/" + key;
+    return inside("mods/" + key, "mod file name");
 }
 std::string Paths::modsFont(const std::string& key) {
     return modFolders("fonts/" + key);
@@ -207,44 +233,42 @@ std::string Paths::modsTxt(const std::string& key) {
 }
 
 std::string Paths::modFolders(const std::string& key) {
-    if (!checked(key, "file name")) return {};
     const std::string& current = Mods::currentModDirectory;
     if (usableModFolder(current)) {
         std::string candidate = "mods/" + current + "/" + key;
-        if (existsAt(candidate)) return candidate;
+        if (existsInside(candidate)) return candidate;
     }
     for (const std::string& folder : Mods::globalMods) {
         if (!usableModFolder(folder)) continue;
         std::string candidate = "mods/" + folder + "/" + key;
-        if (existsAt(candidate)) return candidate;
+        if (existsInside(candidate)) return candidate;
     }
-    return "mods/" + key;
+    return inside("mods/" + key, "file name");
 }
 
 bool Paths::fileExists(const std::string& key, std::string_view type, bool skipMods,
                        const std::string& library) {
-    if (!checked(key, "file name")) return false;
     if (!skipMods) {
         for (const std::string& folder : Mods::globalMods) {
-            if (usableModFolder(folder) && existsAt("mods/" + folder + "/" + key)) return true;
+            if (usableModFolder(folder) && existsInside("mods/" + folder + "/" + key)) return true;
         }
         // With no current mod this is "mods//key", the same place as the next test.
         if (Paths::isSafeName(Mods::currentModDirectory) &&
-            existsAt("mods/" + Mods::currentModDirectory + "/" + key))
+            existsInside("mods/" + Mods::currentModDirectory + "/" + key))
             return true;
-        if (existsAt("mods/" + key)) return true;
+        if (existsInside("mods/" + key)) return true;
     }
     std::string base = getPath(key, type, library, false);
     return !base.empty() && Assets::exists(base);
 }
 
 std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool skipMods) {
-    if (!checked(key, "file name")) return std::nullopt;
     if (!skipMods) {
         std::string mod = modFolders(key);
         if (fileAt(mod)) return readText(mod);
     }
-    if (std::string shared = getSharedPath(key); fileAt(shared)) return readText(shared);
+    if (std::string shared = getSharedPath(key); staysInside(shared) && fileAt(shared))
+        return readText(shared);
     std::string id = getPath(key, "TEXT");
     if (!id.empty() && Assets::exists(id, AssetType::TEXT)) return Assets::getText(id);
     return std::nullopt;
@@ -262,20 +286,19 @@ std::string Paths::formatToSongPath(std::string_view name) {
 
 core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library,
                                           bool gpuAllowed) {
-    if (!checked(key, "image name")) return {};
     std::string file = modFolders("images/" + key + ".png");
-    if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+    if (auto cached = currentTrackedAssets.getOr(file, {})) {
         localTrackedAssets.push_back(file);
-        return it->second;
+        return cached;
     }
     core::Ref<openfl::display::BitmapData> bitmap;
     if (fileAt(file)) {
         bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
     } else {
         file = getPath("images/" + key + ".png", "IMAGE", library);
-        if (auto it = currentTrackedAssets.find(file); it != currentTrackedAssets.end()) {
+        if (auto cached = currentTrackedAssets.getOr(file, {})) {
             localTrackedAssets.push_back(file);
-            return it->second;
+            return cached;
         }
         if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
     }
@@ -305,7 +328,7 @@ Paths::cacheBitmap(const std::string& file, core::Ref<openfl::display::BitmapDat
     if (!graphic) return {};
     graphic->persist = true;
     graphic->destroyOnNoUse = false;
-    currentTrackedAssets[file] = graphic;
+    currentTrackedAssets.set(file, graphic);
     return graphic;
 }
 
@@ -365,23 +388,21 @@ void Paths::loadAnimateAtlas(AnimateAtlasTarget& sprite, const std::string& fold
     std::optional<std::string> animationJson = textOfGivenFile(animationJsonPath);
     core::Ref<FlxGraphic> graphic;
     bool found = false;
-    if (checked(folder, "atlas folder")) {
-        for (int i = 0; i < 10 && !found; ++i) {
-            std::string name = folder + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
-            if (!spriteJson) {
-                if (auto text = getTextFromFile("images/" + name + ".json")) {
-                    spriteJson = *text;
-                    graphic = image(name);
-                    found = true;
-                }
-            } else if (fileExists("images/" + name + ".png", "IMAGE")) {
+    for (int i = 0; i < 10 && !found; ++i) {
+        std::string name = folder + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
+        if (!spriteJson) {
+            if (auto text = getTextFromFile("images/" + name + ".json")) {
+                spriteJson = *text;
                 graphic = image(name);
                 found = true;
             }
+        } else if (fileExists("images/" + name + ".png", "IMAGE")) {
+            graphic = image(name);
+            found = true;
         }
-        if (!graphic) graphic = image(folder);
-        if (!animationJson) animationJson = getTextFromFile("images/" + folder + "/Animation.json");
     }
+    if (!graphic) graphic = image(folder);
+    if (!animationJson) animationJson = getTextFromFile("images/" + folder + "/Animation.json");
     sprite.loadAtlasEx(graphic, spriteJson.value_or(""), animationJson.value_or(""));
 }
 
@@ -398,7 +419,7 @@ Paths::Sound Paths::returnSound(const std::optional<std::string>& folder, const 
                                 const std::string& library) {
     std::string inFolder =
         (folder && !folder->empty() ? *folder + "/" : std::string()) + key + "." + SOUND_EXT;
-    if (!checked(inFolder, "sound name") || !checked(library, "library name")) return {};
+    if (!checked(library, "library name")) return {};
     std::string name = (library.empty() ? std::string() : library + "/") + inFolder;
     std::string file = modFolders(name);
     if (fileAt(file)) {
@@ -408,6 +429,7 @@ Paths::Sound Paths::returnSound(const std::optional<std::string>& folder, const 
         return currentTrackedSounds[file];
     }
     std::string path = getPath(inFolder, "SOUND", library);
+    if (path.empty()) return {};
     // A library id names its file under assets/; a library given here is cut even when no
     // manifest declares it ("week1:assets/week1/..." is the file assets/week1/...).
     if (!library.empty() && path.starts_with(library + ":"))
@@ -439,21 +461,21 @@ Paths::Sound Paths::voices(const std::string& song) {
 // ---- clearing -----------------------------------------------------------------------------
 
 void Paths::excludeAsset(const std::string& key) {
-    if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
+    if (!dumpExclusions.contains(key)) dumpExclusions.push_back(key);
 }
 
 void Paths::clearStoredMemory() {
     auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
     for (const std::string& key : bitmaps.keys()) {
         auto graphic = bitmaps.get(key);
-        if (graphic && !currentTrackedAssets.count(key)) {
+        if (graphic && !currentTrackedAssets.exists(key)) {
             Assets::cache.removeBitmapData(key);
             bitmaps.removeByKey(key);
         }
     }
     for (auto it = currentTrackedSounds.begin(); it != currentTrackedSounds.end();) {
         const std::string& key = it->first;
-        if (!contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+        if (!localTrackedAssets.contains(key) && !dumpExclusions.contains(key)) {
             Assets::cache.clear(key);
             it = currentTrackedSounds.erase(it);
         } else {
@@ -466,27 +488,23 @@ void Paths::clearStoredMemory() {
 
 void Paths::clearUnusedMemory() {
     auto& bitmaps = flixel::system::frontEnds::BitmapFrontEnd::instance();
-    for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
-        const std::string& key = it->first;
-        core::Ref<FlxGraphic> graphic = it->second;
-        if (graphic && !contains(localTrackedAssets, key) && !contains(dumpExclusions, key)) {
+    currentTrackedAssets.forEach([&bitmaps](const std::string& key, const core::Ref<FlxGraphic>& graphic) {
+        if (graphic && !localTrackedAssets.contains(key) && !dumpExclusions.contains(key)) {
             bitmaps.removeKey(key);
             Assets::cache.removeBitmapData(key);
-            it = currentTrackedAssets.erase(it);
+            currentTrackedAssets.remove(key);
             graphic->persist = false;
             graphic->destroyOnNoUse = true;
             graphic->destroy();
-        } else {
-            ++it;
         }
-    }
+    });
     // Memory is given back as the last references go; there is no collector to run.
 }
 
 void Paths::resetForTests() {
-    for (auto& [key, graphic] : currentTrackedAssets) {
+    currentTrackedAssets.forEach([](const std::string&, const core::Ref<FlxGraphic>& graphic) {
         if (graphic) graphic->persist = false;
-    }
+    });
     currentTrackedAssets.clear();
     currentTrackedSounds.clear();
     localTrackedAssets.clear();
@@ -521,14 +539,7 @@ REFLECT(backend::Paths, "backend.Paths")
         [](std::string level) { backend::Paths::currentLevel = std::move(level); })
     .staticField("localTrackedAssets", &backend::Paths::localTrackedAssets)
     .staticField("dumpExclusions", &backend::Paths::dumpExclusions)
-    .staticProperty("currentTrackedAssets",
-                    [] {
-                        // A snapshot: key -> graphic.
-                        core::Value map = core::Value::map();
-                        for (const auto& [key, graphic] : backend::Paths::currentTrackedAssets)
-                            map.asMap().set(core::Value(key), core::Value(graphic));
-                        return map;
-                    })
+    .staticField("currentTrackedAssets", &backend::Paths::currentTrackedAssets)
     .staticMethod("getPath",
                   [](std::string file, core::Value type, std::string library, bool searchMods) {
                       return backend::Paths::getPath(file, typeArg(type), library, searchMods);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.hpp"
+#include "core/SharedMap.hpp"
 
 #include <map>
 #include <memory>
@@ -48,6 +49,9 @@ class Paths {
     // A relative name that stays inside the folder it is put in: no NUL, not absolute, no ".."
     // that climbs above its start. Lexical only, so linked mod folders keep working.
     static bool isSafeName(std::string_view name);
+    // A joined content path ("mods/<key>", "assets/shared/<key>", "<library>:assets/<key>") that
+    // stays under its first folder; the key itself may climb, as long as the whole path stays in.
+    static bool staysInside(std::string_view path);
     // A regular file at a content path.
     static bool fileAt(const std::string& path);
     // A file or a folder at a content path (what the mod searches test, so a folder can be found).
@@ -89,10 +93,11 @@ class Paths {
     static std::string formatToSongPath(std::string_view name);
 
     // ---- loading and caches
-    static std::map<std::string, core::Ref<FlxGraphic>> currentTrackedAssets;
+    // Shared with scripts: an image they drop or an exclusion they add counts at the next clear.
+    static core::SharedMap<core::Ref<FlxGraphic>> currentTrackedAssets;
     static std::map<std::string, Sound> currentTrackedSounds;
-    static std::vector<std::string> localTrackedAssets;
-    static std::vector<std::string> dumpExclusions;
+    static core::SharedList<std::string> localTrackedAssets;
+    static core::SharedList<std::string> dumpExclusions;
 
     static core::Ref<FlxGraphic> image(const std::string& key, const std::string& library = "",
                                        bool gpuAllowed = true);

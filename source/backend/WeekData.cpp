@@ -15,8 +15,8 @@ namespace backend {
 
 using flixel::system::ContentRoot;
 
-std::map<std::string, core::Ref<WeekData>> WeekData::weeksLoaded;
-std::vector<std::string> WeekData::weeksList;
+core::SharedMap<core::Ref<WeekData>> WeekData::weeksLoaded;
+core::SharedList<std::string> WeekData::weeksList;
 
 namespace {
 
@@ -88,13 +88,13 @@ std::string modName(const std::string& folder) {
 
 // Reads a week and stores it when the mode keeps it; nothing when the name is loaded already.
 void addWeek(const std::string& name, const std::string& path, const std::string& folder, bool storyMode) {
-    if (WeekData::weeksLoaded.count(name)) return;
+    if (WeekData::weeksLoaded.exists(name)) return;
     core::Value record = WeekData::getWeekFile(path);
     if (record.isNull()) return;
     auto week = core::make<WeekData>(record, name);
     if (isModFolder(folder)) week->folder = modName(folder);
     if (!kept(*week, storyMode)) return;
-    WeekData::weeksLoaded[name] = week;
+    WeekData::weeksLoaded.set(name, week);
     WeekData::weeksList.push_back(name);
 }
 
@@ -179,13 +179,13 @@ void WeekData::reloadWeekFiles(bool isStoryMode) {
     for (const std::string& name : CoolUtil::coolTextFile(Paths::getSharedPath("weeks/weekList.txt"))) {
         if (!usableName(name)) continue;
         for (const std::string& folder : directories) {
-            if (weeksLoaded.count(name)) break;
+            if (weeksLoaded.exists(name)) break;
             core::Value record = getWeekFile(folder + "weeks/" + name + ".json");
             if (record.isNull()) continue;
             auto week = core::make<WeekData>(record, name);
             if (isModFolder(folder)) week->folder = modName(folder);
             if (!kept(*week, isStoryMode)) continue;
-            weeksLoaded[name] = week;
+            weeksLoaded.set(name, week);
             weeksList.push_back(name);
         }
     }
@@ -216,8 +216,7 @@ std::optional<std::string> WeekData::getWeekFileName() {
 core::Ref<WeekData> WeekData::getCurrentWeek() {
     std::optional<std::string> name = getWeekFileName();
     if (!name) return {};
-    auto it = weeksLoaded.find(*name);
-    return it == weeksLoaded.end() ? core::Ref<WeekData>() : it->second;
+    return weeksLoaded.getOr(*name, {});
 }
 
 void WeekData::setDirectoryFromWeek(const WeekData* week) {
@@ -254,13 +253,7 @@ REFLECT(backend::WeekData, "backend.WeekData")
     .field("difficulties", &backend::WeekData::difficulties)
     .field("fileName", &backend::WeekData::fileName)
     .staticField("weeksList", &backend::WeekData::weeksList)
-    .staticProperty("weeksLoaded",
-                    [] {
-                        core::Value out = core::Value::map();
-                        for (const auto& [name, week] : backend::WeekData::weeksLoaded)
-                            out.set(name, core::Value(week));
-                        return out;
-                    })
+    .staticField("weeksLoaded", &backend::WeekData::weeksLoaded)
     .staticMethod("reloadWeekFiles", [](bool story) { backend::WeekData::reloadWeekFiles(story); })
     .staticMethod("getWeekFile", &backend::WeekData::getWeekFile)
     .staticMethod("createWeekFile", &backend::WeekData::createWeekFile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.hpp"
+#include "core/SharedMap.hpp"
 #include "core/Value.hpp"
 
 #include <map>
@@ -34,8 +35,9 @@ class WeekData : public core::Object {
     std::string difficulties;
     std::string fileName;
 
-    static std::map<std::string, core::Ref<WeekData>> weeksLoaded;
-    static std::vector<std::string> weeksList;
+    // Shared with scripts, which may add or drop weeks before a menu lists them.
+    static core::SharedMap<core::Ref<WeekData>> weeksLoaded;
+    static core::SharedList<std::string> weeksList;
 
     static void reloadWeekFiles(bool isStoryMode = false);
     // The parsed record; null when the file is missing or empty, and (traced) when it is not a

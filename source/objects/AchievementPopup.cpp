@@ -151,8 +151,8 @@ void AchievementPopup::destroy() {
     if (isDestroyed()) return;
     core::Ref<AchievementPopup> keep(this);
     auto& popups = backend::Achievements::_popups;
-    popups.erase(std::remove_if(popups.begin(), popups.end(), [this](const auto& p) { return p.get() == this; }),
-                 popups.end());
+    for (int i = int(popups.size()) - 1; i >= 0; --i)
+        if (popups[i].get() == this) popups.erase(i);
     if (parent()) parent()->removeChild(this);
     Stage::current().removeEventListener("resize", resizeListener_);
     removeEventListener("enterFrame", frameListener_);

@@ -2,6 +2,7 @@
 
 #include "backend/NoteTypesConfig.hpp"
 #include "core/Reflect.hpp"
+#include "objects/Note.hpp"
 
 namespace states {
 
@@ -21,6 +22,8 @@ bool PlayState::get_isPixelStage() {
 
 void PlayState::destroy() {
     backend::NoteTypesConfig::clearNoteTypesData();
+    // The next song makes its lane palettes afresh from the colour preferences.
+    objects::Note::globalRgbShaders.clear();
     if (instance == this) instance = nullptr;
     flixel::FlxState::destroy();
 }

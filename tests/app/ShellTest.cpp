@@ -327,6 +327,32 @@ TEST_F(StartUp, ResizeDropsCachedRenderingsOfTheGameAndOfFilteredCamerasOnly) {
     EXPECT_EQ(plain->flashSprite->cacheInvalidations(), plainBefore);
 }
 
+TEST_F(StartUp, AWindowConfiguredFullScreenStaysSoAndHearsFullScreenAfterResize) {
+    auto& stage = openfl::display::Stage::current();
+    platform::AppConfig config;
+    config.headless = 1;
+    config.window.fullscreen = true;
+    Main::pendingApp = platform::App::create(config);
+    ASSERT_TRUE(Main::pendingApp);
+    std::vector<std::string> heard;
+    stage.addEventListener(openfl::events::Event::RESIZE,
+                           [&](openfl::events::Event&) { heard.push_back("resize"); });
+    stage.addEventListener("fullScreen", [&](openfl::events::Event&) { heard.push_back("fullScreen"); });
+    ApplicationMain::start(stage);
+    main = core::Ref<Main>(dynamic_cast<Main*>(stage.getChildAt(stage.numChildren() - 1)));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(heard, (std::vector<std::string>{"resize", "fullScreen"}));
+    platform::Window& window = flixel::FlxG::game->window();
+    EXPECT_TRUE(window.fullscreen());
+    EXPECT_TRUE(flixel::FlxG::fullscreen());
+
+    // The flag is the window's own, both ways.
+    flixel::FlxG::setFullscreen(false);
+    EXPECT_FALSE(window.fullscreen());
+    window.setFullscreen(true);
+    EXPECT_TRUE(flixel::FlxG::fullscreen());
+}
+
 TEST_F(StartUp, DocumentClassSetsUpFromItsOwnEvent) {
     auto holder = core::make<openfl::display::Sprite>();
     auto doc = core::make<DocumentClass>(holder.get());

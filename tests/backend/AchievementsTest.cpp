@@ -327,4 +327,31 @@ TEST_F(AchievementsTest, ScriptsReachTheClassByName) {
     EXPECT_THROW(call("unlock", {"nope"}), core::Error);
 }
 
+TEST_F(AchievementsTest, ScriptsReachTheBookkeepingAndThePopupsByName) {
+    bindAndLoad();
+    core::Value cls = core::Type::resolveClass("backend.Achievements");
+    EXPECT_EQ(core::Reflect::getProperty(cls, "_firstLoad"), core::Value(false));
+    EXPECT_EQ(core::Reflect::getProperty(cls, "_originalLength"), core::Value(Achievements::_originalLength));
+    EXPECT_EQ(core::Reflect::getProperty(cls, "_sortID"), core::Value(Achievements::_sortID));
+    EXPECT_EQ(core::Reflect::invoke(cls, "get_showingPopups", {}), core::Value(false));
+
+    Achievements::unlock("hype");
+    EXPECT_EQ(core::Reflect::getProperty(cls, "_lastUnlock"), core::Value(1000.0));
+    core::Value popups = core::Reflect::getProperty(cls, "_popups");
+    ASSERT_EQ(popups.length(), 1);
+    EXPECT_EQ(popups.at(0).instanceRef().get(), Achievements::_popups[0].get());
+    EXPECT_EQ(core::Reflect::invoke(cls, "get_showingPopups", {}), core::Value(true));
+
+    // The lists are the game's own: a script's edit is seen at once, and so is the game's.
+    core::Reflect::getProperty(cls, "achievementsUnlocked").push("toastie");
+    EXPECT_TRUE(Achievements::isUnlocked("toastie"));
+
+    // A script may let the next unlock play its sound at once.
+    core::Reflect::setProperty(cls, "_lastUnlock", core::Value(-999));
+    clock.advance(10);
+    Achievements::unlock("two_keys");
+    EXPECT_EQ(Achievements::_lastUnlock, 1010);
+    EXPECT_EQ(popups.length(), 2);
+}
+
 } // namespace

@@ -13,7 +13,7 @@
 
 #include "backend/StageHostScreen.hpp"
 #include "objects/Character.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct HookStage : BaseStage {
 
 namespace {
 
-class BaseStageTest : public playfieldtest::PlayfieldTest {
+class BaseStageTest : public stageobjecttest::StageObjectTest {
   protected:
     template <class S> S& boot() {
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
@@ -146,7 +146,7 @@ TEST_F(BaseStageTest, OffThePlayStateTheSongFlowIsLeftAlone) {
     stage->precacheImage("cached");
     stage->precache("cached-too", "video");
     EXPECT_EQ(host.precacheList.length(), 0);
-    EXPECT_TRUE(backend::Paths::currentTrackedAssets.count("mods/images/cached.png"));
+    EXPECT_TRUE(backend::Paths::currentTrackedAssets.exists("mods/images/cached.png"));
 }
 
 TEST_F(BaseStageTest, SetDefaultGFNamesAThirdCharacterOnlyWhenTheChartHasNone) {

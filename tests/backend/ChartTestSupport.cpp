@@ -4,6 +4,8 @@
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Section.hpp"
 #include "backend/StageData.hpp"
+#include "objects/Note.hpp"
+#include "objects/NoteSplash.hpp"
 #include "states/PlayState.hpp"
 #include "support/Reset.hpp"
 
@@ -15,6 +17,8 @@ void resetChartState() {
     backend::NoteTypesConfig::resetForTests();
     backend::Section::COPYCAT = 0;
     states::PlayState::resetForTests();
+    objects::Note::resetForTests();
+    objects::NoteSplash::resetForTests();
 }
 
 namespace {

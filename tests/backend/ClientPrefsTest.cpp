@@ -225,10 +225,10 @@ TEST_F(Prefs, StoredBindingsReplaceOnlyKnownActions) {
     }));
     core::LogCapture log;
     ClientPrefs::loadPrefs();
-    EXPECT_EQ(ClientPrefs::keyBinds["note_up"], (std::vector<int>{Key::I, Key::UP}));
-    EXPECT_FALSE(ClientPrefs::keyBinds.count("not_an_action"));
-    EXPECT_EQ(ClientPrefs::keyBinds["ui_up"], (std::vector<int>{Key::W, Key::UP}));
-    EXPECT_EQ(ClientPrefs::keyBinds["accept"], (std::vector<int>{Key::SPACE, Key::ENTER}));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("note_up"), (std::vector<int>{Key::I, Key::UP}));
+    EXPECT_FALSE(ClientPrefs::keyBinds.exists("not_an_action"));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("ui_up"), (std::vector<int>{Key::W, Key::UP}));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("accept"), (std::vector<int>{Key::SPACE, Key::ENTER}));
     EXPECT_TRUE(log.contains("ui_up"));
 
     flixel::util::FlxSave controls;
@@ -247,7 +247,7 @@ TEST_F(Prefs, SaveSettingsRoundTripsPreferencesAndBindings) {
     ClientPrefs::data->framerate = 144;
     ClientPrefs::data->arrowRGB[1][2] = 0x11223344;
     ClientPrefs::data->gameplaySettings.set("scrollspeed", 2.5);
-    ClientPrefs::keyBinds["note_left"] = {Key::J, Key::LEFT};
+    ClientPrefs::keyBinds.set("note_left", {Key::J, Key::LEFT});
     core::LogCapture log;
     ASSERT_TRUE(ClientPrefs::saveSettings());
     EXPECT_TRUE(log.contains("Settings saved!"));
@@ -260,7 +260,7 @@ TEST_F(Prefs, SaveSettingsRoundTripsPreferencesAndBindings) {
     EXPECT_EQ(ClientPrefs::data->framerate, 144);
     EXPECT_EQ(ClientPrefs::data->arrowRGB[1][2], 0x11223344);
     EXPECT_EQ(ClientPrefs::data->gameplaySettings.get("scrollspeed"), core::Value(2.5));
-    EXPECT_EQ(ClientPrefs::keyBinds["note_left"], (std::vector<int>{Key::J, Key::LEFT}));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("note_left"), (std::vector<int>{Key::J, Key::LEFT}));
 }
 
 TEST_F(Prefs, SaveSettingsReportsAFailedFlushInsteadOfSuccess) {
@@ -285,27 +285,27 @@ TEST_F(Prefs, ResetKeysRestoresCopiesOfTheDefaults) {
     core::Reflect::callMethod(cls, core::Reflect::getProperty(cls, "loadDefaultKeys"), {});
     EXPECT_EQ(core::Reflect::getProperty(cls, "defaultButtons").get("back").toString(), "[1]");
     ClientPrefs::loadDefaultKeys();
-    ClientPrefs::keyBinds["note_up"] = {Key::I};
-    ClientPrefs::gamepadBinds["note_up"] = {0};
+    ClientPrefs::keyBinds.set("note_up", {Key::I});
+    ClientPrefs::gamepadBinds.set("note_up", {0});
 
     ClientPrefs::resetKeys(false);
-    EXPECT_EQ(ClientPrefs::keyBinds["note_up"], (std::vector<int>{Key::W, Key::UP}));
-    EXPECT_EQ(ClientPrefs::gamepadBinds["note_up"], (std::vector<int>{0}));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("note_up"), (std::vector<int>{Key::W, Key::UP}));
+    EXPECT_EQ(*ClientPrefs::gamepadBinds.get("note_up"), (std::vector<int>{0}));
 
-    ClientPrefs::keyBinds["note_up"] = {Key::I};
+    ClientPrefs::keyBinds.set("note_up", {Key::I});
     ClientPrefs::resetKeys(true);
-    EXPECT_EQ(ClientPrefs::keyBinds["note_up"], (std::vector<int>{Key::I}));
-    EXPECT_EQ(ClientPrefs::gamepadBinds["note_up"],
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("note_up"), (std::vector<int>{Key::I}));
+    EXPECT_EQ(*ClientPrefs::gamepadBinds.get("note_up"),
               (std::vector<int>{platform::PadButton::DPAD_UP, platform::PadButton::Y}));
 
-    ClientPrefs::gamepadBinds["back"] = {5};
+    ClientPrefs::gamepadBinds.set("back", {5});
     ClientPrefs::resetKeys();
-    EXPECT_EQ(ClientPrefs::keyBinds["note_up"], (std::vector<int>{Key::W, Key::UP}));
-    EXPECT_EQ(ClientPrefs::gamepadBinds["back"], (std::vector<int>{platform::PadButton::B}));
+    EXPECT_EQ(*ClientPrefs::keyBinds.get("note_up"), (std::vector<int>{Key::W, Key::UP}));
+    EXPECT_EQ(*ClientPrefs::gamepadBinds.get("back"), (std::vector<int>{platform::PadButton::B}));
 
     // Editing a binding in place after a reset leaves the defaults untouched.
-    ClientPrefs::keyBinds["note_up"][0] = Key::I;
-    EXPECT_EQ((*ClientPrefs::defaultKeys)["note_up"], (std::vector<int>{Key::W, Key::UP}));
+    ClientPrefs::keyBinds.get("note_up")->set(0, Key::I);
+    EXPECT_EQ(*ClientPrefs::defaultKeys->get("note_up"), (std::vector<int>{Key::W, Key::UP}));
 }
 
 TEST_F(Prefs, ClearInvalidKeysDropsEmptySlots) {
@@ -313,14 +313,14 @@ TEST_F(Prefs, ClearInvalidKeysDropsEmptySlots) {
         std::vector<int> before, after;
     } cases[] = {{{-1, Key::LEFT}, {Key::LEFT}}, {{-1, -1}, {}}, {{Key::A, Key::LEFT}, {Key::A, Key::LEFT}}};
     for (const auto& c : cases) {
-        ClientPrefs::keyBinds["note_left"] = c.before;
-        ClientPrefs::gamepadBinds["note_left"] = c.before;
+        ClientPrefs::keyBinds.set("note_left", c.before);
+        ClientPrefs::gamepadBinds.set("note_left", c.before);
         ClientPrefs::clearInvalidKeys("note_left");
-        EXPECT_EQ(ClientPrefs::keyBinds["note_left"], c.after);
-        EXPECT_EQ(ClientPrefs::gamepadBinds["note_left"], c.after);
+        EXPECT_EQ(*ClientPrefs::keyBinds.get("note_left"), c.after);
+        EXPECT_EQ(*ClientPrefs::gamepadBinds.get("note_left"), c.after);
     }
     ClientPrefs::clearInvalidKeys("volume_mute"); // no gamepad list: skipped
-    EXPECT_FALSE(ClientPrefs::gamepadBinds.count("volume_mute"));
+    EXPECT_FALSE(ClientPrefs::gamepadBinds.exists("volume_mute"));
 }
 
 TEST_F(Prefs, VolumeHotkeysFollowTheBindingsAndCanBeSwitchedOff) {
@@ -350,7 +350,7 @@ TEST_F(Prefs, VolumeHotkeysFollowTheBindingsAndCanBeSwitchedOff) {
     EXPECT_TRUE(sound.get_muted());
 
     // The title screen's lists are copies: changing a binding needs a reload.
-    ClientPrefs::keyBinds["volume_mute"] = {Key::M};
+    ClientPrefs::keyBinds.set("volume_mute", {Key::M});
     EXPECT_EQ(states::TitleState::muteKeys, (std::vector<int>{Key::ZERO}));
     flixel::FlxG::sound = nullptr;
 }

@@ -204,3 +204,27 @@ TEST_F(ConductorTest, JudgementTakesTheFirstWindowThatHoldsTheError) {
     EXPECT_EQ(Conductor::judgeNote({rating("only", 1)}, 999)->name, "only");
     EXPECT_EQ(Conductor::judgeNote({}, 0), nullptr);
 }
+
+TEST_F(ConductorTest, ScriptsEditTheTempoMapInPlace) {
+    Conductor::mapBPMChanges(chart(100, R"([{},{"changeBPM":true,"bpm":200}])"));
+    core::Value cls = core::Type::resolveClass("backend.Conductor");
+    core::Value map = core::Reflect::getProperty(cls, "bpmChangeMap");
+    ASSERT_EQ(map.length(), 1);
+    map.at(0).set("bpm", 50);
+    map.at(0).set("stepCrochet", 300);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].bpm, 50.0);
+    EXPECT_EQ(Conductor::getStep(2400 + 600), 18.0); // 16 steps, then two of 300 ms
+
+    // A change a script pushes takes part in lookups; assigning a whole list replaces the map.
+    map.push(core::Value::object({{"stepTime", 32}, {"songTime", 6000}, {"bpm", 300}, {"stepCrochet", 50}}));
+    EXPECT_EQ(Conductor::getBPMFromSeconds(6100).bpm, 300.0);
+    core::Value mine = core::Value::array();
+    core::Reflect::setProperty(cls, "bpmChangeMap", mine);
+    EXPECT_EQ(Conductor::getBPMFromSeconds(6100).bpm, 100.0);
+    mine.push(core::Value::object({{"stepTime", 0}, {"songTime", 0}, {"bpm", 120}, {"stepCrochet", 125}}));
+    EXPECT_EQ(Conductor::getStep(250), 2.0);
+    // A song load rebuilds the map the script holds.
+    Conductor::mapBPMChanges(chart(100, R"([{},{"changeBPM":true,"bpm":200}])"));
+    EXPECT_EQ(mine.length(), 1);
+    EXPECT_EQ(mine.at(0).get("bpm"), core::Value(200.0));
+}

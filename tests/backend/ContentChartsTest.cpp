@@ -147,7 +147,7 @@ TEST_F(ContentCharts, TheWeekListsItsThreeSongsAndEachLoads) {
         SCOPED_TRACE(story ? "story mode" : "freeplay");
         WeekData::reloadWeekFiles(story);
         ASSERT_EQ(WeekData::weeksList, (std::vector<std::string>{"week1"}));
-        const core::Ref<WeekData>& week = WeekData::weeksLoaded.at("week1");
+        const core::Ref<WeekData> week = WeekData::weeksLoaded.getOr("week1", {});
         EXPECT_EQ(week->folder, "");
         EXPECT_EQ(week->storyName, "Your New Week");
         EXPECT_EQ(week->weekCharacters, (std::vector<std::string>{"dad", "bf", "gf"}));

@@ -61,3 +61,17 @@ TEST_F(Difficulties, ScriptsMayLoadTheListFromAWeekRecord) {
     core::Reflect::invoke(cls, "loadFromWeek", bare);
     EXPECT_EQ(Difficulty::list, (List{"Easy", "Normal", "Hard"}));
 }
+
+TEST_F(Difficulties, AScriptsPushIsADifficultyTheGameOffers) {
+    Difficulty::resetList();
+    core::Value cls(core::ClassInfo::find("backend.Difficulty"));
+    core::Value list = core::Reflect::getProperty(cls, "list");
+    list.push("Erect");
+    EXPECT_EQ(Difficulty::getString(3), "Erect");
+    EXPECT_EQ(Difficulty::getFilePath(3), "-erect");
+    list.setAt(0, "Baby");
+    EXPECT_EQ(Difficulty::list, (List{"Baby", "Normal", "Hard", "Erect"}));
+    // The default list is not touched by edits to the current one.
+    Difficulty::resetList();
+    EXPECT_EQ(Difficulty::list, (List{"Easy", "Normal", "Hard"}));
+}

@@ -455,4 +455,28 @@ TEST_F(DiscordClientTest, ShutdownReturnsAtOnceWhileTheClientFloodsFrames) {
     }
 }
 
+TEST_F(DiscordClientTest, AScriptEditsTheComposedPresenceAndSendsItAgain) {
+    FakePresenceServer server;
+    DiscordClient::initialize();
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.read());
+    DiscordClient::changePresence("In the Menus", std::string("Idle"));
+    core::Value cls = core::Type::resolveClass("backend.DiscordClient");
+    core::Value presence = core::Reflect::getProperty(cls, "presence");
+    EXPECT_EQ(core::Reflect::getProperty(presence, "details"), core::Value("In the Menus"));
+    core::Reflect::setProperty(presence, "details", core::Value("Edited by a script"));
+    core::Reflect::setProperty(presence, "startTimestamp", core::Value(2'200'000'000.0)); // past 32 bits
+    EXPECT_EQ(DiscordClient::presence().details, "Edited by a script");
+    EXPECT_EQ(DiscordClient::presence().state, "Idle");
+    core::Reflect::invoke(cls, "updatePresence", {});
+    core::Value act;
+    while (auto a = server.nextActivity()) {
+        act = a->get("args").get("activity");
+        if (act.get("details") == core::Value("Edited by a script")) break;
+    }
+    EXPECT_EQ(act.get("details"), core::Value("Edited by a script"));
+    EXPECT_EQ(act.get("state"), core::Value("Idle"));
+    EXPECT_EQ(act.get("timestamps").get("start").toFloat(), 2'200'000'000.0);
+}
+
 } // namespace

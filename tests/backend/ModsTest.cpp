@@ -2,6 +2,7 @@
 
 #include "backend/Mods.hpp"
 #include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 
 using backend::Mods;
@@ -112,4 +113,15 @@ TEST_F(ModsTest, CopiesOfAFileComeInSearchOrder) {
     EXPECT_EQ(Mods::mergeAllTextsNamed("data/characterList.txt", "shared", true),
               (List{"bf", "gf", "dad", "gf", "spooky", "root", "gf", "spooky"}));
     EXPECT_TRUE(Mods::directoriesWithFile("assets/shared/", "../../etc/passwd").empty());
+}
+
+TEST_F(ModsTest, AFolderAScriptAddsToTheIgnoredListIsNoMod) {
+    makeDir("mods/A");
+    makeDir("mods/extras");
+    core::Value ignored =
+        core::Reflect::getProperty(core::Type::resolveClass("backend.Mods"), "ignoreModFolders");
+    ignored.push("extras");
+    EXPECT_EQ(Mods::getModDirectories(), (List{"A"}));
+    ignored.asArray().items.pop_back();
+    EXPECT_EQ(Mods::getModDirectories(), (List{"A", "extras"}));
 }

@@ -1,5 +1,6 @@
 #include "ChartTestSupport.hpp"
 
+#include "backend/Difficulty.hpp"
 #include "backend/NoteTypesConfig.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
@@ -47,16 +48,16 @@ TEST_F(NoteTypesConfigTest, ValueTextsBecomeValues) {
 TEST_F(NoteTypesConfigTest, FileLinesBecomeAssignmentsAndTheNoteTakesThem) {
     typeFile("notetype-ghost.txt", "Ghost");
     auto data = NoteTypesConfig::loadNoteTypeData("Ghost");
-    ASSERT_EQ(data->size(), 12u); // the comment line has no separator
-    EXPECT_EQ((*data)[0].property, std::vector<std::string>{"texture"});
-    EXPECT_EQ((*data)[0].value, core::Value("ghostNote"));
-    EXPECT_EQ((*data)[1].property, std::vector<std::string>{"hitHealth"});
-    EXPECT_TRUE((*data)[1].value.isFloat());
-    EXPECT_EQ((*data)[6].property, (std::vector<std::string>{"extraData", "a", "b"}));
+    ASSERT_EQ(data.size(), 12u); // the comment line has no separator
+    EXPECT_EQ(data[0].property, std::vector<std::string>{"texture"});
+    EXPECT_EQ(data[0].value, core::Value("ghostNote"));
+    EXPECT_EQ(data[1].property, std::vector<std::string>{"hitHealth"});
+    EXPECT_TRUE(data[1].value.isFloat());
+    EXPECT_EQ(data[6].property, (std::vector<std::string>{"extraData", "a", "b"}));
 
     auto note = core::make<Note>(0, 1);
     auto piece = core::make<Note>(0, 1, note.get(), true);
-    note->tail.push_back(piece);
+    note->tail.push(core::Value(piece));
     core::LogCapture log;
     note->set_noteType("Ghost");
 
@@ -113,13 +114,13 @@ TEST_F(NoteTypesConfigTest, EachTypeIsReadOnceUntilTheCacheIsCleared) {
     write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.1");
     auto first = NoteTypesConfig::loadNoteTypeData("Heavy");
     write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.2\nmissHealth: 0.3");
-    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Heavy").get(), first.get());
+    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Heavy").value().payload(), first.value().payload());
 
     // A type without a file is remembered too, as an empty list.
-    EXPECT_TRUE(NoteTypesConfig::loadNoteTypeData("Plain Type")->empty());
-    EXPECT_EQ(NoteTypesConfig::noteTypesData.count("Plain Type"), 1u);
+    EXPECT_TRUE(NoteTypesConfig::loadNoteTypeData("Plain Type").empty());
+    EXPECT_EQ(NoteTypesConfig::noteTypesData.exists("Plain Type"), true);
     write("assets/shared/custom_notetypes/Plain Type.txt", "hitHealth: 1.0");
-    EXPECT_TRUE(NoteTypesConfig::loadNoteTypeData("Plain Type")->empty());
+    EXPECT_TRUE(NoteTypesConfig::loadNoteTypeData("Plain Type").empty());
 
     // Scripts read the cache by name.
     core::Value cached = core::Reflect::getProperty(
@@ -131,8 +132,8 @@ TEST_F(NoteTypesConfigTest, EachTypeIsReadOnceUntilTheCacheIsCleared) {
 
     NoteTypesConfig::clearNoteTypesData();
     EXPECT_TRUE(NoteTypesConfig::noteTypesData.empty());
-    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Heavy")->size(), 2u);
-    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Plain Type")->size(), 1u);
+    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Heavy").size(), 2u);
+    EXPECT_EQ(NoteTypesConfig::loadNoteTypeData("Plain Type").size(), 1u);
 }
 
 TEST_F(NoteTypesConfigTest, FilesThatAssignTheirOwnTypeDoNotRecurse) {
@@ -160,4 +161,49 @@ TEST_F(NoteTypesConfigTest, FilesThatAssignTheirOwnTypeDoNotRecurse) {
     again->set_noteType("Loop B");
     EXPECT_EQ(again->missHealth, 0.9);
     EXPECT_EQ(again->hitHealth, 0.3);
+}
+
+TEST_F(NoteTypesConfigTest, AFileMayGiveItsOwnTypeToTheNextNote) {
+    typeFile("notetype-chain.txt", "Chain");
+    auto first = core::make<Note>(0, 0);
+    auto second = core::make<Note>(100, 1, first.get());
+    auto third = core::make<Note>(200, 2, second.get());
+    core::LogCapture log;
+    first->set_noteType("Chain");
+    for (const auto& note : {first, second, third}) {
+        EXPECT_EQ(note->get_noteType(), "Chain");
+        EXPECT_EQ(note->missHealth, 0.7);
+    }
+    EXPECT_FALSE(log.contains("already being applied"));
+}
+
+TEST_F(NoteTypesConfigTest, AssignmentsAScriptChangesInTheCacheAreWhatNotesTake) {
+    write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.1");
+    NoteTypesConfig::loadNoteTypeData("Heavy");
+    core::Value cached = core::Reflect::getProperty(
+        core::Value(core::ClassInfo::find("backend.NoteTypesConfig")), "noteTypesData");
+    core::Value heavy = cached.asMap().get(core::Value("Heavy"));
+    heavy.at(0).set("value", 0.9);
+    heavy.push(core::Value::object({{"property", core::Value::array({"missHealth"})}, {"value", 0.6}}));
+    heavy.push(core::Value::object({{"property", core::Value::array()}, {"value", 1}})); // skipped
+    heavy.push("not an assignment");
+    cached.asMap().set(core::Value("Made Up"),
+                       core::Value::array({core::Value::object(
+                           {{"property", core::Value::array({"ignoreNote"})}, {"value", true}})}));
+
+    auto note = core::make<Note>(0, 0);
+    note->set_noteType("Heavy");
+    EXPECT_EQ(note->hitHealth, 0.9);
+    EXPECT_EQ(note->missHealth, 0.6);
+    auto other = core::make<Note>(0, 1);
+    other->set_noteType("Made Up");
+    EXPECT_TRUE(other->ignoreNote);
+}
+
+TEST_F(NoteTypesConfigTest, AListIndexInAPathWritesIntoTheGamesOwnList) {
+    backend::Difficulty::resetList();
+    core::Value difficulty(core::ClassInfo::find("backend.Difficulty"));
+    NoteTypesConfig::_propCheckArray(difficulty, "list[1]", true, core::Value("Medium"));
+    EXPECT_EQ(backend::Difficulty::list, (std::vector<std::string>{"Easy", "Medium", "Hard"}));
+    EXPECT_EQ(NoteTypesConfig::_propCheckArray(difficulty, "list[2]"), core::Value("Hard"));
 }

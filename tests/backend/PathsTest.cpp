@@ -26,7 +26,8 @@ namespace {
 class PathsTest : public BackendTest {
   protected:
     int count(const std::string& key) const {
-        return int(std::count(Paths::localTrackedAssets.begin(), Paths::localTrackedAssets.end(), key));
+        const std::vector<std::string> local = Paths::localTrackedAssets.toVector();
+        return int(std::count(local.begin(), local.end(), key));
     }
 };
 
@@ -135,16 +136,19 @@ TEST_F(PathsTest, NamesThatLeaveTheirFolderResolveToNothing) {
     write("mods/A/data/inside.txt", "ok");
     write("mods/data/inside.txt", "root");
     std::string nul = std::string("data/x") + '\0' + ".txt";
-    const std::string bad[] = {"../secret.txt", "data/../../secret.txt", "/etc/passwd", "C:/x.txt", nul};
+    const std::string bad[] = {"../../secret.txt", "data/../../../secret.txt", "../../../secret.txt", nul};
     core::LogCapture log;
     for (const std::string& name : bad) {
         EXPECT_EQ(Paths::modFolders(name), "") << name;
         EXPECT_EQ(Paths::getPath(name), "") << name;
+        EXPECT_EQ(Paths::mods(name), "") << name;
         EXPECT_FALSE(Paths::fileExists(name, "TEXT")) << name;
         EXPECT_FALSE(Paths::getTextFromFile(name).has_value()) << name;
         EXPECT_FALSE(Paths::image(name)) << name;
         EXPECT_FALSE(Paths::sound(name)) << name;
     }
+    EXPECT_EQ(Paths::video("../../x"), "");
+    EXPECT_EQ(Paths::font("../../x"), "");
     EXPECT_TRUE(log.contains("leaves its folder"));
     // A ".." that stays inside is an ordinary name.
     EXPECT_EQ(Paths::getTextFromFile("data/../data/inside.txt"), "root");
@@ -153,6 +157,38 @@ TEST_F(PathsTest, NamesThatLeaveTheirFolderResolveToNothing) {
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/data/inside.txt");
     Mods::currentModDirectory = "A";
     EXPECT_EQ(Paths::modFolders("data/inside.txt"), "mods/A/data/inside.txt");
+}
+
+TEST_F(PathsTest, ANameIsJudgedByTheJoinedPathSoClimbsAndSlashesThatStayInsideResolve) {
+    writePng("mods/achievements/x.png", 3, 3);
+    writePng("mods/images/other.png"); // the folders a name climbs out of are there, as in a real mod
+    write("assets/fonts/a.ttf", "f");
+    write("mods/data/slash.txt", "slash");
+    write("assets/shared/data/base.txt", "base");
+    write("mods/videos/clip.mp4", "v");
+    core::LogCapture log;
+    auto modImage = Paths::image("../achievements/x");
+    ASSERT_TRUE(modImage);
+    EXPECT_EQ(modImage->width(), 3);
+    EXPECT_EQ(Paths::video("../videos/clip"), "mods/videos/../videos/clip.mp4");
+    EXPECT_EQ(Paths::font("../fonts/a.ttf"), "assets/fonts/../fonts/a.ttf");
+
+    write("mods/atlases/hero/spritemap.json", "{\"map\":0}");
+    writePng("mods/atlases/hero/spritemap.png");
+    write("mods/atlases/hero/Animation.json", "{\"AN\":{}}");
+    RecordingAtlas atlas;
+    Paths::loadAnimateAtlas(atlas, "../atlases/hero");
+    ASSERT_TRUE(atlas.graphic);
+    EXPECT_EQ(atlas.spriteJson, "{\"map\":0}");
+    EXPECT_EQ(atlas.animationJson, "{\"AN\":{}}");
+
+    // A leading "/" stays in place: the name is still joined after its folder.
+    EXPECT_EQ(Paths::modFolders("/data/slash.txt"), "mods//data/slash.txt");
+    EXPECT_EQ(Paths::getPath("/data/base.txt"), "assets/shared//data/base.txt");
+    EXPECT_EQ(Paths::getTextFromFile("/data/slash.txt"), "slash");
+    EXPECT_EQ(Paths::getTextFromFile("/data/base.txt"), "base");
+    EXPECT_TRUE(Paths::fileExists("/data/slash.txt", "TEXT"));
+    EXPECT_FALSE(log.contains("leaves its folder"));
 }
 
 TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
@@ -181,7 +217,7 @@ TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
         EXPECT_EQ(log.contains("leaves its folder"), c.width == 0) << c.file;
         if (c.width == 0) {
             EXPECT_EQ(count(c.file), 0) << c.file;
-            EXPECT_FALSE(Paths::currentTrackedAssets.count(c.file)) << c.file;
+            EXPECT_FALSE(Paths::currentTrackedAssets.exists(c.file)) << c.file;
         }
     }
     // A given bitmap is not cached under a key that leaves the root either.
@@ -288,7 +324,7 @@ TEST_F(PathsTest, SoundsAreCachedUnderTheirFilePath) {
     for (int i = 1; i <= 3; ++i)
         writeOgg("assets/shared/sounds/miss" + std::to_string(i) + ".ogg");
     EXPECT_TRUE(Paths::soundRandom("miss", 1, 3));
-    const std::string& last = Paths::localTrackedAssets.back();
+    const std::string last = Paths::localTrackedAssets[int(Paths::localTrackedAssets.size()) - 1];
     EXPECT_TRUE(last == "assets/shared/sounds/miss1.ogg" || last == "assets/shared/sounds/miss2.ogg" ||
                 last == "assets/shared/sounds/miss3.ogg")
         << last;
@@ -320,13 +356,35 @@ TEST_F(PathsTest, ClearingKeepsExcludedMusicAndWhatWasUsedSince) {
     auto a = Paths::image("a");
     Paths::excludeAsset("mods/images/b.png");
     Paths::excludeAsset("mods/images/b.png");
-    EXPECT_EQ(std::count(Paths::dumpExclusions.begin(), Paths::dumpExclusions.end(), "mods/images/b.png"), 1);
+    const std::vector<std::string> excluded = Paths::dumpExclusions.toVector();
+    EXPECT_EQ(std::count(excluded.begin(), excluded.end(), "mods/images/b.png"), 1);
     Paths::image("b");
     Paths::clearStoredMemory();
     Paths::image("a");
     Paths::clearUnusedMemory();
-    EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/a.png"));
-    EXPECT_TRUE(Paths::currentTrackedAssets.count("mods/images/b.png"));
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/b.png"));
+}
+
+TEST_F(PathsTest, ScriptEditsOfTheCacheListsCountAtTheNextClear) {
+    writePng("mods/images/a.png");
+    writePng("mods/images/b.png");
+    auto a = Paths::image("a");
+    auto b = Paths::image("b");
+    const core::ClassInfo* cls = core::ClassInfo::find("backend.Paths");
+    core::Value tracked = cls->staticMember("currentTrackedAssets")->get();
+    EXPECT_EQ(tracked.asMap().get(core::Value("mods/images/a.png")).instanceRef().get(), a.get());
+    // Excluded by a script: kept through both clears; the other one goes.
+    cls->staticMember("dumpExclusions")->get().push("mods/images/a.png");
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_FALSE(tracked.asMap().exists(core::Value("mods/images/b.png")));
+    // A graphic a script drops from the cache is looked up and tracked again.
+    tracked.asMap().remove(core::Value("mods/images/a.png"));
+    EXPECT_FALSE(Paths::currentTrackedAssets.exists("mods/images/a.png"));
+    EXPECT_TRUE(Paths::image("a"));
+    EXPECT_TRUE(tracked.asMap().exists(core::Value("mods/images/a.png")));
 }
 
 TEST_F(PathsTest, ModSearchesFindFoldersToo) {

@@ -3,6 +3,7 @@
 #include "backend/FrameworkAccess.hpp"
 #include "backend/Mods.hpp"
 #include "backend/WeekData.hpp"
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "states/PlayState.hpp"
 
@@ -24,8 +25,8 @@ class Weeks : public BackendTest {
         WeekData::reloadWeekFiles(story);
     }
     std::string storyName(const std::string& name) const {
-        auto it = WeekData::weeksLoaded.find(name);
-        return it == WeekData::weeksLoaded.end() ? "<none>" : it->second->storyName;
+        auto week = WeekData::weeksLoaded.getOr(name, {});
+        return week ? week->storyName : "<none>";
     }
 };
 
@@ -38,9 +39,9 @@ TEST_F(Weeks, TheModsRootCopyOfABaseWeekWins) {
     reload(true);
     EXPECT_EQ(WeekData::weeksList, (List{"week1"}));
     EXPECT_EQ(storyName("week1"), "from mods");
-    EXPECT_EQ(WeekData::weeksLoaded["week1"]->folder, "");
-    EXPECT_EQ(WeekData::weeksLoaded["week1"]->fileName, "week1");
-    EXPECT_EQ(WeekData::weeksLoaded["week1"]->songs.at(0).at(0), core::Value("Tindlewop"));
+    EXPECT_EQ(WeekData::weeksLoaded.getOr("week1", {})->folder, "");
+    EXPECT_EQ(WeekData::weeksLoaded.getOr("week1", {})->fileName, "week1");
+    EXPECT_EQ(WeekData::weeksLoaded.getOr("week1", {})->songs.at(0).at(0), core::Value("Tindlewop"));
 }
 
 TEST_F(Weeks, AModWeekLoadsOnlyWhileItsModIsEnabled) {
@@ -49,7 +50,7 @@ TEST_F(Weeks, AModWeekLoadsOnlyWhileItsModIsEnabled) {
     write("modsList.txt", "MyMod|1\nOther|1");
     reload(false);
     EXPECT_EQ(storyName("solo"), "mine");
-    EXPECT_EQ(WeekData::weeksLoaded["solo"]->folder, "MyMod");
+    EXPECT_EQ(WeekData::weeksLoaded.getOr("solo", {})->folder, "MyMod");
 
     write("modsList.txt", "MyMod|0\nOther|0");
     reload(false);
@@ -95,7 +96,7 @@ TEST_F(Weeks, ABaseWeekMayNameItsModFolder) {
     write("assets/shared/weeks/weekList.txt", "tagged");
     week("assets/shared/weeks/tagged.json", "t", ", \"folder\": \"Pack\"");
     reload(true);
-    auto current = WeekData::weeksLoaded["tagged"];
+    auto current = WeekData::weeksLoaded.getOr("tagged", {});
     ASSERT_TRUE(current);
     WeekData::setDirectoryFromWeek(current.get());
     EXPECT_EQ(backend::Mods::currentModDirectory, "Pack");
@@ -113,6 +114,24 @@ TEST_F(Weeks, ABaseWeekMayNameItsModFolder) {
     states::PlayState::storyWeek = 1;
     EXPECT_FALSE(WeekData::getWeekFileName());
     EXPECT_FALSE(WeekData::getCurrentWeek());
+}
+
+TEST_F(Weeks, AWeekAScriptAddsToTheListsIsTheGamesToo) {
+    write("assets/shared/weeks/weekList.txt", "tagged");
+    week("assets/shared/weeks/tagged.json", "t");
+    reload(true);
+    core::Value cls = core::Type::resolveClass("backend.WeekData");
+    auto extra = core::make<WeekData>(core::Value::object({{"storyName", "Extra"}}), "extra");
+    core::Reflect::getProperty(cls, "weeksLoaded").asMap().set(core::Value("extra"), core::Value(extra));
+    core::Reflect::getProperty(cls, "weeksList").push("extra");
+    states::PlayState::storyWeek = 1;
+    EXPECT_EQ(WeekData::getCurrentWeek().get(), extra.get());
+    EXPECT_EQ(storyName("extra"), "Extra");
+    // A reload rebuilds the same lists the script holds.
+    core::Value held = core::Reflect::getProperty(cls, "weeksList");
+    reload(true);
+    EXPECT_EQ(held.length(), 1);
+    EXPECT_EQ(storyName("extra"), "<none>");
 }
 
 TEST_F(Weeks, ANewWeekFileHasTheEditorDefaults) {

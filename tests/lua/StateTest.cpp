@@ -1,5 +1,7 @@
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "lua/State.hpp"
+#include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +51,32 @@ TEST(LuaState, FileAccessFromScriptsIsConfined) {
         assert(loadfile("/etc/hosts") == nil)
         assert(not pcall(io.lines, "/etc/passwd"))
     )", &error)) << error;
-    EXPECT_TRUE(llua::State::allowFileAccess("mods/x/data.txt", true));
-    EXPECT_TRUE(llua::State::allowFileAccess("./assets/a.txt", false));
-    EXPECT_FALSE(llua::State::allowFileAccess("assets/a.txt", true));
+    EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("mods/x/data.txt", true));
+    EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("./assets/a.txt", false));
+    EXPECT_FALSE(core::ScriptSandbox::allowFileAccess("assets/a.txt", true));
+}
+
+// HScript's File answers the same table (see the HScript sandbox tests).
+TEST(LuaState, IoOpenAnswersTheSharedPathTable) {
+    test::SandboxRoot root;
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        function try(path, mode)
+          local f, e = io.open(path, mode)
+          if f then f:close() return "ok" end
+          return e
+        end
+    )", &error)) << error;
+    for (const test::SandboxPath& c : test::sandboxPaths) {
+        std::string denied = std::string(c.path) + ": Permission denied";
+        core::Value readArgs[] = {c.path, "r"};
+        std::string read = L.callGlobal("try", readArgs).value.toString();
+        EXPECT_TRUE(c.read ? read != denied : read == denied) << c.path << ": " << read;
+        core::Value writeArgs[] = {c.path, "w"};
+        EXPECT_EQ(L.callGlobal("try", writeArgs).value.toString(), c.write ? "ok" : denied) << c.path;
+    }
+    EXPECT_TRUE(root.canaryIntact());
 }
 
 TEST(LuaState, LoadsFilesAndReportsErrors) {

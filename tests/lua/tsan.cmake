@@ -7,7 +7,10 @@ add_test(NAME presence_tsan
   COMMAND ${CMAKE_COMMAND}
     -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
     -DBUILD_DIR=${CMAKE_BINARY_DIR}/tsan
+    -DOPTION=ZELQ_TSAN
+    "-DBINARIES=game_tests|lua_tests"
     -DSETARCH=${ZELQ_SETARCH}
     -DFILTER=DiscordClient*:LuaHelper*
-    -P ${CMAKE_CURRENT_LIST_DIR}/tsan_run.cmake)
+    "-DRUN_ENV=TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1|SDL_AUDIODRIVER=dummy"
+    -P ${CMAKE_CURRENT_LIST_DIR}/../sanitizer_run.cmake)
 set_tests_properties(presence_tsan PROPERTIES TIMEOUT 3600 LABELS tsan)

@@ -1,5 +1,5 @@
 #include "objects/BGSprite.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/SaveVariables.hpp"
@@ -9,7 +9,7 @@ using objects::BGSprite;
 
 namespace {
 
-class BGSpriteTest : public playfieldtest::PlayfieldTest {
+class BGSpriteTest : public stageobjecttest::StageObjectTest {
   protected:
     void SetUp() override {
         png("mods/images/wall.png", 40, 30);

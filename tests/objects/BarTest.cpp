@@ -1,5 +1,5 @@
 #include "objects/Bar.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include "core/Reflect.hpp"
 #include "flixel/FlxState.hpp"
@@ -12,7 +12,7 @@ using objects::Bar;
 
 namespace {
 
-class BarTest : public playfieldtest::PlayfieldTest {
+class BarTest : public stageobjecttest::StageObjectTest {
   protected:
     void SetUp() override {
         png("mods/images/healthBar.png", 600, 20);

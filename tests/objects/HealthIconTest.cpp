@@ -1,5 +1,5 @@
 #include "objects/HealthIcon.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/SaveVariables.hpp"
@@ -9,7 +9,7 @@ using objects::HealthIcon;
 
 namespace {
 
-class HealthIconTest : public playfieldtest::PlayfieldTest {
+class HealthIconTest : public stageobjecttest::StageObjectTest {
   protected:
     void SetUp() override {
         png("mods/images/icons/icon-face.png", 300, 150);

@@ -31,7 +31,9 @@ class GLRender : public ::testing::Test {
         r().resetStats();
     }
     Renderer& r() { return app_->renderer(); }
-    Rgb pixel(int x, int y, RenderTarget* target = nullptr) { return test::Display::readPixel(r(), x, y, target); }
+    Rgb pixel(int x, int y, RenderTarget* target = nullptr) {
+        return test::Display::readPixel(r(), x, y, target);
+    }
     static void expectNear(Rgb got, Rgb want, int tolerance = 2) { test::expectNear(got, want, tolerance); }
     static inline std::unique_ptr<App> app_;
     static inline std::string skipReason_;
@@ -129,8 +131,8 @@ void main() {
     expectNear(pixel(16, 16), {255 - 0x20, 255 - 0x40, 255 - 0x80});
 }
 
-TEST_F(GLRender, ShaderUniformsReachTheProgram) {
-    auto shader = ShaderProgram::create(R"(
+// The texture tinted by `tint` and scaled by `mult`.
+const char* const kTintSource = R"(
 #pragma header
 uniform vec3 tint;
 uniform float mult;
@@ -138,7 +140,10 @@ void main() {
     vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
     gl_FragColor = vec4(c.rgb * tint * mult, c.a);
 }
-)");
+)";
+
+TEST_F(GLRender, ShaderUniformsReachTheProgram) {
+    auto shader = ShaderProgram::create(kTintSource);
     ASSERT_TRUE(shader->setFloatArray("tint", {1.0f, 0.5f, 0.0f}));
     ASSERT_TRUE(shader->setFloat("mult", 0.5f));
     auto tex = Texture::solid(2, 2, 0xFFFFFFFF);
@@ -147,6 +152,25 @@ void main() {
     r().submit(q);
     r().flush();
     expectNear(pixel(8, 8), {128, 64, 0});
+}
+
+TEST_F(GLRender, PerQuadUniformsColourEachQuadOfOneBatch) {
+    auto red = ShaderProgram::create(kTintSource, "", {"tint", "mult"});
+    auto green = ShaderProgram::create(kTintSource, "", {"tint", "mult"});
+    red->setFloatArray("tint", {1, 0, 0});
+    red->setFloat("mult", 1);
+    green->setFloatArray("tint", {0, 1, 0});
+    green->setFloat("mult", 0.5f);
+    auto tex = Texture::solid(2, 2, 0xFFFFFFFF);
+    Quad a = Quad::rect(tex.get(), 0, 0, 16, 16), b = Quad::rect(tex.get(), 16, 0, 16, 16);
+    a.shader = red.get();
+    b.shader = green.get();
+    r().submit(a);
+    r().submit(b);
+    r().flush();
+    EXPECT_EQ(r().drawCalls(), 1);
+    expectNear(pixel(8, 8), {255, 0, 0});
+    expectNear(pixel(24, 8), {0, 128, 0});
 }
 
 TEST_F(GLRender, BrokenShaderReportsItsLogAndDrawsWithTheDefault) {
@@ -179,7 +203,8 @@ TEST_F(GLRender, DrawCallsMatchTheNullRenderer) {
     NullRenderer null;
     null.beginFrame(64, 64);
     auto scene = [&](Renderer& out) {
-        for (int i = 0; i < 50; ++i) out.submit(Quad::rect(atlas.get(), float(i), 0, 4, 4));
+        for (int i = 0; i < 50; ++i)
+            out.submit(Quad::rect(atlas.get(), float(i), 0, 4, 4));
         Quad add = Quad::rect(atlas.get(), 0, 10, 4, 4);
         add.blend = BlendMode::ADD;
         out.submit(add);

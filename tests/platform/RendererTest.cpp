@@ -19,7 +19,8 @@ struct NullRendererTest : ::testing::Test {
 } // namespace
 
 TEST_F(NullRendererTest, ARunOfQuadsSharingStateIsOneDrawCall) {
-    for (int i = 0; i < 100; ++i) r.submit(quad(atlas.get()));
+    for (int i = 0; i < 100; ++i)
+        r.submit(quad(atlas.get()));
     r.flush();
     EXPECT_EQ(r.drawCalls(), 1);
     EXPECT_EQ(r.quadsDrawn(), 100);
@@ -38,7 +39,10 @@ TEST_F(NullRendererTest, EachChangeOfSharedStateStartsADrawCall) {
         {"blend", [](Quad& q) { q.blend = BlendMode::ADD; }},
         {"smoothing", [](Quad& q) { q.smoothing = true; }},
         {"shader", [&](Quad& q) { q.shader = shader.get(); }},
-        {"clip", [](Quad& q) { q.clip = true, q.clipRect = {0, 0, 5, 5}; }},
+        {"clip",
+         [](Quad& q) {
+             q.clip = true, q.clipRect = {0, 0, 5, 5};
+         }},
     };
     for (auto& c : cases) {
         r.resetStats();
@@ -51,6 +55,42 @@ TEST_F(NullRendererTest, EachChangeOfSharedStateStartsADrawCall) {
         r.flush();
         EXPECT_EQ(r.drawCalls(), 3) << c.what;
     }
+}
+
+TEST_F(NullRendererTest, ShadersOfOneSourceWithPerQuadValuesShareABatch) {
+    const std::string source =
+        "#pragma header\nuniform vec3 tint;\nuniform float mult;\n"
+        "void main() { gl_FragColor = flixel_texture2D(bitmap, openfl_TextureCoordv) * mult; }\n";
+    auto a = ShaderProgram::create(source, "", {"tint", "mult"});
+    auto b = ShaderProgram::create(source, "", {"tint", "mult"});
+    auto plain = ShaderProgram::create(source); // uniforms set per draw: its own batch
+    auto partly = ShaderProgram::create(source, "", {"tint"});
+    a->setFloatArray("tint", {1, 0, 0});
+    b->setFloatArray("tint", {0, 0, 1});
+    b->setFloat("mult", 0.25f);
+    EXPECT_EQ(a->drawProgram(), b->drawProgram());
+    EXPECT_EQ(partly->drawProgram(), partly.get());
+    for (auto* program : {a.get(), b.get(), a.get()}) {
+        Quad q = quad(atlas.get());
+        q.shader = program;
+        r.submit(q);
+    }
+    // The values are the shader's at submit, per vertex.
+    const auto& v = r.pendingVertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].shaderValues[0], 1.0f);
+    EXPECT_EQ(v[4].shaderValues[2], 1.0f);
+    EXPECT_EQ(v[7].shaderValues[3], 0.25f);
+    Quad q = quad(atlas.get());
+    q.shader = plain.get();
+    r.submit(q);
+    r.flush();
+    EXPECT_EQ(r.drawCalls(), 2);
+
+    // A per-quad uniform arrives from the vertex stage in the GL sources.
+    EXPECT_NE(a->expandedFragment().find("varying vec3 tint;"), std::string::npos);
+    EXPECT_NE(a->expandedVertex().find("tint = openfl_Quad_tint;"), std::string::npos);
+    EXPECT_EQ(plain->expandedFragment().find("varying vec3 tint;"), std::string::npos);
 }
 
 TEST_F(NullRendererTest, ColourAndAlphaDoNotBreakTheBatch) {
@@ -87,7 +127,8 @@ TEST_F(NullRendererTest, TargetsViewportsAndClearsFlushTheBatch) {
 }
 
 TEST_F(NullRendererTest, ABatchIsSplitAtItsSizeLimit) {
-    for (int i = 0; i < Renderer::kMaxQuadsPerBatch + 1; ++i) r.submit(quad(atlas.get()));
+    for (int i = 0; i < Renderer::kMaxQuadsPerBatch + 1; ++i)
+        r.submit(quad(atlas.get()));
     r.flush();
     EXPECT_EQ(r.drawCalls(), 2);
 }
@@ -123,7 +164,8 @@ TEST(Texture, KeepsPremultipliedPixelsAndGivesStraightColourBack) {
 TEST(Texture, UpdateIsClippedToTheTexture) {
     auto t = Texture::solid(4, 4, 0);
     std::vector<std::uint8_t> red(4 * 4 * 4);
-    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    for (std::size_t i = 0; i < red.size(); i += 4)
+        red[i] = 255, red[i + 3] = 255;
     t->update(2, 2, 4, 4, red.data());
     EXPECT_EQ(t->getPixel32(1, 1), 0u);
     EXPECT_EQ(t->getPixel32(3, 3), 0xFFFF0000u);

@@ -44,5 +44,5 @@ TEST_F(PlayStateStaticsTest, ClosingThePlayStateRereadsNoteTypeFiles) {
     write("assets/shared/custom_notetypes/Heavy.txt", "hitHealth: 0.2\nmissHealth: 0.3");
     auto play = core::make<PlayState>();
     play->destroy();
-    EXPECT_EQ(backend::NoteTypesConfig::loadNoteTypeData("Heavy")->size(), 2u);
+    EXPECT_EQ(backend::NoteTypesConfig::loadNoteTypeData("Heavy").size(), 2u);
 }

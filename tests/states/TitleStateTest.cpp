@@ -803,4 +803,31 @@ TEST_F(TitleRoad, ASecondRunGoesFromThePadStraightToFreeplay) {
     EXPECT_TRUE(runUntil([&] { return game->stateIs<states::FreeplayState>(); }, 3));
 }
 
+TEST(TitleScreen, VolumeAndMuteSetWithTheVolumeKeysComeBackAtTheNextStart) {
+    namespace Key = flixel::input::keyboard::FlxKey;
+    test::Game game;
+    game.boot<states::TitleState>();
+    game.step(); // a fresh save opens the flashing-lights warning; its switch drops held keys
+    for (int key : {Key::MINUS, Key::MINUS, Key::ZERO}) {
+        game.press(key);
+        game.step(); // the key-up frame, before the next press
+    }
+    ASSERT_TRUE(flixel::FlxG::sound->get_muted());
+    {
+        flixel::util::FlxSave onDisk;
+        onDisk.bind("marvik", backend::CoolUtil::getSavePath());
+        EXPECT_DOUBLE_EQ(onDisk.data.get("volume").toFloat(), 0.8);
+        EXPECT_EQ(onDisk.data.get("mute"), core::Value(true));
+        onDisk.destroy();
+    }
+
+    flixel::util::FlxSave::mainSave()->close();
+    game.start([] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); });
+    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 1.0);
+    EXPECT_FALSE(flixel::FlxG::sound->get_muted());
+    game.step();
+    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 0.8);
+    EXPECT_TRUE(flixel::FlxG::sound->get_muted());
+}
+
 } // namespace

@@ -24,6 +24,8 @@ std::vector<Job> Generator::allJobs() {
     content::addStageJobs(jobs);
     content::addCharacterJobs(jobs);
     content::addTitleJobs(jobs);
+    content::addPlayfieldJobs(jobs);
+    content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     return jobs;
 }

@@ -1,6 +1,7 @@
 #include "flixel/system/ContentRoot.hpp"
 
 #include "core/Path.hpp"
+#include "core/ScriptSandbox.hpp"
 
 namespace flixel::system {
 
@@ -9,6 +10,9 @@ std::string& root() {
     static std::string value;
     return value;
 }
+// Scripts open their files below the content root too.
+[[maybe_unused]] const bool scriptsUseTheRoot =
+    (core::ScriptSandbox::setPathResolver(&ContentRoot::resolve), true);
 } // namespace
 
 const std::string& ContentRoot::get() {

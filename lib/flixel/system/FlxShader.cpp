@@ -32,6 +32,12 @@ void FlxShader::setSources(const std::string& fragmentSource, const std::string&
     rebuildData();
 }
 
+void FlxShader::setSources(const std::string& fragmentSource, const std::string& vertexSource,
+                           const std::vector<std::string>& perQuadUniforms) {
+    program_ = platform::ShaderProgram::create(fragmentSource, vertexSource, perQuadUniforms);
+    rebuildData();
+}
+
 void FlxShader::rebuildData() {
     data_ = core::Value::object();
     for (const auto& u : program_->uniforms())

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Value.hpp"
 
@@ -28,6 +29,10 @@ class FlxShader : public core::Object {
     const std::string& glVertexSource() const;
     // Rebuilds the program from new sources (the uniform values start over).
     void setSources(const std::string& fragmentSource, const std::string& vertexSource);
+    // The same, with these float uniforms carried by each drawn quad: sprites whose shaders
+    // share the sources but not the values still draw in one batch.
+    void setSources(const std::string& fragmentSource, const std::string& vertexSource,
+                    const std::vector<std::string>& perQuadUniforms);
 
     // The program the renderer draws with.
     platform::ShaderProgram* program() const { return program_.get(); }

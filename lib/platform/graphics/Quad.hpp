@@ -6,6 +6,9 @@ namespace platform {
 class Texture;
 class ShaderProgram;
 
+// Floats a quad carries for its shader's per-quad uniforms.
+constexpr int kMaxQuadShaderValues = 12;
+
 struct QuadVertex {
     float x = 0, y = 0; // in the renderer's current view coordinates
     float u = 0, v = 0; // 0..1 across the texture
@@ -25,6 +28,10 @@ struct Quad {
     float colorOffset[4] = {0, 0, 0, 0}; // in 0..1 units (an OpenFL offset of 255 is 1.0)
     BlendMode blend = BlendMode::NORMAL;
     ShaderProgram* shader = nullptr;  // null: the default program
+    // The shader's per-quad uniform values, taken when the sprite was drawn (the renderer takes
+    // them from the shader at submit when not).
+    bool hasShaderValues = false;
+    float shaderValues[kMaxQuadShaderValues] = {};
     bool smoothing = false;
     bool clip = false;
     ClipRect clipRect;

@@ -108,7 +108,7 @@ void Renderer::clear(std::uint32_t argb) {
 void Renderer::submit(const Quad& q) {
     BatchState key;
     key.texture = q.texture;
-    key.shader = q.shader;
+    key.shader = q.shader ? q.shader->drawProgram() : nullptr;
     key.blend = q.blend;
     key.smoothing = q.smoothing;
     key.clip = q.clip;
@@ -116,6 +116,11 @@ void Renderer::submit(const Quad& q) {
     if (pendingQuads_ > 0 && (!(key == state_) || pendingQuads_ >= kMaxQuadsPerBatch)) flush();
     if (pendingQuads_ == 0) state_ = key;
 
+    float values[kMaxQuadShaderValues] = {};
+    if (q.shader && !q.shader->quadSlots().empty()) {
+        if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof values);
+        else q.shader->copyQuadValues(values);
+    }
     std::size_t base = vertices_.size();
     vertices_.resize(base + 4);
     BatchVertex* out = &vertices_[base];
@@ -128,6 +133,7 @@ void Renderer::submit(const Quad& q) {
         v.alpha = q.alpha;
         std::memcpy(v.mult, q.colorMultiplier, sizeof v.mult);
         std::memcpy(v.offset, q.colorOffset, sizeof v.offset);
+        std::memcpy(v.shaderValues, values, sizeof v.shaderValues);
     }
     ++pendingQuads_;
 }

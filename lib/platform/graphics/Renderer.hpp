@@ -16,6 +16,7 @@ struct BatchVertex {
     float alpha;
     float mult[4];
     float offset[4];
+    float shaderValues[kMaxQuadShaderValues]; // per-quad uniforms of the batch's program
 };
 
 // What a run of quads shares; a change of any field starts a new draw call.

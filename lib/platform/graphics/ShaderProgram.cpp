@@ -261,9 +261,77 @@ std::shared_ptr<ShaderProgram> ShaderProgram::create(const std::string& fragment
 
 ShaderProgram::~ShaderProgram() { GpuGarbage::releaseProgram(glProgram_); }
 
-std::string ShaderProgram::expandedFragment() const { return expand(fragmentSource_, kFragmentHeader, nullptr); }
+std::shared_ptr<ShaderProgram> ShaderProgram::create(const std::string& fragmentSource,
+                                                     const std::string& vertexSource,
+                                                     const std::vector<std::string>& perQuadUniforms) {
+    auto p = create(fragmentSource, vertexSource);
+    int offset = 0;
+    for (const auto& name : perQuadUniforms) {
+        auto it = std::find_if(p->uniforms_.begin(), p->uniforms_.end(), [&](const Uniform& u) { return u.name == name; });
+        if (it == p->uniforms_.end() || it->isArray || int(p->quadSlots_.size()) >= kMaxQuadSlots) continue;
+        if (it->type != UniformType::Float && it->type != UniformType::Vec2 && it->type != UniformType::Vec3 &&
+            it->type != UniformType::Vec4)
+            continue;
+        int n = it->components();
+        if (offset + n > kMaxQuadShaderValues) continue;
+        p->quadSlots_.push_back({int(it - p->uniforms_.begin()), offset, n});
+        offset += n;
+    }
+    if (p->quadSlots_.empty() || p->quadSlots_.size() != p->uniforms_.size()) return p;
 
-std::string ShaderProgram::expandedVertex() const { return expand(vertexSource_, kVertexHeader, kVertexBody); }
+    // Every uniform travels with the quads: one GL program serves every program of these sources.
+    static std::map<std::string, std::weak_ptr<ShaderProgram>> shared;
+    std::string key = p->fragmentSource_ + '\0' + p->vertexSource_;
+    for (const auto& slot : p->quadSlots_) key += '\0' + p->uniforms_[std::size_t(slot.uniform)].name;
+    auto& entry = shared[key];
+    p->drawProgram_ = entry.lock();
+    if (!p->drawProgram_) {
+        std::shared_ptr<ShaderProgram> draw(new ShaderProgram());
+        draw->fragmentSource_ = p->fragmentSource_;
+        draw->vertexSource_ = p->vertexSource_;
+        draw->uniforms_ = p->uniforms_;
+        draw->quadSlots_ = p->quadSlots_;
+        entry = draw;
+        p->drawProgram_ = std::move(draw);
+    }
+    return p;
+}
+
+void ShaderProgram::copyQuadValues(float* out) const {
+    for (const auto& slot : quadSlots_) {
+        const Uniform& u = uniforms_[std::size_t(slot.uniform)];
+        std::copy_n(u.floats.begin(), slot.components, out + slot.offset);
+    }
+}
+
+std::string ShaderProgram::expandedFragment() const {
+    if (quadSlots_.empty()) return expand(fragmentSource_, kFragmentHeader, nullptr);
+    // Per-quad uniforms arrive from the vertex stage.
+    std::istringstream in(fragmentSource_);
+    std::string line, source;
+    while (std::getline(in, line)) {
+        auto t = tokens(stripComments(line));
+        if (t.size() == 4 && t[0] == "uniform" && t[3] == ";" &&
+            std::any_of(quadSlots_.begin(), quadSlots_.end(),
+                        [&](const QuadSlot& s) { return uniforms_[std::size_t(s.uniform)].name == t[2]; }))
+            line = "varying " + t[1] + " " + t[2] + ";";
+        source += line + "\n";
+    }
+    return expand(source, kFragmentHeader, nullptr);
+}
+
+std::string ShaderProgram::expandedVertex() const {
+    if (quadSlots_.empty()) return expand(vertexSource_, kVertexHeader, kVertexBody);
+    std::string header = kVertexHeader, body = kVertexBody;
+    for (const auto& slot : quadSlots_) {
+        const Uniform& u = uniforms_[std::size_t(slot.uniform)];
+        const char* type = slot.components == 1 ? "float" : slot.components == 2 ? "vec2" : slot.components == 3 ? "vec3" : "vec4";
+        header += std::string("attribute ") + type + " openfl_Quad_" + u.name + ";\n";
+        header += std::string("varying ") + type + " " + u.name + ";\n";
+        body += "    " + u.name + " = openfl_Quad_" + u.name + ";\n";
+    }
+    return expand(vertexSource_, header.c_str(), body.c_str());
+}
 
 Uniform* ShaderProgram::find(const std::string& name) {
     for (auto& u : uniforms_)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Quad.hpp"
 #include "platform/graphics/Texture.hpp"
 
 namespace platform {
@@ -38,6 +39,25 @@ class ShaderProgram {
   public:
     static std::shared_ptr<ShaderProgram> create(const std::string& fragmentSource = "",
                                                  const std::string& vertexSource = "");
+    // The same, with the named float uniforms carried by each drawn quad instead of set once
+    // per draw call. Programs made from the same sources and names, whose uniforms all travel
+    // that way, draw as one GL program, so sprites with different values still batch together.
+    static std::shared_ptr<ShaderProgram> create(const std::string& fragmentSource,
+                                                 const std::string& vertexSource,
+                                                 const std::vector<std::string>& perQuadUniforms);
+
+    // Where a per-quad uniform's components sit among a quad's shader values.
+    struct QuadSlot {
+        int uniform = 0; // index into uniforms()
+        int offset = 0;
+        int components = 1;
+    };
+    static constexpr int kMaxQuadSlots = 6;
+    const std::vector<QuadSlot>& quadSlots() const { return quadSlots_; }
+    // The program quads of this one are batched and drawn with: a shared one, or this.
+    ShaderProgram* drawProgram() { return drawProgram_ ? drawProgram_.get() : this; }
+    // The per-quad uniforms' current values, in slot order (at most kMaxQuadShaderValues).
+    void copyQuadValues(float* out) const;
 
     const std::string& fragmentSource() const { return fragmentSource_; } // as given
     const std::string& vertexSource() const { return vertexSource_; }
@@ -93,6 +113,8 @@ class ShaderProgram {
     ShaderProgram() = default;
     std::string fragmentSource_, vertexSource_;
     std::vector<Uniform> uniforms_;
+    std::vector<QuadSlot> quadSlots_;
+    std::shared_ptr<ShaderProgram> drawProgram_;
     bool compiled_ = false;
     bool ok_ = true;
     std::string log_;

@@ -243,3 +243,26 @@ TEST_F(SoundTest, VolumeHotkeysStepAndMute) {
     tap(FlxKey::ZERO);
     EXPECT_TRUE(front->get_muted());
 }
+
+TEST_F(SoundTest, EmptySlotsInVolumeKeyListsDoNothingWhileIdle) {
+    namespace FlxKey = flixel::input::keyboard::FlxKey;
+    constexpr int NONE = FlxKey::NONE;
+    front->set_volume(0.5);
+    front->muteKeys = {NONE, FlxKey::ZERO};
+    front->volumeUpKeys = {FlxKey::PLUS, NONE};
+    front->volumeDownKeys = {NONE, NONE};
+    for (int i = 0; i < 3; ++i) {
+        keys.update();
+        step(16);
+    }
+    EXPECT_DOUBLE_EQ(front->get_volume(), 0.5);
+    EXPECT_FALSE(front->get_muted());
+
+    keys.onKeyDown(FlxKey::PLUS);
+    keys.update();
+    step(16);
+    keys.onKeyUp(FlxKey::PLUS);
+    keys.update();
+    step(16);
+    EXPECT_DOUBLE_EQ(front->get_volume(), 0.6);
+}

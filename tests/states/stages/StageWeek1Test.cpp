@@ -6,7 +6,7 @@
 #include "backend/StageHostScreen.hpp"
 #include "objects/BGSprite.hpp"
 #include "objects/Character.hpp"
-#include "objects/PlayfieldTestSupport.hpp"
+#include "objects/StageObjectTestSupport.hpp"
 #include "states/ChartEventRecord.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -25,7 +25,7 @@ using objects::BGSprite;
 using stagetest::HostScreen;
 using states::stages::StageWeek1;
 
-class StageWeek1Test : public playfieldtest::PlayfieldTest {
+class StageWeek1Test : public stageobjecttest::StageObjectTest {
   protected:
     void SetUp() override {
         png("mods/images/stageback.png", 100, 50);

@@ -75,9 +75,14 @@ bool FlxKeyboard::checkStatus(int code, FlxInputState state) const {
     return k && k->hasState(state);
 }
 
+bool FlxKeyboard::checkListedKey(int code, FlxInputState state) const {
+    // NONE in a list is an empty binding slot, not "no key is in this state".
+    return code != FlxKey::NONE && checkStatus(code, state);
+}
+
 bool FlxKeyboard::checkKeyArrayState(const std::vector<int>& keys, FlxInputState state) const {
     for (int code : keys)
-        if (checkStatus(code, state)) return true;
+        if (checkListedKey(code, state)) return true;
     return false;
 }
 

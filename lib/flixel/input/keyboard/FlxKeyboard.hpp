@@ -33,6 +33,12 @@ class FlxKeyboard : public core::Object {
 
     bool checkStatus(int code, FlxInputState state) const;
     bool checkKeyArrayState(const std::vector<int>& keys, FlxInputState state) const;
+    // Any list of codes, such as a binding list shared with scripts.
+    template <class Codes> bool checkKeyArrayState(const Codes& keys, FlxInputState state) const {
+        for (int code : keys)
+            if (checkListedKey(code, state)) return true;
+        return false;
+    }
     bool anyPressed(const std::vector<int>& keys) const { return checkKeyArrayState(keys, FlxInputState::PRESSED); }
     bool anyJustPressed(const std::vector<int>& keys) const {
         return checkKeyArrayState(keys, FlxInputState::JUST_PRESSED);
@@ -62,6 +68,7 @@ class FlxKeyboard : public core::Object {
     static constexpr int kMaxCode = 302;
 
   private:
+    bool checkListedKey(int code, FlxInputState state) const;
     int firstWithState(FlxInputState state) const;
     bool anyWithState(FlxInputState state) const;
     friend class FlxKeyList;

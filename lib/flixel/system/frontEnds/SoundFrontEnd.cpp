@@ -10,6 +10,7 @@
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/tweens/FlxTween.hpp"
+#include "flixel/util/FlxSave.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/audio/SoundBuffer.hpp"
 
@@ -171,6 +172,7 @@ void SoundFrontEnd::set_muted(bool m) {
 
 void SoundFrontEnd::toggleMuted() {
     set_muted(!muted_);
+    saveSoundPreferences();
     showSoundTray(true);
 }
 
@@ -178,7 +180,17 @@ void SoundFrontEnd::changeVolume(double amount) {
     muted_ = false;
     // Whole tenths, so repeated steps never drift to 0.7999.
     set_volume(std::round((volume_ + amount) * 10.0) / 10.0);
+    saveSoundPreferences();
     showSoundTray(amount > 0);
+}
+
+void SoundFrontEnd::saveSoundPreferences() {
+    // The preference loader reads these back at the next start.
+    util::FlxSave* save = FlxG::save;
+    if (!save || !save->isBound()) return;
+    save->data.set("volume", volume_);
+    save->data.set("mute", muted_);
+    save->flush();
 }
 
 void SoundFrontEnd::showSoundTray(bool up) {

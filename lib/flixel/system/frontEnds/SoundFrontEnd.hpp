@@ -93,6 +93,7 @@ class SoundFrontEnd : public core::Object {
 
   private:
     void applyMaster();
+    void saveSoundPreferences();
     core::Ref<FlxSound> makeSound();
     void destroySound(const core::Ref<FlxSound>& s);
 

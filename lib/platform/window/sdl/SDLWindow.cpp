@@ -70,7 +70,6 @@ std::unique_ptr<SDLWindow> SDLWindow::create(const WindowConfig& config, std::st
     if (!w->context_) return fail("no OpenGL context");
     SDL_GL_MakeCurrent(sdl(w->window_), static_cast<SDL_GLContext>(w->context_));
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    w->fullscreen_ = config.fullscreen;
     SDL_StopTextInput();
     return w;
 }
@@ -217,7 +216,12 @@ int SDLWindow::height() const {
 void SDLWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(sdl(window_), title.c_str()); }
 
 void SDLWindow::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    SDL_SetWindowFullscreen(sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// Asked of the window each time, so a change made by the window manager is seen too.
+bool SDLWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SDLWindow::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

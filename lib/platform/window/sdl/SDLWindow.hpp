@@ -20,7 +20,7 @@ class SDLWindow : public Window {
     int height() const override;
     void setTitle(const std::string& title) override;
     void setFullscreen(bool on) override;
-    bool fullscreen() const override { return fullscreen_; }
+    bool fullscreen() const override;
     void setCursorVisible(bool visible) override;
     void setTextInput(bool on) override;
     bool hasFocus() const override { return focused_; }
@@ -35,7 +35,6 @@ class SDLWindow : public Window {
     void openController(int deviceIndex, std::vector<Event>& out);
     void* window_ = nullptr;
     void* context_ = nullptr;
-    bool fullscreen_ = false;
     bool focused_ = true;
     struct Pads;
     std::unique_ptr<Pads> pads_;

@@ -95,6 +95,38 @@ TEST(FlxKeyboard, ArrayQueriesAnyNoneAndFirst) {
     EXPECT_EQ(keys.firstPressed(), -1);
 }
 
+TEST(FlxKeyboard, EmptyBindingSlotsNeverMatchInAKeyList) {
+    constexpr int X = FlxKey::LEFT, NONE = FlxKey::NONE;
+    struct Case {
+        std::vector<int> list;
+        bool xDown;
+        Snapshot want;
+    };
+    const Case cases[] = {
+        {{NONE, X}, false, {false, false, false}},    {{X, NONE}, false, {false, false, false}},
+        {{NONE, NONE}, false, {false, false, false}}, {{NONE, X}, true, {true, true, false}},
+        {{X, NONE}, true, {true, true, false}},       {{NONE, NONE}, true, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        FlxKeyboard keys;
+        if (c.xDown) keys.onKeyDown(X);
+        keys.update();
+        std::ostringstream when;
+        when << "list " << c.list[0] << "," << c.list[1] << (c.xDown ? " with X down" : " idle");
+        EXPECT_EQ(keys.checkKeyArrayState(c.list, FlxInputState::JUST_PRESSED), c.want.justPressed)
+            << when.str();
+        EXPECT_EQ(keys.checkKeyArrayState(c.list, FlxInputState::PRESSED), c.want.pressed) << when.str();
+        EXPECT_EQ(keys.anyJustReleased(c.list), c.want.justReleased) << when.str();
+        if (c.xDown) {
+            keys.onKeyUp(X);
+            keys.update();
+            EXPECT_EQ(keys.anyJustReleased(c.list), c.want.pressed) << when.str() << ", then released";
+        }
+    }
+    FlxKeyboard idle;
+    EXPECT_TRUE(idle.pressed->check(NONE)); // NONE asked on its own keeps its meaning
+}
+
 TEST(FlxKeyboard, UnnamedCodesAreIgnored) {
     FlxKeyboard keys;
     keys.onKeyDown(3);

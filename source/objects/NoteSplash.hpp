@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Value.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "objects/PixelSplashShader.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace objects {
+
+class Note;
+
+// A splash skin's settings file: the animation's base name, the frame-rate range and one
+// drawing offset per animation.
+struct SplashConfigRecord {
+    std::string anim;
+    int minFps = 22;
+    int maxFps = 26;
+    std::vector<std::pair<double, double>> offsets;
+
+    core::Value toValue() const;
+    // Parses the file's trimmed lines (at least one).
+    static SplashConfigRecord parse(const std::vector<std::string>& lines);
+};
+
+// The burst over a receptor when a hit earns one: a random variant of the lane's animation at a
+// random rate, coloured from the note's palette; it kills itself (for reuse) when it ends.
+class NoteSplash : public flixel::FlxSprite {
+  public:
+    explicit NoteSplash(double x = 0, double y = 0);
+
+    static const std::string defaultNoteSplash;
+    static std::map<std::string, SplashConfigRecord, std::less<>> configs;
+    // One timer for all splashes: each update adds to it, each set-up resets it.
+    static double aliveTime;
+    static double buggedKillTime;
+
+    core::Ref<PixelSplashShaderRef> rgbShader;
+    core::Value idleAnim;
+    std::optional<std::string> _textureLoaded;
+    std::optional<std::string> _configLoaded;
+    int maxAnims = 2;
+
+    void setupNoteSplash(double x, double y, int direction = 0, Note* note = nullptr);
+    const SplashConfigRecord* loadAnims(std::string skin,
+                                        const std::optional<std::string>& animName = std::nullopt);
+    bool addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate = 24,
+                         bool loop = false);
+    // The skin's configuration, read once and cached; none when the skin has no file.
+    static const SplashConfigRecord* precacheConfig(const std::string& skin);
+    static std::string getSplashSkinPostfix();
+
+    void update(float elapsed) override;
+    void destroy() override;
+
+    static void resetForTests();
+};
+
+} // namespace objects
