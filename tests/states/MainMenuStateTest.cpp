@@ -341,16 +341,20 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
             fresh.game.padPress(c.what);
         const bool plainBack = c.act != Act::Click && (c.what == Key::ESCAPE || c.act == Act::Pad);
         fresh.game.step();
-        if (plainBack) EXPECT_TRUE(c.landed()) << "back is at once, without a fade";
+        if (plainBack) {
+            EXPECT_TRUE(c.landed()) << "back is at once, without a fade";
+        }
         fresh.game.run(2.5);
         EXPECT_TRUE(c.landed());
         EXPECT_EQ(creates, 1);
         EXPECT_FALSE(menu.alive());
-        if (std::string(c.name).starts_with("freeplay"))
+        if (std::string(c.name).starts_with("freeplay")) {
             EXPECT_TRUE(log.contains("Setting asset folder to shared"));
-        if (dynamic_cast<states::CreditsState*>(FlxG::state()))
+        }
+        if (dynamic_cast<states::CreditsState*>(FlxG::state())) {
             EXPECT_FALSE(FlxG::sound->music && FlxG::sound->music->get_playing())
                 << "the music stopped on the way";
+        }
     }
 }
 
