@@ -127,11 +127,12 @@ TEST_F(TitleFiles, IntroPairsMergeEveryListOnceInModOrder) {
     content.write("mods/glob/data/introText.txt", "glob--two\nbase--one\n");
     content.write("mods/glob/pack.json", R"({"runsGlobally": true})");
     content.write("mods/data/introText.txt", "spaced--line\nloose--three\n");
-    content.write("mods/top/data/introText.txt", "top--four\na--b--c\nsame--twice\n");
-    content.write("modsList.txt", "top|1\nglob|1\n");
+    // A ":" in a folder name is no library prefix: that mod's lines still count.
+    content.write("mods/top:2/data/introText.txt", "top--four\na--b--c\nsame--twice\n");
+    content.write("modsList.txt", "top:2|1\nglob|1\n");
     backend::Mods::pushGlobalMods();
     backend::Mods::loadTopMod();
-    ASSERT_EQ(backend::Mods::currentModDirectory, "top");
+    ASSERT_EQ(backend::Mods::currentModDirectory, "top:2");
 
     TitleState title;
     using Pairs = std::vector<std::vector<std::string>>;
@@ -199,6 +200,7 @@ TEST_F(TitleFiles, ATitleFileWithoutTempoKeepsTheCurrentOne) {
     game.boot<TitleState>();
     game.run(1.0);
     EXPECT_EQ(backend::Conductor::bpm, 120);
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0"));
     EXPECT_NE(game.state<TitleState>()->logoBl, nullptr);
 }
 
