@@ -21,6 +21,7 @@ void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
+void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
