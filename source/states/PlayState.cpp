@@ -8,6 +8,7 @@ namespace states {
 
 backend::ChartSong PlayState::SONG;
 bool PlayState::isStoryMode = false;
+bool PlayState::endDEMO = false;
 int PlayState::storyWeek = 0;
 int PlayState::storyDifficulty = 1;
 std::string PlayState::stageUI = "normal";
@@ -31,6 +32,7 @@ void PlayState::destroy() {
 void PlayState::resetForTests() {
     SONG = {};
     isStoryMode = false;
+    endDEMO = false;
     storyWeek = 0;
     storyDifficulty = 1;
     stageUI = "normal";
@@ -43,6 +45,7 @@ void PlayState::resetForTests() {
 REFLECT(states::PlayState, "states.PlayState", flixel::FlxState)
     .staticField("SONG", &PlayState::SONG)
     .staticField("isStoryMode", &PlayState::isStoryMode)
+    .staticField("endDEMO", &PlayState::endDEMO)
     .staticField("storyWeek", &PlayState::storyWeek)
     .staticField("storyDifficulty", &PlayState::storyDifficulty)
     .staticField("stageUI", &PlayState::stageUI)

@@ -14,6 +14,8 @@ class PlayState : public flixel::FlxState {
     // The chart being played, or last loaded for play or editing; none at start.
     static backend::ChartSong SONG;
     static bool isStoryMode;
+    // The demo's last song has been completed; the credits page shows its notice then.
+    static bool endDEMO;
     // Index into WeekData.weeksList.
     static int storyWeek;
     // Index into Difficulty.list.

@@ -19,6 +19,7 @@
 #include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/Image.hpp"
 #include "options/OptionsState.hpp"
+#include "states/CreditsState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/TitleState.hpp"
@@ -46,6 +47,7 @@ void resetBackendStatics() {
     states::PlayState::resetForTests();
     states::TitleState::resetForTests();
     states::MainMenuState::resetForTests();
+    states::CreditsState::resetForTests();
     options::OptionsState::resetForTests();
 }
 

@@ -25,6 +25,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCharacterJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addMainMenuJobs(jobs);
+    content::addCreditsJobs(jobs);
     return jobs;
 }
 

@@ -22,6 +22,7 @@ void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
+void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
