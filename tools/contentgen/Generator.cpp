@@ -24,6 +24,7 @@ std::vector<Job> Generator::allJobs() {
     content::addStageJobs(jobs);
     content::addCharacterJobs(jobs);
     content::addPlayfieldJobs(jobs);
+    content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     content::addCreditsJobs(jobs);
     return jobs;

@@ -21,6 +21,7 @@ void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
+void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 
