@@ -86,18 +86,19 @@ Canvas portrait(const Person& p, bool alt) {
     return c;
 }
 
-// The large art of a member: a figure under a spotlight on the member's colour.
+// The large art of a member: a figure under a spotlight on the member's colour. It stays above
+// the info bar's name plate (y 490 on screen, the art stands at y 25).
 Canvas memberArt(const Person& p, bool alt) {
-    Canvas c(480, 640);
+    Canvas c(480, 460);
     Color col = Color::rgb(p.colour);
-    c.fill(Shape::roundedRect(0, 0, 480, 640, 40),
-           Paint::linear(0, 0, col.scaled(0.8f), 0, 640, col.scaled(0.25f)));
-    c.fill(Shape::polygon({{190, 0}, {290, 0}, {420, 640}, {60, 640}}), Color::rgb(0xFFF6D0, 0.18f));
+    c.fill(Shape::roundedRect(0, 0, 480, 460, 40),
+           Paint::linear(0, 0, col.scaled(0.8f), 0, 460, col.scaled(0.25f)));
+    c.fill(Shape::polygon({{190, 0}, {290, 0}, {420, 460}, {60, 460}}), Color::rgb(0xFFF6D0, 0.18f));
     Color body = alt ? Color::rgb(0x111111) : col.lerp(Color::rgb(0xFFFFFF), 0.2f);
-    c.fill(Shape::roundedRect(130, 330, 220, 310, 90).grown(6), kInk);
-    c.fill(Shape::roundedRect(130, 330, 220, 310, 90), body);
-    drawFace(c, 240, 230, 110, col.lerp(Color::rgb(0xFFE0C0), 0.55f), alt, alt);
-    if (alt) c.fill(Shape::star(400, 90, 46, 20, 5), Color::rgb(0xF7C948));
+    c.fill(Shape::roundedRect(150, 280, 180, 180, 70).grown(6), kInk);
+    c.fill(Shape::roundedRect(150, 280, 180, 180, 70), body);
+    drawFace(c, 240, 175, 95, col.lerp(Color::rgb(0xFFE0C0), 0.55f), alt, alt);
+    if (alt) c.fill(Shape::star(400, 80, 40, 18, 5), Color::rgb(0xF7C948));
     return c;
 }
 
