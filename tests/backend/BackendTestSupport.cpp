@@ -22,6 +22,8 @@
 #include "states/CreditsState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/FlashingState.hpp"
+#include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -46,6 +48,8 @@ void resetBackendStatics() {
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
     states::TitleState::resetForTests();
+    states::FlashingState::resetForTests();
+    states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
     states::CreditsState::resetForTests();
     options::OptionsState::resetForTests();

@@ -445,11 +445,14 @@ TEST_F(Credits, TheHiddenSongStartsFromItsArtAsAStoryWithTheMusicKept) {
     EXPECT_EQ(backend::Difficulty::defaultList[1], backend::Difficulty::defaultDifficulty);
     EXPECT_TRUE(states::PlayState::isStoryMode);
     EXPECT_FALSE(c.canClick);
-    game.run(0.7);
-    EXPECT_TRUE(game.stateIs<states::PlayState>());
+    // The switch keeps the page's music going, silenced, until the play state takes over.
+    game.step();
     ASSERT_TRUE(FlxG::sound->music);
+    EXPECT_EQ(FlxG::sound->music->buffer(), backend::Paths::music("HallOfFame"));
     EXPECT_TRUE(FlxG::sound->music->get_playing());
     EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0);
+    game.run(0.7);
+    EXPECT_TRUE(game.stateIs<states::PlayState>());
 }
 
 TEST_F(Credits, TheMascotStartsToskOnceTheDemoHasEnded) {

@@ -12,6 +12,7 @@
 #include "backend/SaveVariables.hpp"
 #include "options/OptionsState.hpp"
 #include "states/CreditsState.hpp"
+#include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/ModsMenuState.hpp"
 #include "states/StoryMenuState.hpp"
@@ -310,6 +311,8 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         menutest::BundledGame fresh;
+        // Whoever reached the menu has answered the flashing-lights warning.
+        states::FlashingState::leftState = true;
         core::LogCapture log;
         MainMenuState& m = fresh.game.boot<MainMenuState>();
         fresh.game.run(0.8);
