@@ -18,7 +18,11 @@
 #include "flixel/util/FlxSave.hpp"
 #include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/Image.hpp"
+#include "options/OptionsState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/FlashingState.hpp"
+#include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -43,6 +47,10 @@ void resetBackendStatics() {
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
     states::TitleState::resetForTests();
+    states::FlashingState::resetForTests();
+    states::OutdatedState::resetForTests();
+    states::MainMenuState::resetForTests();
+    options::OptionsState::resetForTests();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "support/Reset.hpp"
 
+#include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "flixel/system/ContentRoot.hpp"
 
 #include "platform/App.hpp"
@@ -63,6 +64,23 @@ void Game::press(int key) {
 void Game::hold(int key) { window().injectKeyDown(key, false); }
 void Game::release(int key) { window().injectKeyUp(key); }
 void Game::repeat(int key) { window().injectKeyDown(key, true); }
+
+namespace {
+flixel::input::gamepad::FlxGamepad& virtualPad(core::Ref<flixel::input::gamepad::FlxGamepad>& pad) {
+    auto* pads = flixel::FlxG::gamepads;
+    if (!pad || !pad->connected || pads->getByID(pad->id) != pad) pad = pads->addVirtual();
+    return *pad;
+}
+} // namespace
+
+void Game::padDown(int button) { virtualPad(pad_).pressButton(button); }
+void Game::padUp(int button) { virtualPad(pad_).releaseButton(button); }
+
+void Game::padPress(int button) {
+    padDown(button);
+    step();
+    padUp(button);
+}
 
 void Game::typeText(const std::string& utf8) {
     window().injectText(utf8);

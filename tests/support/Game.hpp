@@ -3,6 +3,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/FlxState.hpp"
+#include "flixel/input/gamepad/FlxGamepad.hpp"
 
 #include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/time/TestClock.hpp"
@@ -57,6 +58,12 @@ public:
     void release(int key);
     // An auto-repeat key-down.
     void repeat(int key);
+    // A gamepad button (FlxGamepadInputID) on a virtual pad the harness connects on first use:
+    // down, up, or down for one frame and up on the next, as for keys.
+    void padDown(int button);
+    void padUp(int button);
+    void padPress(int button);
+
     // Text input events for a focused text field, then one frame.
     void typeText(const std::string& utf8);
 
@@ -86,6 +93,7 @@ private:
     platform::ScopedClock scope_{clock_};
     core::Ref<flixel::FlxGame> game_;
     double mouseX_ = 0, mouseY_ = 0;
+    core::Ref<flixel::input::gamepad::FlxGamepad> pad_;
 };
 
 } // namespace test

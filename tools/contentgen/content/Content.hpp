@@ -21,6 +21,8 @@ void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
+void addTitleJobs(std::vector<Job>& jobs);       // Title.cpp
+void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
