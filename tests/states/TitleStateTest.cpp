@@ -16,10 +16,6 @@
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 
-<<<<<<< HEAD
-#include "flixel/input/keyboard/FlxKey.hpp"
-#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
-=======
 #include "ManifestResources.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -36,7 +32,6 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
->>>>>>> i31
 #include "flixel/util/FlxSave.hpp"
 
 #include "core/Reflect.hpp"
@@ -287,32 +282,6 @@ TEST(TitleScreen, ReadsTheSavedScoresOnceTheMainSaveIsBound) {
     EXPECT_DOUBLE_EQ(backend::Highscore::getRating("Night Walk", 1), 0.75);
 }
 
-<<<<<<< HEAD
-TEST(TitleScreen, VolumeAndMuteSetWithTheVolumeKeysComeBackAtTheNextStart) {
-    namespace Key = flixel::input::keyboard::FlxKey;
-    test::Game game;
-    game.boot<states::TitleState>();
-    for (int key : {Key::MINUS, Key::MINUS, Key::ZERO}) {
-        game.press(key);
-        game.step(); // the key-up frame, before the next press
-    }
-    ASSERT_TRUE(flixel::FlxG::sound->get_muted());
-    {
-        flixel::util::FlxSave onDisk;
-        onDisk.bind("marvik", backend::CoolUtil::getSavePath());
-        EXPECT_DOUBLE_EQ(onDisk.data.get("volume").toFloat(), 0.8);
-        EXPECT_EQ(onDisk.data.get("mute"), core::Value(true));
-        onDisk.destroy();
-    }
-
-    flixel::util::FlxSave::mainSave()->close();
-    game.start([] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); });
-    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 1.0);
-    EXPECT_FALSE(flixel::FlxG::sound->get_muted());
-    game.step();
-    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 0.8);
-    EXPECT_TRUE(flixel::FlxG::sound->get_muted());
-=======
 TEST_F(TitleRoad, CreateDoesTheStartUpWorkAndWaitsASecond) {
     saveFlashing();
     TitleState& title = bootTitle();
@@ -733,7 +702,32 @@ TEST_F(TitleRoad, TheNoticeOpensTheReleasePageOnceOnAccept) {
         EXPECT_NEAR(notice->warnText->get_alpha(), 0.5, 0.06);
     }
     backend::FrameworkAccess::launcher = nullptr;
->>>>>>> i31
+}
+
+TEST(TitleScreen, VolumeAndMuteSetWithTheVolumeKeysComeBackAtTheNextStart) {
+    namespace Key = flixel::input::keyboard::FlxKey;
+    test::Game game;
+    game.boot<states::TitleState>();
+    for (int key : {Key::MINUS, Key::MINUS, Key::ZERO}) {
+        game.press(key);
+        game.step(); // the key-up frame, before the next press
+    }
+    ASSERT_TRUE(flixel::FlxG::sound->get_muted());
+    {
+        flixel::util::FlxSave onDisk;
+        onDisk.bind("marvik", backend::CoolUtil::getSavePath());
+        EXPECT_DOUBLE_EQ(onDisk.data.get("volume").toFloat(), 0.8);
+        EXPECT_EQ(onDisk.data.get("mute"), core::Value(true));
+        onDisk.destroy();
+    }
+
+    flixel::util::FlxSave::mainSave()->close();
+    game.start([] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); });
+    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 1.0);
+    EXPECT_FALSE(flixel::FlxG::sound->get_muted());
+    game.step();
+    EXPECT_DOUBLE_EQ(flixel::FlxG::sound->get_volume(), 0.8);
+    EXPECT_TRUE(flixel::FlxG::sound->get_muted());
 }
 
 } // namespace

@@ -23,12 +23,9 @@ std::vector<Job> Generator::allJobs() {
     content::addHudJobs(jobs);
     content::addStageJobs(jobs);
     content::addCharacterJobs(jobs);
-<<<<<<< HEAD
     content::addPlayfieldJobs(jobs);
-=======
     content::addTitleJobs(jobs);
     content::addMainMenuJobs(jobs);
->>>>>>> i31
     return jobs;
 }
 
