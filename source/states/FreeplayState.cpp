@@ -1,12 +1,17 @@
 #include "states/FreeplayState.hpp"
 
+#include "flixel/sound/FlxSound.hpp"
+
 #include "core/Reflect.hpp"
 
 namespace states {
+
+core::Ref<flixel::sound::FlxSound> FreeplayState::vocals;
 
 FreeplayState::FreeplayState() = default;
 FreeplayState::~FreeplayState() = default;
 
 } // namespace states
 
-REFLECT(states::FreeplayState, "states.FreeplayState", backend::MusicBeatState).ctor<>();
+REFLECT(states::FreeplayState, "states.FreeplayState", backend::MusicBeatState).ctor<>()
+    .staticField("vocals", &states::FreeplayState::vocals);

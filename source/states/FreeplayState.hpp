@@ -2,6 +2,10 @@
 
 #include "backend/MusicBeatState.hpp"
 
+namespace flixel::sound {
+class FlxSound;
+}
+
 namespace states {
 
 // The freeplay menu. An empty screen so far; the menus already switch to it.
@@ -9,6 +13,9 @@ class FreeplayState : public backend::MusicBeatState {
   public:
     FreeplayState();
     ~FreeplayState() override;
+
+    // The song preview's voices, kept across screens; null when none plays.
+    static core::Ref<flixel::sound::FlxSound> vocals;
 };
 
 } // namespace states

@@ -26,6 +26,7 @@ std::vector<Job> Generator::allJobs() {
     content::addPlayfieldJobs(jobs);
     content::addTitleJobs(jobs);
     content::addMainMenuJobs(jobs);
+    content::addModsMenuJobs(jobs);
     return jobs;
 }
 

@@ -23,6 +23,7 @@ void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addTitleJobs(std::vector<Job>& jobs);       // Title.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
+void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
