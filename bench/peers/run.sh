@@ -9,11 +9,13 @@ display() {
   LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$@"
 }
 
-echo "== Sprites: ms per frame, 1280x720 window, Mesa software GL, 60 warm-up + 300 frames =="
+echo "== Sprites: ms per frame, 1280x720 window, Mesa software GL, 60 warm-up + 300 frames, best of 3 =="
 printf "%8s %12s %12s %8s %14s\n" N ours love ratio "draw calls"
+# Best of three runs each, alternating, so a busy moment of the machine hurts neither side alone.
+best() { sort -n -k1,1 | head -1; }
 for n in 1000 5000 20000; do
-  o=$(display "$peers/peer_sprites" "$n" 2>/dev/null | awk '/^ours/ {print $3, $4}')
-  l=$(PEER_N=$n display love "$here/love" 2>/dev/null | awk '/^love/ {print $3, $4}')
+  o=$(for r in 1 2 3; do display "$peers/peer_sprites" "$n" 2>/dev/null | awk '/^ours/ {print $3, $4}'; done | best)
+  l=$(for r in 1 2 3; do PEER_N=$n display love "$here/love" 2>/dev/null | awk '/^love/ {print $3, $4}'; done | best)
   read -r oms ocalls <<<"$o"
   read -r lms lcalls <<<"$l"
   ratio=$(awk -v a="$oms" -v b="$lms" 'BEGIN { printf "%.2f", a / b }')

@@ -294,22 +294,26 @@ core::Ref<flixel::FlxState> stateArg(core::Args args) {
 bool stopMusicArg(core::Args args) {
     return args.size() > 1 && args[1].isBool() && args[1].asBool();
 }
+// Optional texts travel as a text or null.
+core::Value optionalText(const std::optional<std::string>& text) {
+    return text ? core::Value(*text) : core::Value();
+}
+std::optional<std::string> textOrNone(core::Args args, std::size_t i) {
+    if (i < args.size() && args[i].isString()) return args[i].asString();
+    return std::nullopt;
+}
 } // namespace
 
 REFLECT(MultiCallback, "states.MultiCallback")
     .ctorFn([](core::Args args) -> core::Value {
         if (args.empty() || !args[0].isFunction()) return {};
-        std::optional<std::string> logId;
-        if (args.size() > 1 && args[1].isString()) logId = args[1].asString();
         return core::Value(core::make<MultiCallback>(core::Convert<MultiCallback::Callback>::from(args[0]),
-                                                     std::move(logId)));
+                                                     textOrNone(args, 1)));
     })
     .field("callback", &MultiCallback::callback)
     .property(
-        "logId", [](MultiCallback& m) { return m.logId ? core::Value(*m.logId) : core::Value(); },
-        [](MultiCallback& m, const core::Value& v) {
-            m.logId = v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
-        })
+        "logId", [](MultiCallback& m) { return optionalText(m.logId); },
+        [](MultiCallback& m, const core::Value& v) { m.logId = textOrNone(core::Args(&v, 1), 0); })
     .property("length", &MultiCallback::length)
     .property("numRemaining", &MultiCallback::numRemaining)
     .method("add",
@@ -322,20 +326,14 @@ REFLECT(MultiCallback, "states.MultiCallback")
 
 REFLECT(LoadingState, "states.LoadingState", backend::MusicBeatState)
     .ctorFn([](core::Args args) -> core::Value {
-        core::Ref<flixel::FlxState> target = stateArg(args);
-        const bool stop = stopMusicArg(args);
-        std::optional<std::string> directory;
-        if (args.size() > 2 && args[2].isString()) directory = args[2].asString();
-        return core::Value(core::make<LoadingState>(target, stop, std::move(directory)));
+        return core::Value(core::make<LoadingState>(stateArg(args), stopMusicArg(args), textOrNone(args, 2)));
     })
     .constant("MIN_TIME", core::Value(LoadingState::MIN_TIME))
     .field("target", &LoadingState::target)
     .field("stopMusic", &LoadingState::stopMusic)
     .property(
-        "directory", [](LoadingState& s) { return s.directory ? core::Value(*s.directory) : core::Value(); },
-        [](LoadingState& s, const core::Value& v) {
-            s.directory = v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
-        })
+        "directory", [](LoadingState& s) { return optionalText(s.directory); },
+        [](LoadingState& s, const core::Value& v) { s.directory = textOrNone(core::Args(&v, 1), 0); })
     .field("callbacks", &LoadingState::callbacks)
     .field("targetShit", &LoadingState::targetShit)
     .field("zibbit", &LoadingState::zibbit)

@@ -15,6 +15,7 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
+#include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 
 #include "support/Game.hpp"
@@ -24,6 +25,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,49 @@ TEST(LoadingScreen, FailedLoadsAreTracedAndCountAsDone) {
     EXPECT_EQ(screen.callbacks->numRemaining(), 1) << "only the minimum time is left";
     game.run(1.6);
     EXPECT_TRUE(game.stateIs<states::FreeplayState>());
+}
+
+} // namespace
+
+namespace {
+
+// As a script would: a method or static by name, with its arguments.
+core::Value invoke(const core::Value& on, std::string_view name, std::vector<core::Value> args = {}) {
+    return core::Reflect::invoke(on, name, args);
+}
+core::Value create(std::string_view cls, std::vector<core::Value> args) {
+    return core::Type::createInstance(core::Type::resolveClass(cls), args);
+}
+
+TEST(LoadingScreen, ScriptsOpenItByNameAndCountWithTheCounter) {
+    menutest::BundledGame bundled;
+    bundled.game.boot<states::FreeplayState>();
+    bundled.game.run(0.8);
+    const core::Value target(core::Ref<flixel::FlxState>(core::make<states::FreeplayState>()));
+
+    core::Value screen = create("states.LoadingState", {target, core::Value(true), core::Value("week1")});
+    ASSERT_TRUE(screen.isInstance());
+    EXPECT_EQ(core::Reflect::getProperty(screen, "directory"), core::Value("week1"));
+    EXPECT_EQ(core::Reflect::getProperty(screen, "stopMusic"), core::Value(true));
+    EXPECT_EQ(core::Reflect::getProperty(screen, "target"), target);
+    const core::Value cls = core::Type::resolveClass("states.LoadingState");
+    EXPECT_EQ(core::Reflect::getProperty(cls, "MIN_TIME"), core::Value(1.0));
+    EXPECT_EQ(invoke(cls, "getNextState", {target}), target);
+
+    int finals = 0;
+    core::Value counter = create("states.MultiCallback", {core::Value::function([&](core::Args) {
+                                     finals++;
+                                     return core::Value();
+                                 })});
+    core::Value done = invoke(counter, "add", {core::Value("intro")});
+    EXPECT_EQ(core::Reflect::getProperty(counter, "numRemaining"), core::Value(1));
+    done.call({});
+    EXPECT_EQ(finals, 1);
+    EXPECT_EQ(invoke(counter, "getFired").asArray().items.at(0), core::Value("0:intro"));
+
+    invoke(cls, "loadAndSwitchState", {target});
+    bundled.game.run(0.7);
+    EXPECT_EQ(core::Value(core::Ref<flixel::FlxState>(FlxG::state())), target);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "states/MenuTestSupport.hpp"
 
+#include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "states/PlayState.hpp"
+
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/CustomFadeTransition.hpp"
@@ -200,6 +203,15 @@ TEST_F(MainMenu, AnEarnedRewardShowsAndSquashesWhenClicked) {
     EXPECT_NEAR(m.POC->scale->x, 1, 1e-9);
 }
 
+TEST_F(MainMenu, AfterTheEditorsKeyTheKeyboardIsIgnored) {
+    MainMenuState& m = boot();
+    game.press(Key::SEVEN);
+    EXPECT_TRUE(m.selectedSomethin);
+    game.press(Key::ESCAPE);
+    game.run(1);
+    EXPECT_TRUE(game.stateIs<states::editors::MasterEditorMenu>());
+}
+
 TEST_F(MainMenu, BackAndAHotkeyInOneFrameAreBothHeardAndBackWins) {
     boot();
     game.hold(Key::ESCAPE);
@@ -337,6 +349,39 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
             EXPECT_FALSE(FlxG::sound->music && FlxG::sound->music->get_playing())
                 << "the music stopped on the way";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OptionsHub, BackReturnsToTheSongOrToTheMainMenu) {
+    for (const bool fromSong : {false, true}) {
+        SCOPED_TRACE(fromSong);
+        menutest::BundledGame bundled;
+        states::PlayState::SONG =
+            backend::ChartSong(core::Value::object({{"song", "Glissom"}, {"stage", "stage"}}));
+        options::OptionsState::onPlayState = fromSong;
+        bundled.game.boot<options::OptionsState>();
+        bundled.game.run(0.8);
+        bundled.game.press(Key::ESCAPE);
+        bundled.game.run(0.7);
+        if (fromSong)
+            EXPECT_TRUE(bundled.game.stateIs<states::PlayState>());
+        else
+            EXPECT_TRUE(bundled.game.stateIs<MainMenuState>());
+    }
+}
+
+TEST(MainMenuScreen, AMenuLeftMidActionDoesNotActLater) {
+    menutest::BundledGame bundled;
+    MainMenuState& m = bundled.game.boot<MainMenuState>();
+    bundled.game.run(0.8);
+    bundled.click(*m.menuItems->members[1]);
+    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+    FlxG::switchState(core::make<states::ModsMenuState>());
+    bundled.game.run(2);
+    EXPECT_TRUE(bundled.game.stateIs<states::ModsMenuState>());
 }
 
 } // namespace

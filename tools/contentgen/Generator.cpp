@@ -25,6 +25,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCharacterJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addTitleJobs(jobs);
+    content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     content::addModsMenuJobs(jobs);
     return jobs;

@@ -1,5 +1,7 @@
 #include "ContentTestSupport.hpp"
 
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <vorbis/vorbisfile.h>
 
 #define STB_IMAGE_STATIC
@@ -132,6 +134,32 @@ std::string readText(const fs::path& file) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::map<std::string, int> framesByPrefix(const std::string& key, std::vector<std::string>* names) {
+    std::map<std::string, int> out;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((repo() / ("assets/shared/images/" + key + ".xml")).c_str())) << key;
+    for (pugi::xml_node st : doc.child("TextureAtlas").children("SubTexture")) {
+        std::string name = st.attribute("name").as_string();
+        if (names) names->push_back(name);
+        ++out[name.substr(0, name.size() - 4)];
+    }
+    return out;
+}
+
+void expectPrefixesStandAlone(const std::string& key, const std::vector<std::string>& prefixes,
+                              int minFrames) {
+    std::vector<std::string> names;
+    std::map<std::string, int> byPrefix = framesByPrefix(key, &names);
+    for (const std::string& prefix : prefixes) {
+        SCOPED_TRACE(key + ": " + prefix);
+        EXPECT_GE(byPrefix[prefix], minFrames);
+        for (const std::string& name : names)
+            if (name.rfind(prefix, 0) == 0) {
+                EXPECT_EQ(name.substr(0, name.size() - 4), prefix) << name;
+            }
+    }
 }
 
 } // namespace contenttest

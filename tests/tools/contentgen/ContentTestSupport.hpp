@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,12 @@ std::vector<double> onsetsMs(const Decoded& audio);
 double nearestOnset(const std::vector<double>& onsets, double ms);
 
 std::string readText(const std::filesystem::path& file);
+
+// Frame names of a generated atlas (`images/<key>.xml`), counted by the prefix they were made
+// under (the name without its 4-digit index); the names themselves in `names` when given.
+std::map<std::string, int> framesByPrefix(const std::string& key, std::vector<std::string>* names = nullptr);
+// Each prefix has at least `minFrames` frames, and every frame its prefix would take is its own.
+void expectPrefixesStandAlone(const std::string& key, const std::vector<std::string>& prefixes,
+                              int minFrames);
 
 } // namespace contenttest

@@ -3,40 +3,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <map>
 #include <string>
 #include <vector>
 
 using namespace contenttest;
 
 namespace {
-
-// Frame names of a generated atlas, grouped by the prefix they were made under (the name
-// without its 4-digit index).
-std::map<std::string, int> framesByPrefix(const std::string& key, std::vector<std::string>* names = nullptr) {
-    std::map<std::string, int> out;
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file((repo() / ("assets/shared/images/" + key + ".xml")).c_str())) << key;
-    for (pugi::xml_node st : doc.child("TextureAtlas").children("SubTexture")) {
-        std::string name = st.attribute("name").as_string();
-        if (names) names->push_back(name);
-        ++out[name.substr(0, name.size() - 4)];
-    }
-    return out;
-}
-
-// Each prefix has frames, and every frame its prefix would take is one of its own.
-void expectPrefixesStandAlone(const std::string& key, const std::vector<std::string>& prefixes,
-                              int minFrames) {
-    std::vector<std::string> names;
-    std::map<std::string, int> byPrefix = framesByPrefix(key, &names);
-    for (const std::string& prefix : prefixes) {
-        SCOPED_TRACE(key + ": " + prefix);
-        EXPECT_GE(byPrefix[prefix], minFrames);
-        for (const std::string& name : names)
-            if (name.rfind(prefix, 0) == 0) EXPECT_EQ(name.substr(0, name.size() - 4), prefix) << name;
-    }
-}
 
 TEST(MenuTextContent, TheFontHasEveryGlyphTheLetterTableAsksFor) {
     std::vector<std::string> prefixes;

@@ -64,10 +64,58 @@ void setBlend(BlendMode mode) {
     glBlendFunc(src, dst);
 }
 
+// The batch vertex without colour transform: what the lean program reads.
+struct LeanVertex {
+    float x, y, u, v, alpha;
+};
+
+// Sprites without a shader and with an identity colour transform (most of a scene) draw with
+// this program: the same pixels as the full default program, with three varyings instead of
+// eleven, which software rasterisers pay for per triangle.
+const char* kLeanVertex = R"(#version 120
+attribute vec4 openfl_Position;
+attribute vec2 openfl_TextureCoord;
+attribute float openfl_Alpha;
+varying vec2 texCoord;
+varying float alpha;
+uniform mat4 openfl_Matrix;
+void main(void) {
+    texCoord = openfl_TextureCoord;
+    alpha = openfl_Alpha;
+    gl_Position = openfl_Matrix * openfl_Position;
+}
+)";
+
+const char* kLeanFragment = R"(#version 120
+varying vec2 texCoord;
+varying float alpha;
+uniform sampler2D bitmap;
+void main(void) {
+    vec4 color = texture2D(bitmap, texCoord);
+    // As the full program clamps the unpremultiplied colour to 1 (a target drawn additively
+    // can hold more colour than alpha).
+    color.rgb = min(color.rgb, vec3(color.a));
+    gl_FragColor = color * alpha;
+}
+)";
+
+bool identityTransform(const BatchVertex* v, int count) {
+    for (int i = 0; i < count; ++i) {
+        const BatchVertex& p = v[i];
+        if (p.mult[0] != 1.0f || p.mult[1] != 1.0f || p.mult[2] != 1.0f || p.mult[3] != 1.0f || p.offset[0] != 0.0f ||
+            p.offset[1] != 0.0f || p.offset[2] != 0.0f || p.offset[3] != 0.0f)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct GLRenderer::Impl {
     GLuint vbo = 0, ibo = 0;
+    GLuint leanProgram = 0;
+    GLint leanMatrix = -1;
+    std::vector<LeanVertex> leanVertices;
     GLuint white = 0;
     std::shared_ptr<ShaderProgram> defaultProgram;
     std::unordered_map<const ShaderProgram*, ProgramInfo> infos;
@@ -130,6 +178,7 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ibo);
     glDeleteTextures(1, &impl_->white);
+    if (impl_->leanProgram) glDeleteProgram(impl_->leanProgram);
 }
 
 std::unique_ptr<GLRenderer> GLRenderer::create(std::string* error) {
@@ -163,6 +212,35 @@ std::unique_ptr<GLRenderer> GLRenderer::create(std::string* error) {
     if (!r->compile(*m.defaultProgram)) {
         if (error) *error = "the default shader does not compile: " + m.defaultProgram->log();
         return nullptr;
+    }
+    {
+        std::string log;
+        GLuint vs = compileStage(GL_VERTEX_SHADER, kLeanVertex, log);
+        GLuint fs = compileStage(GL_FRAGMENT_SHADER, kLeanFragment, log);
+        if (vs && fs) {
+            GLuint prog = glCreateProgram();
+            glAttachShader(prog, vs);
+            glAttachShader(prog, fs);
+            glBindAttribLocation(prog, kPosition, "openfl_Position");
+            glBindAttribLocation(prog, kTexCoord, "openfl_TextureCoord");
+            glBindAttribLocation(prog, kAlpha, "openfl_Alpha");
+            glLinkProgram(prog);
+            GLint linked = 0;
+            glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+            if (linked) {
+                m.leanProgram = prog;
+                m.leanMatrix = glGetUniformLocation(prog, "openfl_Matrix");
+                glUseProgram(prog);
+                glUniform1i(glGetUniformLocation(prog, "bitmap"), 0);
+            } else {
+                glDeleteProgram(prog);
+            }
+        }
+        // Without it every batch takes the full program.
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        m.boundProgram = 0;
+        glUseProgram(0);
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -305,8 +383,27 @@ void GLRenderer::clearSurface(const Surface&, float r, float g, float b, float a
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void GLRenderer::applyClip(const BatchState& state) {
+    Impl& m = *impl_;
+    const Surface& s = m.current;
+    float sx = s.viewW != 0 ? s.vpW / s.viewW : 1, sy = s.viewH != 0 ? s.vpH / s.viewH : 1;
+    int x0 = int(std::lround(s.vpX + (state.clipRect.x - s.viewX) * sx));
+    int y0 = int(std::lround(s.vpY + (state.clipRect.y - s.viewY) * sy));
+    int x1 = int(std::lround(s.vpX + (state.clipRect.x + state.clipRect.width - s.viewX) * sx));
+    int y1 = int(std::lround(s.vpY + (state.clipRect.y + state.clipRect.height - s.viewY) * sy));
+    x0 = std::max(x0, s.vpX), y0 = std::max(y0, s.vpY);
+    x1 = std::min(x1, s.vpX + s.vpW), y1 = std::min(y1, s.vpY + s.vpH);
+    int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    int gy = s.target ? y0 : s.height - y0 - h;
+    glScissor(x0, gy, w, h);
+}
+
 void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) {
     Impl& m = *impl_;
+    if (!state.shader && m.leanProgram && identityTransform(vertices, quadCount * 4)) {
+        drawLeanBatch(state, vertices, quadCount);
+        return;
+    }
     ShaderProgram* program = state.shader ? state.shader : m.defaultProgram.get();
     if (!program->compiled()) compile(*program);
     if (!program->ok()) program = m.defaultProgram.get();
@@ -361,19 +458,7 @@ void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices,
     m.bindTexture(state.texture, state.smoothing);
 
     setBlend(state.blend);
-    if (state.clip) {
-        const Surface& s = m.current;
-        float sx = s.viewW != 0 ? s.vpW / s.viewW : 1, sy = s.viewH != 0 ? s.vpH / s.viewH : 1;
-        int x0 = int(std::lround(s.vpX + (state.clipRect.x - s.viewX) * sx));
-        int y0 = int(std::lround(s.vpY + (state.clipRect.y - s.viewY) * sy));
-        int x1 = int(std::lround(s.vpX + (state.clipRect.x + state.clipRect.width - s.viewX) * sx));
-        int y1 = int(std::lround(s.vpY + (state.clipRect.y + state.clipRect.height - s.viewY) * sy));
-        x0 = std::max(x0, s.vpX), y0 = std::max(y0, s.vpY);
-        x1 = std::min(x1, s.vpX + s.vpW), y1 = std::min(y1, s.vpY + s.vpH);
-        int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
-        int gy = s.target ? y0 : s.height - y0 - h;
-        glScissor(x0, gy, w, h);
-    }
+    if (state.clip) applyClip(state);
 
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
@@ -400,6 +485,42 @@ void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices,
         glEnableVertexAttribArray(attr);
         glVertexAttribPointer(attr, slots[std::size_t(i)].components, GL_FLOAT, GL_FALSE, stride, (void*)at);
     }
+    glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
+
+    if (state.clip) glScissor(m.scissor[0], m.scissor[1], m.scissor[2], m.scissor[3]);
+}
+
+void GLRenderer::drawLeanBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) {
+    Impl& m = *impl_;
+    if (m.boundProgram != m.leanProgram) {
+        glUseProgram(m.leanProgram);
+        m.boundProgram = m.leanProgram;
+    }
+    glUniformMatrix4fv(m.leanMatrix, 1, GL_FALSE, m.matrix);
+    glActiveTexture(GL_TEXTURE0);
+    m.bindTexture(state.texture, state.smoothing);
+    setBlend(state.blend);
+    if (state.clip) applyClip(state);
+
+    const std::size_t count = std::size_t(quadCount) * 4;
+    m.leanVertices.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const BatchVertex& v = vertices[i];
+        m.leanVertices[i] = {v.x, v.y, v.u, v.v, v.alpha};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(LeanVertex)), m.leanVertices.data());
+    const GLsizei stride = sizeof(LeanVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, x));
+    glEnableVertexAttribArray(kTexCoord);
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, u));
+    glEnableVertexAttribArray(kAlpha);
+    glVertexAttribPointer(kAlpha, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, alpha));
+    glDisableVertexAttribArray(kMult);
+    glDisableVertexAttribArray(kOffset);
+    for (int i = 0; i < ShaderProgram::kMaxQuadSlots; ++i) glDisableVertexAttribArray(GLuint(kQuadValues + i));
     glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
 
     if (state.clip) glScissor(m.scissor[0], m.scissor[1], m.scissor[2], m.scissor[3]);

@@ -28,6 +28,9 @@ class GLRenderer : public Renderer {
 
   private:
     GLRenderer();
+    // A batch without a shader or colour transform, through the lean program.
+    void drawLeanBatch(const BatchState& state, const BatchVertex* vertices, int quadCount);
+    void applyClip(const BatchState& state);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
