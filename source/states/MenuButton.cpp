@@ -75,6 +75,7 @@ void MenuButton::centerOnBg(FlxSprite& sprite) {
 }
 
 void MenuButton::setButtonVisibility(bool focused) {
+    lookFocused_ = focused;
     set_alpha(1);
     bg->set_color(focused ? FlxColor::WHITE : FlxColor::BLACK);
     bg->set_alpha(focused ? 0.8 : 0.6);
@@ -90,6 +91,13 @@ void MenuButton::setButtonVisibility(bool focused) {
     }
     if (!enabled_) set_alpha(0.4);
     if (focusChangeCallback) focusChangeCallback(focused);
+}
+
+void MenuButton::set_visible(bool value) {
+    FlxSpriteGroup::set_visible(value);
+    if (!value || !textOn || !textOff) return;
+    textOn->set_visible(lookFocused_);
+    textOff->set_visible(!lookFocused_);
 }
 
 bool MenuButton::set_enabled(bool value) {

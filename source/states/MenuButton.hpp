@@ -44,10 +44,13 @@ class MenuButton : public flixel::group::FlxSpriteGroup {
     void centerOnBg(flixel::FlxSprite& sprite);
     void setButtonVisibility(bool focused);
     void update(float elapsed) override;
+    // Showing the group shows every member; the label of the other look stays hidden.
+    void set_visible(bool value) override;
 
   private:
     bool enabled_ = true;
     bool onFocus_ = false;
+    bool lookFocused_ = false; // the look setButtonVisibility applied last
 };
 
 } // namespace states

@@ -116,7 +116,7 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 } // namespace
 
 ModsMenuState::ModsMenuState(std::optional<std::string> startMod)
-    : mouseOffsets(core::make<flixel::math::FlxPoint>()), startMod(std::move(startMod)) {}
+    : startMod(std::move(startMod)), mouseOffsets(core::make<flixel::math::FlxPoint>()) {}
 
 ModsMenuState::~ModsMenuState() = default;
 

@@ -146,6 +146,15 @@ TEST_F(ModsMenuButton, LabelIsBoldWhenIdleAndPlainAndRaisedWhenFocused) {
     EXPECT_DOUBLE_EQ(button->textOff->get_alpha(), 0.6);
     EXPECT_EQ(button->bg->get_color().argb(), 0xFF000000u);
     const double idleMiddle = button->textOff->y + button->textOff->height / 2;
+    // Both labels sit in the middle of the 340 px plate at their own scale.
+    EXPECT_NEAR(button->textOff->x + button->textOff->width / 2, 270, 0.5);
+    EXPECT_NEAR(button->textOn->x + button->textOn->width / 2, 270, 0.5);
+    EXPECT_LT(button->textOff->width, 340);
+    // Showing the button again keeps the other look's label hidden.
+    button->set_visible(false);
+    button->set_visible(true);
+    EXPECT_FALSE(button->textOn->visible);
+    EXPECT_TRUE(button->textOff->visible);
 
     button->set_onFocus(true);
     EXPECT_TRUE(button->textOn->visible);
