@@ -11,7 +11,16 @@ core::Ref<flixel::sound::FlxSound> FreeplayState::vocals;
 FreeplayState::FreeplayState() = default;
 FreeplayState::~FreeplayState() = default;
 
+void FreeplayState::destroyFreeplayVocals() {
+    if (!vocals) return;
+    vocals->stop();
+    vocals->destroy();
+    vocals = nullptr;
+}
+
 } // namespace states
 
-REFLECT(states::FreeplayState, "states.FreeplayState", backend::MusicBeatState).ctor<>()
-    .staticField("vocals", &states::FreeplayState::vocals);
+REFLECT(states::FreeplayState, "states.FreeplayState", backend::MusicBeatState)
+    .ctor<>()
+    .staticField("vocals", &states::FreeplayState::vocals)
+    .staticMethod("destroyFreeplayVocals", &states::FreeplayState::destroyFreeplayVocals);

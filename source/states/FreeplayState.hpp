@@ -14,8 +14,10 @@ class FreeplayState : public backend::MusicBeatState {
     FreeplayState();
     ~FreeplayState() override;
 
-    // The song preview's voices, kept across screens; null when none plays.
+    // The song's voices while the menu's player previews it; outlives the menu.
     static core::Ref<flixel::sound::FlxSound> vocals;
+    // Stops and drops the preview's voices, when there are any.
+    static void destroyFreeplayVocals();
 };
 
 } // namespace states

@@ -4,6 +4,7 @@
 #include "backend/CoolUtil.hpp"
 #include "backend/Paths.hpp"
 #include "states/FlashingState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/TitleState.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -12,23 +13,10 @@
 #include "flixel/tweens/FlxTween.hpp"
 
 #include "core/Reflect.hpp"
-#include "core/Trace.hpp"
 
 namespace states {
 
 bool OutdatedState::leftState = false;
-
-namespace {
-
-// The running engine version, as the main menu states it.
-std::string engineVersion() {
-    const core::Value menu = core::Type::resolveClass("states.MainMenuState");
-    const core::Value version =
-        menu.isNull() ? core::Value() : core::Reflect::getProperty(menu, "quarvEngineVersion");
-    return version.isString() ? version.asString() : std::string("0.7.2h");
-}
-
-} // namespace
 
 OutdatedState::OutdatedState(core::Value transIn, core::Value transOut)
     : MusicBeatState(std::move(transIn), std::move(transOut)) {}
@@ -36,7 +24,7 @@ OutdatedState::~OutdatedState() = default;
 
 std::string OutdatedState::noticeText() {
     return "Sup bro, looks like you're running an   \n\n\t\t\toutdated version of Quarv Engine (" +
-           engineVersion() + "),\n\n\t\t\tplease update to " + TitleState::updateVersion +
+           MainMenuState::quarvEngineVersion + "),\n\n\t\t\tplease update to " + TitleState::updateVersion +
            "!\n\n\t\t\tPress ESCAPE to proceed anyway.\n\n\t\t\t\n\n\t\t\tThank you for using the Engine!";
 }
 
@@ -58,7 +46,7 @@ void OutdatedState::update(float elapsed) {
             if (auto buffer = backend::Paths::sound("cancelMenu")) flixel::FlxG::sound->play(buffer);
             flixel::tweens::TweenOptions options;
             options.onComplete = [](flixel::tweens::FlxTween&) {
-                if (auto menu = TitleState::newMainMenu()) MusicBeatState::switchState(menu);
+                MusicBeatState::switchState(core::make<MainMenuState>());
             };
             flixel::tweens::FlxTween::tween(core::Value(warnText), core::Value::object({{"alpha", 0}}), 1,
                                             options);

@@ -1,39 +1,342 @@
 #pragma once
 
+#include "backend/Countdown.hpp"
+#include "backend/MusicBeatState.hpp"
+#include "backend/Rating.hpp"
 #include "backend/Song.hpp"
-#include "flixel/FlxState.hpp"
+#include "states/ChartEventRecord.hpp"
 
+#include "objects/Bar.hpp"
+#include "objects/Character.hpp"
+#include "objects/HealthIcon.hpp"
+#include "objects/Note.hpp"
+#include "objects/NoteSplash.hpp"
+#include "objects/StrumNote.hpp"
+
+#include "core/Value.hpp"
+#include "flixel/FlxCamera.hpp"
+#include "flixel/FlxObject.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/group/FlxGroup.hpp"
+#include "flixel/group/FlxSpriteGroup.hpp"
+#include "flixel/sound/FlxSound.hpp"
+#include "flixel/text/FlxText.hpp"
+#include "flixel/tweens/FlxTween.hpp"
+#include "flixel/util/FlxTimer.hpp"
+
+#include <deque>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace openfl::events {
+class KeyboardEvent;
+}
 
 namespace states {
 
-// The song play screen. For now only the statics the menus, the week list, the difficulties
-// and the beat-driven screens share with it.
-class PlayState : public flixel::FlxState {
+// The song play screen: turns the chart in SONG into a level (stage, characters, strum lines,
+// notes, HUD), counts in, plays the song on one clock and scrolls its notes.
+//
+// One class, its methods spread by phase: PlayState.cpp (data and lifecycle), PlayStateSetup.cpp,
+// PlayStateNotes.cpp (chart to notes, strum lines, spawning), PlayStateCountdown.cpp,
+// PlayStateSong.cpp (start, sync, seeking), PlayStateUpdate.cpp, PlayStateScripts.cpp (hook
+// seam), PlayStateGameplay.cpp (input, scoring, events, camera and song end, filled in later);
+// everything scripts reach by name is listed in PlayStateReflect.cpp.
+class PlayState : public backend::MusicBeatState {
   public:
-    // The chart being played, or last loaded for play or editing; none at start.
+    using NotePtr = core::Ref<objects::Note>;
+    using StrumGroup = flixel::group::FlxTypedGroup<objects::StrumNote>;
+    using NoteGroup = flixel::group::FlxTypedGroup<objects::Note>;
+    using SpriteGroup = flixel::group::FlxSpriteGroup;
+
+    explicit PlayState(core::Value transIn = {}, core::Value transOut = {});
+    ~PlayState() override;
+
+    // ---- scripts and shared registries
+    core::Value variables = core::Value::map(core::Value::MapKeys::String);
+    std::vector<std::string> instancesExclude;
+    core::Value modchartTweens = core::Value::map(core::Value::MapKeys::String);
+    core::Value modchartSprites = core::Value::map(core::Value::MapKeys::String);
+    core::Value modchartTimers = core::Value::map(core::Value::MapKeys::String);
+    core::Value modchartSounds = core::Value::map(core::Value::MapKeys::String);
+    core::Value modchartTexts = core::Value::map(core::Value::MapKeys::String);
+    core::Value modchartSaves = core::Value::map(core::Value::MapKeys::String);
+    core::Value runtimeShaders = core::Value::map(core::Value::MapKeys::String);
+    // Asset key -> "image", "sound" or "music", loaded at the end of set-up.
+    core::Value precacheList = core::Value::map(core::Value::MapKeys::String);
+
+    // ---- characters, their groups and places
+    core::Ref<objects::Character> boyfriend, dad, gf;
+    core::Ref<SpriteGroup> boyfriendGroup, dadGroup, gfGroup;
+    core::Value boyfriendMap = core::Value::map(core::Value::MapKeys::String);
+    core::Value dadMap = core::Value::map(core::Value::MapKeys::String);
+    core::Value gfMap = core::Value::map(core::Value::MapKeys::String);
+    double BF_X = 770, BF_Y = 100;
+    double DAD_X = 100, DAD_Y = 100;
+    double GF_X = 400, GF_Y = 130;
+    core::Value boyfriendCameraOffset, opponentCameraOffset, girlfriendCameraOffset;
+    std::vector<std::string> singAnimations = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
+    int gfSpeed = 1;
+    double boyfriendIdleTime = 0;
+    bool boyfriendIdled = false;
+    bool isCameraOnForcedPos = false;
+
+    // ---- song, chart and timing
+    std::string curSong;
+    std::string songName;
+    double get_songSpeed() const { return songSpeed_; }
+    double set_songSpeed(double value);
+    std::string songSpeedType = "multiplicative";
+    core::Ref<flixel::tweens::FlxTween> songSpeedTween;
+    double get_playbackRate() const { return playbackRate_; }
+    double set_playbackRate(double value);
+    double noteKillOffset = 350;
+    double spawnTime = 2000;
+    core::Ref<flixel::sound::FlxSound> inst, vocals;
+    double songLength = 0;
+    double songPercent = 0;
+    bool generatedMusic = false;
+    bool startingSong = true;
+    bool endingSong = false;
+    bool updateTime = false;
+    bool startedCountdown = false;
+    bool skipCountdown = false;
+    bool skipArrowStartTween = false;
+    core::Ref<flixel::util::FlxTimer> startTimer;
+    core::Ref<flixel::util::FlxTimer> finishTimer;
+    core::Ref<flixel::FlxSprite> countdownReady, countdownSet, countdownGo;
+    std::string introSoundsSuffix;
+    int lastStepHit = -1, lastBeatHit = -1;
+    // Replaceable by scripts; always called through the field.
+    core::Value startCallback;
+    core::Value endCallback;
+
+    // ---- notes, strum lines and input
+    // Pending notes by strum time; spawning takes them from the front.
+    std::deque<NotePtr> unspawnNotes;
+    core::Ref<NoteGroup> notes;
+    std::vector<core::Ref<ChartEventRecord>> eventNotes;
+    std::optional<std::vector<std::string>> noteTypes = std::vector<std::string>{};
+    std::optional<std::vector<std::string>> eventsPushed = std::vector<std::string>{};
+    core::Ref<StrumGroup> strumLineNotes, opponentStrums, playerStrums;
+    core::Ref<flixel::group::FlxTypedGroup<objects::NoteSplash>> grpNoteSplashes;
+    core::Ref<flixel::group::FlxTypedGroup<flixel::FlxBasic>> noteGroup;
+    std::vector<std::string> keysArray;
+    std::vector<int> keysPressed;
+    std::vector<bool> strumsBlocked;
+
+    // ---- cameras
+    core::Ref<flixel::FlxCamera> camGame, camHUD, camOther;
+    core::Ref<flixel::FlxObject> camFollow;
+    double defaultCamZoom = 1.05;
+    double cameraSpeed = 1;
+    bool camZooming = false;
+    double camZoomingMult = 1;
+    double camZoomingDecay = 1;
+    core::Ref<flixel::tweens::FlxTween> cameraTwn;
+    bool freezeCamera = false;
+
+    // ---- HUD
+    core::Ref<SpriteGroup> uiGroup, comboGroup;
+    core::Ref<objects::Bar> healthBar, timeBar;
+    core::Ref<flixel::FlxSprite> bgDeco, bgDecoT;
+    core::Ref<objects::HealthIcon> iconP1, iconP2;
+    core::Ref<flixel::text::FlxText> scoreTxt;
+    core::Ref<flixel::tweens::FlxTween> scoreTxtTween;
+    core::Ref<flixel::text::FlxText> timeTxt, botplayTxt;
+    double botplaySine = 0;
+    bool iconsAnimations = true;
+    bool showCombo = false;
+    bool showComboNum = true;
+    bool showRating = true;
+
+    // ---- score, combo, health and rating
+    double get_health() const { return health_; }
+    double set_health(double value);
+    double healthGain = 1, healthLoss = 1;
+    int combo = 0;
+    int songScore = 0;
+    int songHits = 0;
+    int songMisses = 0;
+    int totalPlayed = 0;
+    double totalNotesHit = 0;
+    std::vector<core::Ref<backend::Rating>> ratingsData = backend::Rating::loadDefault();
+    std::string ratingName = "?";
+    double ratingPercent = 0;
+    std::string ratingFC;
+
+    // ---- play options and state flags
+    bool guitarHeroSustains = false;
+    bool instakillOnMiss = false;
+    bool practiceMode = false;
+    bool cpuControlled = false;
+    bool paused = false;
+    bool canPause = true;
+    bool canReset = true;
+    bool allowDebugKeys = true;
+    bool inCutscene = false;
+    bool isDead = false;
+    bool transitioning = false;
+    bool autoUpdateRPC = true;
+    int debugNum = 0;
+
+    // ---- presence texts and dialogue
+    std::string storyDifficultyText;
+    std::string detailsText;
+    std::string detailsPausedText;
+    int dialogueCount = 0;
+    core::Ref<core::Object> quarvDialogue;
+
+    // ---- replaceable operations (scripts may assign their own)
+    core::Value updateScore;
+    core::Value fullComboFunction;
+    core::Value updateIconsScale;
+    core::Value updateIconsPosition;
+
+    // ---- statics
+    static int STRUM_X;
+    static int STRUM_X_MIDDLESCROLL;
+    static core::Value ratingStuff;
+    static std::string curStage;
+    static std::string stageUI;
     static backend::ChartSong SONG;
     static bool isStoryMode;
-    // Index into WeekData.weeksList.
     static int storyWeek;
-    // Index into Difficulty.list.
+    static std::vector<std::string> storyPlaylist;
     static int storyDifficulty;
-    // The stage's interface style; "pixel" or any "-pixel" name is a pixel-art stage.
-    static std::string stageUI;
-    // Pixel-art stages draw everything this many times larger.
+    static bool endDEMO;
+    static bool tropi;
+    static core::Ref<flixel::FlxObject> prevCamFollow;
+    static bool changedDifficulty;
+    static bool chartingMode;
+    static int campaignScore;
+    static int campaignMisses;
+    static bool seenCutscene;
+    static int deathCounter;
     static double daPixelZoom;
-    // Left edge of the strum lines, normally and with middle scroll.
-    static double STRUM_X;
-    static double STRUM_X_MIDDLESCROLL;
-    // The play state being shown, or null.
     static PlayState* instance;
+    static double startOnTime;
 
     static bool get_isPixelStage();
 
-    // Empties the note-type file cache, so a file edited since is read again next time.
+    // ---- lifecycle
     void destroy() override;
+    void update(float elapsed) override;
+    void create() override;
+    void openSubState(const core::Ref<flixel::FlxSubState>& subState) override;
+    void closeSubState() override;
+    void onFocusLost() override;
+    void onFocus() override;
+    void stepHit() override;
+    void beatHit() override;
+    void sectionHit() override;
+
+    // ---- level set-up
+    void startCharacterPos(objects::Character* character, bool gfCheck = false);
+    void addCharacterToList(const std::string& newCharacter, int type);
+    void reloadHealthBarColors();
+
+    // ---- chart to notes, strum lines, note removal
+    void generateSong(const std::string& dataPath = "");
+    void KillNotes();
+    void generateStaticArrows(int player);
+    void invalidateNote(objects::Note* note);
+    static int sortByTime(const core::Value& obj1, const core::Value& obj2);
+
+    // ---- countdown
+    bool startCountdown();
+    core::Ref<flixel::FlxSprite> createCountdownSprite(const std::string& image, bool antialias);
+    void cacheCountdown();
+
+    // ---- song start, sync and seeking
+    void startSong();
+    void resyncVocals();
+    void setSongTime(double time);
+    void clearNotesBefore(double time);
+    void startAndEnd();
+
+    // ---- hooks and script variables (the hosts fill these in)
+    core::Value callOnLuas(const std::string& funcToCall, core::Args args = {}, bool ignoreStops = false,
+                           const core::Value& exclusions = {}, const core::Value& excludeValues = {});
+    core::Value callOnHScript(const std::string& funcToCall, core::Args args = {}, bool ignoreStops = false,
+                              const core::Value& exclusions = {}, const core::Value& excludeValues = {});
+    core::Value callOnScripts(const std::string& funcToCall, core::Args args = {}, bool ignoreStops = false,
+                              const core::Value& exclusions = {}, const core::Value& excludeValues = {});
+    void setOnLuas(const std::string& variable, const core::Value& value, const core::Value& exclusions = {});
+    void setOnHScript(const std::string& variable, const core::Value& value,
+                      const core::Value& exclusions = {});
+    void setOnScripts(const std::string& variable, const core::Value& value,
+                      const core::Value& exclusions = {});
+    void startLuasNamed(const std::string& luaFile);
+    void startHScriptsNamed(const std::string& scriptFile);
+    void startCharacterScripts(const std::string& name);
+
+    // ---- gameplay: input, hits, scoring, health, events, camera, song end
+    void onKeyPress(openfl::events::KeyboardEvent& event);
+    void onKeyRelease(openfl::events::KeyboardEvent& event);
+    void keysCheck();
+    void goodNoteHit(objects::Note* note);
+    void opponentNoteHit(objects::Note* note);
+    void noteMiss(objects::Note* daNote);
+    void RecalculateRating(bool badHit = false);
+    void cachePopUpScore();
+    bool doDeathCheck(bool skipHealthCheck = false);
+    void checkEventNote();
+    void makeEvent(const core::Value& event, int i);
+    double eventEarlyTrigger(const ChartEventRecord& event);
+    void characterBopper(int beat);
+    void playerDance();
+    void moveCameraSection(std::optional<int> sec = std::nullopt);
+    void moveCamera(bool isDad);
+    void finishSong(bool ignoreNoteOffset = false);
+    bool endSong();
+    void openPauseMenu();
+    void openChartEditor();
+    void openCharacterEditor();
+    void resetRPC(bool showTime = false);
 
     static void resetForTests();
+
+  private:
+    // The four replaceable operations' default bodies, bound to this play state.
+    void setDefaultFunctionFields();
+    void defaultUpdateScore(bool miss);
+    void defaultFullComboFunction();
+    void defaultUpdateIconsScale(double elapsed);
+    void defaultUpdateIconsPosition();
+    // Runs a function field; a null or failing one does nothing.
+    core::Value callField(const core::Value& field, core::Args args = {});
+    void buildCameras();
+    bool loadChart();
+    void readStage();
+    void buildCharacters();
+    void buildHud();
+    void buildCamFollow();
+    void finishSetUp();
+    void addToNotes(objects::Note& note);
+    void spawnNotes();
+    void updateLiveNotes();
+    void updateTimeText();
+    void countdownTick(flixel::util::FlxTimer& timer);
+    void placeSustainPiece(objects::Note& piece, objects::Note* prev);
+    // Whether the framework's music is this song's instrumental.
+    bool musicIsInstrumental() const;
+    void resizeAllNotes(double ratio);
+    // A callable that runs the named operation on this play state while it lives.
+    core::Value boundOperation(const char* name);
+
+    double songSpeed_ = 1;
+    double playbackRate_ = 1;
+    double health_ = 1;
+    int countdownCounter_ = 0;
+    int keyDownListener_ = -1, keyUpListener_ = -1;
+    bool listening_ = false;
+    bool hideGirlfriend_ = false;
+    double shownSeconds_ = -1;
+    struct {
+        double x = 0, y = 0;
+    } camStart_;
 };
 
 } // namespace states

@@ -12,6 +12,7 @@
 #include "objects/Alphabet.hpp"
 #include "shaders/ColorSwap.hpp"
 #include "states/FlashingState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/OutdatedState.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -117,14 +118,6 @@ void setVisible(const core::Ref<FlxSprite>& sprite, bool on) {
 
 } // namespace
 
-core::Ref<flixel::FlxState> TitleState::newMainMenu() {
-    const core::Value cls = core::Type::resolveClass("states.MainMenuState");
-    core::Value made = cls.isNull() ? core::Value() : core::Type::createInstance(cls, {});
-    core::Ref<flixel::FlxState> menu = made.instance<flixel::FlxState>();
-    if (!menu) core::trace("The main menu is missing from this build");
-    return menu;
-}
-
 TitleState::TitleState(core::Value transIn, core::Value transOut)
     : MusicBeatState(std::move(transIn), std::move(transOut)) {}
 TitleState::~TitleState() = default;
@@ -171,7 +164,8 @@ void TitleState::create() {
                         core::Value::kindName(weeks.kind()) + ", not a map; starting with none");
             value = core::Value::map();
         }
-        if (!storyMenu.isNull()) {
+        // The story menu's map comes with the play-state road; until then there is none to fill.
+        if (!storyMenu.isNull() && core::Reflect::hasField(storyMenu, "weekCompleted")) {
             try {
                 core::Reflect::setProperty(storyMenu, "weekCompleted", value);
             } catch (const std::exception& e) {
@@ -409,8 +403,8 @@ void TitleState::acceptSequence() {
         if (!title) return;
         if (title->mustUpdate) {
             MusicBeatState::switchState(core::make<OutdatedState>());
-        } else if (auto menu = newMainMenu()) {
-            MusicBeatState::switchState(menu);
+        } else {
+            MusicBeatState::switchState(core::make<MainMenuState>());
         }
         closedState = true;
     });

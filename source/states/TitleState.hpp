@@ -101,9 +101,6 @@ class TitleState : public backend::MusicBeatState {
     // A number field of the layout; absent or not a number reads 0.
     double titleNumber(const char* field) const;
 
-    // A new main menu, made from its class by name (null, traced, when the build has none).
-    static core::Ref<flixel::FlxState> newMainMenu();
-
     static void resetForTests();
 
   private:

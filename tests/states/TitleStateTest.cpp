@@ -11,8 +11,11 @@
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Alphabet.hpp"
+#include "options/OptionsState.hpp"
 #include "shaders/ColorSwap.hpp"
 #include "states/FlashingState.hpp"
+#include "states/FreeplayState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 
@@ -36,11 +39,13 @@
 
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/system/Launcher.hpp"
 #include "platform/window/null/NullWindow.hpp"
 
 #include "flixel/system/ContentRoot.hpp"
 #include "objects/TestArt.hpp"
+#include "states/MenuTestSupport.hpp"
 #include "support/ContentRoot.hpp"
 #include "support/Game.hpp"
 #include "support/Reset.hpp"
@@ -122,11 +127,12 @@ TEST_F(TitleFiles, IntroPairsMergeEveryListOnceInModOrder) {
     content.write("mods/glob/data/introText.txt", "glob--two\nbase--one\n");
     content.write("mods/glob/pack.json", R"({"runsGlobally": true})");
     content.write("mods/data/introText.txt", "spaced--line\nloose--three\n");
-    content.write("mods/top/data/introText.txt", "top--four\na--b--c\nsame--twice\n");
-    content.write("modsList.txt", "top|1\nglob|1\n");
+    // A ":" in a folder name is no library prefix: that mod's lines still count.
+    content.write("mods/top:2/data/introText.txt", "top--four\na--b--c\nsame--twice\n");
+    content.write("modsList.txt", "top:2|1\nglob|1\n");
     backend::Mods::pushGlobalMods();
     backend::Mods::loadTopMod();
-    ASSERT_EQ(backend::Mods::currentModDirectory, "top");
+    ASSERT_EQ(backend::Mods::currentModDirectory, "top:2");
 
     TitleState title;
     using Pairs = std::vector<std::vector<std::string>>;
@@ -194,6 +200,7 @@ TEST_F(TitleFiles, ATitleFileWithoutTempoKeepsTheCurrentOne) {
     game.boot<TitleState>();
     game.run(1.0);
     EXPECT_EQ(backend::Conductor::bpm, 120);
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0"));
     EXPECT_NE(game.state<TitleState>()->logoBl, nullptr);
 }
 
@@ -228,21 +235,15 @@ class TitleRoad : public ::testing::Test {
     // Also called again by tests that loop over cases: each case gets a fresh game and tree.
     void SetUp() override {
         TearDown();
-        game.emplace();
-        content.emplace();
-        const fs::path source(ZELQ_SOURCE_DIR);
-        fs::create_directory_symlink(source / "assets", fs::path(content->path()) / "assets");
-        fs::create_directory_symlink(source / "manifest", fs::path(content->path()) / "manifest");
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
-        backend::Controls::instance = core::make<backend::Controls>();
+        bundled.emplace();
+        game = &bundled->game;
         backend::ClientPrefs::loadDefaultKeys();
     }
     void TearDown() override {
-        if (!game) return;
-        game.reset();
+        if (!bundled) return;
+        bundled.reset();
+        game = nullptr;
         ManifestResources::resetForTests();
-        content.reset();
     }
 
     // A save from an earlier run that answered the warning.
@@ -267,8 +268,8 @@ class TitleRoad : public ::testing::Test {
         return runUntil([&] { return title.sickBeats >= beat; }, beat * kBeat + 2);
     }
 
-    std::optional<test::Game> game;
-    std::optional<test::ContentRoot> content;
+    std::optional<menutest::BundledGame> bundled;
+    test::Game* game = nullptr;
 };
 
 TEST(TitleScreen, ReadsTheSavedScoresOnceTheMainSaveIsBound) {
@@ -312,6 +313,20 @@ TEST_F(TitleRoad, CreateDoesTheStartUpWorkAndWaitsASecond) {
     EXPECT_FALSE(title.logoBl->visible);
     EXPECT_FALSE(title.titleText->visible);
     EXPECT_TRUE(title.newTitle);
+}
+
+TEST_F(TitleRoad, OnlyTheFirstVisitRestoresFullScreen) {
+    for (bool firstVisit : {true, false}) {
+        SCOPED_TRACE(firstVisit);
+        SetUp();
+        writeMainSave([](core::Value& data) {
+            data.set("flashing", true);
+            data.set("fullscreen", true);
+        });
+        TitleState::initialized = !firstVisit;
+        bootTitle();
+        EXPECT_EQ(FlxG::fullscreen(), firstVisit);
+    }
 }
 
 TEST_F(TitleRoad, TheIntroRunsItsScheduleOnTheBeats) {
@@ -407,6 +422,7 @@ TEST_F(TitleRoad, AcceptSkipsTheIntroAndASecondAcceptLeavesForTheMainMenu) {
         game->run(0.6);
         EXPECT_NEAR(title.logoBl->y, 1000, 1e-6);
         EXPECT_TRUE(TitleState::closedState);
+        EXPECT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 1));
     }
 }
 
@@ -419,14 +435,7 @@ TEST_F(TitleRoad, AcceptComesFromEnterTheBindingTheMouseOrAPadStart) {
         {"enter", [](test::Game& g) { g.press(Key::ENTER); }},
         {"accept binding", [](test::Game& g) { g.press(Key::SPACE); }},
         {"left mouse", [](test::Game& g) { g.click(10, 10); }},
-        {"pad start",
-         [](test::Game& g) {
-             const int pad = g.window().connectGamepad();
-             g.step();
-             g.window().injectPadButton(pad, flixel::input::gamepad::FlxGamepadInputID::START, true);
-             g.step();
-             g.window().injectPadButton(pad, flixel::input::gamepad::FlxGamepadInputID::START, false);
-         }},
+        {"pad start", [](test::Game& g) { g.padPress(flixel::input::gamepad::FlxGamepadInputID::START); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -485,8 +494,11 @@ TEST_F(TitleRoad, ThePressEnterSpritePulsesBetweenItsColours) {
 
 TEST_F(TitleRoad, AnOldStylePressEnterAtlasDoesNotPulse) {
     saveFlashing();
-    ASSERT_TRUE(testart::solidPng(*content, "mods/images/titleEnter.png", 8, 4));
-    content->write(
+    std::vector<std::uint8_t> white(8 * 4 * 4, 0xFF);
+    fs::create_directories(bundled->root.file("mods/images"));
+    ASSERT_TRUE(
+        platform::Image::savePng(bundled->root.file("mods/images/titleEnter.png"), 8, 4, white.data()));
+    bundled->root.write(
         "mods/images/titleEnter.xml",
         R"(<TextureAtlas imagePath="titleEnter.png"><SubTexture name="Press Enter to Begin0000" x="0" y="0" width="4" height="4"/><SubTexture name="ENTER PRESSED0000" x="4" y="0" width="4" height="4"/></TextureAtlas>)");
     TitleState& title = bootTitle();
@@ -532,14 +544,17 @@ TEST_F(TitleRoad, ALaterVisitShowsTheTitleAtOnceAndAResetPlaysTheIntroAgain) {
     TitleState& first = bootTitle();
     game->run(1.0);
     ASSERT_TRUE(untilBeat(first, 2));
-    TitleState::closedState = true; // as leaving for the main menu does
+    game->press(Key::ENTER);
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
     core::Ref<flixel::sound::FlxSound> music = FlxG::sound->music;
     const double before = music->get_time();
 
-    FlxG::switchState(core::make<TitleState>());
+    game->press(Key::ESCAPE); // the main menu's back goes straight to a new title
     game->step();
+    ASSERT_TRUE(game->stateIs<TitleState>());
     TitleState& again = *game->state<TitleState>();
-    ASSERT_NE(&again, &first);
     EXPECT_TRUE(again.skippedIntro);
     EXPECT_TRUE(again.titleText->visible);
     EXPECT_GT(FlxG::camera->flashAlpha(), 0.9);
@@ -558,6 +573,51 @@ TEST_F(TitleRoad, ALaterVisitShowsTheTitleAtOnceAndAResetPlaysTheIntroAgain) {
     game->run(1.1);
     EXPECT_NE(reset.logoBl, nullptr);
     EXPECT_FALSE(reset.skippedIntro);
+}
+
+TEST_F(TitleRoad, AJingleSkipPlaysTheSavedKeywordsJingle) {
+    struct Row {
+        const char* egg;
+        const char* jingle; // null: none plays
+        double flash;       // the skip's flash
+        bool holdsAccept;   // accept is blocked while the jingle plays
+    };
+    for (const Row& r :
+         {Row{"zelq", "titleJingleZelq", 3, true}, Row{"Brimvale", "titleJingleBrimvale", 3, true},
+          Row{"TOLVANE", "titleJingleTolvane", 0, true}, Row{"other", nullptr, 2, false}}) {
+        SCOPED_TRACE(r.egg);
+        SetUp();
+        writeMainSave([&r](core::Value& data) {
+            data.set("flashing", true);
+            data.set("quarvDevsEasterEgg", r.egg);
+        });
+        TitleState& title = bootTitle();
+        game->run(1.0);
+        TitleState::playJingle = true;
+        game->press(Key::ENTER);
+        EXPECT_FALSE(TitleState::playJingle);
+        EXPECT_TRUE(title.skippedIntro);
+        EXPECT_EQ(title.transitioning, r.holdsAccept);
+        if (r.jingle) {
+            EXPECT_EQ(playing(r.jingle).size(), 1u);
+        }
+        if (r.flash > 0) {
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0.9);
+            game->run(r.flash - 0.3);
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0);
+        } else {
+            // The third keyword waits 3.2 s with the credits up before its short flash.
+            EXPECT_TRUE(onScreen(title, title.credGroup.get()));
+            game->run(3.3);
+            EXPECT_FALSE(onScreen(title, title.credGroup.get()));
+            EXPECT_GT(FlxG::camera->flashAlpha(), 0);
+        }
+        // Once the jingle is over the menu music comes back and accept works again.
+        ASSERT_TRUE(runUntil([&] { return !title.transitioning; }, 5));
+        EXPECT_FALSE(onScreen(title, title.credGroup.get()));
+        ASSERT_NE(FlxG::sound->music, nullptr);
+        EXPECT_TRUE(FlxG::sound->music->get_playing());
+    }
 }
 
 TEST_F(TitleRoad, MustUpdateLeadsToTheOutdatedNotice) {
@@ -580,7 +640,7 @@ TEST_F(TitleRoad, OtherKindsOfSavedValuesKeepTheCompletedWeeksAMap) {
     bootTitle();
     EXPECT_TRUE(log.contains("The saved completed weeks are a"));
     const core::Value story = core::Type::resolveClass("states.StoryMenuState");
-    if (!story.isNull()) {
+    if (core::Reflect::hasField(story, "weekCompleted")) {
         core::Value weeks = core::Reflect::getProperty(story, "weekCompleted");
         EXPECT_FALSE(weeks.isNull());
     }
@@ -700,14 +760,56 @@ TEST_F(TitleRoad, TheNoticeOpensTheReleasePageOnceOnAccept) {
         game->press(Key::ENTER);
         EXPECT_EQ(launcher.calls().size(), r.page ? 1u : 0u);
         EXPECT_NEAR(notice->warnText->get_alpha(), 0.5, 0.06);
+        // The fade ends, the fade-out covers the notice, and the menu opens behind its fade-in.
+        game->run(0.6);
+        EXPECT_TRUE(game->stateIs<OutdatedState>());
+        ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 1));
+        game->step();
+        EXPECT_NE(FlxG::state()->subState(), nullptr);
     }
     backend::FrameworkAccess::launcher = nullptr;
+}
+
+// ---- the whole road ----
+
+TEST_F(TitleRoad, AFreshSaveGoesThroughTheWarningAndTheIntroToTheOptions) {
+    bootTitle();
+    game->step();
+    ASSERT_TRUE(game->stateIs<FlashingState>());
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<TitleState>(); }, 2));
+    TitleState& title = *game->state<TitleState>();
+    ASSERT_TRUE(runUntil([&] { return title.sickBeats >= 3; }, 5));
+    game->press(Key::ENTER);
+    ASSERT_TRUE(title.skippedIntro);
+    game->run(0.5);
+    game->press(Key::ENTER);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
+    auto* menu = game->state<states::MainMenuState>();
+    bundled->click(*menu->menuItems->members[1]);
+    EXPECT_TRUE(runUntil([&] { return game->stateIs<options::OptionsState>(); }, 4));
+}
+
+TEST_F(TitleRoad, ASecondRunGoesFromThePadStraightToFreeplay) {
+    writeMainSave([](core::Value& data) { data.set("flashing", false); });
+    TitleState& title = bootTitle();
+    game->run(1.2);
+    game->padPress(flixel::input::gamepad::FlxGamepadInputID::START);
+    ASSERT_TRUE(title.skippedIntro);
+    game->run(0.3);
+    game->padPress(flixel::input::gamepad::FlxGamepadInputID::START);
+    ASSERT_TRUE(runUntil([&] { return game->stateIs<states::MainMenuState>(); }, 2));
+    game->run(1.0);
+    game->press(Key::F);
+    EXPECT_TRUE(runUntil([&] { return game->stateIs<states::FreeplayState>(); }, 3));
 }
 
 TEST(TitleScreen, VolumeAndMuteSetWithTheVolumeKeysComeBackAtTheNextStart) {
     namespace Key = flixel::input::keyboard::FlxKey;
     test::Game game;
     game.boot<states::TitleState>();
+    game.step(); // a fresh save opens the flashing-lights warning; its switch drops held keys
     for (int key : {Key::MINUS, Key::MINUS, Key::ZERO}) {
         game.press(key);
         game.step(); // the key-up frame, before the next press

@@ -23,8 +23,9 @@ std::vector<Job> Generator::allJobs() {
     content::addHudJobs(jobs);
     content::addStageJobs(jobs);
     content::addCharacterJobs(jobs);
-    content::addPlayfieldJobs(jobs);
     content::addTitleJobs(jobs);
+    content::addPlayfieldJobs(jobs);
+    content::addCountdownJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     content::addModsMenuJobs(jobs);

@@ -3,28 +3,13 @@
 #include <cmath>
 #include <string>
 
-// The mods menu's greyscale background (the menu tints it) and its strip of five button icons.
+// The mods menu's strip of five button icons.
 namespace contentgen::content {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr int kCell = 54;
-
-// Greyscale so any tint reads well: a soft vertical fade with drifting rings.
-Canvas desaturatedBackground() {
-    Canvas c(1280, 720);
-    c.fill(Shape::rect(0, 0, 1280, 720),
-           Paint::linearStops(0, 0, 0, 720, {Color::grey(0.92f), Color::grey(0.72f), Color::grey(0.55f)}));
-    for (int i = 0; i < 9; ++i) {
-        float cx = 120 + i * 140.0f, cy = 360 + 180 * std::sin(i * 1.3f);
-        float r = 90 + 40 * std::cos(i * 0.7f);
-        c.fill(Shape::circle(cx, cy, r).ring(10), Color::grey(1.0f, 0.18f));
-    }
-    c.fill(Shape::circle(640, 360, 520),
-           Paint::radial(640, 360, 520, Color::grey(1.0f, 0.25f), Color::grey(1.0f, 0)));
-    return c;
-}
 
 // White icons on transparent cells: the button tints them black when focused.
 Shape moveToTopIcon(float x) {
@@ -62,9 +47,6 @@ Canvas buttonStrip() {
 } // namespace
 
 void addModsMenuJobs(std::vector<Job>& jobs) {
-    jobs.push_back({"menuDesat", [](Context& ctx) {
-                        return ctx.png(kImages + "/menuDesat.png", desaturatedBackground());
-                    }});
     jobs.push_back({"modsMenuButtons",
                     [](Context& ctx) { return ctx.png(kImages + "/modsMenuButtons.png", buttonStrip()); }});
 }
