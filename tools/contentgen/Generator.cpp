@@ -29,6 +29,7 @@ std::vector<Job> Generator::allJobs() {
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     content::addCreditsJobs(jobs);
+    content::addModsMenuJobs(jobs);
     return jobs;
 }
 

@@ -117,6 +117,21 @@ TEST(GeneratedMedia, EveryBuiltInAchievementHasAnIconAndTheFallbackIsBigEnough) 
     EXPECT_GE(unknown->height, 150);
 }
 
+TEST(GeneratedMedia, ModsMenuArtHasTheSizesTheMenuCutsItInto) {
+    struct Case {
+        const char* file;
+        int width, height;
+    };
+    // Five 54x54 button icons side by side; the background fills the screen.
+    const Case cases[] = {{"modsMenuButtons.png", 270, 54}, {"menuDesat.png", 1280, 720}};
+    for (const Case& c : cases) {
+        auto size = readPngSize(repo() / "assets/shared/images" / c.file);
+        ASSERT_TRUE(size) << c.file;
+        EXPECT_EQ(size->width, c.width) << c.file;
+        EXPECT_EQ(size->height, c.height) << c.file;
+    }
+}
+
 TEST(GeneratedMedia, FontsAreInstalledUnderTheGamesNames) {
     for (const char* f : {"vcr.ttf", "pixel.otf", "default.ttf", "LICENSE-DejaVu.txt", "LICENSE-Unifont.txt"})
         EXPECT_GT(std::filesystem::file_size(repo() / "assets/fonts" / f), 1000u) << f;
