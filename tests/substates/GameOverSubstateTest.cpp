@@ -7,7 +7,9 @@
 #include "objects/Character.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
+#include "substates/PauseSubState.hpp"
 
+#include "core/Reflect.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxObject.hpp"
@@ -310,6 +312,42 @@ TEST_F(GameOverSubstateTest, TheSongClockKeepsItsValueOnceTheMusicStops) {
     const double stopped = Conductor::songPosition;
     game.run(0.5);
     EXPECT_DOUBLE_EQ(Conductor::songPosition, stopped);
+}
+
+TEST_F(GameOverSubstateTest, ScriptsReachTheScreensByName) {
+    using core::Reflect;
+    using core::Value;
+    PlayState& ps = playing();
+    const Value gameOver = core::Type::resolveClass("substates.GameOverSubstate");
+    Reflect::setProperty(gameOver, "characterName", Value("someone"));
+    EXPECT_EQ(GameOverSubstate::characterName, "someone");
+    Reflect::callMethod(gameOver, Reflect::getProperty(gameOver, "resetVariables"), {});
+    EXPECT_EQ(Reflect::getProperty(gameOver, "characterName"), Value("bf-dead"));
+    EXPECT_TRUE(Reflect::getProperty(gameOver, "instance").isNull());
+
+    GameOverSubstate& screen = die(ps);
+    const Value open = Reflect::getProperty(gameOver, "instance");
+    ASSERT_TRUE(open.isInstance());
+    EXPECT_EQ(open.asInstance(), &screen);
+    EXPECT_EQ(Reflect::getProperty(open, "boyfriend").asInstance(), screen.boyfriend.get());
+    Reflect::callMethod(open, Reflect::getProperty(open, "endBullshit"), {});
+    EXPECT_EQ(Reflect::getProperty(open, "isEnding"), Value(true));
+    const Value volume(0.3);
+    Reflect::callMethod(open, Reflect::getProperty(open, "coolStartDeath"), core::Args(&volume, 1));
+    EXPECT_TRUE(musicIs("gameOver"));
+    EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0.3);
+
+    const Value pause = core::Type::resolveClass("substates.PauseSubState");
+    Reflect::setProperty(pause, "songName", Value("sol-varna"));
+    EXPECT_EQ(substates::PauseSubState::songName, std::optional<std::string>("sol-varna"));
+    Reflect::setProperty(pause, "songName", Value());
+    EXPECT_EQ(substates::PauseSubState::songName, std::nullopt);
+    ps.debugNum = 77;
+    Reflect::callMethod(pause, Reflect::getProperty(pause, "restartSong"), {});
+    EXPECT_TRUE(ps.paused);
+    game.run(1.5);
+    ASSERT_TRUE(game.stateIs<PlayState>());
+    EXPECT_EQ(game.state<PlayState>()->debugNum, 0);
 }
 
 } // namespace
