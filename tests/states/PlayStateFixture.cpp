@@ -11,6 +11,7 @@
 
 #include "core/Json.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 
 #include <filesystem>
 #include <vector>
@@ -105,6 +106,14 @@ void PlayStateFixture::png(const std::string& relative, int width, int height, u
 
 void PlayStateFixture::character(const std::string& name, int width, int height) {
     ASSERT_TRUE(testart::character(content, name, width, height));
+}
+
+void PlayStateFixture::silentSound(const std::string& key, double seconds) {
+    const std::string path = content.file("mods/" + key + ".ogg");
+    fs::create_directories(fs::path(path).parent_path());
+    const auto frames = static_cast<std::size_t>(seconds * 22050);
+    auto silence = platform::SoundBuffer::fromPcm(22050, 1, std::vector<std::int16_t>(frames, 0));
+    ASSERT_TRUE(platform::writeOgg(path, *silence));
 }
 
 states::PlayState& PlayStateFixture::boot() {

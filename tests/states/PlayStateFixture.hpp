@@ -30,6 +30,8 @@ class PlayStateFixture : public ::testing::Test {
     void stage(const std::string& name, const std::string& json);
     void png(const std::string& relative, int width, int height, unsigned argb = 0xFFFFFFFFu);
     void character(const std::string& name, int width = 40, int height = 80);
+    // A silent sound mods/<key>.ogg ("sounds/scrollMenu", "music/quellory") of that length.
+    void silentSound(const std::string& key, double seconds);
     // A small note skin with every note, hold and receptor frame.
     void noteSkin();
 

@@ -30,6 +30,7 @@ std::vector<Job> Generator::allJobs() {
     content::addMainMenuJobs(jobs);
     content::addCreditsJobs(jobs);
     content::addModsMenuJobs(jobs);
+    content::addGameOverJobs(jobs);
     return jobs;
 }
 

@@ -18,7 +18,11 @@ TEST(GeneratedMedia, EveryOggDecodesAt44100WithASensibleLength) {
         EXPECT_EQ(audio->rate, 44100);
         EXPECT_TRUE(audio->channels == 1 || audio->channels == 2);
         EXPECT_GT(audio->seconds(), 0.03);
-        if (rel.find("/music/") != std::string::npos) {
+        // The retry music plays once as a plain sound, over the 0.7 s wait and the 3 s fade.
+        if (rel.ends_with("/music/gameOverEnd.ogg")) {
+            EXPECT_GE(audio->seconds(), 3.0);
+            EXPECT_LE(audio->seconds(), 5.0);
+        } else if (rel.find("/music/") != std::string::npos) {
             EXPECT_GE(audio->seconds(), 8.0);
             EXPECT_LE(audio->seconds(), 20.0);
         }

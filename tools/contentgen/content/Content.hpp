@@ -27,6 +27,7 @@ void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
+void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
