@@ -452,7 +452,7 @@ TEST_F(PauseSubStateTest, RestartSongGivesANewPlayStateAfterTheFadeAndDoesNothin
     flixel::addons::transition::FlxTransitionableState::skipNextTransIn = false;
     PlayState& ps = playing();
     ps.debugNum = 77;
-    PauseSubState& menu = pause(ps);
+    pause(ps);
     game.press(Key::DOWN);
     game.press(Key::ENTER);
     EXPECT_TRUE(ps.paused);
