@@ -296,9 +296,32 @@ class PlayState : public backend::MusicBeatState {
     void openCharacterEditor();
     void resetRPC(bool showTime = false);
 
+    // ---- key input and note choice
+    static int getKeyFromEvent(const std::vector<std::string>& arr, int key);
+    void keyPressed(int key);
+    void keyReleased(int key);
+    int sortHitNotes(objects::Note* a, objects::Note* b) const;
+
+    // ---- hits, misses, judgement, score, health
+    void noteMissCommon(int direction, objects::Note* note = nullptr);
+    void noteMissPress(int direction = 1);
+    void strumPlayAnim(bool isDad, int id, double time);
+    void spawnNoteSplashOnNote(objects::Note* note);
+    void spawnNoteSplash(double x, double y, int data, objects::Note* note = nullptr);
+    void popUpScore(objects::Note* note);
+    void doScoreBop();
+    void tweenCamIn();
+
     static void resetForTests();
 
   private:
+    // The Lua half of a note hook with [index, lane, type, sustain], then the HScript half with the
+    // note unless the Lua half stopped it.
+    void noteHook(const std::string& name, objects::Note* note, int lane);
+    // The song time a keyboard press happened at, when the song's music is playing.
+    std::optional<double> pressTime() const;
+    // Set while a key-down event is handled: the platform time of the press.
+    std::optional<double> keyEventTime_;
     // The four replaceable operations' default bodies, bound to this play state.
     void setDefaultFunctionFields();
     void defaultUpdateScore(bool miss);
