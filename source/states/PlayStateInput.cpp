@@ -160,20 +160,17 @@ int PlayState::sortHitNotes(Note* a, Note* b) const {
 
 void PlayState::keysCheck() {
     backend::Controls* controls = backend::Controls::instance.get();
-    const bool controllerMode = controls && controls->controllerMode;
     const std::size_t lanes = keysArray.size();
-    std::vector<bool> holdArray(lanes, false), pressArray, releaseArray;
-    if (controllerMode) {
-        pressArray.assign(lanes, false);
-        releaseArray.assign(lanes, false);
-    }
+    std::vector<bool> holdArray(lanes, false), pressArray(lanes, false), releaseArray(lanes, false);
     for (std::size_t i = 0; i < lanes && controls; ++i) {
+        // Asking for the held state is what tells the controls which device is in use.
         holdArray[i] = controls->pressed(keysArray[i]);
-        if (controllerMode) {
+        if (controls->controllerMode) {
             pressArray[i] = controls->justPressed(keysArray[i]);
             releaseArray[i] = controls->justReleased(keysArray[i]);
         }
     }
+    const bool controllerMode = controls && controls->controllerMode;
 
     if (controllerMode && std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end()) {
         for (std::size_t i = 0; i < pressArray.size(); ++i)

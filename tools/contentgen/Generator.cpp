@@ -25,6 +25,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCharacterJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addCountdownJobs(jobs);
+    content::addPopupJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     return jobs;
