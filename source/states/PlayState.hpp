@@ -41,8 +41,10 @@ namespace states {
 // One class, its methods spread by phase: PlayState.cpp (data and lifecycle), PlayStateSetup.cpp,
 // PlayStateNotes.cpp (chart to notes, strum lines, spawning), PlayStateCountdown.cpp,
 // PlayStateSong.cpp (start, sync, seeking), PlayStateUpdate.cpp, PlayStateScripts.cpp (hook
-// seam), PlayStateGameplay.cpp (input, scoring, events, camera and song end, filled in later);
-// everything scripts reach by name is listed in PlayStateReflect.cpp.
+// seam), PlayStateInput.cpp (keys and note choice), PlayStateScoring.cpp (hits, misses, score,
+// health, death), PlayStateCamera.cpp (camera and beat reactions), PlayStateGameplay.cpp (events
+// and song end, filled in later); everything scripts reach by name is listed in
+// PlayStateReflect.cpp.
 class PlayState : public backend::MusicBeatState {
   public:
     using NotePtr = core::Ref<objects::Note>;

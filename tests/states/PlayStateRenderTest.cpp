@@ -45,7 +45,8 @@ class PlayStateRender : public ::testing::Test {
         backend::Paths::resetForTests();
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
         backend::Controls::instance = core::make<backend::Controls>();
@@ -54,7 +55,8 @@ class PlayStateRender : public ::testing::Test {
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         PlayState::SONG = backend::Song::loadFromJson("tindlewop");
         PlayState::storyDifficulty = 1;
-        if (!display.open(kWidth, kHeight, [] { return core::Ref<flixel::FlxState>(core::make<PlayState>()); }))
+        if (!display.open(kWidth, kHeight,
+                          [] { return core::Ref<flixel::FlxState>(core::make<PlayState>()); }))
             GTEST_SKIP() << display.error();
         FlxG::random->setInitialSeed(19);
     }
@@ -76,7 +78,8 @@ class PlayStateRender : public ::testing::Test {
         for (int py = std::max(0, y); py < std::min(kHeight, y + h); ++py)
             for (int px = std::max(0, x); px < std::min(kWidth, x + w); ++px) {
                 const std::size_t i = (static_cast<std::size_t>(py) * kWidth + px) * 4;
-                const int diff = std::abs(shown[i] - display.frame()[i]) + std::abs(shown[i + 1] - display.frame()[i + 1]) +
+                const int diff = std::abs(shown[i] - display.frame()[i]) +
+                                 std::abs(shown[i + 1] - display.frame()[i + 1]) +
                                  std::abs(shown[i + 2] - display.frame()[i + 2]);
                 changed += diff > 60 ? 1 : 0;
             }
@@ -116,8 +119,7 @@ TEST_F(PlayStateRender, JustAfterAHit) {
 
     EXPECT_TRUE(ps->boyfriend->getAnimationName().starts_with("sing"));
     // The camera aims right of the middle between the two singers.
-    EXPECT_GT(ps->camFollow->x,
-              (ps->boyfriend->getMidpoint()->x + ps->dad->getMidpoint()->x) / 2);
+    EXPECT_GT(ps->camFollow->x, (ps->boyfriend->getMidpoint()->x + ps->dad->getMidpoint()->x) / 2);
 
     // The judgement popup: the first sprite in the popup group, on the HUD at zoom 1.
     ASSERT_GE(ps->comboGroup->members().size(), 4u); // judgement and three digits
@@ -127,8 +129,8 @@ TEST_F(PlayStateRender, JustAfterAHit) {
                        static_cast<int>(rating.width), static_cast<int>(rating.height)),
               500);
     flixel::FlxSprite& digit = *ps->comboGroup->members()[1];
-    EXPECT_GT(pixelsOf(digit, static_cast<int>(digit.x), static_cast<int>(digit.y), static_cast<int>(digit.width),
-                       static_cast<int>(digit.height)),
+    EXPECT_GT(pixelsOf(digit, static_cast<int>(digit.x), static_cast<int>(digit.y),
+                       static_cast<int>(digit.width), static_cast<int>(digit.height)),
               100);
 
     // A splash over the receptor of the lane.
@@ -137,7 +139,8 @@ TEST_F(PlayStateRender, JustAfterAHit) {
     for (const auto& s : ps->grpNoteSplashes->members)
         if (s && s->alive && s->get_alpha() > 0.5) splash = s.get();
     ASSERT_NE(splash, nullptr);
-    EXPECT_GT(pixelsOf(*splash, static_cast<int>(strum.x) - 60, static_cast<int>(strum.y) - 60, 240, 240), 500);
+    EXPECT_GT(pixelsOf(*splash, static_cast<int>(strum.x) - 60, static_cast<int>(strum.y) - 60, 240, 240),
+              500);
 }
 
 } // namespace
