@@ -237,6 +237,13 @@ void PlayState::noteMissCommon(int direction, Note* note) {
             }
         } else {
             if (note->missed) return;
+            // The first piece shares its head's time and may pass the line just before it: a hold
+            // whose head was never hit is one miss, the head's, whichever of them goes first.
+            if (!head->wasGoodHit && !head->missed) {
+                core::Ref<Note> keepHead(head);
+                noteMissCommon(head->noteData, head);
+                return;
+            }
             const core::Value& tail = head->tail;
             if (head->wasGoodHit && tail.isArray() && !tail.asArray().items.empty()) {
                 for (const core::Value& v : tail.asArray().items)

@@ -191,6 +191,15 @@ TEST_F(PlayStateScoringTest, AMissedHoldCostsOnceWithGuitarHeroSustains) {
             EXPECT_EQ(ps.songScore, -40);
         }
     }
+    // The same hold left to scroll past unheld.
+    for (bool heroSustains : {true, false}) {
+        PlayState& ps = playing("[[1000, 0, 250]]", 500);
+        ps.guitarHeroSustains = heroSustains;
+        while (Conductor::songPosition < 2000)
+            game.step();
+        EXPECT_NEAR(1 - ps.get_health(), 4 * 0.0475, 1e-9) << heroSustains;
+        EXPECT_EQ(ps.songMisses, heroSustains ? 1 : 4) << heroSustains;
+    }
 }
 
 TEST_F(PlayStateScoringTest, GhostTapsPracticeAndTheVoices) {
