@@ -203,6 +203,19 @@ TEST_F(PlayStateInputTest, PressesOutsideTheLanesOrOnBlockedLanes) {
     EXPECT_EQ(ps.songMisses, 1);
 }
 
+TEST_F(PlayStateInputTest, AGamepadPressIsPolledWithTheFrame) {
+    PlayState& ps = playing("[[1000, 2]]", 990);
+    core::Ref<Note> note = noteAt(ps, 1000);
+    game.padDown(flixel::input::gamepad::FlxGamepadInputID::DPAD_UP);
+    game.step();
+    EXPECT_TRUE(note->wasGoodHit);
+    EXPECT_EQ(ps.keysPressed, std::vector<int>{2});
+    EXPECT_EQ(strumAnim(ps, 2), "confirm");
+    game.padUp(flixel::input::gamepad::FlxGamepadInputID::DPAD_UP);
+    game.step();
+    EXPECT_EQ(strumAnim(ps, 2), "static");
+}
+
 TEST_F(PlayStateInputTest, TheReceptorShowsPressedUntilReleaseAndConfirmAfterAHit) {
     PlayState& ps = playing("[[1000, 1]]", 500);
     game.hold(FlxKey::LEFT);
