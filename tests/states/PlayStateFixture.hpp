@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace playstatetest {
 
@@ -32,6 +33,9 @@ class PlayStateFixture : public ::testing::Test {
     void character(const std::string& name, int width = 40, int height = 80);
     // A silent sound mods/<key>.ogg ("sounds/scrollMenu", "music/quellory") of that length.
     void silentSound(const std::string& key, double seconds);
+    // A character whose file has these animations too (each one frame), beside "idle".
+    void character(const std::string& name, const std::vector<std::string>& anims, int width = 40,
+                   int height = 80);
     // A small note skin with every note, hold and receptor frame.
     void noteSkin();
 

@@ -28,6 +28,7 @@ void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
 void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
+void addPopupJobs(std::vector<Job>& jobs);       // Popups.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
