@@ -20,6 +20,7 @@
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "flixel/FlxSubState.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
@@ -341,6 +342,7 @@ bool StoryMenuState::startWeek() {
     }
 
     MusicBeatState::switchState(LoadingState::getNextState(core::make<PlayState>(), true));
+    weekStartFade_ = requestedSubState_;
     FreeplayState::destroyFreeplayVocals();
     return true;
 }

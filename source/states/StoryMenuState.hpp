@@ -83,6 +83,10 @@ class StoryMenuState : public backend::MusicBeatState {
     // False when the chart could not be loaded (create then stops where it is).
     bool startWeek();
     backend::WeekData* currentWeek() const;
+
+    // The fade-out of the week start. The fade-in that create opens next takes its place before
+    // it ever shows; held here, its tween still runs and asks for the switch when it ends.
+    core::Ref<flixel::FlxSubState> weekStartFade_;
 };
 
 } // namespace states
