@@ -27,6 +27,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCountdownJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
+    content::addStoryMenuJobs(jobs);
     return jobs;
 }
 
