@@ -3,6 +3,8 @@
 #include "backend/MusicBeatState.hpp"
 #include "core/Value.hpp"
 #include "flixel/group/FlxGroup.hpp"
+#include "objects/MenuCharacter.hpp"
+#include "objects/MenuItem.hpp"
 
 #include <string>
 #include <vector>
@@ -22,10 +24,6 @@ class FlxAtlasFrames;
 namespace backend {
 class WeekData;
 }
-namespace objects {
-class MenuCharacter;
-class MenuItem;
-} // namespace objects
 
 namespace states {
 

@@ -21,6 +21,7 @@
 #include "options/OptionsState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/StoryMenuState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -44,6 +45,7 @@ void resetBackendStatics() {
     backend::Difficulty::resetForTests();
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
+    states::StoryMenuState::resetForTests();
     states::TitleState::resetForTests();
     states::MainMenuState::resetForTests();
     options::OptionsState::resetForTests();
