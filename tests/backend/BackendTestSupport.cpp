@@ -20,8 +20,8 @@
 #include "platform/graphics/Image.hpp"
 #include "options/OptionsState.hpp"
 #include "states/MainMenuState.hpp"
-#include "states/PlayState.hpp"
 #include "states/StoryMenuState.hpp"
+#include "states/PlayState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -45,10 +45,10 @@ void resetBackendStatics() {
     backend::Difficulty::resetForTests();
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
-    states::StoryMenuState::resetForTests();
     states::TitleState::resetForTests();
     states::MainMenuState::resetForTests();
     options::OptionsState::resetForTests();
+    states::StoryMenuState::resetForTests();
 }
 
 namespace {

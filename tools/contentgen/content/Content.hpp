@@ -23,8 +23,8 @@ void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addCountdownJobs(std::vector<Job>& jobs);   // Countdown.cpp
 void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
-void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addStoryMenuJobs(std::vector<Job>& jobs);   // StoryMenuArt.cpp
+void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
