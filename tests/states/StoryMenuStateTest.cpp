@@ -2,7 +2,11 @@
 
 #include "PlayStateFixture.hpp"
 
+#include "backend/ClientPrefs.hpp"
+#include "backend/Conductor.hpp"
+#include "backend/Controls.hpp"
 #include "backend/Difficulty.hpp"
+#include "backend/Highscore.hpp"
 #include "backend/Paths.hpp"
 #include "backend/WeekData.hpp"
 #include "objects/MenuCharacter.hpp"
@@ -10,6 +14,7 @@
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/TitleState.hpp"
 #include "substates/GameplayChangersSubstate.hpp"
 #include "substates/ResetScoreSubState.hpp"
 
@@ -23,6 +28,7 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
+#include "flixel/util/FlxSave.hpp"
 
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
@@ -30,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +88,24 @@ class StoryMenu : public playstatetest::PlayStateFixture {
         for (const auto& week : m.loadedWeeks)
             names.push_back(week->fileName);
         return names;
+    }
+
+    // A new run on the same saves, starting at the title screen as the program does.
+    void restartOnTheTitleScreen() {
+        game.restart([] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); });
+        backend::Controls::instance = core::make<backend::Controls>();
+        backend::ClientPrefs::loadDefaultKeys();
+        game.step();
+    }
+
+    // "gated" waits for "open": made current, it starts.
+    void expectGatedStarts() {
+        StoryMenuState& m = bootAt(GATED);
+        EXPECT_FALSE(m.weekIsLocked("gated"));
+        EXPECT_TRUE(m.selectedWeek);
+        EXPECT_EQ(PlayState::SONG.song(), "Gate Song");
+        game.run(0.7);
+        EXPECT_TRUE(game.stateIs<PlayState>());
     }
 
     StoryMenuState* menu = nullptr;
@@ -331,6 +356,68 @@ TEST_F(StoryMenu, ALockShowsOnlyBelowTheMiddleOfTheScreen) {
     title.y = 361;
     game.step();
     EXPECT_TRUE(lock.visible);
+}
+
+// The saves a finished week leaves, read again by a restarted game through its title screen.
+// Off until the title screen hands the saved completed weeks to the story menu.
+TEST_F(StoryMenu, DISABLED_ACompletedWeekInTheSaveUnlocksTheWeekAfterItOnTheNextRun) {
+    game.boot<states::MainMenuState>();
+    StoryMenuState::weekCompleted.set("open", true);
+    FlxG::save->data.set("weekCompleted", StoryMenuState::weekCompleted);
+    FlxG::save->flush();
+
+    restartOnTheTitleScreen();
+    EXPECT_TRUE(StoryMenuState::weekCompleted.get("open").truthy());
+    expectGatedStarts();
+}
+
+// A whole week: both songs played by pressing each note's key at its time, back to the main
+// menu with the week's score and completion saved, and the next week open after a restart.
+// Off until the play state judges key presses and ends its songs.
+TEST_F(StoryMenu, DISABLED_AWeekPlayedToTheEndIsScoredSavedAndOpensTheNextWeekAfterARestart) {
+    for (const char* song : {"story-song", "story-coda"}) {
+        fs::create_directories(content.file(std::string("mods/songs/") + song));
+        fs::copy_file(fs::path(ZELQ_SOURCE_DIR) / "assets/shared/music/quellory.ogg",
+                      content.file(std::string("mods/songs/") + song + "/Inst.ogg"));
+    }
+    const int laneKeys[] = {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT};
+    StoryMenuState& m = bootAt(OPEN);
+    const int difficulty = m.curDifficulty;
+
+    std::set<std::pair<std::string, double>> pressed;
+    for (double t = 0; t < 90 && !game.stateIs<states::MainMenuState>(); t += test::Game::kFrame) {
+        int due = -1;
+        if (game.stateIs<PlayState>()) {
+            const std::string song = PlayState::SONG.song().value_or("");
+            const core::Value sections = PlayState::SONG.data.get("notes");
+            for (int i = 0; i < sections.length(); ++i) {
+                const core::Value notes = sections.at(i).get("sectionNotes");
+                for (int j = 0; j < notes.length(); ++j) {
+                    const double time = notes.at(j).at(0).asFloat();
+                    if (pressed.count({song, time}) || backend::Conductor::songPosition < time - 4) continue;
+                    pressed.insert({song, time});
+                    due = notes.at(j).at(1).toInt();
+                }
+            }
+        }
+        if (due >= 0)
+            game.press(laneKeys[due]);
+        else
+            game.step();
+    }
+    ASSERT_TRUE(game.stateIs<states::MainMenuState>());
+    EXPECT_EQ(pressed.size(), 3u);
+
+    const int songs = backend::Highscore::getScore("Story Song", difficulty) +
+                      backend::Highscore::getScore("Story Coda", difficulty);
+    EXPECT_GT(songs, 0);
+    EXPECT_EQ(backend::Highscore::getWeekScore("open", difficulty), songs);
+    EXPECT_TRUE(StoryMenuState::weekCompleted.get("open").truthy());
+    EXPECT_TRUE(FlxG::save->data.get("weekCompleted").get("open").truthy());
+
+    restartOnTheTitleScreen();
+    EXPECT_EQ(backend::Highscore::getWeekScore("open", difficulty), songs);
+    expectGatedStarts();
 }
 
 TEST_F(StoryMenu, AWeekThatCannotStartLeavesTheWayBackOpen) {

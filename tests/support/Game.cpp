@@ -42,7 +42,7 @@ void Game::restart(flixel::FlxG::StateFactory initialState) {
     const std::string root = flixel::system::ContentRoot::get();
     resetAll(true);
     flixel::system::ContentRoot::set(root);
-    boot(std::move(initialState));
+    start(std::move(initialState));
 }
 
 void Game::boot(flixel::FlxG::StateFactory initialState) {
