@@ -5,6 +5,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
+#include "backend/CoolUtil.hpp"
 #include "backend/Difficulty.hpp"
 #include "backend/Highscore.hpp"
 #include "backend/Paths.hpp"
@@ -89,6 +90,9 @@ class StoryMenu : public playstatetest::PlayStateFixture {
             names.push_back(week->fileName);
         return names;
     }
+
+    // The save the title screen binds at start-up, which the play state writes to.
+    static void bindTheMainSave() { FlxG::save->bind("marvik", backend::CoolUtil::getSavePath()); }
 
     // A new run on the same saves, starting at the title screen as the program does.
     void restartOnTheTitleScreen() {
@@ -362,6 +366,7 @@ TEST_F(StoryMenu, ALockShowsOnlyBelowTheMiddleOfTheScreen) {
 // Off until the title screen hands the saved completed weeks to the story menu.
 TEST_F(StoryMenu, DISABLED_ACompletedWeekInTheSaveUnlocksTheWeekAfterItOnTheNextRun) {
     game.boot<states::MainMenuState>();
+    bindTheMainSave();
     StoryMenuState::weekCompleted.set("open", true);
     FlxG::save->data.set("weekCompleted", StoryMenuState::weekCompleted);
     FlxG::save->flush();
@@ -381,6 +386,8 @@ TEST_F(StoryMenu, DISABLED_AWeekPlayedToTheEndIsScoredSavedAndOpensTheNextWeekAf
                       content.file(std::string("mods/songs/") + song + "/Inst.ogg"));
     }
     const int laneKeys[] = {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT};
+    game.start([] { return core::Ref<flixel::FlxState>(core::make<states::MainMenuState>()); });
+    bindTheMainSave();
     StoryMenuState& m = bootAt(OPEN);
     const int difficulty = m.curDifficulty;
 

@@ -26,8 +26,8 @@ std::vector<Job> Generator::allJobs() {
     content::addPlayfieldJobs(jobs);
     content::addCountdownJobs(jobs);
     content::addDialogueJobs(jobs);
-    content::addMainMenuJobs(jobs);
     content::addStoryMenuJobs(jobs);
+    content::addMainMenuJobs(jobs);
     return jobs;
 }
 
