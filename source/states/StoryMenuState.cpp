@@ -351,7 +351,12 @@ void StoryMenuState::update(float elapsed) {
     const double t = std::clamp(elapsed * 30.0, 0.0, 1.0);
     lerpScore = static_cast<int>(std::floor(lerpScore + (intendedScore - lerpScore) * t));
     if (std::abs(intendedScore - lerpScore) < 10) lerpScore = intendedScore;
-    scoreText->set_text("WEEK SCORE:" + std::to_string(lerpScore));
+    // The text only changes with the score, so steady frames build no new string.
+    if (lerpScore != shownScore_ || !scoreTextSet_) {
+        scoreText->set_text("WEEK SCORE:" + std::to_string(lerpScore));
+        shownScore_ = lerpScore;
+        scoreTextSet_ = true;
+    }
 
     backend::Controls* controls = get_controls();
     if (!movedBack && !selectedWeek && controls) {

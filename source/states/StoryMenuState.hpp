@@ -85,6 +85,8 @@ class StoryMenuState : public backend::MusicBeatState {
     // The fade-out of the week start. The fade-in that create opens next takes its place before
     // it ever shows; held here, its tween still runs and asks for the switch when it ends.
     core::Ref<flixel::FlxSubState> weekStartFade_;
+    int shownScore_ = 0;
+    bool scoreTextSet_ = false;
 };
 
 } // namespace states
