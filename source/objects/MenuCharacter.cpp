@@ -22,7 +22,9 @@ std::string MenuCharacter::DEFAULT_CHARACTER = "bf";
 
 namespace {
 
-std::string characterFile(const std::string& name) { return "images/menucharacters/" + name + ".json"; }
+std::string characterFile(const std::string& name) {
+    return "images/menucharacters/" + name + ".json";
+}
 
 // Mod folders, then the shared assets, then the default character's file. A name that climbs out
 // of the folder has no file of its own.
@@ -143,9 +145,11 @@ std::string nameArg(core::Args args, std::size_t i) {
 REFLECT(objects::MenuCharacter, "objects.MenuCharacter", flixel::FlxSprite)
     .ctorFn([](core::Args args) -> core::Value {
         if (args.size() > 2) return {};
-        return core::Value(core::make<objects::MenuCharacter>(core::detail::argAt(args, 0).toFloat(), nameArg(args, 1)));
+        return core::Value(
+            core::make<objects::MenuCharacter>(core::detail::argAt(args, 0).toFloat(), nameArg(args, 1)));
     })
     .field("character", &objects::MenuCharacter::character)
     .field("hasConfirmAnimation", &objects::MenuCharacter::hasConfirmAnimation)
-    .method("changeCharacter", [](objects::MenuCharacter& c, core::Args args) { c.changeCharacter(nameArg(args, 0)); })
+    .method("changeCharacter",
+            [](objects::MenuCharacter& c, core::Args args) { c.changeCharacter(nameArg(args, 0)); })
     .staticField("DEFAULT_CHARACTER", &objects::MenuCharacter::DEFAULT_CHARACTER);

@@ -34,7 +34,8 @@ void MenuItem::update(float elapsed) {
 
     if (!isFlashing) return;
     _flashingElapsed += elapsed;
-    const auto n = static_cast<long long>(std::floor(_flashingElapsed * flixel::FlxG::updateFramerate() * flashes_ps));
+    const auto n =
+        static_cast<long long>(std::floor(_flashingElapsed * flixel::FlxG::updateFramerate() * flashes_ps));
     set_color(n % 2 == 0 ? _flashColor : FlxColor::WHITE);
 }
 
@@ -49,8 +50,9 @@ REFLECT(objects::MenuItem, "objects.MenuItem", flixel::FlxSprite)
                                                          name.isString() ? name.asString() : std::string()));
     })
     .field("targetY", &objects::MenuItem::targetY)
-    .property("isFlashing", [](objects::MenuItem& item) { return item.isFlashing; },
-              [](objects::MenuItem& item, bool value) { item.set_isFlashing(value); })
+    .property(
+        "isFlashing", [](objects::MenuItem& item) { return item.isFlashing; },
+        [](objects::MenuItem& item, bool value) { item.set_isFlashing(value); })
     .field("_flashingElapsed", &objects::MenuItem::_flashingElapsed)
     .field("_flashColor", &objects::MenuItem::_flashColor)
     .field("flashes_ps", &objects::MenuItem::flashes_ps)

@@ -65,7 +65,8 @@ void playSound(const std::string& key, double volume = 1) {
     if (FlxG::sound) FlxG::sound->play(backend::Paths::sound(key), volume);
 }
 
-core::Ref<FlxSprite> uiSprite(double x, double y, const core::Ref<flixel::graphics::frames::FlxAtlasFrames>& atlas) {
+core::Ref<FlxSprite> uiSprite(double x, double y,
+                              const core::Ref<flixel::graphics::frames::FlxAtlasFrames>& atlas) {
     auto sprite = core::make<FlxSprite>(x, y);
     if (atlas) sprite->set_frames(atlas);
     sprite->antialiasing = antialiasingPref();
@@ -77,7 +78,9 @@ std::string songName(const core::Value& entry) {
     return name.isString() ? name.asString() : std::string();
 }
 
-void centreX(FlxSprite& sprite) { sprite.x = (FlxG::width - sprite.width) * 0.5; }
+void centreX(FlxSprite& sprite) {
+    sprite.x = (FlxG::width - sprite.width) * 0.5;
+}
 
 } // namespace
 
@@ -102,7 +105,8 @@ void StoryMenuState::create() {
     scoreText = core::make<FlxText>(10, 10, 0, "SCORE: 49324858", 32);
     scoreText->setFormat("VCR OSD Mono", 32);
     txtWeekTitle = core::make<FlxText>(FlxG::width * 0.7, 10, 0, "", 32);
-    txtWeekTitle->setFormat("VCR OSD Mono", 32, flixel::util::FlxColor::WHITE, flixel::text::FlxTextAlign::RIGHT);
+    txtWeekTitle->setFormat("VCR OSD Mono", 32, flixel::util::FlxColor::WHITE,
+                            flixel::text::FlxTextAlign::RIGHT);
     txtWeekTitle->set_alpha(0.7);
 
     const auto uiTex = backend::Paths::getSparrowAtlas("campaign_menu_UI_assets");
@@ -283,7 +287,8 @@ void StoryMenuState::updateText() {
     }
 
     std::string tracks;
-    for (const core::Value& entry : week->songs.isArray() ? week->songs.asArray().items : std::vector<core::Value>{})
+    for (const core::Value& entry :
+         week->songs.isArray() ? week->songs.asArray().items : std::vector<core::Value>{})
         tracks += songName(entry) + "\n";
     txtTracklist->set_text(core::StringTools::toUpperCase(tracks));
     centreX(*txtTracklist);
@@ -452,12 +457,16 @@ REFLECT(states::StoryMenuState, "states.StoryMenuState", backend::MusicBeatState
     .field("tweenDifficulty", &states::StoryMenuState::tweenDifficulty)
     .field("lerpScore", &states::StoryMenuState::lerpScore)
     .field("intendedScore", &states::StoryMenuState::intendedScore)
-    .method("changeWeek", [](states::StoryMenuState& s, core::Args args) {
-        s.changeWeek(core::detail::argAt(args, 0).isNull() ? 0 : core::detail::argAt(args, 0).toInt());
-    })
-    .method("changeDifficulty", [](states::StoryMenuState& s, core::Args args) {
-        s.changeDifficulty(core::detail::argAt(args, 0).isNull() ? 0 : core::detail::argAt(args, 0).toInt());
-    })
+    .method("changeWeek",
+            [](states::StoryMenuState& s, core::Args args) {
+                s.changeWeek(core::detail::argAt(args, 0).isNull() ? 0
+                                                                   : core::detail::argAt(args, 0).toInt());
+            })
+    .method("changeDifficulty",
+            [](states::StoryMenuState& s, core::Args args) {
+                s.changeDifficulty(
+                    core::detail::argAt(args, 0).isNull() ? 0 : core::detail::argAt(args, 0).toInt());
+            })
     .method("updateText", &states::StoryMenuState::updateText)
     .method("weekIsLocked", &states::StoryMenuState::weekIsLocked)
     .method("selectWeek", &states::StoryMenuState::selectWeek);

@@ -68,31 +68,33 @@ TEST_F(MenuCharacterTest, ReadsItsLookFromTheMenuCharacterFile) {
          R"({"image": "Menu_One", "idle_anim": "one idle", "confirm_anim": "one cheer", "scale": 1, "position": [0, 0]})",
          false, false, false, 1, 0, 0, 50},
         {"flipX true",
-         R"({"image": "Menu_One", "idle_anim": "one idle", "flipX": true, "scale": 1, "position": [0, 0]})", false,
-         false, true, 1, 0, 0, 50},
+         R"({"image": "Menu_One", "idle_anim": "one idle", "flipX": true, "scale": 1, "position": [0, 0]})",
+         false, false, true, 1, 0, 0, 50},
         {"flipX as text",
          R"({"image": "Menu_One", "idle_anim": "one idle", "flipX": "true", "scale": 1, "position": [0, 0]})",
          false, false, false, 1, 0, 0, 50},
         {"one position element",
-         R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [12]})", false, false, false, 1,
-         12, 0, 50},
-        {"no position", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1})", false, false, false, 1, 0,
-         0, 50},
-        {"scale 2", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 2, "position": [3, -4]})", false,
-         false, false, 2, 3, -4, 100},
-        {"no scale scales by 0", R"({"image": "Menu_One", "idle_anim": "one idle", "position": [0, 0]})", false,
-         false, false, 0, 0, 0, 0},
+         R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [12]})", false, false,
+         false, 1, 12, 0, 50},
+        {"no position", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1})", false, false, false,
+         1, 0, 0, 50},
+        {"scale 2", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 2, "position": [3, -4]})",
+         false, false, false, 2, 3, -4, 100},
+        {"no scale scales by 0", R"({"image": "Menu_One", "idle_anim": "one idle", "position": [0, 0]})",
+         false, false, false, 0, 0, 0, 0},
         {"no file", nullptr, true, true, false, 1, 0, 0, 30},
         {"does not parse", R"({"image": "Menu_One",)", true, true, false, 1, 0, 0, 30},
         {"not an object", R"(["Menu_One"])", true, true, false, 1, 0, 0, 30},
-        {"image not text", R"({"image": 5, "idle_anim": "one idle", "scale": 1, "position": [0, 0]})", true, true,
+        {"image not text", R"({"image": 5, "idle_anim": "one idle", "scale": 1, "position": [0, 0]})", true,
+         true, false, 1, 0, 0, 30},
+        {"no idle prefix", R"({"image": "Menu_One", "scale": 1, "position": [0, 0]})", true, true, false, 1,
+         0, 0, 30},
+        {"scale as text",
+         R"({"image": "Menu_One", "idle_anim": "one idle", "scale": "2", "position": [0, 0]})", true, true,
          false, 1, 0, 0, 30},
-        {"no idle prefix", R"({"image": "Menu_One", "scale": 1, "position": [0, 0]})", true, true, false, 1, 0, 0,
-         30},
-        {"scale as text", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": "2", "position": [0, 0]})", true,
-         true, false, 1, 0, 0, 30},
-        {"position not a list", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": 12})", true,
-         true, false, 1, 0, 0, 30},
+        {"position not a list",
+         R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": 12})", true, true, false,
+         1, 0, 0, 30},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -118,7 +120,8 @@ TEST_F(MenuCharacterTest, ReadsItsLookFromTheMenuCharacterFile) {
 }
 
 TEST_F(MenuCharacterTest, ANameClimbingOutOfTheFolderShowsTheDefault) {
-    content.write("mods/x.json", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [0, 0]})");
+    content.write("mods/x.json",
+                  R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [0, 0]})");
     MenuCharacter character(0, "../../x");
     EXPECT_EQ(character.frameWidth, 30);
     EXPECT_TRUE(character.visible);
@@ -166,8 +169,10 @@ TEST_F(MenuCharacterTest, ScriptsGetTheDefaultCharacterWithoutAName) {
     EXPECT_FALSE(core::Reflect::getProperty(made, "visible").truthy());
     core::Reflect::invoke(made, "changeCharacter", {});
     EXPECT_EQ(core::Reflect::getProperty(made, "character").asString(), "bf");
-    EXPECT_EQ(core::Reflect::getProperty(core::Type::resolveClass("objects.MenuCharacter"), "DEFAULT_CHARACTER").asString(),
-              "bf");
+    EXPECT_EQ(
+        core::Reflect::getProperty(core::Type::resolveClass("objects.MenuCharacter"), "DEFAULT_CHARACTER")
+            .asString(),
+        "bf");
 }
 
 } // namespace

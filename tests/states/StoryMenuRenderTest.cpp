@@ -20,8 +20,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -43,8 +43,9 @@ class StoryMenuRender : public ::testing::Test {
                                          fs::path(content->path()) / folder);
         // A second week behind one nobody has completed.
         content->write("mods/weeks/weekList.txt", "gated\n");
-        content->write("mods/weeks/gated.json",
-                       R"({"songs": [["Tindlewop", "dad", [146, 113, 253]]], "weekCharacters": ["dad", "bf", "gf"],
+        content->write(
+            "mods/weeks/gated.json",
+            R"({"songs": [["Tindlewop", "dad", [146, 113, 253]]], "weekCharacters": ["dad", "bf", "gf"],
                            "weekBackground": "stage", "weekBefore": "never-played", "storyName": "Gated",
                            "startUnlocked": false, "hiddenUntilUnlocked": false, "difficulties": ""})");
         ManifestResources::init();

@@ -80,7 +80,8 @@ class StoryMenu : public playstatetest::PlayStateFixture {
         std::vector<flixel::sound::FlxSound*> out;
         const auto buffer = backend::Paths::sound(key);
         for (const auto& s : FlxG::sound->list->members)
-            if (s && buffer && s->buffer() == buffer && s->get_playing() && s->get_time() < 40) out.push_back(s.get());
+            if (s && buffer && s->buffer() == buffer && s->get_playing() && s->get_time() < 40)
+                out.push_back(s.get());
         return out;
     }
 
@@ -158,7 +159,8 @@ TEST_F(StoryMenu, AWeekIsLockedOnlyWhileTheWeekBeforeItIsNotCompleted) {
         SCOPED_TRACE(std::string(c.week) + (c.completedKnown ? (c.completed ? " done" : " not done") : ""));
         StoryMenuState::resetForTests();
         if (c.completedKnown) StoryMenuState::weekCompleted.set("before", c.completed);
-        backend::WeekData::weeksLoaded.set("week", core::make<backend::WeekData>(core::Json::parse(c.week), "week"));
+        backend::WeekData::weeksLoaded.set("week",
+                                           core::make<backend::WeekData>(core::Json::parse(c.week), "week"));
         EXPECT_EQ(m.weekIsLocked("week"), c.locked);
     }
 }
@@ -264,7 +266,8 @@ TEST_F(StoryMenu, ALockedWeekRefusesAndItsKeysPickAnotherWeekForTheNextVisit) {
              game.release(Key::DOWN);
          },
          GATED, 2},
-        {"wheel down", [&] {
+        {"wheel down",
+         [&] {
              game.wheel(-1);
              game.step();
          },
@@ -305,7 +308,8 @@ TEST_F(StoryMenu, ALockedWeekRefusesAndItsKeysPickAnotherWeekForTheNextVisit) {
     game.release(Key::CONTROL);
     game.release(Key::R);
     game.step(); // a substate opens at the start of the next frame
-    EXPECT_TRUE(dynamic_cast<substates::GameplayChangersSubstate*>(m.subState())) << "Control wins over reset";
+    EXPECT_TRUE(dynamic_cast<substates::GameplayChangersSubstate*>(m.subState()))
+        << "Control wins over reset";
     EXPECT_FALSE(m.persistentUpdate);
     m.subState()->close();
     game.step();

@@ -18,7 +18,8 @@ TEST(StoryMenuContent, TheMenuAtlasHasTheLockAndBothArrowsWithTheirPushedLooks) 
 }
 
 TEST(StoryMenuContent, EveryMenuCharacterFileWritesAllSixKeysAndItsPrefixesAreInItsAtlas) {
-    const std::vector<std::string> files = filesUnder(repo(), "assets/shared/images/menucharacters", {".json"});
+    const std::vector<std::string> files =
+        filesUnder(repo(), "assets/shared/images/menucharacters", {".json"});
     bool haveDefault = false;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -28,7 +29,8 @@ TEST(StoryMenuContent, EveryMenuCharacterFileWritesAllSixKeysAndItsPrefixesAreIn
             EXPECT_TRUE(record.has(key)) << key << ": an absent scale would draw nothing";
         EXPECT_TRUE(record.get("scale").isNumber());
         EXPECT_EQ(record.get("position").length(), 2);
-        std::map<std::string, int> frames = framesByPrefix("menucharacters/" + record.get("image").asString());
+        std::map<std::string, int> frames =
+            framesByPrefix("menucharacters/" + record.get("image").asString());
         EXPECT_GE(frames[record.get("idle_anim").asString()], 2);
         const std::string confirm = record.get("confirm_anim").asString();
         if (file.ends_with("/bf.json")) {
@@ -40,7 +42,8 @@ TEST(StoryMenuContent, EveryMenuCharacterFileWritesAllSixKeysAndItsPrefixesAreIn
 }
 
 TEST(StoryMenuContent, EveryShippedWeekHasItsTitleAndBackgroundAndEveryDifficultyItsPicture) {
-    std::vector<std::string> pictures = {"menudifficulties/easy", "menudifficulties/normal", "menudifficulties/hard"};
+    std::vector<std::string> pictures = {"menudifficulties/easy", "menudifficulties/normal",
+                                         "menudifficulties/hard"};
     const std::vector<std::string> weeks = filesUnder(repo(), "assets/shared/weeks", {".json"});
     ASSERT_FALSE(weeks.empty());
     for (const std::string& file : weeks) {

@@ -20,7 +20,8 @@ const Color kGold = Color::rgb(0xF7C948);
 // A padlock whose shackle lifts a little on the later frames.
 Canvas lockFrame(float lift) {
     Canvas c(60, 76);
-    Shape shackle = Shape::roundedRect(14, 6 - lift, 32, 40, 16).subtract(Shape::roundedRect(21, 13 - lift, 18, 30, 9));
+    Shape shackle =
+        Shape::roundedRect(14, 6 - lift, 32, 40, 16).subtract(Shape::roundedRect(21, 13 - lift, 18, 30, 9));
     c.fillOutlined(shackle, Paint::solid(Color::rgb(0xC9CED6)), kInk, 3);
     Shape body = Shape::roundedRect(6, 32, 48, 40, 8);
     c.fillOutlined(body, Paint::linear(0, 32, kGold, 0, 72, Color::rgb(0xD08A1E)), kInk, 3);
@@ -49,8 +50,9 @@ Canvas wordPicture(const std::string& word, int w, int h, Color top, Color botto
 
 Canvas stageBackground() {
     Canvas c(1280, 400);
-    c.fill(Shape::rect(0, 0, 1280, 400),
-           Paint::linearStops(0, 0, 0, 400, {Color::rgb(0x2E1A6B), Color::rgb(0x6C3BD1), Color::rgb(0xF08A4B)}));
+    c.fill(
+        Shape::rect(0, 0, 1280, 400),
+        Paint::linearStops(0, 0, 0, 400, {Color::rgb(0x2E1A6B), Color::rgb(0x6C3BD1), Color::rgb(0xF08A4B)}));
     // Footlights along a stage edge.
     c.fill(Shape::rect(0, 330, 1280, 70), Color::rgb(0x3A2415));
     for (int i = 0; i < 16; ++i)
@@ -117,7 +119,9 @@ struct CharacterRow {
     const char* confirm;
 };
 const CharacterRow kCharacters[] = {
-    {"Menu_BF", {Color::rgb(0x3FA7D6), Color::rgb(0xE84A5F), Color::rgb(0xFFE0BD), true}, "M BF Idle",
+    {"Menu_BF",
+     {Color::rgb(0x3FA7D6), Color::rgb(0xE84A5F), Color::rgb(0xFFE0BD), true},
+     "M BF Idle",
      "M BF Confirm"},
     {"Menu_Dad", {Color::rgb(0x6C3BD1), Color::rgb(0x1B1030), Color::rgb(0xF2D0B5), false}, "M Dad Idle", ""},
     {"Menu_GF", {Color::rgb(0xE84A5F), Color::rgb(0x8B2E4A), Color::rgb(0xFFE0BD), false}, "M GF Idle", ""},
