@@ -119,6 +119,12 @@ TEST_F(MenuCharacterTest, ReadsItsLookFromTheMenuCharacterFile) {
     }
 }
 
+TEST_F(MenuCharacterTest, AModsCopyComesBeforeTheSharedOne) {
+    file("bf", R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [0, 0]})");
+    MenuCharacter character(0, "bf");
+    EXPECT_EQ(character.frameWidth, 50);
+}
+
 TEST_F(MenuCharacterTest, ANameClimbingOutOfTheFolderShowsTheDefault) {
     content.write("mods/x.json",
                   R"({"image": "Menu_One", "idle_anim": "one idle", "scale": 1, "position": [0, 0]})");

@@ -137,6 +137,7 @@ TEST_F(StoryMenu, TheListSkipsAHiddenLockedWeekWhileStoryWeekKeepsTheWeekListPos
     EXPECT_TRUE(m.difficultySelectors->visible);
     EXPECT_EQ(m.txtWeekTitle->get_text(), "TWO OF A KIND");
     EXPECT_EQ(m.txtTracklist->get_text(), "PAIR A\nPAIR B\n");
+    EXPECT_EQ(m.grpWeekCharacters->members[2]->character, "bf") << "the week names only two characters";
     EXPECT_FALSE(m.selectedWeek) << "moving onto an unlocked week does not start it";
 }
 
@@ -322,9 +323,11 @@ TEST_F(StoryMenu, ALockedWeekRefusesAndItsKeysPickAnotherWeekForTheNextVisit) {
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->week, 3);
     EXPECT_EQ(reset->difficulty, m.curDifficulty);
+    backend::Highscore::saveWeekScore("pair", 4321, m.curDifficulty);
     m.subState()->close();
     game.step();
     game.step();
+    EXPECT_EQ(m.intendedScore, 4321) << "closing a substate refreshes the week";
 
     game.press(Key::ESCAPE);
     EXPECT_TRUE(m.movedBack);
