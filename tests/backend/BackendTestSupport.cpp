@@ -21,6 +21,7 @@
 #include "options/OptionsState.hpp"
 #include "states/CreditsState.hpp"
 #include "states/MainMenuState.hpp"
+#include "states/StoryMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/FlashingState.hpp"
 #include "states/OutdatedState.hpp"
@@ -53,6 +54,7 @@ void resetBackendStatics() {
     states::MainMenuState::resetForTests();
     states::CreditsState::resetForTests();
     options::OptionsState::resetForTests();
+    states::StoryMenuState::resetForTests();
 }
 
 namespace {

@@ -287,8 +287,9 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
         std::function<bool()> landed;
     };
     const Case cases[] = {
+        // The story menu starts the bundled week at once: the play state follows it.
         {"story", Act::Click, 0,
-         [] { return dynamic_cast<states::StoryMenuState*>(FlxG::state()) != nullptr; }},
+         [] { return dynamic_cast<states::PlayState*>(FlxG::state()) != nullptr && states::PlayState::isStoryMode; }},
         {"options", Act::Click, 1,
          [] { return dynamic_cast<options::OptionsState*>(FlxG::state()) != nullptr; }},
         {"freeplay button", Act::Click, -1,
@@ -332,7 +333,7 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
         }
         fresh.game.run(2.5);
         EXPECT_TRUE(c.landed());
-        EXPECT_EQ(creates, 1);
+        EXPECT_EQ(creates, std::string(c.name) == "story" ? 2 : 1);
         EXPECT_FALSE(menu.alive());
         if (std::string(c.name).starts_with("freeplay")) {
             EXPECT_TRUE(log.contains("Setting asset folder to shared"));

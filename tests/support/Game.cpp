@@ -33,6 +33,18 @@ void Game::start(flixel::FlxG::StateFactory initialState) {
     game_ = core::make<flixel::FlxGame>(0, 0, std::move(initialState), 60, 60, true, false);
 }
 
+void Game::restart(flixel::FlxG::StateFactory initialState) {
+    if (game_) {
+        game_->destroy();
+        game_ = nullptr;
+    }
+    pad_ = nullptr;
+    const std::string root = flixel::system::ContentRoot::get();
+    resetAll(true);
+    flixel::system::ContentRoot::set(root);
+    start(std::move(initialState));
+}
+
 void Game::boot(flixel::FlxG::StateFactory initialState) {
     start(std::move(initialState));
     step();

@@ -44,6 +44,10 @@ public:
     void boot(flixel::FlxG::StateFactory initialState);
     // Makes the game without running a frame.
     void start(flixel::FlxG::StateFactory initialState);
+    // Ends this game and makes a new one as a restarted program would, without running a frame:
+    // every process-wide state is reset, except the save folder (what the last run flushed is
+    // read again) and the content root.
+    void restart(flixel::FlxG::StateFactory initialState);
 
     // One frame: the clock moves on by `seconds`, then the game steps.
     void step(double seconds = kFrame);

@@ -23,10 +23,16 @@
 namespace test {
 
 namespace {
-// Saves of a test run go to a fresh folder, never to the user's own saves.
-void freshSaveRoot() {
+// Saves of a test run go to a fresh folder, never to the user's own saves; a restart keeps
+// the folder it had.
+void freshSaveRoot(bool keep) {
     static std::unique_ptr<TempDir> dir;
+    const std::string root = flixel::util::FlxSave::root();
     flixel::util::FlxSave::mainSave()->close();
+    if (keep) {
+        flixel::util::FlxSave::setRoot(root);
+        return;
+    }
     dir = std::make_unique<TempDir>();
     flixel::util::FlxSave::setRoot(dir->path());
 }
@@ -41,7 +47,7 @@ void onReset(std::function<void()> hook) {
     if (hook) hooks().push_back(std::move(hook));
 }
 
-void resetAll() {
+void resetAll(bool keepSaves) {
     using namespace flixel;
     platform::setHeadless(true);
     FlxG::reset();
@@ -54,7 +60,7 @@ void resetAll() {
     util::FlxTimer::globalManager->clear();
     system::frontEnds::BitmapFrontEnd::instance().reset();
     system::ContentRoot::reset();
-    freshSaveRoot();
+    freshSaveRoot(keepSaves);
     auto& stage = openfl::display::Stage::current();
     stage.removeChildren();
     stage.removeAllListeners();

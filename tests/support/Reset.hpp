@@ -9,7 +9,8 @@ namespace test {
 void onReset(std::function<void()> hook);
 
 // Puts every process-wide thing back as a fresh process has it: the framework's
-// globals, caches and managers, then every registered hook in order.
-void resetAll();
+// globals, caches and managers, then every registered hook in order. Saves go to a
+// fresh folder, unless `keepSaves` leaves them where they are (a restarted program).
+void resetAll(bool keepSaves = false);
 
 } // namespace test

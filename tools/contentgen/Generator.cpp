@@ -28,6 +28,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCountdownJobs(jobs);
     content::addPopupJobs(jobs);
     content::addDialogueJobs(jobs);
+    content::addStoryMenuJobs(jobs);
     content::addMainMenuJobs(jobs);
     content::addCreditsJobs(jobs);
     content::addModsMenuJobs(jobs);

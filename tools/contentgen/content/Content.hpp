@@ -24,6 +24,7 @@ void addTitleJobs(std::vector<Job>& jobs);       // Title.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addCountdownJobs(std::vector<Job>& jobs);   // Countdown.cpp
 void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
+void addStoryMenuJobs(std::vector<Job>& jobs);   // StoryMenuArt.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
