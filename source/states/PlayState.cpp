@@ -113,22 +113,6 @@ void PlayState::destroy() {
     backend::MusicBeatState::destroy();
 }
 
-void PlayState::openSubState(const core::Ref<flixel::FlxSubState>& subState) {
-    backend::MusicBeatState::openSubState(subState);
-}
-
-void PlayState::closeSubState() {
-    backend::MusicBeatState::closeSubState();
-}
-
-void PlayState::onFocusLost() {
-    backend::MusicBeatState::onFocusLost();
-}
-
-void PlayState::onFocus() {
-    backend::MusicBeatState::onFocus();
-}
-
 void PlayState::beatHit() {
     backend::MusicBeatState::beatHit();
 }

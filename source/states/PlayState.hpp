@@ -22,6 +22,7 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/tweens/FlxTween.hpp"
+#include "flixel/util/FlxColor.hpp"
 #include "flixel/util/FlxTimer.hpp"
 
 #include <deque>
@@ -296,6 +297,24 @@ class PlayState : public backend::MusicBeatState {
     void openCharacterEditor();
     void resetRPC(bool showTime = false);
 
+    // ---- chart events (PlayStateEvents.cpp)
+    void eventPushed(ChartEventRecord& event);
+    void eventPushedUnique(ChartEventRecord& event);
+    void triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
+                      double strumTime);
+    // A script message line; shown on screen once the script hosts draw them, always printed.
+    void addTextToDebug(const std::string& text, flixel::util::FlxColor color);
+
+    // ---- song end (PlayStateSongEnd.cpp)
+    void checkForAchievement(const std::vector<std::string>& achievesToCheck);
+    static void cancelMusicFadeTween();
+
+    // ---- dialogue and video (PlayStateDialogue.cpp)
+    void startDialogue(const core::Value& dialogueFile, const std::string& song = "");
+    void startNextDialogue();
+    void skipDialogue();
+    void startVideo(const std::string& name);
+
     static void resetForTests();
 
   private:
@@ -325,6 +344,11 @@ class PlayState : public backend::MusicBeatState {
     void resizeAllNotes(double ratio);
     // A callable that runs the named operation on this play state while it lives.
     core::Value boundOperation(const char* name);
+    // The presence's second line: the song and its difficulty.
+    std::string presenceState() const;
+    void publishPausedPresence();
+    // What leaving for an editor stops first.
+    void holdForExit();
 
     double songSpeed_ = 1;
     double playbackRate_ = 1;

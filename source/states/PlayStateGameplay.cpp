@@ -20,22 +20,10 @@ void PlayState::cachePopUpScore() {}
 bool PlayState::doDeathCheck(bool) {
     return false;
 }
-void PlayState::checkEventNote() {}
-double PlayState::eventEarlyTrigger(const ChartEventRecord&) {
-    return 0;
-}
 void PlayState::characterBopper(int) {}
 void PlayState::playerDance() {}
 void PlayState::moveCameraSection(std::optional<int>) {}
 void PlayState::moveCamera(bool) {}
-void PlayState::finishSong(bool) {}
-bool PlayState::endSong() {
-    return true;
-}
-void PlayState::openPauseMenu() {}
-void PlayState::openChartEditor() {}
-void PlayState::openCharacterEditor() {}
-void PlayState::resetRPC(bool) {}
 void PlayState::reloadHealthBarColors() {}
 
 void PlayState::defaultUpdateScore(bool) {}
