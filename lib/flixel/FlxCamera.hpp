@@ -135,6 +135,7 @@ public:
     void stopShake();
     // Effect state (1 = full), for drawing and for tests.
     double flashAlpha() const { return fxFlashAlpha_; }
+    FlxColor flashColor() const { return fxFlashColor_; }
     double fadeAlpha() const { return fxFadeAlpha_; }
     bool shaking() const { return fxShakeDuration_ > 0; }
     // The shake displacement of this frame, in game pixels.

@@ -29,7 +29,7 @@ Rgb at(const platform::Image& image, int x, int y) {
 }
 bool isBlack(Rgb c) { return c.r < 16 && c.g < 16 && c.b < 16; }
 
-TEST(ShellRender, TheGameOpensItsWindowWithTheTitleAndTheOverlay) {
+TEST(ShellRender, TheGameOpensItsWindowOnTheWarningWithTheOverlay) {
     const std::string exe = std::string(ZELQ_BINARY_DIR) + "/ZELQBrimvale";
     if (!std::filesystem::exists(exe)) GTEST_SKIP() << "the game is not built";
     test::TempDir dir;
@@ -44,7 +44,8 @@ TEST(ShellRender, TheGameOpensItsWindowWithTheTitleAndTheOverlay) {
     ASSERT_EQ(image.width, 1280) << error;
     ASSERT_EQ(image.height, 720);
 
-    // Some light text in the overlay's corner, and the name across the middle.
+    // Some light text in the overlay's corner, and, since the save is fresh, the flashing-lights
+    // warning's lines across the middle with black below them.
     auto lightIn = [&image](int x0, int y0, int x1, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
@@ -55,7 +56,8 @@ TEST(ShellRender, TheGameOpensItsWindowWithTheTitleAndTheOverlay) {
         return count;
     };
     EXPECT_GT(lightIn(10, 3, 160, 40), 30);
-    EXPECT_GT(lightIn(300, 300, 980, 420), 500);
+    EXPECT_GT(lightIn(240, 330, 1270, 390), 1500);
+    EXPECT_GT(lightIn(500, 190, 780, 230), 300);
     EXPECT_EQ(lightIn(0, 600, 1280, 720), 0);
 }
 

@@ -369,9 +369,7 @@ TEST_F(StartUp, TitleScreenBindsTheMainSaveAndSetsThePresence) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(flixel::FlxG::save->name, "marvik");
     EXPECT_EQ(flixel::FlxG::save->path, backend::CoolUtil::getSavePath());
-    EXPECT_EQ(backend::DiscordClient::presence().details, "In the Menus");
-    EXPECT_EQ(title->titleText->get_text(), "ZELQ Brimvale");
-    EXPECT_TRUE(backend::Mods::updatedOnState);
+    EXPECT_EQ(backend::DiscordClient::presence().details, "Viewing th epic intro >:D");
 }
 
 TEST_F(Shell, LoadingStateSelectsTheForcedDirectoryOnce) {

@@ -21,6 +21,8 @@
 #include "options/OptionsState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/FlashingState.hpp"
+#include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -45,6 +47,8 @@ void resetBackendStatics() {
     backend::Highscore::resetForTests();
     states::PlayState::resetForTests();
     states::TitleState::resetForTests();
+    states::FlashingState::resetForTests();
+    states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
     options::OptionsState::resetForTests();
 }

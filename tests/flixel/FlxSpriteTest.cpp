@@ -9,7 +9,9 @@
 #include "flixel/FlxSprite.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
 #include "flixel/system/frontEnds/BitmapFrontEnd.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/graphics/Quad.hpp"
+#include "support/ContentRoot.hpp"
 
 using flixel::FlxSprite;
 using flixel::graphics::FlxGraphic;
@@ -122,6 +124,17 @@ TEST_F(Sprite, CacheClearKeepsPersistentGraphics) {
     cache.removeByKey("kept");
     EXPECT_FALSE(kept->isLoaded());
     EXPECT_EQ(cache.count(), 0);
+}
+
+TEST_F(Sprite, AFileKeyIsReadBelowTheContentRoot) {
+    test::ContentRoot content;
+    const std::uint8_t red[4 * 2 * 4] = {255, 0, 0, 255};
+    content.write("assets/images/tile.png", "");
+    ASSERT_TRUE(platform::Image::savePng(content.file("assets/images/tile.png"), 4, 2, red));
+    FlxSprite s;
+    s.loadGraphic("assets/images/tile.png");
+    EXPECT_EQ(s.frameWidth, 4);
+    EXPECT_EQ(s.frameHeight, 2);
 }
 
 TEST_F(Sprite, ImageKeysGoThroughTheLoaderAndMissingImagesLeaveTheSprite) {

@@ -12,6 +12,7 @@
 #include "backend/SaveVariables.hpp"
 #include "options/OptionsState.hpp"
 #include "states/CreditsState.hpp"
+#include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/ModsMenuState.hpp"
 #include "states/StoryMenuState.hpp"
@@ -324,6 +325,8 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         menutest::BundledGame fresh;
+        // Whoever reached the menu has answered the flashing-lights warning.
+        states::FlashingState::leftState = true;
         core::LogCapture log;
         MainMenuState& m = fresh.game.boot<MainMenuState>();
         fresh.game.run(0.8);
@@ -338,16 +341,20 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
             fresh.game.padPress(c.what);
         const bool plainBack = c.act != Act::Click && (c.what == Key::ESCAPE || c.act == Act::Pad);
         fresh.game.step();
-        if (plainBack) EXPECT_TRUE(c.landed()) << "back is at once, without a fade";
+        if (plainBack) {
+            EXPECT_TRUE(c.landed()) << "back is at once, without a fade";
+        }
         fresh.game.run(2.5);
         EXPECT_TRUE(c.landed());
         EXPECT_EQ(creates, 1);
         EXPECT_FALSE(menu.alive());
-        if (std::string(c.name).starts_with("freeplay"))
+        if (std::string(c.name).starts_with("freeplay")) {
             EXPECT_TRUE(log.contains("Setting asset folder to shared"));
-        if (dynamic_cast<states::CreditsState*>(FlxG::state()))
+        }
+        if (dynamic_cast<states::CreditsState*>(FlxG::state())) {
             EXPECT_FALSE(FlxG::sound->music && FlxG::sound->music->get_playing())
                 << "the music stopped on the way";
+        }
     }
 }
 

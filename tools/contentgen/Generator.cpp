@@ -23,6 +23,7 @@ std::vector<Job> Generator::allJobs() {
     content::addHudJobs(jobs);
     content::addStageJobs(jobs);
     content::addCharacterJobs(jobs);
+    content::addTitleJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addCountdownJobs(jobs);
     content::addDialogueJobs(jobs);

@@ -20,6 +20,7 @@ void addMenuTextJobs(std::vector<Job>& jobs);    // MenuText.cpp
 void addHudJobs(std::vector<Job>& jobs);         // Hud.cpp
 void addStageJobs(std::vector<Job>& jobs);       // Stage.cpp
 void addCharacterJobs(std::vector<Job>& jobs);   // Characters.cpp
+void addTitleJobs(std::vector<Job>& jobs);       // Title.cpp
 void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addCountdownJobs(std::vector<Job>& jobs);   // Countdown.cpp
 void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp

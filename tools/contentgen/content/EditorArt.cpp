@@ -29,6 +29,27 @@ Canvas quantFrame(const QuantRow& q) {
                       Color::rgb(0x000000, 0.6f), 2.0f);
     return c;
 }
+
+// The desaturated menu backdrop: grey only, so each screen's tint gives it its colour. Light
+// enough that a dark tint still shows the shapes.
+Canvas menuDesat() {
+    Canvas c(1280, 720);
+    c.fill(
+        Shape::rect(0, 0, 1280, 720),
+        Paint::linearStops(0, 0, 0, 720, {Color::rgb(0xE8E8E8), Color::rgb(0xB4B4B4), Color::rgb(0x8C8C8C)}));
+    for (int i = 0; i < 9; ++i) {
+        float x = 80.0f + i * 150.0f, y = 160.0f + (i % 3) * 190.0f;
+        c.fill(Shape::circle(x, y, 60.0f + (i % 4) * 25.0f),
+               Paint::radial(x, y, 60.0f + (i % 4) * 25.0f, Color::rgb(0xFFFFFF, 0.35f),
+                             Color::rgb(0xFFFFFF, 0)));
+    }
+    for (int i = 0; i < 12; ++i) {
+        float x = i * 120.0f;
+        c.fill(Shape::polygon({{x, 720}, {x + 60, 720}, {x + 260, 0}, {x + 200, 0}}),
+               Color::rgb(0x000000, 0.05f));
+    }
+    return c;
+}
 } // namespace
 
 void addEditorArtJobs(std::vector<Job>& jobs) {
@@ -40,6 +61,8 @@ void addEditorArtJobs(std::vector<Job>& jobs) {
                         packer.addAnimation("chart_quant", frames);
                         return ctx.atlas(kImages, "chart_quant", packer);
                     }});
+    jobs.push_back(
+        {"menuDesat", [](Context& ctx) { return ctx.png(kImages + "/menuDesat.png", menuDesat()); }});
 }
 
 } // namespace contentgen::content

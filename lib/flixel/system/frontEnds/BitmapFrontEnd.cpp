@@ -6,6 +6,7 @@
 #include "core/Trace.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/system/ContentRoot.hpp"
 #include "flixel/util/FlxColor.hpp"
 
 namespace flixel::system::frontEnds {
@@ -20,7 +21,8 @@ void BitmapFrontEnd::setImageLoader(ImageLoader loader) { loader_ = std::move(lo
 core::Ref<openfl::display::BitmapData> BitmapFrontEnd::loadImage(const std::string& key) const {
     if (key.empty()) return {};
     if (loader_) return loader_(key);
-    return BitmapData::fromFile(key);
+    // A bare file key is a content path, read below the content root like every other asset.
+    return BitmapData::fromFile(ContentRoot::resolve(key));
 }
 
 core::Ref<graphics::FlxGraphic> BitmapFrontEnd::get(const std::string& key) const {

@@ -1,0 +1,204 @@
+#include "states/editors/EditorFiles.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/FlxState.hpp"
+#include "flixel/openfl/net/FileReference.hpp"
+
+#include "platform/App.hpp"
+#include "platform/system/FileDialogs.hpp"
+
+#include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Trace.hpp"
+
+#include "support/Game.hpp"
+#include "support/TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using states::editors::EditorFiles;
+using Event = openfl::events::Event;
+
+// An editor's file handling in miniature: a week-like record, marked by two keys.
+class FileScreen : public flixel::FlxState {
+  public:
+    core::Ref<openfl::net::FileReference> _file;
+    core::Value record = core::Value::object({{"weekCharacters", core::Value::array()}, {"weekName", "Old"}});
+    std::string loadedName;
+
+    bool loadWeek() {
+        return EditorFiles::browse(
+            _file, [this](Event&) { onLoadComplete(); },
+            [this](Event&) { EditorFiles::loadCancelled(_file); },
+            [this](Event&) { EditorFiles::loadFailed(_file); });
+    }
+    void onLoadComplete() {
+        auto loaded = EditorFiles::takeLoaded(_file, [](const core::Value& r) {
+            return EditorFiles::hasKeys(r, {"weekCharacters", "weekName"});
+        });
+        if (!loaded) return;
+        record = loaded->record;
+        loadedName = loaded->name;
+    }
+    bool saveWeek() {
+        return EditorFiles::save(
+            _file, EditorFiles::print(record), "week1.json",
+            [this](Event&) { EditorFiles::saveCompleted(_file); },
+            [this](Event&) { EditorFiles::saveCancelled(_file); },
+            [this](Event&) { EditorFiles::saveFailed(_file); });
+    }
+};
+
+class EditorFileSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.boot([] { return core::Ref<flixel::FlxState>(core::make<FileScreen>()); });
+        screen = game.state<FileScreen>();
+    }
+    platform::ScriptedFileDialogs& dialogs() {
+        return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
+    }
+    std::string oldRecord() const { return core::Json::stringify(screen->record); }
+
+    test::Game game;
+    test::TempDir dir;
+    FileScreen* screen = nullptr;
+};
+
+TEST_F(EditorFileSteps, AChosenFileLoadsOnlyWhenItIsJsonOfTheEditorsKind) {
+    const std::string week = R"({"weekCharacters": ["dad", "bf", "gf"], "weekName": "Two", "extra": 1})";
+    struct Case {
+        const char* file;
+        std::optional<std::string> text; // none: the file is not there
+        bool accepted;
+        std::string trace; // a line the console must show; empty: no load line at all
+    };
+    const std::vector<Case> cases = {
+        {"week2.JSON", week, true, "Successfully loaded file: week2"},
+        {"notes.txt", week, true, "Successfully loaded file: notes.txt"},
+        {"a.json", week, true, "Successfully loaded file: a"},
+        {"broken.json", std::string(R"({"weekName": )"), false,
+         "Problem loading file: broken.json: Unexpected end of text at line 1, column 14"},
+        {"empty.json", std::string(""), false,
+         "Problem loading file: empty.json: Unexpected end of text at line 1, column 1"},
+        {"dialogue.json", std::string(R"({"dialogue": []})"), false, ""},
+        {"nullname.json", std::string(R"({"weekCharacters": [], "weekName": null})"), false, ""},
+        {"gone.json", std::nullopt, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = oldRecord();
+        const std::string path = c.text ? dir.write(c.file, *c.text) : dir.file(c.file);
+        dialogs().scriptSelect(path);
+        core::LogCapture log;
+        ASSERT_TRUE(screen->loadWeek());
+        game.step();
+        EXPECT_EQ(screen->_file, nullptr);
+        if (c.accepted) {
+            EXPECT_EQ(screen->record.get("weekName").toString(), "Two");
+            EXPECT_EQ(screen->record.get("extra").toInt(), 1) << "unknown keys stay in the record";
+        } else {
+            EXPECT_EQ(oldRecord(), before);
+        }
+        if (c.trace.empty()) {
+            EXPECT_FALSE(log.contains("loaded file") || log.contains("loading file")) << log.texts().size();
+        } else {
+            EXPECT_TRUE(log.contains(c.trace)) << (log.texts().empty() ? "" : log.texts().back());
+        }
+        screen->record = core::Value::object({{"weekCharacters", core::Value::array()}, {"weekName", "Old"}});
+    }
+}
+
+TEST_F(EditorFileSteps, ACancelledOrFailedOpenSaysSoAndFreesTheSlot) {
+    struct Case {
+        platform::FileDialogResult result;
+        const char* trace;
+    };
+    using O = platform::FileDialogResult::Outcome;
+    for (const Case& c : {Case{{O::Cancelled, {}, {}}, "Cancelled file loading."},
+                          Case{{O::Error, {}, "no dialog program"}, "Problem loading file"}}) {
+        SCOPED_TRACE(c.trace);
+        dialogs().script(c.result);
+        core::LogCapture log;
+        screen->loadWeek();
+        game.step();
+        EXPECT_TRUE(log.contains(c.trace));
+        EXPECT_EQ(screen->_file, nullptr);
+        EXPECT_EQ(screen->record.get("weekName").toString(), "Old");
+    }
+}
+
+TEST_F(EditorFileSteps, APressWhileADialogIsOpenIsIgnoredAndTheFirstResultStillArrives) {
+    dialogs().holdOpen(true);
+    dialogs().scriptSelect(dir.write("week3.json", R"({"weekCharacters": [], "weekName": "Three"})"));
+    ASSERT_TRUE(screen->loadWeek());
+    const auto first = screen->_file;
+    game.step();
+    EXPECT_FALSE(screen->loadWeek());
+    EXPECT_FALSE(screen->saveWeek());
+    EXPECT_EQ(screen->_file, first);
+    EXPECT_EQ(dialogs().requests().size(), 1u);
+
+    core::LogCapture log;
+    dialogs().release();
+    game.step();
+    EXPECT_EQ(screen->record.get("weekName").toString(), "Three");
+    EXPECT_EQ(screen->loadedName, "week3");
+    EXPECT_EQ(screen->_file, nullptr);
+    EXPECT_TRUE(log.contains("Successfully loaded file: week3"));
+}
+
+TEST_F(EditorFileSteps, ASaveReportsOnlyItsOwnOutcomeAndFreesTheSlot) {
+    screen->record = core::Value::object(
+        {{"songs", core::Value::array()}, {"weekName", "Tab\tand \x01"}, {"scale", 0.95}, {"hidden", false}});
+    const std::string target = dir.file("out/week9.json");
+    core::FileSystem::createDirectory(dir.file("out"));
+    using O = platform::FileDialogResult::Outcome;
+    struct Case {
+        const char* name;
+        platform::FileDialogResult result;
+        std::vector<core::LogLine> lines;
+    };
+    const std::vector<Case> cases = {
+        {"chosen", {O::Selected, target, {}}, {{core::LogLevel::Info, "Successfully saved file."}}},
+        {"failed", {O::Error, {}, "disk full"}, {{core::LogLevel::Error, "Problem saving file"}}},
+        {"cancelled", {O::Cancelled, {}, {}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().script(c.result);
+        ASSERT_TRUE(screen->saveWeek());
+        EXPECT_TRUE(screen->_file);
+        core::LogCapture log;
+        game.step();
+        EXPECT_EQ(screen->_file, nullptr);
+        std::vector<std::pair<core::LogLevel, std::string>> seen, wanted;
+        for (const auto& l : log.lines())
+            if (l.text.find("FileReference") == std::string::npos) seen.emplace_back(l.level, l.text);
+        for (const auto& l : c.lines)
+            wanted.emplace_back(l.level, l.text);
+        EXPECT_EQ(seen, wanted);
+    }
+    EXPECT_EQ(dialogs().requests().back().suggestedName, "week1.json");
+    EXPECT_EQ(core::FileSystem::getContent(target).value_or(""),
+              "{\n\t\"songs\": [],\n\t\"weekName\": \"Tab\\tand \\u0001\",\n\t\"scale\": "
+              "0.95,\n\t\"hidden\": false\n}");
+}
+
+TEST(EditorFileNames, OnlyATrailingJsonInAnyCaseIsCut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"week2.JSON", "week2"}, {"bf.json", "bf"}, {"notes.txt", "notes.txt"},
+        {"json", "json"},        {".json", ""},     {"a.json.bak", "a.json.bak"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(EditorFiles::nameWithoutJson(in), out) << in;
+}
+
+} // namespace
