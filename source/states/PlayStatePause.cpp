@@ -8,6 +8,8 @@
 #include "objects/Character.hpp"
 #include "objects/HealthIcon.hpp"
 #include "objects/StrumNote.hpp"
+#include "states/editors/CharacterEditorState.hpp"
+#include "states/editors/ChartingState.hpp"
 #include "substates/PauseSubState.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -155,11 +157,14 @@ void PlayState::openChartEditor() {
     chartingMode = true;
     backend::DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
     backend::DiscordClient::resetClientID();
+    backend::MusicBeatState::switchState(core::make<editors::ChartingState>());
 }
 
 void PlayState::openCharacterEditor() {
     holdForExit();
     backend::DiscordClient::resetClientID();
+    backend::MusicBeatState::switchState(
+        core::make<editors::CharacterEditorState>(SONG.text("player2")));
 }
 
 } // namespace states

@@ -13,6 +13,7 @@
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/StoryMenuState.hpp"
+#include "states/editors/ChartingState.hpp"
 
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
@@ -138,6 +139,20 @@ TEST_F(PlayStateSongEndTest, FreeplayGoesBackToTheFreeplayMenuWithTheScoreSaved)
     EXPECT_DOUBLE_EQ(backend::Highscore::getRating("Test Song", PlayState::storyDifficulty), 0.75);
     settle();
     EXPECT_TRUE(game.stateIs<states::FreeplayState>());
+}
+
+TEST_F(PlayStateSongEndTest, ChartingModeSavesTheScoreAndReopensTheChartEditor) {
+    PlayState::chartingMode = true;
+    ClientPrefs::data->gameplaySettings.set("songspeed", 2);
+    PlayState& ps = running();
+    ps.songScore = 900;
+    ps.ratingPercent = 0.05; // would win "ur_bad" outside charting mode
+    EXPECT_FALSE(ps.endSong());
+    EXPECT_EQ(backend::Highscore::getScore("Test Song", PlayState::storyDifficulty), 900);
+    EXPECT_DOUBLE_EQ(ps.get_playbackRate(), 1);
+    EXPECT_FALSE(backend::Achievements::isUnlocked("ur_bad"));
+    settle();
+    EXPECT_TRUE(game.stateIs<states::editors::ChartingState>());
 }
 
 TEST_F(PlayStateSongEndTest, AStorySongLoadsTheNextChartWithoutFades) {
