@@ -178,6 +178,7 @@ void FlxGame::handleEvent(const platform::Event& e) {
                                               : openfl::events::KeyboardEvent::KEY_UP,
                                          e.keyCode);
         ke.repeat = e.repeat;
+        ke.timestamp = e.timestampMs;
         using input::FlxInputState;
         ke.shiftKey = FlxG::keys->checkStatus(16, FlxInputState::PRESSED);
         ke.ctrlKey = FlxG::keys->checkStatus(17, FlxInputState::PRESSED);

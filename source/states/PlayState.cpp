@@ -91,11 +91,6 @@ core::Value PlayState::callField(const core::Value& field, core::Args args) {
     return field.call(args);
 }
 
-double PlayState::set_health(double value) {
-    health_ = value;
-    return health_;
-}
-
 void PlayState::destroy() {
     // Script hosts close their scripts here once they exist (onDestroy, stop, clear).
     if (listening_) {
@@ -111,14 +106,6 @@ void PlayState::destroy() {
     backend::NoteTypesConfig::clearNoteTypesData();
     if (instance == this) instance = nullptr;
     backend::MusicBeatState::destroy();
-}
-
-void PlayState::beatHit() {
-    backend::MusicBeatState::beatHit();
-}
-
-void PlayState::sectionHit() {
-    backend::MusicBeatState::sectionHit();
 }
 
 void PlayState::resetForTests() {

@@ -42,8 +42,9 @@ namespace states {
 // One class, its methods spread by phase: PlayState.cpp (data and lifecycle), PlayStateSetup.cpp,
 // PlayStateNotes.cpp (chart to notes, strum lines, spawning), PlayStateCountdown.cpp,
 // PlayStateSong.cpp (start, sync, seeking), PlayStateUpdate.cpp, PlayStateScripts.cpp (hook
-// seam), PlayStateGameplay.cpp (input, scoring, events, camera and song end, filled in later);
-// everything scripts reach by name is listed in PlayStateReflect.cpp.
+// seam), PlayStateInput.cpp, PlayStateScoring.cpp, PlayStateCamera.cpp, PlayStateEvents.cpp,
+// PlayStateSongEnd.cpp, PlayStateDialogue.cpp and PlayStatePause.cpp (pause, substates, focus,
+// editor exits, presence); everything scripts reach by name is listed in PlayStateReflect.cpp.
 class PlayState : public backend::MusicBeatState {
   public:
     using NotePtr = core::Ref<objects::Note>;
@@ -314,10 +315,32 @@ class PlayState : public backend::MusicBeatState {
     void startNextDialogue();
     void skipDialogue();
     void startVideo(const std::string& name);
+    // ---- key input and note choice
+    static int getKeyFromEvent(const std::vector<std::string>& arr, int key);
+    void keyPressed(int key);
+    void keyReleased(int key);
+    int sortHitNotes(objects::Note* a, objects::Note* b) const;
+
+    // ---- hits, misses, judgement, score, health
+    void noteMissCommon(int direction, objects::Note* note = nullptr);
+    void noteMissPress(int direction = 1);
+    void strumPlayAnim(bool isDad, int id, double time);
+    void spawnNoteSplashOnNote(objects::Note* note);
+    void spawnNoteSplash(double x, double y, int data, objects::Note* note = nullptr);
+    void popUpScore(objects::Note* note);
+    void doScoreBop();
+    void tweenCamIn();
 
     static void resetForTests();
 
   private:
+    // The Lua half of a note hook with [index, lane, type, sustain], then the HScript half with the
+    // note unless the Lua half stopped it.
+    void noteHook(const std::string& name, objects::Note* note, int lane);
+    // The song time a keyboard press happened at, when the song's music is playing.
+    std::optional<double> pressTime() const;
+    // Set while a key-down event is handled: the platform time of the press.
+    std::optional<double> keyEventTime_;
     // The four replaceable operations' default bodies, bound to this play state.
     void setDefaultFunctionFields();
     void defaultUpdateScore(bool miss);

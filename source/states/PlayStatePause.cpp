@@ -10,6 +10,7 @@
 #include "objects/StrumNote.hpp"
 #include "states/editors/CharacterEditorState.hpp"
 #include "states/editors/ChartingState.hpp"
+#include "substates/GameOverSubstate.hpp"
 #include "substates/PauseSubState.hpp"
 
 #include "flixel/FlxCamera.hpp"
@@ -109,7 +110,10 @@ void PlayState::openSubState(const core::Ref<flixel::FlxSubState>& subState) {
         if (songSpeedTween) songSpeedTween->active = false;
         for (objects::Character* c : {boyfriend.get(), gf.get(), dad.get()})
             if (c && c->colorTween) c->colorTween->active = false;
-        setScriptClocks(modchartTweens, modchartTimers, false);
+        // The game-over screen keeps the scripts' tweens and timers running (the death check
+        // has just released them for it).
+        if (!dynamic_cast<substates::GameOverSubstate*>(subState.get()))
+            setScriptClocks(modchartTweens, modchartTimers, false);
     }
     backend::MusicBeatState::openSubState(subState);
 }

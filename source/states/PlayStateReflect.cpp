@@ -327,6 +327,21 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
             [](PlayState& ps, const core::Ref<ChartEventRecord>& event) {
                 return event ? ps.eventEarlyTrigger(*event) : 0.0;
             })
+    .method("keyPressed", &PlayState::keyPressed)
+    .method("keyReleased", &PlayState::keyReleased)
+    .staticMethod("getKeyFromEvent", &PlayState::getKeyFromEvent)
+    .method("sortHitNotes", &PlayState::sortHitNotes)
+    .method("noteMissCommon", &PlayState::noteMissCommon)
+    .method("noteMissPress",
+            [](PlayState& ps, const Value& direction) {
+                ps.noteMissPress(direction.isNumber() ? direction.toInt() : 1);
+            })
+    .method("strumPlayAnim", &PlayState::strumPlayAnim)
+    .method("spawnNoteSplashOnNote", &PlayState::spawnNoteSplashOnNote)
+    .method("spawnNoteSplash", &PlayState::spawnNoteSplash)
+    .method("popUpScore", &PlayState::popUpScore)
+    .method("doScoreBop", &PlayState::doScoreBop)
+    .method("tweenCamIn", &PlayState::tweenCamIn)
     .method("characterBopper", &PlayState::characterBopper)
     .method("playerDance", &PlayState::playerDance)
     .method("moveCameraSection",

@@ -211,6 +211,11 @@ void PlayState::stepHit() {
         }
     }
     backend::MusicBeatState::stepHit();
+    // Two callbacks for one step (the clock stood still) tell the scripts once.
+    if (curStep == lastStepHit) return;
+    lastStepHit = curStep;
+    setOnScripts("curStep", curStep);
+    callOnScripts("onStepHit");
 }
 
 } // namespace states

@@ -11,6 +11,9 @@ std::string GameOverSubstate::deathSoundName = "qvx_loss_sfx";
 std::string GameOverSubstate::loopSoundName = "gameOver";
 std::string GameOverSubstate::endSoundName = "gameOverEnd";
 
+GameOverSubstate::GameOverSubstate(double x, double y, double camX, double camY)
+    : playerX(x), playerY(y), camX(camX), camY(camY) {}
+
 void GameOverSubstate::resetVariables() {
     characterName = "bf-dead";
     deathSoundName = "qvx_loss_sfx";
@@ -35,7 +38,8 @@ void GameOverSubstate::resetForTests() {
     endSoundName = "gameOverEnd";
 }
 
-REFLECT(substates::GameOverSubstate, "substates.GameOverSubstate")
+REFLECT(substates::GameOverSubstate, "substates.GameOverSubstate", backend::MusicBeatSubstate)
+    .ctor<double, double, double, double>()
     .staticField("characterName", &GameOverSubstate::characterName)
     .staticField("deathSoundName", &GameOverSubstate::deathSoundName)
     .staticField("loopSoundName", &GameOverSubstate::loopSoundName)

@@ -8,6 +8,7 @@
 #include "objects/Character.hpp"
 #include "objects/HealthIcon.hpp"
 
+#include "core/FileSystem.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
@@ -52,11 +53,16 @@ class PlayStateEventsTest : public PlayStateFixture {
   protected:
     void SetUp() override {
         PlayStateFixture::SetUp();
-        actingCharacter("bf", {"hey", "singUP"});
-        actingCharacter("gf", {"cheer", "danceLeft", "danceRight"});
-        actingCharacter("dad", {"laugh"});
-        actingCharacter("gf-rival", {"cheer"});
-        actingCharacter("pico", {}, "pico-icon");
+        character("bf", {"hey", "singUP"});
+        character("gf", {"cheer", "danceLeft", "danceRight"});
+        character("dad", {"laugh"});
+        character("gf-rival", {"cheer"});
+        character("pico", std::vector<std::string>{});
+        // Its own bar colour, so a swap shows on the health bar.
+        const std::string file = content.file("mods/characters/pico.json");
+        std::string json = core::FileSystem::getContent(file).value_or("");
+        json.replace(json.find("[49, 176, 209]"), 14, "[200, 40, 40]");
+        content.write("mods/characters/pico.json", json);
     }
     // A booted song whose chart holds these event groups.
     PlayState& withEvents(const std::string& events) {
@@ -298,7 +304,7 @@ TEST_F(PlayStateEventsTest, ChangeCharacterPreloadsAndSwapsBySlot) {
     EXPECT_EQ(ps.dad->curCharacter, "pico");
     EXPECT_DOUBLE_EQ(ps.dad->get_alpha(), 0.8);
     EXPECT_LT(oldDad->get_alpha(), 0.001);
-    EXPECT_EQ(ps.iconP2->getCharacter(), "pico-icon");
+    EXPECT_EQ(ps.iconP2->getCharacter(), "pico");
 
     // An opponent that is a girlfriend hides the girlfriend; the next one shows her again.
     ps.triggerEvent("Change Character", "dad", "gf-rival", 0);
@@ -308,7 +314,7 @@ TEST_F(PlayStateEventsTest, ChangeCharacterPreloadsAndSwapsBySlot) {
 
     ps.triggerEvent("Change Character", "0", "pico", 0);
     EXPECT_EQ(ps.boyfriend->curCharacter, "pico");
-    EXPECT_EQ(ps.iconP1->getCharacter(), "pico-icon");
+    EXPECT_EQ(ps.iconP1->getCharacter(), "pico");
     ps.triggerEvent("Change Character", "GF", "pico", 0);
     EXPECT_EQ(ps.gf->curCharacter, "pico");
     ps.triggerEvent("Change Character", "7", "dad", 0);

@@ -107,24 +107,26 @@ void PlayStateFixture::character(const std::string& name, int width, int height)
     ASSERT_TRUE(testart::character(content, name, width, height));
 }
 
-void PlayStateFixture::actingCharacter(const std::string& name, const std::vector<std::string>& anims,
-                                       const std::string& icon) {
-    png("mods/images/" + name + ".png", 40, 80);
+void PlayStateFixture::character(const std::string& name, const std::vector<std::string>& anims, int width,
+                                 int height) {
+    character(name, width, height);
     std::string xml = "<TextureAtlas imagePath=\"" + name + ".png\">";
     std::string list;
-    std::vector<std::string> all = anims;
-    all.insert(all.begin(), "idle");
+    std::vector<std::string> all{"idle"};
+    all.insert(all.end(), anims.begin(), anims.end());
     for (const std::string& anim : all) {
-        xml += "<SubTexture name=\"" + anim + "0000\" x=\"0\" y=\"0\" width=\"40\" height=\"80\"/>";
-        list += std::string(list.empty() ? "" : ", ") + R"({"anim": ")" + anim + R"(", "name": ")" + anim +
+        xml += "<SubTexture name=\"" + anim + "0000\" x=\"0\" y=\"0\" width=\"" + std::to_string(width) +
+               "\" height=\"" + std::to_string(height) + "\"/>";
+        if (!list.empty()) list += ", ";
+        list += R"({"anim": ")" + anim + R"(", "name": ")" + anim +
                 R"(", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]})";
     }
     content.write("mods/images/" + name + ".xml", xml + "</TextureAtlas>");
     content.write("mods/characters/" + name + ".json",
                   R"({"image": ")" + name + R"(", "animations": [)" + list +
-                      R"(], "scale": 1, "sing_duration": 4, "healthicon": ")" + (icon.empty() ? name : icon) +
+                      R"(], "scale": 1, "sing_duration": 4, "healthicon": ")" + name +
                       R"(", "position": [0, 0], "camera_position": [0, 0], "flip_x": false,
-                      "no_antialiasing": false, "healthbar_colors": [200, 40, 40]})");
+                      "no_antialiasing": false, "healthbar_colors": [49, 176, 209]})");
 }
 
 states::PlayState& PlayStateFixture::boot() {

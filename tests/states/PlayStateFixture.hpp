@@ -31,9 +31,9 @@ class PlayStateFixture : public ::testing::Test {
     void stage(const std::string& name, const std::string& json);
     void png(const std::string& relative, int width, int height, unsigned argb = 0xFFFFFFFFu);
     void character(const std::string& name, int width = 40, int height = 80);
-    // A character with these animations besides "idle", all on its one frame.
-    void actingCharacter(const std::string& name, const std::vector<std::string>& anims,
-                         const std::string& icon = "");
+    // A character whose file has these animations too (each one frame), beside "idle".
+    void character(const std::string& name, const std::vector<std::string>& anims, int width = 40,
+                   int height = 80);
     // A small note skin with every note, hold and receptor frame.
     void noteSkin();
 

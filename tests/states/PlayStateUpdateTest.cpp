@@ -100,7 +100,8 @@ TEST_F(PlayStateUpdateTest, TheResetKeyEmptiesHealthOnlyWhenAllowed) {
 }
 
 TEST_F(PlayStateUpdateTest, APassedNoteLeavesAfterTheKillOffset) {
-    chart(R"({"notes": [{"mustHitSection": true, "sectionNotes": [[0, 0], [0, 5]]}]})");
+    // Two player notes: an opponent's note leaves as soon as the opponent sings it.
+    chart(R"({"notes": [{"mustHitSection": true, "sectionNotes": [[0, 0], [0, 1]]}]})");
     PlayState& ps = boot();
     runUntilClock(300);
     ASSERT_EQ(ps.notes->length(), 2);

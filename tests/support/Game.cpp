@@ -63,6 +63,10 @@ void Game::press(int key) {
 
 void Game::hold(int key) { window().injectKeyDown(key, false); }
 void Game::release(int key) { window().injectKeyUp(key); }
+void Game::holdAt(int key, double clockMs) {
+    window().inject(platform::Event::keyDown(key, false, clockMs));
+}
+void Game::releaseAt(int key, double clockMs) { window().inject(platform::Event::keyUp(key, clockMs)); }
 void Game::repeat(int key) { window().injectKeyDown(key, true); }
 
 namespace {

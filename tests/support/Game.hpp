@@ -56,6 +56,10 @@ public:
     // Only the key-down or key-up event; it arrives before the next frame.
     void hold(int key);
     void release(int key);
+    // A key-down or key-up stamped at a test-clock time (ms), delivered with the next frame: a
+    // listener sees it as having happened that long before the frame, as a real key would.
+    void holdAt(int key, double clockMs);
+    void releaseAt(int key, double clockMs);
     // An auto-repeat key-down.
     void repeat(int key);
     // A gamepad button (FlxGamepadInputID) on a virtual pad the harness connects on first use:

@@ -26,6 +26,7 @@ std::vector<Job> Generator::allJobs() {
     content::addTitleJobs(jobs);
     content::addPlayfieldJobs(jobs);
     content::addCountdownJobs(jobs);
+    content::addPopupJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
     return jobs;

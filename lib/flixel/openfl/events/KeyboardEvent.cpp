@@ -12,6 +12,7 @@ REFLECT(KeyboardEvent, "openfl.events.KeyboardEvent", Event)
     .field("altKey", &KeyboardEvent::altKey)
     .field("ctrlKey", &KeyboardEvent::ctrlKey)
     .field("shiftKey", &KeyboardEvent::shiftKey)
+    .field("timestamp", &KeyboardEvent::timestamp)
     .constant("KEY_DOWN", KeyboardEvent::KEY_DOWN)
     .constant("KEY_UP", KeyboardEvent::KEY_UP);
 

@@ -21,6 +21,8 @@ public:
     bool altKey = false;
     bool ctrlKey = false;
     bool shiftKey = false;
+    // When the key moved, in ms on the platform clock (listeners run later, at the next frame).
+    double timestamp = 0;
 
     core::Ref<Event> clone() const override { return core::make<KeyboardEvent>(*this); }
 };
