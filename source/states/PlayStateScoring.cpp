@@ -96,12 +96,13 @@ void PlayState::goodNoteHit(Note* note) {
     if (prefs.hitsoundVolume > 0 && !note->hitsoundDisabled) playSound(note->hitsound, prefs.hitsoundVolume);
 
     if (note->hitCausesMiss) {
+        noteMiss(note);
+        // After the miss, whose own pose would otherwise replace the hurt one at once.
         if (!note->noMissAnimation && note->get_noteType() == "Hurt Note" && boyfriend &&
             boyfriend->hasOffset("hurt")) {
             boyfriend->playAnim("hurt", true);
             boyfriend->specialAnim = true;
         }
-        noteMiss(note);
         if (!note->noteSplashData->disabled && !isSus) spawnNoteSplashOnNote(note);
         if (!isSus) invalidateNote(note);
         return;
