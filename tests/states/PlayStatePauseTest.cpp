@@ -8,6 +8,7 @@
 #include "objects/StrumNote.hpp"
 #include "states/editors/CharacterEditorState.hpp"
 #include "states/editors/ChartingState.hpp"
+#include "substates/GameOverSubstate.hpp"
 #include "substates/PauseSubState.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -133,6 +134,19 @@ TEST_F(PlayStatePauseTest, ScriptTweensAndTimersStandStillWhilePaused) {
     game.run(1);
     EXPECT_DOUBLE_EQ(sprite->x, 100);
     EXPECT_EQ(rang, 1);
+}
+
+TEST_F(PlayStatePauseTest, ScriptTweensKeepRunningOnTheGameOverScreen) {
+    PlayState& ps = boot();
+    auto sprite = core::make<flixel::FlxSprite>(0, 0);
+    ps.add(sprite);
+    ps.modchartTweens.set("slide", core::Value(flixel::tweens::FlxTween::tween(
+                                       core::Value(sprite), core::Value::object({{"x", 100}}), 1)));
+    ps.set_health(0);
+    game.frames(2);
+    ASSERT_NE(dynamic_cast<substates::GameOverSubstate*>(ps.subState()), nullptr);
+    game.run(1.1);
+    EXPECT_DOUBLE_EQ(sprite->x, 100);
 }
 
 TEST_F(PlayStatePauseTest, ThePresenceShowsPausingResumingAndTheChartEditor) {

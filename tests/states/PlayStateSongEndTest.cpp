@@ -14,6 +14,7 @@
 #include "states/MainMenuState.hpp"
 #include "states/StoryMenuState.hpp"
 #include "states/editors/ChartingState.hpp"
+#include "substates/GameOverSubstate.hpp"
 
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
@@ -72,26 +73,30 @@ class PlayStateSongEndTest : public PlayStateFixture {
     core::Ref<flixel::util::FlxSave> save;
 };
 
-TEST_F(PlayStateSongEndTest, NotesLeftBeforeTheEndAreCharged) {
+TEST_F(PlayStateSongEndTest, NotesLeftBeforeTheEndAreChargedBeforeTheDeathCheck) {
     struct Row {
         int notesBefore;
-        double health;
-    } rows[] = {{10, 0.5}, {0, 1}};
+        double startHealth, health;
+        bool ends;
+    } rows[] = {{10, 1, 0.5, true}, {0, 1, 1, true}, {10, 0.45, -0.05, false}};
     for (const Row& row : rows) {
         core::Value notes = playerNotes(row.notesBefore, 2000);
-        // Two more at the end limit and past it: free.
         PlayState& ps = running("Test Song", "\"notes\": [" +
                                                  core::Json::stringify(playstatetest::section(true, notes)) + "]");
         ps.songLength = 10000;
+        // Two more at the end limit and past it: free.
         const double limit = ps.songLength - Conductor::safeZoneOffset;
         ps.unspawnNotes.push_back(core::make<objects::Note>(limit, 0));
         ps.unspawnNotes.push_back(core::make<objects::Note>(limit + 50, 1));
-        ps.set_health(1);
-        EXPECT_TRUE(ps.endSong());
+        ps.set_health(row.startHealth);
+        EXPECT_EQ(ps.endSong(), row.ends) << row.notesBefore << " " << row.startHealth;
         EXPECT_NEAR(ps.get_health(), row.health, 1e-9) << row.notesBefore;
-        EXPECT_TRUE(ps.endingSong);
-        EXPECT_FALSE(ps.canPause);
-        EXPECT_FALSE(ps.timeBar->visible);
+        EXPECT_EQ(ps.endingSong, row.ends);
+        EXPECT_EQ(ps.canPause, !row.ends);
+        if (!row.ends) {
+            game.step();
+            EXPECT_NE(dynamic_cast<substates::GameOverSubstate*>(ps.subState()), nullptr);
+        }
         settle();
     }
 }
