@@ -224,7 +224,9 @@ TEST_F(PlayStateSongEndTest, AWeekEndGoesToItsScreenAndSavesTheWeekUnlessPractic
         const std::string label = row.song + " " + row.setting;
         EXPECT_EQ(game.stateIs<states::CreditsState>(), row.credits) << label;
         EXPECT_EQ(game.stateIs<states::MainMenuState>(), !row.credits) << label;
-        if (row.savedFlag) EXPECT_EQ(save->data.get(row.savedFlag), core::Value(true)) << label;
+        if (row.savedFlag) {
+            EXPECT_EQ(save->data.get(row.savedFlag), core::Value(true)) << label;
+        }
         EXPECT_FALSE(save->data.has("toskPass")) << label;
         EXPECT_EQ(backend::Highscore::getScore(row.song, PlayState::storyDifficulty), 500) << label;
         EXPECT_EQ(backend::Highscore::getWeekScore("week1", PlayState::storyDifficulty), row.weekSaved ? 1500 : 0)
