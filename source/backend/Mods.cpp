@@ -61,6 +61,17 @@ std::vector<std::string> listLines() {
     return CoolUtil::listFromString(*text);
 }
 
+// Replaces the list file through a temporary file, so a crash never leaves half a list.
+bool writeListLines(const std::vector<std::string>& lines) {
+    if (!core::FileSystem::saveContent(ContentRoot::resolve(Mods::listFile), StringTools::join(lines, "\n"))) {
+        core::trace(std::string("Could not write ") + Mods::listFile + "; the mod list is kept in memory");
+        unwrittenList() = lines;
+        return false;
+    }
+    unwrittenList().reset();
+    return true;
+}
+
 // A folder named by content that may stand under mods/.
 bool safeFolder(const std::string& folder) {
     if (Paths::isSafeName(folder)) return true;
@@ -79,6 +90,10 @@ std::vector<std::string> Mods::getModDirectories() {
     return out;
 }
 
+bool Mods::fitsListLine(const std::string& folder) {
+    return folder.find_first_of("|\r\n") == std::string::npos;
+}
+
 bool Mods::updateModList() {
     std::vector<std::pair<std::string, bool>> entries;
     std::vector<std::string> taken;
@@ -86,8 +101,8 @@ bool Mods::updateModList() {
         std::vector<std::string> pieces = StringTools::split(line, "|");
         if (pieces.empty()) continue;
         const std::string& folder = pieces[0];
-        if (StringTools::trim(folder).empty() || !safeFolder(folder) || !isDir("mods/" + folder) ||
-            has(taken, folder))
+        if (StringTools::trim(folder).empty() || !fitsListLine(folder) || !safeFolder(folder) ||
+            !isDir("mods/" + folder) || has(taken, folder))
             continue;
         taken.push_back(folder);
         entries.emplace_back(folder, pieces.size() > 1 && pieces[1] == "1");
@@ -96,21 +111,31 @@ bool Mods::updateModList() {
         if (StringTools::trim(folder).empty() || !isDir("mods/" + folder) || ignored(folder) ||
             has(taken, folder))
             continue;
+        if (!fitsListLine(folder)) {
+            core::trace("Mod list: skipping the folder \"" + folder + "\", its name cannot be written in the list");
+            continue;
+        }
         taken.push_back(folder);
         entries.emplace_back(folder, true);
     }
     std::vector<std::string> lines;
     for (const auto& [folder, enabled] : entries)
         lines.push_back(folder + "|" + (enabled ? "1" : "0"));
-    std::string text = StringTools::join(lines, "\n");
     updatedOnState = true;
-    if (!core::FileSystem::saveContent(ContentRoot::resolve(listFile), text)) {
-        core::trace(std::string("Could not write ") + listFile + "; the mod list is kept in memory");
-        unwrittenList() = lines;
-        return false;
+    return writeListLines(lines);
+}
+
+bool Mods::saveList(const ModListRecord& list) {
+    std::vector<std::string> lines;
+    for (const std::string& folder : list.all) {
+        if (StringTools::trim(folder).empty()) continue;
+        if (!fitsListLine(folder)) {
+            core::trace("Mod list: leaving out the folder \"" + folder + "\", its name cannot be written in the list");
+            continue;
+        }
+        lines.push_back(folder + "|" + (has(list.disabled, folder) ? "0" : "1"));
     }
-    unwrittenList().reset();
-    return true;
+    return writeListLines(lines);
 }
 
 ModListRecord Mods::parseList() {

@@ -27,11 +27,18 @@ class Mods {
     static const char* const listFile; // "modsList.txt"
 
     static std::vector<std::string> getModDirectories();
+    // Whether a folder name survives a line of the list: no "|", carriage return or line feed,
+    // which would split the line or flip another mod's flag when read back.
+    static bool fitsListLine(const std::string& folder);
     // Keeps existing lines (order, state), drops vanished, duplicate, blank and unsafe ones and adds
     // new folders enabled. False when the file could not be written (traced); the list is then
     // kept in memory for this screen.
     static bool updateModList();
     static ModListRecord parseList();
+    // Writes the list in `all` order ("folder|0" for a disabled folder, else "folder|1"), leaving
+    // out blank names and names a line cannot hold (traced). False when the file could not be
+    // written (traced); the list is then kept in memory for this run.
+    static bool saveList(const ModListRecord& list);
     static std::vector<std::string> pushGlobalMods();
     static const std::vector<std::string>& getGlobalMods() { return globalMods; }
     static void loadTopMod();

@@ -368,6 +368,8 @@ void Alphabet::rescale(double newX, double newY) {
         set_text(text_);
     else
         softReloadLetters(newX / lastX, newY / lastY);
+    // The whole text's size follows at once, so callers can centre or place it right away.
+    updateBounds();
 }
 
 void Alphabet::softReloadLetters(double ratioX, std::optional<double> ratioY) {

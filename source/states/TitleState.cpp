@@ -1,4 +1,5 @@
 #include "states/TitleState.hpp"
+#include "states/StoryMenuState.hpp"
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
@@ -156,21 +157,19 @@ void TitleState::create() {
 
     if (save.isObject() && !save.get("weekCompleted").isNull()) {
         const core::Value weeks = save.get("weekCompleted");
-        const core::Value storyMenu = core::Type::resolveClass("states.StoryMenuState");
-        core::Value value = weeks;
-        if (!weeks.isObject() && !weeks.isMap()) {
+        if (weeks.isMap()) {
+            StoryMenuState::weekCompleted = weeks;
+        } else if (weeks.isObject()) {
+            // A save written by hand holds a plain record: the same weeks as a map.
+            core::Value map = core::Value::map(core::Value::MapKeys::String);
+            for (const std::string& key : weeks.keys())
+                map.set(key, weeks.get(key));
+            StoryMenuState::weekCompleted = map;
+        } else {
             // The story menu reads this map unchecked: keep it a map.
             core::trace(std::string("The saved completed weeks are a ") +
                         core::Value::kindName(weeks.kind()) + ", not a map; starting with none");
-            value = core::Value::map();
-        }
-        // The story menu's map comes with the play-state road; until then there is none to fill.
-        if (!storyMenu.isNull() && core::Reflect::hasField(storyMenu, "weekCompleted")) {
-            try {
-                core::Reflect::setProperty(storyMenu, "weekCompleted", value);
-            } catch (const std::exception& e) {
-                core::trace(std::string("Could not restore the completed weeks: ") + e.what());
-            }
+            StoryMenuState::weekCompleted = core::Value::map(core::Value::MapKeys::String);
         }
     }
 

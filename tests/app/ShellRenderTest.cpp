@@ -55,7 +55,12 @@ TEST(ShellRender, TheGameOpensItsWindowOnTheWarningWithTheOverlay) {
             }
         return count;
     };
-    EXPECT_GT(lightIn(10, 3, 160, 40), 30);
+    // The counter turns red when the frame rate falls under half the target (a busy machine).
+    int counter = 0;
+    for (int y = 3; y < 40; ++y)
+        for (int x = 10; x < 160; ++x)
+            counter += at(image, x, y).r > 160;
+    EXPECT_GT(counter, 30);
     EXPECT_GT(lightIn(240, 330, 1270, 390), 1500);
     EXPECT_GT(lightIn(500, 190, 780, 230), 300);
     EXPECT_EQ(lightIn(0, 600, 1280, 720), 0);

@@ -19,6 +19,7 @@
 #include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/Image.hpp"
 #include "options/OptionsState.hpp"
+#include "states/CreditsState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/FlashingState.hpp"
@@ -50,6 +51,7 @@ void resetBackendStatics() {
     states::FlashingState::resetForTests();
     states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
+    states::CreditsState::resetForTests();
     options::OptionsState::resetForTests();
 }
 

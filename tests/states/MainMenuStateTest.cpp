@@ -46,22 +46,8 @@ using states::MainMenuState;
 namespace Key = flixel::input::keyboard::FlxKey;
 namespace Pad = flixel::input::gamepad::FlxGamepadInputID;
 
-// How many sounds of this key are playing (finished one-shots are dropped by the front end).
-int soundsOf(const std::string& key) {
-    const auto buffer = backend::Paths::sound(key);
-    int count = 0;
-    for (const auto& s : FlxG::sound->list->members)
-        if (s && buffer && s->buffer() == buffer && s->get_playing()) count++;
-    return count;
-}
-
-// Whether a sound of this key started within the last frame or two.
-bool justStarted(const std::string& key) {
-    const auto buffer = backend::Paths::sound(key);
-    for (const auto& s : FlxG::sound->list->members)
-        if (s && buffer && s->buffer() == buffer && s->get_playing() && s->get_time() < 40) return true;
-    return false;
-}
+using menutest::justStarted;
+using menutest::soundsOf;
 
 bool fadeOutOpen() {
     return FlxG::state() && dynamic_cast<backend::CustomFadeTransition*>(FlxG::state()->subState());
@@ -352,8 +338,10 @@ TEST(MainMenuScreen, EveryEntryLandsOnItsScreen) {
             EXPECT_TRUE(log.contains("Setting asset folder to shared"));
         }
         if (dynamic_cast<states::CreditsState*>(FlxG::state())) {
-            EXPECT_FALSE(FlxG::sound->music && FlxG::sound->music->get_playing())
-                << "the music stopped on the way";
+            // The credits play their own track; the menu's must have stopped on the way.
+            EXPECT_FALSE(FlxG::sound->music && FlxG::sound->music->get_playing() &&
+                         FlxG::sound->music->buffer() == backend::Paths::music("jumblyMenu"))
+                << "the menu's music stopped on the way";
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "core/Json.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 
 #include <filesystem>
 #include <vector>
@@ -127,6 +128,14 @@ void PlayStateFixture::character(const std::string& name, const std::vector<std:
                       R"(], "scale": 1, "sing_duration": 4, "healthicon": ")" + name +
                       R"(", "position": [0, 0], "camera_position": [0, 0], "flip_x": false,
                       "no_antialiasing": false, "healthbar_colors": [49, 176, 209]})");
+}
+
+void PlayStateFixture::silentSound(const std::string& key, double seconds) {
+    const std::string path = content.file("mods/" + key + ".ogg");
+    fs::create_directories(fs::path(path).parent_path());
+    const auto frames = static_cast<std::size_t>(seconds * 22050);
+    auto silence = platform::SoundBuffer::fromPcm(22050, 1, std::vector<std::int16_t>(frames, 0));
+    ASSERT_TRUE(platform::writeOgg(path, *silence));
 }
 
 states::PlayState& PlayStateFixture::boot() {

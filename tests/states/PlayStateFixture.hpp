@@ -34,6 +34,8 @@ class PlayStateFixture : public ::testing::Test {
     // A character whose file has these animations too (each one frame), beside "idle".
     void character(const std::string& name, const std::vector<std::string>& anims, int width = 40,
                    int height = 80);
+    // A silent sound mods/<key>.ogg ("sounds/scrollMenu", "music/quellory") of that length.
+    void silentSound(const std::string& key, double seconds);
     // A small note skin with every note, hold and receptor frame.
     void noteSkin();
 

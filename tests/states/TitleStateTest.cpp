@@ -17,6 +17,7 @@
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/OutdatedState.hpp"
+#include "states/StoryMenuState.hpp"
 #include "states/TitleState.hpp"
 
 #include "ManifestResources.hpp"
@@ -631,18 +632,32 @@ TEST_F(TitleRoad, MustUpdateLeadsToTheOutdatedNotice) {
     EXPECT_TRUE(TitleState::closedState);
 }
 
-TEST_F(TitleRoad, OtherKindsOfSavedValuesKeepTheCompletedWeeksAMap) {
-    writeMainSave([](core::Value& data) {
-        data.set("flashing", true);
-        data.set("weekCompleted", 5);
-    });
-    core::LogCapture log;
-    bootTitle();
-    EXPECT_TRUE(log.contains("The saved completed weeks are a"));
-    const core::Value story = core::Type::resolveClass("states.StoryMenuState");
-    if (core::Reflect::hasField(story, "weekCompleted")) {
-        core::Value weeks = core::Reflect::getProperty(story, "weekCompleted");
-        EXPECT_FALSE(weeks.isNull());
+TEST_F(TitleRoad, TheSavedCompletedWeeksReachTheStoryMenuAsAMap) {
+    core::Value savedMap = core::Value::map(core::Value::MapKeys::String);
+    savedMap.set("week1", true);
+    core::Value savedRecord = core::Value::object();
+    savedRecord.set("week1", true);
+    struct Case {
+        const char* name;
+        core::Value saved;
+        bool week1;
+        bool traced;
+    } cases[] = {{"a map", savedMap, true, false},
+                 {"a record written by hand", savedRecord, true, false},
+                 {"a number", core::Value(5), false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        states::StoryMenuState::resetForTests();
+        writeMainSave([&](core::Value& data) {
+            data.set("flashing", true);
+            data.set("weekCompleted", c.saved);
+        });
+        core::LogCapture log;
+        bootTitle();
+        EXPECT_EQ(log.contains("The saved completed weeks are a"), c.traced);
+        const core::Value& weeks = states::StoryMenuState::weekCompleted;
+        ASSERT_TRUE(weeks.isMap());
+        EXPECT_EQ(weeks.get("week1").truthy(), c.week1);
     }
 }
 

@@ -29,6 +29,9 @@ std::vector<Job> Generator::allJobs() {
     content::addPopupJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
+    content::addCreditsJobs(jobs);
+    content::addModsMenuJobs(jobs);
+    content::addGameOverJobs(jobs);
     return jobs;
 }
 

@@ -20,9 +20,10 @@ std::string& rootOverride() {
     return root;
 }
 
+// Never destroyed: saves held by statics unbind themselves at exit, in any order.
 std::vector<core::WeakRef<FlxSave>>& boundSaves() {
-    static std::vector<core::WeakRef<FlxSave>> saves;
-    return saves;
+    static auto* saves = new std::vector<core::WeakRef<FlxSave>>();
+    return *saves;
 }
 
 bool isRuleChar(char c) {

@@ -18,7 +18,11 @@ TEST(GeneratedMedia, EveryOggDecodesAt44100WithASensibleLength) {
         EXPECT_EQ(audio->rate, 44100);
         EXPECT_TRUE(audio->channels == 1 || audio->channels == 2);
         EXPECT_GT(audio->seconds(), 0.03);
-        if (rel.find("/music/") != std::string::npos) {
+        // The retry music plays once as a plain sound, over the 0.7 s wait and the 3 s fade.
+        if (rel.ends_with("/music/gameOverEnd.ogg")) {
+            EXPECT_GE(audio->seconds(), 3.0);
+            EXPECT_LE(audio->seconds(), 5.0);
+        } else if (rel.find("/music/") != std::string::npos) {
             EXPECT_GE(audio->seconds(), 8.0);
             EXPECT_LE(audio->seconds(), 20.0);
         }
@@ -115,6 +119,21 @@ TEST(GeneratedMedia, EveryBuiltInAchievementHasAnIconAndTheFallbackIsBigEnough) 
     ASSERT_TRUE(unknown);
     EXPECT_GE(unknown->width, 150); // the mods menu shows its first 150x150 frame
     EXPECT_GE(unknown->height, 150);
+}
+
+TEST(GeneratedMedia, ModsMenuArtHasTheSizesTheMenuCutsItInto) {
+    struct Case {
+        const char* file;
+        int width, height;
+    };
+    // Five 54x54 button icons side by side; the background fills the screen.
+    const Case cases[] = {{"modsMenuButtons.png", 270, 54}, {"menuDesat.png", 1280, 720}};
+    for (const Case& c : cases) {
+        auto size = readPngSize(repo() / "assets/shared/images" / c.file);
+        ASSERT_TRUE(size) << c.file;
+        EXPECT_EQ(size->width, c.width) << c.file;
+        EXPECT_EQ(size->height, c.height) << c.file;
+    }
 }
 
 TEST(GeneratedMedia, FontsAreInstalledUnderTheGamesNames) {

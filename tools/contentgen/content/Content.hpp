@@ -26,6 +26,9 @@ void addCountdownJobs(std::vector<Job>& jobs);   // Countdown.cpp
 void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
 void addPopupJobs(std::vector<Job>& jobs);       // Popups.cpp
+void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
+void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
+void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 

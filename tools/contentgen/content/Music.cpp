@@ -80,6 +80,21 @@ const std::vector<MusicRow>& musicRows() {
          0.5f,
          0.6f,
          false},
+        // The credits page: a slow, warm showtime waltz-feel loop on bells.
+        {"HallOfFame",
+         96,
+         64,
+         {{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {4, true}, {5, false}, {7, false}},
+         "x.......x.......",
+         "....x.......x...",
+         "x...x...x...x...",
+         "0...2...0...2...",
+         {"4...2...3...4...", "5...4...2.......", "3...4...5...3...", "2...1...0......."},
+         {Wave::Sine, 3000, 0, 0.05f, {0.002f, 0.3f, 0.2f, 0.3f}},
+         0.5f,
+         0.5f,
+         0.5f,
+         true},
     };
     return rows;
 }

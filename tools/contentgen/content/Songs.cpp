@@ -31,6 +31,13 @@ struct Chord {
     bool minor;
 };
 
+// One chart file of a song: its file-name suffix and the difficulty it is composed at.
+struct ChartFile {
+    const char* suffix;
+    int difficulty; // 0 easy, 1 normal, 2 hard
+};
+const std::vector<ChartFile> kThreeDifficulties = {{"-easy", 0}, {"", 1}, {"-hard", 2}};
+
 struct SongRow {
     const char* name;   // display name, as the week file lists it
     const char* folder; // formatToSongPath(name)
@@ -42,6 +49,8 @@ struct SongRow {
     std::vector<SectionPlan> sections;
     std::vector<ChartEvent> events;
     Wave opponentWave, playerWave;
+    // The hardest file last: the instrumental is rendered from it.
+    std::vector<ChartFile> files = kThreeDifficulties;
 };
 
 const char* const A = "0...1...2...3...";
@@ -111,15 +120,51 @@ const std::vector<SongRow>& songRows() {
             vornHal.sections.push_back(s);
         vornHal.sections.push_back({"0.1.2.3.0---....", 'p'});
         vornHal.sections.push_back({REST, '-'});
-        return std::vector<SongRow>{tindlewop, glissom, vornHal};
+
+        // The second week's song; the credits page also starts it by its "-normal" chart.
+        SongRow tosk{"tosk",
+                     "tosk",
+                     128,
+                     {2.0, 2.5, 2.9},
+                     59,
+                     {{0, false}, {7, false}, {9, true}, {5, false}},
+                     0,
+                     {},
+                     {},
+                     Wave::Square,
+                     Wave::Triangle};
+        tosk.sections = {{REST, '-'}, {REST, '-'}};
+        for (auto& s : callAndResponse({A, C, E, B, H, D, G, F}))
+            tosk.sections.push_back(s);
+        tosk.sections.push_back({"3.2.1.0.0---....", 'p'});
+        tosk.sections.push_back({REST, '-'});
+        tosk.files = {{"-easy", 0}, {"", 1}, {"-normal", 1}, {"-hard", 2}};
+
+        // The hidden song behind the credits page: one chart only, never listed in a week.
+        SongRow hollowmere{"Hollowmere",
+                           "hollowmere",
+                           150,
+                           {2.4, 2.8, 3.2},
+                           56,
+                           {{0, true}, {8, false}, {3, false}, {10, false}},
+                           0,
+                           {},
+                           {},
+                           Wave::Saw,
+                           Wave::Square};
+        hollowmere.sections = {{REST, '-'}};
+        for (auto& s : callAndResponse({H, E, F, B, G, H}))
+            hollowmere.sections.push_back(s);
+        hollowmere.sections.push_back({"0.1.2.3.3.2.1.0-", 'o'});
+        hollowmere.sections.push_back({REST, '-'});
+        hollowmere.files = {{"-normal", 1}};
+        return std::vector<SongRow>{tindlewop, glissom, vornHal, tosk, hollowmere};
     }();
     return rows;
 }
 
-const char* const kDifficultySuffix[] = {"-easy", "", "-hard"};
-
-std::string chartPath(const SongRow& song, int difficulty) {
-    return kShared + "/data/" + song.folder + "/" + song.folder + kDifficultySuffix[difficulty] + ".json";
+std::string chartPath(const SongRow& song, const ChartFile& file) {
+    return kShared + "/data/" + song.folder + "/" + song.folder + file.suffix + ".json";
 }
 
 bool keepStep(int step, int difficulty) {
@@ -296,8 +341,8 @@ constexpr float kSongQuality = 0.1f;
 
 bool renderSong(Context& ctx, const SongRow& song) {
     std::vector<Chart> charts;
-    for (int d = 0; d < 3; ++d) {
-        std::string rel = chartPath(song, d);
+    for (const ChartFile& file : song.files) {
+        std::string rel = chartPath(song, file);
         bool ok = false;
         std::string text = FileOut::readText(ctx.source(rel), &ok);
         if (!ok) return ctx.fail("missing chart " + rel + " (run contentgen --compose-charts)");
@@ -320,9 +365,10 @@ void addSongJobs(std::vector<Job>& jobs) {
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error) {
     for (const SongRow& song : songRows()) {
-        for (int d = 0; d < 3; ++d) {
-            if (!FileOut::writeText(sourceRoot / chartPath(song, d), compose(song, d).toJson())) {
-                if (error) *error = "cannot write " + chartPath(song, d);
+        for (const ChartFile& file : song.files) {
+            if (!FileOut::writeText(sourceRoot / chartPath(song, file),
+                                    compose(song, file.difficulty).toJson())) {
+                if (error) *error = "cannot write " + chartPath(song, file);
                 return false;
             }
         }
