@@ -42,9 +42,11 @@ namespace states {
 // One class, its methods spread by phase: PlayState.cpp (data and lifecycle), PlayStateSetup.cpp,
 // PlayStateNotes.cpp (chart to notes, strum lines, spawning), PlayStateCountdown.cpp,
 // PlayStateSong.cpp (start, sync, seeking), PlayStateUpdate.cpp, PlayStateScripts.cpp (hook
-// seam), PlayStateInput.cpp, PlayStateScoring.cpp, PlayStateCamera.cpp, PlayStateEvents.cpp,
-// PlayStateSongEnd.cpp, PlayStateDialogue.cpp and PlayStatePause.cpp (pause, substates, focus,
-// editor exits, presence); everything scripts reach by name is listed in PlayStateReflect.cpp.
+// seam), PlayStateInput.cpp (keys and note choice), PlayStateScoring.cpp (hits, misses, score,
+// health, death), PlayStateCamera.cpp (camera and beat reactions), PlayStateEvents.cpp (chart
+// events), PlayStateSongEnd.cpp (song end and where it leads), PlayStateDialogue.cpp and
+// PlayStatePause.cpp (pause, substates, focus, editor exits, presence); everything scripts reach
+// by name is listed in PlayStateReflect.cpp.
 class PlayState : public backend::MusicBeatState {
   public:
     using NotePtr = core::Ref<objects::Note>;

@@ -55,7 +55,8 @@ void PlayState::moveCameraSection(std::optional<int> sec) {
     if (gf && record.gfSection()) {
         const core::Ref<flixel::math::FlxPoint> mid = gf->getMidpoint();
         camFollow->setPosition(mid->x + offsetAt(gf->cameraPosition, 0) + offsetAt(girlfriendCameraOffset, 0),
-                               mid->y + offsetAt(gf->cameraPosition, 1) + offsetAt(girlfriendCameraOffset, 1));
+                               mid->y + offsetAt(gf->cameraPosition, 1) +
+                                   offsetAt(girlfriendCameraOffset, 1));
         tweenCamIn();
         const core::Value args[] = {core::Value("gf")};
         callOnScripts("onMoveCamera", args);
@@ -73,8 +74,9 @@ void PlayState::moveCamera(bool isDad) {
     if (isDad) {
         if (!dad) return;
         const core::Ref<flixel::math::FlxPoint> mid = dad->getMidpoint();
-        camFollow->setPosition(mid->x + 150 + offsetAt(dad->cameraPosition, 0) + offsetAt(opponentCameraOffset, 0),
-                               mid->y - 100 + offsetAt(dad->cameraPosition, 1) + offsetAt(opponentCameraOffset, 1));
+        camFollow->setPosition(
+            mid->x + 150 + offsetAt(dad->cameraPosition, 0) + offsetAt(opponentCameraOffset, 0),
+            mid->y - 100 + offsetAt(dad->cameraPosition, 1) + offsetAt(opponentCameraOffset, 1));
         tweenCamIn();
         return;
     }
@@ -112,8 +114,9 @@ void PlayState::beatHit() {
     // A beat is handled once, and not again when the clock moves back.
     if (lastBeatHit >= curBeat) return;
     if (generatedMusic && notes)
-        notes->sort(flixel::util::FlxSort::byY, ClientPrefs::data->downScroll ? flixel::util::FlxSort::ASCENDING
-                                                                               : flixel::util::FlxSort::DESCENDING);
+        notes->sort(flixel::util::FlxSort::byY, ClientPrefs::data->downScroll
+                                                    ? flixel::util::FlxSort::ASCENDING
+                                                    : flixel::util::FlxSort::DESCENDING);
     for (objects::HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
         if (!icon) continue;
         icon->scale->set(1.2, 1.2);

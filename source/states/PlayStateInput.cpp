@@ -126,7 +126,8 @@ void PlayState::keyPressed(int key) {
         noteMissPress(key);
     }
 
-    if (std::find(keysPressed.begin(), keysPressed.end(), key) == keysPressed.end()) keysPressed.push_back(key);
+    if (std::find(keysPressed.begin(), keysPressed.end(), key) == keysPressed.end())
+        keysPressed.push_back(key);
     Conductor::songPosition = lastTime;
 
     objects::StrumNote* spr = playerStrums->members[static_cast<std::size_t>(key)].get();
@@ -174,7 +175,8 @@ void PlayState::keysCheck() {
 
     if (controllerMode && std::find(pressArray.begin(), pressArray.end(), true) != pressArray.end()) {
         for (std::size_t i = 0; i < pressArray.size(); ++i)
-            if (pressArray[i] && !laneBlocked(strumsBlocked, static_cast<int>(i))) keyPressed(static_cast<int>(i));
+            if (pressArray[i] && !laneBlocked(strumsBlocked, static_cast<int>(i)))
+                keyPressed(static_cast<int>(i));
     }
 
     if (startedCountdown && !inCutscene && boyfriend && !boyfriend->stunned && generatedMusic) {
@@ -199,7 +201,8 @@ void PlayState::keysCheck() {
         // The achievement check for singing too long comes with the achievements of a song.
     }
 
-    const bool anyBlocked = std::find(strumsBlocked.begin(), strumsBlocked.end(), true) != strumsBlocked.end();
+    const bool anyBlocked =
+        std::find(strumsBlocked.begin(), strumsBlocked.end(), true) != strumsBlocked.end();
     if ((controllerMode || anyBlocked) &&
         std::find(releaseArray.begin(), releaseArray.end(), true) != releaseArray.end()) {
         for (std::size_t i = 0; i < releaseArray.size(); ++i)

@@ -57,11 +57,12 @@ bool currentSectionHas(int section, bool (backend::ChartSection::*flag)() const)
 
 flixel::util::FlxColor colourOf(const core::Value& rgb) {
     auto part = [&](std::size_t i) {
-        const core::Value v = rgb.isArray() && i < rgb.asArray().items.size() ? rgb.asArray().items[i] : core::Value();
+        const core::Value v =
+            rgb.isArray() && i < rgb.asArray().items.size() ? rgb.asArray().items[i] : core::Value();
         return std::clamp(static_cast<int>(v.toFloat(0)), 0, 255);
     };
-    return static_cast<flixel::util::FlxColor>(0xFF000000u | (unsigned(part(0)) << 16) | (unsigned(part(1)) << 8) |
-                                               unsigned(part(2)));
+    return static_cast<flixel::util::FlxColor>(0xFF000000u | (unsigned(part(0)) << 16) |
+                                               (unsigned(part(1)) << 8) | unsigned(part(2)));
 }
 
 void playSound(const std::string& key, double volume) {
@@ -127,7 +128,8 @@ void PlayState::goodNoteHit(Note* note) {
 
     if (!cpuControlled) {
         if (playerStrums && note->noteData >= 0 && note->noteData < playerStrums->length())
-            if (objects::StrumNote* spr = playerStrums->members[static_cast<std::size_t>(note->noteData)].get())
+            if (objects::StrumNote* spr =
+                    playerStrums->members[static_cast<std::size_t>(note->noteData)].get())
                 spr->playAnim("confirm", true);
     } else {
         strumPlayAnim(false, lane, Conductor::stepCrochet * 1.25 / 1000 / playbackRate_);
@@ -219,8 +221,8 @@ void PlayState::noteMissCommon(int direction, Note* note) {
         Note* head = note->parent.get();
         if (!head) {
             if (note->missed) return;
-            const std::vector<core::Value>& tail = note->tail.isArray() ? note->tail.asArray().items
-                                                                        : std::vector<core::Value>{};
+            const std::vector<core::Value>& tail =
+                note->tail.isArray() ? note->tail.asArray().items : std::vector<core::Value>{};
             if (!tail.empty()) {
                 note->set_alpha(0.35);
                 for (const core::Value& v : tail) {
@@ -235,6 +237,13 @@ void PlayState::noteMissCommon(int direction, Note* note) {
             }
         } else {
             if (note->missed) return;
+            // The first piece shares its head's time and may pass the line just before it: a hold
+            // whose head was never hit is one miss, the head's, whichever of them goes first.
+            if (!head->wasGoodHit && !head->missed) {
+                core::Ref<Note> keepHead(head);
+                noteMissCommon(head->noteData, head);
+                return;
+            }
             const core::Value& tail = head->tail;
             if (head->wasGoodHit && tail.isArray() && !tail.asArray().items.empty()) {
                 for (const core::Value& v : tail.asArray().items)
@@ -257,10 +266,12 @@ void PlayState::noteMissCommon(int direction, Note* note) {
     ++totalPlayed;
     RecalculateRating(true);
 
-    const bool gfSings = (note && note->gfNote) || currentSectionHas(curSection, &backend::ChartSection::gfSection);
+    const bool gfSings =
+        (note && note->gfNote) || currentSectionHas(curSection, &backend::ChartSection::gfSection);
     objects::Character* singer = gfSings ? gf.get() : boyfriend.get();
     if (singer && (!note || !note->noMissAnimation) && singer->hasMissAnimations) {
-        singer->playAnim(singAnimation(singAnimations, direction) + "miss" + (note ? note->animSuffix : ""), true);
+        singer->playAnim(singAnimation(singAnimations, direction) + "miss" + (note ? note->animSuffix : ""),
+                         true);
         if (singer != gf.get() && lastCombo > 5 && gf && gf->hasOffset("sad")) {
             gf->playAnim("sad");
             gf->specialAnim = true;
@@ -303,7 +314,8 @@ void PlayState::popUpScore(Note* note) {
     if (vocals) vocals->set_volume(1);
 
     if (!prefs.comboStacking && comboGroup) {
-        std::vector<core::Ref<flixel::FlxSprite>> old(comboGroup->members().begin(), comboGroup->members().end());
+        std::vector<core::Ref<flixel::FlxSprite>> old(comboGroup->members().begin(),
+                                                      comboGroup->members().end());
         for (const auto& spr : old) {
             if (!spr) continue;
             comboGroup->remove(spr.get(), true);
@@ -420,10 +432,9 @@ void PlayState::popUpScore(Note* note) {
         numScore->set_visible(!prefs.hideHud);
         if (showComboNum) comboGroup->add(numScore);
         const core::WeakRef<flixel::FlxSprite> weak(numScore);
-        flixel::tweens::FlxTween::tween(core::Value(numScore), core::Value::object({{"alpha", 0}}), 0.2 / rate,
-                                        fadeOptions(Conductor::crochet * 0.002 / rate, [discard, weak] {
-                                            discard(weak);
-                                        }));
+        flixel::tweens::FlxTween::tween(
+            core::Value(numScore), core::Value::object({{"alpha", 0}}), 0.2 / rate,
+            fadeOptions(Conductor::crochet * 0.002 / rate, [discard, weak] { discard(weak); }));
         xThing = std::max(xThing, numScore->x);
     }
     comboSpr->set_x(xThing + 50);
@@ -431,11 +442,12 @@ void PlayState::popUpScore(Note* note) {
     flixel::tweens::FlxTween::tween(core::Value(rating), core::Value::object({{"alpha", 0}}), 0.2 / rate,
                                     fadeOptions(Conductor::crochet * 0.001 / rate, [] {}));
     const core::WeakRef<flixel::FlxSprite> weakCombo(comboSpr), weakRating(rating);
-    flixel::tweens::FlxTween::tween(core::Value(comboSpr), core::Value::object({{"alpha", 0}}), 0.2 / rate,
-                                    fadeOptions(Conductor::crochet * 0.002 / rate, [discard, weakCombo, weakRating] {
-                                        discard(weakCombo);
-                                        discard(weakRating);
-                                    }));
+    flixel::tweens::FlxTween::tween(
+        core::Value(comboSpr), core::Value::object({{"alpha", 0}}), 0.2 / rate,
+        fadeOptions(Conductor::crochet * 0.002 / rate, [discard, weakCombo, weakRating] {
+            discard(weakCombo);
+            discard(weakRating);
+        }));
 }
 
 void PlayState::cachePopUpScore() {
@@ -485,7 +497,9 @@ void PlayState::RecalculateRating(bool badHit) {
 }
 
 void PlayState::defaultFullComboFunction() {
-    auto hitsOf = [&](std::size_t i) { return i < ratingsData.size() && ratingsData[i] ? ratingsData[i]->hits : 0; };
+    auto hitsOf = [&](std::size_t i) {
+        return i < ratingsData.size() && ratingsData[i] ? ratingsData[i]->hits : 0;
+    };
     const int sicks = hitsOf(0), goods = hitsOf(1), bads = hitsOf(2), shits = hitsOf(3);
     ratingFC = "";
     if (songMisses == 0) {
@@ -539,7 +553,8 @@ double PlayState::set_health(double value) {
     health_ = value;
     if (!iconsAnimations || !healthBar || !healthBar->enabled || !healthBar->valueFunction) return health_;
     const core::Value current = healthBar->valueFunction();
-    healthBar->set_percent(objects::Bar::mapToPercent(current.toFloat(0), healthBar->bounds.get("min").toFloat(0),
+    healthBar->set_percent(objects::Bar::mapToPercent(current.toFloat(0),
+                                                      healthBar->bounds.get("min").toFloat(0),
                                                       healthBar->bounds.get("max").toFloat(0)));
     const double percent = healthBar->get_percent();
     auto show = [](objects::HealthIcon* icon, int frame) {

@@ -36,7 +36,9 @@ class PlayStateCameraTest : public PlayStateFixture {
     static void centre(objects::Character& c, double x, double y) {
         c.setPosition(x - c.width / 2, y - c.height / 2);
     }
-    static std::pair<double, double> follow(const PlayState& ps) { return {ps.camFollow->x, ps.camFollow->y}; }
+    static std::pair<double, double> follow(const PlayState& ps) {
+        return {ps.camFollow->x, ps.camFollow->y};
+    }
 };
 
 TEST_F(PlayStateCameraTest, TheCameraAimsAtWhoeverSings) {
@@ -45,7 +47,8 @@ TEST_F(PlayStateCameraTest, TheCameraAimsAtWhoeverSings) {
         centre(*c, 600, 400);
         c->cameraPosition = core::Value::array({30, 10});
     }
-    ps.boyfriendCameraOffset = ps.opponentCameraOffset = ps.girlfriendCameraOffset = core::Value::array({20, -5});
+    ps.boyfriendCameraOffset = ps.opponentCameraOffset = ps.girlfriendCameraOffset =
+        core::Value::array({20, -5});
     ps.moveCamera(false);
     EXPECT_EQ(follow(ps), std::make_pair(490.0, 305.0));
     ps.moveCamera(true);
@@ -106,7 +109,7 @@ TEST_F(PlayStateCameraTest, SectionsBumpTheZoomAndChangeTheTempo) {
 TEST_F(PlayStateCameraTest, OneSongZoomsInOnTheOpponentAndOutOnThePlayer) {
     chart(R"({"song": "Primwell"})");
     PlayState& ps = boot();
-    game.run(1); // the count-in's own turn to the player settles
+    game.run(1);                   // the count-in's own turn to the player settles
     ps.isCameraOnForcedPos = true; // no section turns of its own while this runs
     ps.camGame->setZoom(1);
     ps.moveCamera(true);
@@ -146,7 +149,8 @@ TEST_F(PlayStateCameraTest, EachBeatIsHandledOnce) {
 
 TEST_F(PlayStateCameraTest, NotesAreSortedByHeightEachBeat) {
     // Slow notes: the spawn window reaches past zero at once.
-    chart(R"({"speed": 0.5, "notes": [{"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1], [300, 2]]}]})");
+    chart(
+        R"({"speed": 0.5, "notes": [{"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1], [300, 2]]}]})");
     PlayState& ps = boot();
     ASSERT_EQ(ps.notes->length(), 3);
     const double heights[] = {50, 300, 120};
@@ -167,13 +171,15 @@ TEST_F(PlayStateCameraTest, CharactersDanceOnTheirOwnBeats) {
     struct Row {
         int gfSpeed;
         std::vector<bool> dancesOnBeats0to3;
-    } rows[] = {{2, {true, false, true, false}}, {1, {true, true, true, true}}, {0, {true, true, true, true}}};
+    } rows[] = {
+        {2, {true, false, true, false}}, {1, {true, true, true, true}}, {0, {true, true, true, true}}};
     for (const Row& row : rows) {
         ps.gfSpeed = row.gfSpeed;
         for (int beat = 0; beat < 4; ++beat) {
             ps.gf->playAnim("cheer");
             ps.characterBopper(beat);
-            EXPECT_EQ(ps.gf->getAnimationName() == "idle", row.dancesOnBeats0to3[beat]) << row.gfSpeed << beat;
+            EXPECT_EQ(ps.gf->getAnimationName() == "idle", row.dancesOnBeats0to3[beat])
+                << row.gfSpeed << beat;
         }
     }
     // A singing or stunned character keeps its pose.
@@ -199,8 +205,11 @@ TEST_F(PlayStateCameraTest, ThePlayerGoesBackToIdleAfterSinging) {
         const char* anim;
         double held;
         bool idles;
-    } rows[] = {{1, "singLEFT", 0.43, false}, {1, "singLEFT", 0.45, true}, {2, "singLEFT", 0.21, false},
-                {2, "singLEFT", 0.23, true},  {1, "singLEFTmiss", 5, false}};
+    } rows[] = {{1, "singLEFT", 0.43, false},
+                {1, "singLEFT", 0.45, true},
+                {2, "singLEFT", 0.21, false},
+                {2, "singLEFT", 0.23, true},
+                {1, "singLEFTmiss", 5, false}};
     for (const Row& row : rows) {
         FlxG::sound->music->set_pitch(row.pitch);
         ps.boyfriend->playAnim(row.anim);

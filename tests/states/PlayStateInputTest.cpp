@@ -35,7 +35,8 @@ class PlayStateInputTest : public PlayStateFixture {
     // A song with its music playing, these note entries in one player section, the clock at `ms`.
     PlayState& playing(const std::string& sectionNotes, double ms = 0, double frame = test::Game::kFrame) {
         audio("test-song", "tindlewop", false);
-        chart(R"({"notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": )" + sectionNotes + "}]}");
+        chart(R"({"notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": )" + sectionNotes +
+              "}]}");
         PlayState& ps = boot();
         while (Conductor::songPosition < ms || ps.startingSong)
             game.step(frame);
@@ -79,15 +80,16 @@ TEST_F(PlayStateInputTest, APressChoosesOneNoteOfItsLane) {
         const char* name;
         double first, second;
         bool firstLowPriority;
-        double hit;         // the note the press hits
-        bool secondStays;   // the other note waits for another press (else it is gone unhit)
+        double hit;       // the note the press hits
+        bool secondStays; // the other note waits for another press (else it is gone unhit)
     } rows[] = {
         {"stacked copies", 1000, 1000.5, false, 1000, false},
         {"30 ms apart", 1000, 1030, false, 1000, true},
         {"low priority first", 1000, 1010, true, 1000, true},
     };
     for (const Row& row : rows) {
-        PlayState& ps = playing("[[" + std::to_string(row.first) + ", 0], [" + std::to_string(row.second) + ", 0]]");
+        PlayState& ps =
+            playing("[[" + std::to_string(row.first) + ", 0], [" + std::to_string(row.second) + ", 0]]");
         core::Ref<Note> a = noteAt(ps, row.first), b = noteAt(ps, row.second);
         ASSERT_TRUE(a && b) << row.name;
         a->lowPriority = row.firstLowPriority;
@@ -165,7 +167,8 @@ TEST_F(PlayStateInputTest, ANarrowSickWindowSeparatesOnTimeFromTwentyMillisecond
     for (double frame : {1.0 / 240, 1.0 / 60, 1.0 / 20}) {
         std::string entries = "[";
         for (int k = 0; k < 8; ++k)
-            entries += (k ? ", [" : "[") + std::to_string(1000 + 211 * k) + ", " + std::to_string(k % 4) + "]";
+            entries +=
+                (k ? ", [" : "[") + std::to_string(1000 + 211 * k) + ", " + std::to_string(k % 4) + "]";
         PlayState& ps = playing(entries + "]", 0, frame);
         for (int k = 0; k < 8; ++k) {
             const double time = 1000 + 211 * k;
@@ -198,6 +201,19 @@ TEST_F(PlayStateInputTest, PressesOutsideTheLanesOrOnBlockedLanes) {
     game.step();
     EXPECT_FALSE(note->wasGoodHit);
     EXPECT_EQ(ps.songMisses, 1);
+}
+
+TEST_F(PlayStateInputTest, AGamepadPressIsPolledWithTheFrame) {
+    PlayState& ps = playing("[[1000, 2]]", 990);
+    core::Ref<Note> note = noteAt(ps, 1000);
+    game.padDown(flixel::input::gamepad::FlxGamepadInputID::DPAD_UP);
+    game.step();
+    EXPECT_TRUE(note->wasGoodHit);
+    EXPECT_EQ(ps.keysPressed, std::vector<int>{2});
+    EXPECT_EQ(strumAnim(ps, 2), "confirm");
+    game.padUp(flixel::input::gamepad::FlxGamepadInputID::DPAD_UP);
+    game.step();
+    EXPECT_EQ(strumAnim(ps, 2), "static");
 }
 
 TEST_F(PlayStateInputTest, TheReceptorShowsPressedUntilReleaseAndConfirmAfterAHit) {

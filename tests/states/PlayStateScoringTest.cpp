@@ -57,8 +57,9 @@ class PlayStateScoringTest : public PlayStateFixture {
     PlayState& playing(const std::string& sectionNotes, double ms = 0, const std::string& extra = "",
                        bool mustHit = true) {
         audio("test-song");
-        chart(std::string(R"({"needsVoices": true, "notes": [{"mustHitSection": )") + (mustHit ? "true" : "false") +
-              R"(, "sectionBeats": 4, "sectionNotes": )" + sectionNotes + "}]" + extra + "}");
+        chart(std::string(R"({"needsVoices": true, "notes": [{"mustHitSection": )") +
+              (mustHit ? "true" : "false") + R"(, "sectionBeats": 4, "sectionNotes": )" + sectionNotes +
+              "}]" + extra + "}");
         PlayState& ps = boot();
         FlxG::random->setInitialSeed(19);
         while (Conductor::songPosition < ms || ps.startingSong)
@@ -141,7 +142,8 @@ TEST_F(PlayStateScoringTest, CombosStopAt9999AndShowTheirDigits) {
         expected.insert(expected.end(), rows[i].digits.begin(), rows[i].digits.end());
         std::vector<std::string> keys;
         for (const std::string& key : popupImages(ps))
-            keys.push_back(key.substr(key.find_last_of('/') + 1, key.find_last_of('.') - key.find_last_of('/') - 1));
+            keys.push_back(
+                key.substr(key.find_last_of('/') + 1, key.find_last_of('.') - key.find_last_of('/') - 1));
         EXPECT_EQ(keys, expected) << rows[i].comboBefore;
     }
 }
@@ -154,8 +156,8 @@ TEST_F(PlayStateScoringTest, LosingALongComboMakesGfSad) {
         bool sad;
     } rows[] = {{6, false, true}, {5, false, false}, {6, true, false}};
     for (const Row& row : rows) {
-        chart(std::string(R"({"notes": [{"mustHitSection": true, "gfSection": )") + (row.gfSection ? "true" : "false") +
-              R"(, "sectionNotes": []}]})");
+        chart(std::string(R"({"notes": [{"mustHitSection": true, "gfSection": )") +
+              (row.gfSection ? "true" : "false") + R"(, "sectionNotes": []}]})");
         PlayState& ps = boot();
         ps.gf->playAnim("idle");
         ps.gf->specialAnim = false;
@@ -188,6 +190,15 @@ TEST_F(PlayStateScoringTest, AMissedHoldCostsOnceWithGuitarHeroSustains) {
             EXPECT_EQ(ps.songMisses, 4);
             EXPECT_EQ(ps.songScore, -40);
         }
+    }
+    // The same hold left to scroll past unheld.
+    for (bool heroSustains : {true, false}) {
+        PlayState& ps = playing("[[1000, 0, 250]]", 500);
+        ps.guitarHeroSustains = heroSustains;
+        while (Conductor::songPosition < 2000)
+            game.step();
+        EXPECT_NEAR(1 - ps.get_health(), 4 * 0.0475, 1e-9) << heroSustains;
+        EXPECT_EQ(ps.songMisses, heroSustains ? 1 : 4) << heroSustains;
     }
 }
 
@@ -244,7 +255,10 @@ TEST_F(PlayStateScoringTest, TheJudgementIsTheErrorOverTheRate) {
         double rate, error;
         const char* rating;
         bool splash;
-    } rows[] = {{1, 30, "sick", true}, {1, 80, "good", false}, {2, 80, "sick", true}, {2, 200, "bad", false},
+    } rows[] = {{1, 30, "sick", true},
+                {1, 80, "good", false},
+                {2, 80, "sick", true},
+                {2, 200, "bad", false},
                 {1, 400, "shit", false}};
     for (const Row& row : rows) {
         PlayState& ps = playing("[[2000, 0]]", 100);
@@ -304,8 +318,8 @@ TEST_F(PlayStateScoringTest, RatingNamesAndFullComboLabels) {
     struct Label {
         int sicks, goods, bads, misses;
         const char* fc;
-    } labels[] = {{1, 0, 0, 0, "SFC"}, {3, 1, 0, 0, "GFC"}, {3, 1, 1, 0, "FC"}, {0, 0, 0, 0, ""},
-                  {5, 0, 0, 9, "SDCB"}, {5, 0, 0, 10, "Clear"}};
+    } labels[] = {{1, 0, 0, 0, "SFC"}, {3, 1, 0, 0, "GFC"},  {3, 1, 1, 0, "FC"},
+                  {0, 0, 0, 0, ""},    {5, 0, 0, 9, "SDCB"}, {5, 0, 0, 10, "Clear"}};
     for (const Label& l : labels) {
         ps.ratingsData[0]->hits = l.sicks;
         ps.ratingsData[1]->hits = l.goods;

@@ -42,8 +42,8 @@ struct WordRow {
     const char* key;
     const char* word;
     std::uint32_t top, bottom;
-    int width, height;      // normal set
-    int pixelW, pixelH;     // pixel set
+    int width, height;  // normal set
+    int pixelW, pixelH; // pixel set
 };
 const WordRow kWordRows[] = {
     {"sick", "SICK!!", 0xFFF6A8, 0x3FD8F2, 400, 150, 56, 20},
@@ -94,7 +94,8 @@ void addPopupJobs(std::vector<Job>& jobs) {
         const std::string key = "missnote" + std::to_string(i + 1);
         jobs.push_back({"sounds/" + key, [key, i](Context& ctx) {
                             return ctx.ogg(kSounds + "/" + key + ".ogg",
-                                           missSound(kMissPitch[i], 0x51A5u + static_cast<std::uint32_t>(i)), 0.3f);
+                                           missSound(kMissPitch[i], 0x51A5u + static_cast<std::uint32_t>(i)),
+                                           0.3f);
                         }});
     }
 }
