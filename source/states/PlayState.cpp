@@ -108,22 +108,6 @@ void PlayState::destroy() {
     backend::MusicBeatState::destroy();
 }
 
-void PlayState::openSubState(const core::Ref<flixel::FlxSubState>& subState) {
-    backend::MusicBeatState::openSubState(subState);
-}
-
-void PlayState::closeSubState() {
-    backend::MusicBeatState::closeSubState();
-}
-
-void PlayState::onFocusLost() {
-    backend::MusicBeatState::onFocusLost();
-}
-
-void PlayState::onFocus() {
-    backend::MusicBeatState::onFocus();
-}
-
 void PlayState::resetForTests() {
     STRUM_X = 42;
     STRUM_X_MIDDLESCROLL = -278;

@@ -22,6 +22,7 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/tweens/FlxTween.hpp"
+#include "flixel/util/FlxColor.hpp"
 #include "flixel/util/FlxTimer.hpp"
 
 #include <deque>
@@ -42,9 +43,10 @@ namespace states {
 // PlayStateNotes.cpp (chart to notes, strum lines, spawning), PlayStateCountdown.cpp,
 // PlayStateSong.cpp (start, sync, seeking), PlayStateUpdate.cpp, PlayStateScripts.cpp (hook
 // seam), PlayStateInput.cpp (keys and note choice), PlayStateScoring.cpp (hits, misses, score,
-// health, death), PlayStateCamera.cpp (camera and beat reactions), PlayStateGameplay.cpp (events
-// and song end, filled in later); everything scripts reach by name is listed in
-// PlayStateReflect.cpp.
+// health, death), PlayStateCamera.cpp (camera and beat reactions), PlayStateEvents.cpp (chart
+// events), PlayStateSongEnd.cpp (song end and where it leads), PlayStateDialogue.cpp and
+// PlayStatePause.cpp (pause, substates, focus, editor exits, presence); everything scripts reach
+// by name is listed in PlayStateReflect.cpp.
 class PlayState : public backend::MusicBeatState {
   public:
     using NotePtr = core::Ref<objects::Note>;
@@ -298,6 +300,23 @@ class PlayState : public backend::MusicBeatState {
     void openCharacterEditor();
     void resetRPC(bool showTime = false);
 
+    // ---- chart events (PlayStateEvents.cpp)
+    void eventPushed(ChartEventRecord& event);
+    void eventPushedUnique(ChartEventRecord& event);
+    void triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
+                      double strumTime);
+    // A script message line; shown on screen once the script hosts draw them, always printed.
+    void addTextToDebug(const std::string& text, flixel::util::FlxColor color);
+
+    // ---- song end (PlayStateSongEnd.cpp)
+    void checkForAchievement(const std::vector<std::string>& achievesToCheck);
+    static void cancelMusicFadeTween();
+
+    // ---- dialogue and video (PlayStateDialogue.cpp)
+    void startDialogue(const core::Value& dialogueFile, const std::string& song = "");
+    void startNextDialogue();
+    void skipDialogue();
+    void startVideo(const std::string& name);
     // ---- key input and note choice
     static int getKeyFromEvent(const std::vector<std::string>& arr, int key);
     void keyPressed(int key);
@@ -350,6 +369,11 @@ class PlayState : public backend::MusicBeatState {
     void resizeAllNotes(double ratio);
     // A callable that runs the named operation on this play state while it lives.
     core::Value boundOperation(const char* name);
+    // The presence's second line: the song and its difficulty.
+    std::string presenceState() const;
+    void publishPausedPresence();
+    // What leaving for an editor stops first.
+    void holdForExit();
 
     double songSpeed_ = 1;
     double playbackRate_ = 1;

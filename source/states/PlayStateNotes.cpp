@@ -180,14 +180,6 @@ void PlayState::generateSong(const std::string&) {
     generatedMusic = true;
 }
 
-void PlayState::makeEvent(const core::Value& event, int i) {
-    const core::Value entry = event.at(1).at(i);
-    auto record = core::make<ChartEventRecord>(event.at(0).toFloat(0) + ClientPrefs::data->noteOffset,
-                                               entry.at(0).toString(), entry.at(1), entry.at(2));
-    eventNotes.push_back(record);
-    // The event's preload, the stages' notice and "onEventPushed" come with the chart events.
-}
-
 void PlayState::KillNotes() {
     while (notes && notes->length() > 0) {
         NotePtr note = notes->members.front();

@@ -354,7 +354,31 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
     .method("openPauseMenu", &PlayState::openPauseMenu)
     .method("openChartEditor", &PlayState::openChartEditor)
     .method("openCharacterEditor", &PlayState::openCharacterEditor)
-    .method("resetRPC", &PlayState::resetRPC);
+    .method("resetRPC", &PlayState::resetRPC)
+    .method("eventPushed",
+            [](PlayState& ps, const core::Ref<ChartEventRecord>& event) {
+                if (event) ps.eventPushed(*event);
+            })
+    .method("eventPushedUnique",
+            [](PlayState& ps, const core::Ref<ChartEventRecord>& event) {
+                if (event) ps.eventPushedUnique(*event);
+            })
+    .method("triggerEvent", &PlayState::triggerEvent)
+    .method("checkForAchievement",
+            [](PlayState& ps, const Value& names) {
+                std::vector<std::string> list;
+                for (int i = 0; names.isArray() && i < names.length(); ++i)
+                    list.push_back(names.at(i).toString());
+                ps.checkForAchievement(list);
+            })
+    .staticMethod("cancelMusicFadeTween", &PlayState::cancelMusicFadeTween)
+    .method("startDialogue",
+            [](PlayState& ps, const Value& dialogueFile, const Value& song) {
+                ps.startDialogue(dialogueFile, song.isString() ? song.asString() : std::string());
+            })
+    .method("startNextDialogue", &PlayState::startNextDialogue)
+    .method("skipDialogue", &PlayState::skipDialogue)
+    .method("startVideo", &PlayState::startVideo);
 
 namespace {
 // After the class block, so the replaceable operations join the registered class.

@@ -61,6 +61,8 @@ TEST_F(BundledSongTest, TindlewopCountsInPlaysAndScrollsEveryNoteToTheEnd) {
     PlayState::storyDifficulty = 1;
     PlayState& ps = game.boot<PlayState>();
     ps.practiceMode = true; // nobody presses a key here: every miss costs health, yet the song goes on
+    // The song's end would leave for the freeplay menu; here the play state stays to be looked at.
+    ps.endCallback = core::Value::function([](core::Args) { return core::Value(); });
     ASSERT_TRUE(ps.startedCountdown);
     ASSERT_NE(ps.startTimer, nullptr);
     const std::size_t total = ps.unspawnNotes.size();
