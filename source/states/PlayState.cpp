@@ -97,7 +97,7 @@ double PlayState::set_health(double value) {
 }
 
 void PlayState::destroy() {
-    // Script hosts close their scripts here once they exist (onDestroy, stop, clear).
+    destroyScripts();
     if (listening_) {
         openfl::display::Stage& stage = openfl::display::Stage::current();
         stage.removeEventListener(openfl::events::KeyboardEvent::KEY_DOWN, keyDownListener_);
