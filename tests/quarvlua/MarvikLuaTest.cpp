@@ -29,7 +29,8 @@ TEST_F(MarvikLuaTest, AMainChunkThatFailsShowsOneAlertAndLeavesADeadScriptInTheL
         auto script = lua(c.code);
         ASSERT_EQ(alerts().shown().size(), 1u) << c.code;
         EXPECT_EQ(alerts().shown()[0].title, "Error on lua script!");
-        EXPECT_NE(alerts().shown()[0].message.find(c.message), std::string::npos) << alerts().shown()[0].message;
+        EXPECT_NE(alerts().shown()[0].message.find(c.message), std::string::npos)
+            << alerts().shown()[0].message;
         EXPECT_EQ(play->luaArray.back(), script);
         EXPECT_FALSE(script->lua);
         EXPECT_FALSE(script->closed);
@@ -157,9 +158,9 @@ TEST_F(MarvikLuaTest, DispatchFindsTheCallingScriptsOwnFunctions) {
 
 TEST_F(MarvikLuaTest, HostErrorsReachTheScriptAsCallbackErrors) {
     boot();
-    MarvikLua::customFunctions.asMap().set(core::Value("boom"), core::Value::function([](core::Args) -> core::Value {
-                                               throw core::Error("50% off %s");
-                                           }));
+    MarvikLua::customFunctions.asMap().set(
+        core::Value("boom"),
+        core::Value::function([](core::Args) -> core::Value { throw core::Error("50% off %s"); }));
     MarvikLua::customFunctions.asMap().set(core::Value("echo"), core::Value::function([](core::Args a) {
                                                return a.empty() ? core::Value() : a[0];
                                            }));
