@@ -25,3 +25,7 @@ void DebugLuaText::update(float elapsed) {
 }
 
 } // namespace quarvlua
+
+REFLECT(quarvlua::DebugLuaText, "quarvlua.DebugLuaText", flixel::text::FlxText)
+    .ctorFn([](core::Args) { return core::Value(core::make<quarvlua::DebugLuaText>()); })
+    .field("disableTime", &quarvlua::DebugLuaText::disableTime);

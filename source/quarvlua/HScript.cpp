@@ -1,6 +1,7 @@
 #include "quarvlua/HScript.hpp"
 
 #include "backend/Mods.hpp"
+#include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "quarvlua/MarvikLua.hpp"
@@ -101,3 +102,48 @@ void HScript::destroy() {
 }
 
 } // namespace quarvlua
+
+namespace {
+
+core::Value textOrNull(const std::optional<std::string>& text) {
+    return text ? core::Value(*text) : core::Value();
+}
+
+core::Value callRecord(const std::optional<tea::SScript::Call>& call) {
+    if (!call) return {};
+    core::Value errors = core::Value::array();
+    for (const core::Error& e : call->exceptions)
+        errors.push(e.message());
+    return core::Value::object({{"succeeded", call->succeeded},
+                                {"returnValue", call->returnValue},
+                                {"exceptions", errors},
+                                {"calledFunction", call->calledFunction}});
+}
+
+std::vector<core::Value> listOf(const core::Value& v) {
+    return v.isArray() ? v.asArray().items : std::vector<core::Value>();
+}
+
+std::optional<std::string> nameOf(const core::Value& v) {
+    return v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
+}
+
+} // namespace
+
+// No constructor for scripts: a script must not open files by naming them as scripts.
+REFLECT(quarvlua::HScript, "quarvlua.HScript", tea::SScript)
+    .property("origin", [](quarvlua::HScript& s) { return textOrNull(s.origin); })
+    .property("modFolder", [](quarvlua::HScript& s) { return textOrNull(s.modFolder); })
+    .property("parentLua",
+              [](quarvlua::HScript& s) {
+                  return s.parentLua ? core::Value(core::refOf<core::Object>(s.parentLua)) : core::Value();
+              })
+    .method("executeCode",
+            [](quarvlua::HScript& s, const core::Value& name, const core::Value& args) {
+                const std::vector<core::Value> list = listOf(args);
+                return callRecord(s.executeCode(nameOf(name), list));
+            })
+    .method("executeFunction", [](quarvlua::HScript& s, const core::Value& name, const core::Value& args) {
+        const std::vector<core::Value> list = listOf(args);
+        return callRecord(s.executeFunction(nameOf(name), list));
+    });

@@ -4,6 +4,7 @@
 #include "backend/DiscordClient.hpp"
 #include "backend/Paths.hpp"
 #include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "flixel/system/ContentRoot.hpp"
@@ -220,3 +221,35 @@ void MarvikLua::resetForTests() {
 }
 
 } // namespace quarvlua
+
+// No constructor for scripts: starting a script by name goes through the play state's rules.
+REFLECT(quarvlua::MarvikLua, "quarvlua.MarvikLua")
+    .field("scriptName", &quarvlua::MarvikLua::scriptName, core::ReadOnly)
+    .field("closed", &quarvlua::MarvikLua::closed, core::ReadOnly)
+    .field("lastCalledFunction", &quarvlua::MarvikLua::lastCalledFunction, core::ReadOnly)
+    .field("camTarget", &quarvlua::MarvikLua::camTarget)
+    .field("runtimeShaders", &quarvlua::MarvikLua::runtimeShaders, core::ReadOnly)
+    .property("modFolder",
+              [](quarvlua::MarvikLua& s) { return s.modFolder ? core::Value(*s.modFolder) : core::Value(); })
+    .method("call",
+            [](quarvlua::MarvikLua& s, const std::string& func, const core::Value& args) {
+                const std::vector<core::Value> list =
+                    args.isArray() ? args.asArray().items : std::vector<core::Value>();
+                return s.call(func, list);
+            })
+    .method("set", &quarvlua::MarvikLua::set)
+    .method("stop", &quarvlua::MarvikLua::stop)
+    .staticProperty("Function_Stop", [] { return core::Value(quarvlua::MarvikLua::Function_Stop); })
+    .staticProperty("Function_Continue", [] { return core::Value(quarvlua::MarvikLua::Function_Continue); })
+    .staticProperty("Function_StopLua", [] { return core::Value(quarvlua::MarvikLua::Function_StopLua); })
+    .staticProperty("Function_StopHScript",
+                    [] { return core::Value(quarvlua::MarvikLua::Function_StopHScript); })
+    .staticProperty("Function_StopAll", [] { return core::Value(quarvlua::MarvikLua::Function_StopAll); })
+    .staticProperty("customFunctions", [] { return quarvlua::MarvikLua::customFunctions; })
+    .staticProperty("lastCalledScript",
+                    [] {
+                        quarvlua::MarvikLua* s = quarvlua::MarvikLua::lastCalledScript.get();
+                        return s ? core::Value(core::refOf<core::Object>(s)) : core::Value();
+                    })
+    .staticMethod("getBool", &quarvlua::MarvikLua::getBool)
+    .staticMethod("getBuildTarget", &quarvlua::MarvikLua::getBuildTarget);
