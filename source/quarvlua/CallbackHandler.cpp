@@ -4,19 +4,28 @@
 #include "lua/Lua_helper.hpp"
 #include "lua/ScriptError.hpp"
 #include "quarvlua/MarvikLua.hpp"
+#include "states/PlayState.hpp"
 
 namespace quarvlua {
 
 namespace {
 
-// The script whose own function answers `name` when the shared table has none: the script
-// called last when it owns this state, else the script that owns the state, unless it closed.
+// The calling script's own function: the script called last when it owns this state, else the
+// first other script of the play state's list that does. A script no longer in the list finds
+// nothing. Scripts made while no play state runs (tools, tests) are found by their state.
 std::shared_ptr<const core::NativeFunction> localFunction(llua::State& state, std::string_view name) {
-    MarvikLua* script = nullptr;
     MarvikLua* last = MarvikLua::lastCalledScript.get();
-    if (last && last->lua.get() == &state) script = last;
-    else if (auto* owner = static_cast<MarvikLua*>(state.owner); owner && !owner->closed) script = owner;
-    return script ? script->findLocalCallback(name) : nullptr;
+    if (last && last->lua.get() == &state) return last->findLocalCallback(name);
+    if (states::PlayState* game = states::PlayState::instance) {
+        for (std::size_t i = 0; i < game->luaArray.size(); ++i) {
+            MarvikLua* script = game->luaArray[i].get();
+            if (!script || script == last || script->lua.get() != &state) continue;
+            return script->findLocalCallback(name);
+        }
+        return nullptr;
+    }
+    auto* owner = static_cast<MarvikLua*>(state.owner);
+    return owner && !owner->closed ? owner->findLocalCallback(name) : nullptr;
 }
 
 std::string messageOf(const std::exception& e) {
@@ -41,6 +50,8 @@ int CallbackHandler::call(llua::State& state, std::string_view name) {
     }
 }
 
-void CallbackHandler::install() { llua::Lua_helper::callbackDispatcher = &CallbackHandler::call; }
+void CallbackHandler::install() {
+    llua::Lua_helper::callbackDispatcher = &CallbackHandler::call;
+}
 
 } // namespace quarvlua

@@ -10,7 +10,7 @@ namespace quarvlua {
 
 // The one way a Lua script's call of a host function reaches the game.
 class CallbackHandler {
-public:
+  public:
     // Finds the function (the process-wide table first, then the calling script's own
     // functions), calls it with the converted arguments and pushes a non-null result.
     // Returns the number of results left for Lua (0 or 1). Host errors become the Lua error

@@ -2,14 +2,21 @@
 
 #include "backend/Achievements.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/Paths.hpp"
 #include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
+#include "flixel/system/ContentRoot.hpp"
 #include "lua/Lua_helper.hpp"
+#include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
+#include "quarvlua/HScript.hpp"
+#include "states/PlayState.hpp"
 
 namespace quarvlua {
 
+core::Value MarvikLua::customFunctions = core::Value::map(core::Value::MapKeys::String);
 core::WeakRef<MarvikLua> MarvikLua::lastCalledScript;
 std::function<void(const std::string&, std::int32_t)> MarvikLua::debugTextHook;
 std::vector<MarvikLua::TraceLine> MarvikLua::traceLines;
@@ -17,32 +24,48 @@ std::vector<MarvikLua::TraceLine> MarvikLua::traceLines;
 namespace {
 constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
 
+// Shared, so that a hook nobody answers allocates nothing.
+const core::Value& continueValue() {
+    static const core::Value marker(MarvikLua::Function_Continue);
+    return marker;
+}
+
+// A content path that names a file (code text never does).
+std::optional<std::string> diskFile(const std::string& path) {
+    if (path.empty() || path.find('\n') != std::string::npos) return std::nullopt;
+    std::string disk = flixel::system::ContentRoot::resolve(path);
+    if (!core::FileSystem::exists(disk) || core::FileSystem::isDirectory(disk)) return std::nullopt;
+    return disk;
+}
+
 std::string typeNameForMessage(int type) {
     switch (type) {
-    case llua::State::Boolean: return "boolean";
-    case llua::State::Number: return "number";
-    case llua::State::String: return "string";
-    case llua::State::Table: return "table";
-    default: return "unknown";
+    case llua::State::Boolean:
+        return "boolean";
+    case llua::State::Number:
+        return "number";
+    case llua::State::String:
+        return "string";
+    case llua::State::Table:
+        return "table";
+    default:
+        return "unknown";
     }
 }
 } // namespace
 
 MarvikLua::MarvikLua(const std::string& name) : reportedName_(name) {
     // Start-up installs the dispatcher; a script made before that (tools, tests) still needs it.
-    if (llua::Lua_helper::callbackDispatcher == &llua::Lua_helper::defaultDispatch) CallbackHandler::install();
+    if (llua::Lua_helper::callbackDispatcher == &llua::Lua_helper::defaultDispatch)
+        CallbackHandler::install();
     lua = std::make_unique<llua::State>();
     lua->owner = this;
     scriptName = core::StringTools::trim(name);
-    set("Function_StopLua", Function_StopLua);
-    set("Function_StopHScript", Function_StopHScript);
-    set("Function_StopAll", Function_StopAll);
-    set("Function_Stop", Function_Stop);
-    set("Function_Continue", Function_Continue);
-    set("luaDebugMode", false);
-    set("luaDeprecatedWarnings", true);
-    backend::DiscordClient::addLuaCallbacks(*lua);
-    backend::Achievements::addLuaCallbacks(*lua);
+    if (states::PlayState* game = states::PlayState::instance)
+        game->luaArray.push_back(core::Ref<MarvikLua>(this));
+    modFolder = HScript::modFolderOf(scriptName);
+    setGlobals(name);
+    registerCallbacks();
     start(name);
 }
 
@@ -52,13 +75,36 @@ MarvikLua::~MarvikLua() {
     if (lua && lua->callDepth() > 0) (void)lua.release();
 }
 
+void MarvikLua::registerCallbacks() {
+    for (const auto& [key, fn] : customFunctions.asMap().entries()) {
+        if (!fn.isFunction()) continue;
+        core::Value function = fn;
+        llua::Lua_helper::add_callback(*lua, key.toString(),
+                                       [function](core::Args args) { return function.call(args); });
+    }
+    core::WeakRef<MarvikLua> self(this);
+    addLocalCallback("close", [self](core::Args) -> core::Value {
+        MarvikLua* script = self.get();
+        if (!script) return false;
+        script->closed = true;
+        core::trace("Closing script " + script->scriptName);
+        return true;
+    });
+    backend::DiscordClient::addLuaCallbacks(*lua);
+    backend::Achievements::addLuaCallbacks(*lua);
+}
+
 void MarvikLua::start(const std::string& source) {
     try {
-        bool isFile = core::FileSystem::exists(source) && !core::FileSystem::isDirectory(source);
+        const std::optional<std::string> disk = diskFile(source);
+        const bool isFile = disk.has_value();
         std::string error;
-        bool ok = isFile ? lua->doFile(source, &error) : lua->doString(source, &error);
+        // Any failed status counts, also one whose error value is not text.
+        bool ok = isFile ? lua->doFile(*disk, &error) : lua->doString(source, &error);
         if (!ok) {
             core::println(error);
+            if (platform::App* app = platform::App::current())
+                app->alerts().alert(error, "Error on lua script!");
             lua.reset();
             return;
         }
@@ -68,24 +114,30 @@ void MarvikLua::start(const std::string& source) {
         return;
     }
     core::trace("lua file loaded succesfully:" + reportedName_);
+    // A main chunk that asked to close ends here, without onCreate.
+    if (closed) {
+        stop();
+        return;
+    }
     call("onCreate");
 }
 
 core::Value MarvikLua::call(const std::string& func, core::Args args) {
-    if (closed) return Function_Continue;
+    if (closed) return continueValue();
     lastCalledFunction = func;
     lastCalledScript = this;
-    if (!lua || !lua->isOpen()) return Function_Continue;
-    core::Value result = Function_Continue;
+    if (!lua || !lua->isOpen()) return continueValue();
+    core::Value result = continueValue();
     try {
         llua::State::CallResult r = lua->callGlobal(func, args);
         if (r.status == -1) {
             if (r.type != llua::State::Nil && r.type != llua::State::None)
-                luaTrace("ERROR (" + func + "): attempt to call a " + typeNameForMessage(r.type) + " value", false,
-                         false, red);
+                luaTrace("ERROR (" + func + "): attempt to call a " + typeNameForMessage(r.type) + " value",
+                         false, false, red);
         } else if (!r.ok()) {
             std::string message = core::StringTools::trim(r.error);
-            luaTrace("ERROR (" + func + "): " + (message.empty() ? llua::State::statusText(r.status) : message),
+            luaTrace("ERROR (" + func +
+                         "): " + (message.empty() ? llua::State::statusText(r.status) : message),
                      false, false, red);
         } else if (!r.value.isNull()) {
             result = r.value;
@@ -108,6 +160,25 @@ void MarvikLua::stop() {
     // Still running (stopped from inside its own call): the state closes when that call
     // returns and `call` drops it then.
     if (lua->callDepth() == 0) lua.reset();
+    if (hscript) {
+        core::Ref<HScript> hs = std::move(hscript);
+        hs->destroy();
+    }
+}
+
+std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const std::string& ext) const {
+    if (!scriptFile.ends_with(ext)) scriptFile += ext;
+    const std::string preload = "assets/shared/" + scriptFile;
+    const std::string mod = backend::Paths::modFolders(scriptFile);
+    for (const std::string& path : {scriptFile, mod, preload})
+        if (diskFile(path)) return path;
+    return std::nullopt;
+}
+
+std::string MarvikLua::getErrorMessage(int status) {
+    std::string text = lua && lua->raw() ? core::StringTools::trim(lua->popError()) : std::string();
+    if (!text.empty()) return text;
+    return llua::State::statusText(status);
 }
 
 void MarvikLua::addLocalCallback(const std::string& name, core::NativeFunction fn) {
@@ -130,6 +201,10 @@ bool MarvikLua::getBool(const std::string& variable) {
 void MarvikLua::luaTrace(const std::string& text, bool ignoreCheck, bool deprecated, std::int32_t color) {
     if (!ignoreCheck && !getBool("luaDebugMode")) return;
     if (deprecated && !getBool("luaDeprecatedWarnings")) return;
+    if (states::PlayState* game = states::PlayState::instance) {
+        game->addTextToDebug(text, color);
+        return;
+    }
     if (debugTextHook) {
         debugTextHook(text, color);
         return;
@@ -142,6 +217,39 @@ void MarvikLua::resetForTests() {
     lastCalledScript.reset();
     debugTextHook = nullptr;
     traceLines.clear();
+    customFunctions.asMap().clear();
 }
 
 } // namespace quarvlua
+
+// No constructor for scripts: starting a script by name goes through the play state's rules.
+REFLECT(quarvlua::MarvikLua, "quarvlua.MarvikLua")
+    .field("scriptName", &quarvlua::MarvikLua::scriptName, core::ReadOnly)
+    .field("closed", &quarvlua::MarvikLua::closed, core::ReadOnly)
+    .field("lastCalledFunction", &quarvlua::MarvikLua::lastCalledFunction, core::ReadOnly)
+    .field("camTarget", &quarvlua::MarvikLua::camTarget)
+    .field("runtimeShaders", &quarvlua::MarvikLua::runtimeShaders, core::ReadOnly)
+    .property("modFolder",
+              [](quarvlua::MarvikLua& s) { return s.modFolder ? core::Value(*s.modFolder) : core::Value(); })
+    .method("call",
+            [](quarvlua::MarvikLua& s, const std::string& func, const core::Value& args) {
+                const std::vector<core::Value> list =
+                    args.isArray() ? args.asArray().items : std::vector<core::Value>();
+                return s.call(func, list);
+            })
+    .method("set", &quarvlua::MarvikLua::set)
+    .method("stop", &quarvlua::MarvikLua::stop)
+    .staticProperty("Function_Stop", [] { return core::Value(quarvlua::MarvikLua::Function_Stop); })
+    .staticProperty("Function_Continue", [] { return core::Value(quarvlua::MarvikLua::Function_Continue); })
+    .staticProperty("Function_StopLua", [] { return core::Value(quarvlua::MarvikLua::Function_StopLua); })
+    .staticProperty("Function_StopHScript",
+                    [] { return core::Value(quarvlua::MarvikLua::Function_StopHScript); })
+    .staticProperty("Function_StopAll", [] { return core::Value(quarvlua::MarvikLua::Function_StopAll); })
+    .staticProperty("customFunctions", [] { return quarvlua::MarvikLua::customFunctions; })
+    .staticProperty("lastCalledScript",
+                    [] {
+                        quarvlua::MarvikLua* s = quarvlua::MarvikLua::lastCalledScript.get();
+                        return s ? core::Value(core::refOf<core::Object>(s)) : core::Value();
+                    })
+    .staticMethod("getBool", &quarvlua::MarvikLua::getBool)
+    .staticMethod("getBuildTarget", &quarvlua::MarvikLua::getBuildTarget);

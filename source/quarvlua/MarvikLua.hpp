@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,12 +14,13 @@
 
 namespace quarvlua {
 
-// The host object of one Lua script: owns its own Lua state and the script's own host
-// functions. This is the part the rest of the game needs today (the host-function sets of the
-// presence and the achievements, script messages, hooks); the play state's globals and
-// host-function sets join it later.
+class HScript;
+
+// The host object of one Lua script: owns its own Lua state, the script's own host functions
+// and its Haxe interpreter. Made while a play state runs, it joins that state's luaArray and
+// gets the song's globals; made without one (tools, tests) it joins nothing.
 class MarvikLua : public core::Object {
-public:
+  public:
     // A path to a Lua file, or Lua source text when no file of that name exists.
     explicit MarvikLua(const std::string& scriptName);
     ~MarvikLua() override;
@@ -31,30 +33,44 @@ public:
 
     // Null after a failed load and after stop.
     std::unique_ptr<llua::State> lua;
+    // A camera slot scripts may use; the host leaves it alone.
+    core::Value camTarget;
     std::string scriptName;
+    std::optional<std::string> modFolder;
     bool closed = false;
+    core::Ref<HScript> hscript;
     std::string lastCalledFunction;
+    // Shader name -> [fragment source, vertex source].
+    core::Value runtimeShaders = core::Value::map(core::Value::MapKeys::String);
 
     // Runs the script's global function func; its first result, or Function_Continue.
     core::Value call(const std::string& func, core::Args args = {});
     void set(const std::string& variable, const core::Value& value);
     void stop();
+    // A script file by name: the name itself, else its mod copy, else its copy under the shared
+    // assets; null when none exists.
+    std::optional<std::string> findScript(std::string scriptFile, const std::string& ext = ".lua") const;
+    // The error text on top of the stack (popped), else the status's own text.
+    std::string getErrorMessage(int status);
     // A host function for this script only; the shared table keeps an empty entry of the name.
     void addLocalCallback(const std::string& name, core::NativeFunction fn);
     std::shared_ptr<const core::NativeFunction> findLocalCallback(std::string_view name) const;
     // The name the script reports itself by ("unknown" for code text).
     const std::string& reportedName() const { return reportedName_; }
 
+    // Host functions HScript scripts made for every Lua script: name -> function value.
+    static core::Value customFunctions;
     // The script that `call` ran most recently (it may have stopped since).
     static core::WeakRef<MarvikLua> lastCalledScript;
     // Whether the global `variable` of the script called last reads as true.
     static bool getBool(const std::string& variable);
+    static std::string getBuildTarget() { return "windows"; }
 
     // Script diagnostics: shown only when the script called last has luaDebugMode set (unless
     // ignoreCheck), and for deprecation notes only while it keeps luaDeprecatedWarnings.
     static void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
                          std::int32_t color = static_cast<std::int32_t>(0xFFFFFFFF));
-    // The play state's debug text installs this; until then shown lines are kept in traceLines.
+    // Where shown lines go while no play state runs; until set they are kept in traceLines.
     static std::function<void(const std::string& text, std::int32_t color)> debugTextHook;
     struct TraceLine {
         std::string text;
@@ -64,7 +80,10 @@ public:
 
     static void resetForTests();
 
-private:
+  private:
+    // The globals every script starts with, in their fixed order.
+    void setGlobals(const std::string& argument);
+    void registerCallbacks();
     void start(const std::string& source);
     std::string reportedName_;
     std::unordered_map<std::string, std::shared_ptr<const core::NativeFunction>> callbacks_;

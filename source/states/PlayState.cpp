@@ -92,7 +92,7 @@ core::Value PlayState::callField(const core::Value& field, core::Args args) {
 }
 
 void PlayState::destroy() {
-    // Script hosts close their scripts here once they exist (onDestroy, stop, clear).
+    destroyScripts();
     if (listening_) {
         openfl::display::Stage& stage = openfl::display::Stage::current();
         stage.removeEventListener(openfl::events::KeyboardEvent::KEY_DOWN, keyDownListener_);

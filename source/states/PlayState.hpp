@@ -13,6 +13,10 @@
 #include "objects/NoteSplash.hpp"
 #include "objects/StrumNote.hpp"
 
+#include "quarvlua/DebugLuaText.hpp"
+#include "quarvlua/HScript.hpp"
+#include "quarvlua/MarvikLua.hpp"
+
 #include "core/Value.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxObject.hpp"
@@ -25,6 +29,7 @@
 #include "flixel/util/FlxColor.hpp"
 #include "flixel/util/FlxTimer.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,6 +37,10 @@
 
 namespace openfl::events {
 class KeyboardEvent;
+}
+
+namespace flixel::addons::display {
+class FlxRuntimeShader;
 }
 
 namespace states {
@@ -58,6 +67,12 @@ class PlayState : public backend::MusicBeatState {
     ~PlayState() override;
 
     // ---- scripts and shared registries
+    // Lua scripts in start order (each joins when it is made); closed ones leave on the next pass.
+    std::vector<core::Ref<quarvlua::MarvikLua>> luaArray;
+    // HScript file scripts in start order.
+    std::vector<core::Ref<quarvlua::HScript>> hscriptArray;
+    // Script message lines, drawn on camOther.
+    core::Ref<flixel::group::FlxTypedGroup<quarvlua::DebugLuaText>> luaDebugGroup;
     core::Value variables = core::Value::map(core::Value::MapKeys::String);
     std::vector<std::string> instancesExclude;
     core::Value modchartTweens = core::Value::map(core::Value::MapKeys::String);
@@ -272,9 +287,20 @@ class PlayState : public backend::MusicBeatState {
                       const core::Value& exclusions = {});
     void setOnScripts(const std::string& variable, const core::Value& value,
                       const core::Value& exclusions = {});
-    void startLuasNamed(const std::string& luaFile);
-    void startHScriptsNamed(const std::string& scriptFile);
+    bool startLuasNamed(const std::string& luaFile);
+    bool startHScriptsNamed(const std::string& scriptFile);
     void startCharacterScripts(const std::string& name);
+    void initHScript(const std::string& file);
+    // A script message line at the top left of the screen, also written to standard output.
+    void addTextToDebug(const std::string& text, std::int32_t color);
+    // The sprite a script tagged: script sprites, then (with texts) script texts, then variables.
+    core::Ref<flixel::FlxSprite> getLuaObject(const std::string& tag, bool text = true);
+    bool initLuaShader(const std::string& name, int glslVersion = 120);
+    core::Ref<flixel::addons::display::FlxRuntimeShader> createRuntimeShader(const std::string& name);
+    // Puts the object into the display list just behind that character's group.
+    void addBehindGF(const core::Ref<flixel::FlxBasic>& obj);
+    void addBehindBF(const core::Ref<flixel::FlxBasic>& obj);
+    void addBehindDad(const core::Ref<flixel::FlxBasic>& obj);
 
     // ---- gameplay: input, hits, scoring, health, events, camera, song end
     void onKeyPress(openfl::events::KeyboardEvent& event);
@@ -343,6 +369,13 @@ class PlayState : public backend::MusicBeatState {
     std::optional<double> pressTime() const;
     // Set while a key-down event is handled: the platform time of the press.
     std::optional<double> keyEventTime_;
+    // Script set-up: every .lua, then .hx file of each copy of a folder; the stage's scripts;
+    // the note-type and event scripts; the scripts' part of destroy.
+    void startScriptsInFolder(const std::string& folder);
+    void startStageScripts();
+    void startNoteTypeAndEventScripts();
+    void destroyScripts();
+    void addBehind(const core::Ref<flixel::FlxBasic>& obj, const flixel::FlxBasic* group);
     // The four replaceable operations' default bodies, bound to this play state.
     void setDefaultFunctionFields();
     void defaultUpdateScore(bool miss);

@@ -8,6 +8,7 @@
 #include "objects/StrumNote.hpp"
 
 #include "core/Reflect.hpp"
+#include "flixel/addons/display/FlxRuntimeShader.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxObject.hpp"
 #include "flixel/FlxSprite.hpp"
@@ -305,6 +306,20 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
     .method("startLuasNamed", &PlayState::startLuasNamed)
     .method("startHScriptsNamed", &PlayState::startHScriptsNamed)
     .method("startCharacterScripts", &PlayState::startCharacterScripts)
+    .method("initHScript", &PlayState::initHScript)
+    .method("addTextToDebug", &PlayState::addTextToDebug)
+    .method("getLuaObject",
+            [](PlayState& ps, const std::string& tag, const Value& text) {
+                return ps.getLuaObject(tag, text.isNull() || text.truthy());
+            })
+    .method("initLuaShader",
+            [](PlayState& ps, const std::string& name, const Value& version) {
+                return ps.initLuaShader(name, version.isNumber() ? version.toInt() : 120);
+            })
+    .method("createRuntimeShader", &PlayState::createRuntimeShader)
+    .method("addBehindGF", &PlayState::addBehindGF)
+    .method("addBehindBF", &PlayState::addBehindBF)
+    .method("addBehindDad", &PlayState::addBehindDad)
     // gameplay
     .method("onKeyPress",
             [](PlayState& ps, openfl::events::KeyboardEvent* e) {

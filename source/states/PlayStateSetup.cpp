@@ -99,6 +99,11 @@ void PlayState::create() {
         return;
     }
     readStage();
+    luaDebugGroup = core::make<flixel::group::FlxTypedGroup<quarvlua::DebugLuaText>>();
+    luaDebugGroup->setCameras({camOther});
+    add(luaDebugGroup);
+    startScriptsInFolder("scripts/");
+    startStageScripts();
     buildCharacters();
 
     comboGroup = core::make<SpriteGroup>();
@@ -409,7 +414,7 @@ void PlayState::buildCamFollow() {
 
 void PlayState::finishSetUp() {
     const backend::SaveVariables& prefs = *ClientPrefs::data;
-    // Script hosts start the note-type and event scripts here once they exist.
+    startNoteTypeAndEventScripts();
     noteTypes.reset();
     eventsPushed.reset();
     if (eventNotes.size() > 1) {
@@ -418,6 +423,7 @@ void PlayState::finishSetUp() {
         std::stable_sort(eventNotes.begin(), eventNotes.end(),
                          [](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
     }
+    startScriptsInFolder("data/" + songName + "/");
 
     callField(startCallback);
     RecalculateRating();

@@ -370,8 +370,7 @@ TEST_F(StoryMenu, ALockShowsOnlyBelowTheMiddleOfTheScreen) {
 }
 
 // The saves a finished week leaves, read again by a restarted game through its title screen.
-// Off until the title screen hands the saved completed weeks to the story menu.
-TEST_F(StoryMenu, DISABLED_ACompletedWeekInTheSaveUnlocksTheWeekAfterItOnTheNextRun) {
+TEST_F(StoryMenu, ACompletedWeekInTheSaveUnlocksTheWeekAfterItOnTheNextRun) {
     game.boot<states::MainMenuState>();
     bindTheMainSave();
     StoryMenuState::weekCompleted.set("open", true);
@@ -385,8 +384,7 @@ TEST_F(StoryMenu, DISABLED_ACompletedWeekInTheSaveUnlocksTheWeekAfterItOnTheNext
 
 // A whole week: both songs played by pressing each note's key at its time, back to the main
 // menu with the week's score and completion saved, and the next week open after a restart.
-// Off until the play state judges key presses and ends its songs.
-TEST_F(StoryMenu, DISABLED_AWeekPlayedToTheEndIsScoredSavedAndOpensTheNextWeekAfterARestart) {
+TEST_F(StoryMenu, AWeekPlayedToTheEndIsScoredSavedAndOpensTheNextWeekAfterARestart) {
     for (const char* song : {"story-song", "story-coda"}) {
         fs::create_directories(content.file(std::string("mods/songs/") + song));
         fs::copy_file(fs::path(ZELQ_SOURCE_DIR) / "assets/shared/music/quellory.ogg",

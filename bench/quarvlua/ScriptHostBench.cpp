@@ -1,0 +1,186 @@
+// Goals: a Lua script's call of a host function (through the real dispatcher, less the loop
+// around it) in under 1 us; a play-state frame with 2,000 live notes, 3 characters and 10 Lua or
+// 10 HScript scripts (each onUpdate reads a global and writes one play-state property) in at most
+// 1 ms, the steady-state onUpdate pass allocating nothing. Also reported: one Lua script's
+// construction on a running play state.
+#include "AllocationCount.hpp"
+
+#include "ManifestResources.hpp"
+#include "backend/Conductor.hpp"
+#include "backend/Controls.hpp"
+#include "backend/Paths.hpp"
+#include "backend/Song.hpp"
+#include "lua/Lua_helper.hpp"
+#include "quarvlua/HScript.hpp"
+#include "quarvlua/MarvikLua.hpp"
+#include "states/PlayState.hpp"
+
+#include "core/Trace.hpp"
+#include "flixel/FlxGame.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/system/ContentRoot.hpp"
+#include "platform/App.hpp"
+#include "platform/graphics/null/NullRenderer.hpp"
+#include "platform/time/TestClock.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using quarvlua::HScript;
+using quarvlua::MarvikLua;
+using states::PlayState;
+
+void BM_LuaHostCallRoundTrip(benchmark::State& st) {
+    core::LogCapture quiet;
+    auto script = core::make<MarvikLua>("function calls(n) for i = 1, n do hostNothing(i) end end\n"
+                                        "function loops(n) for i = 1, n do local x = i end end");
+    llua::Lua_helper::add_callback(*script->lua, "hostNothing", [](core::Args) { return core::Value(); });
+    constexpr int kCalls = 10000;
+    const core::Value n[] = {kCalls};
+    double loopSeconds = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        script->call("loops", n);
+        loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    loopSeconds /= 20;
+    double callSeconds = 0;
+    std::int64_t iterations = 0;
+    for (auto _ : st) {
+        auto t0 = std::chrono::steady_clock::now();
+        script->call("calls", n);
+        callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++iterations;
+    }
+    st.counters["ns_per_host_call"] =
+        (callSeconds / static_cast<double>(iterations) - loopSeconds) / kCalls * 1e9;
+    script->stop();
+}
+BENCHMARK(BM_LuaHostCallRoundTrip)->Unit(benchmark::kMillisecond);
+
+// The demo song with its notes replaced by 2,000 that are all live at once.
+backend::ChartSong crowdedChart() {
+    backend::ChartSong song = backend::Song::loadFromJson("tindlewop");
+    core::Value notes = core::Value::array();
+    core::Value sectionNotes = core::Value::array();
+    for (int i = 0; i < 2000; ++i)
+        sectionNotes.push(core::Value::array({15000.0 + i * 2.0, i % 8, 0}));
+    notes.push(
+        core::Value::object({{"sectionNotes", sectionNotes}, {"mustHitSection", true}, {"sectionBeats", 4}}));
+    song.data.set("notes", notes);
+    song.data.set("events", core::Value::array());
+    song.data.set("speed", 0.05);
+    return song;
+}
+
+struct Level {
+    Level() {
+        platform::setHeadless(true);
+        flixel::system::ContentRoot::set(ZELQ_SOURCE_DIR);
+        ManifestResources::init();
+        ManifestResources::preload();
+        backend::Controls::instance = core::make<backend::Controls>();
+        PlayState::SONG = crowdedChart();
+        game = core::make<flixel::FlxGame>(
+            0, 0, [] { return core::make<PlayState>(); }, 60, 60);
+        static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
+        frames(1);
+        play = dynamic_cast<PlayState*>(flixel::FlxG::state());
+    }
+    ~Level() {
+        game->destroy();
+        backend::Controls::instance = nullptr;
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        openfl::utils::Assets::resetForTests();
+        flixel::system::ContentRoot::reset();
+        PlayState::resetForTests();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.advanceSeconds(kFrame);
+            game->step(kFrame);
+        }
+    }
+    static constexpr double kFrame = 1.0 / 60;
+    platform::TestClock clock;
+    platform::ScopedClock scope{clock};
+    core::LogCapture quiet;
+    core::Ref<flixel::FlxGame> game;
+    PlayState* play = nullptr;
+};
+
+void addScripts(PlayState& play, int luaCount, int hxCount) {
+    core::WeakRef<PlayState> self(&play);
+    MarvikLua::customFunctions.asMap().set(core::Value("setScore"),
+                                           core::Value::function([self](core::Args a) {
+                                               if (PlayState* ps = self.get())
+                                                   ps->songScore = a.empty() ? 0 : a[0].toInt();
+                                               return core::Value();
+                                           }));
+    for (int i = 0; i < luaCount; ++i)
+        core::make<MarvikLua>("function onUpdate(elapsed) setScore(curBeat + 7) end");
+    for (int i = 0; i < hxCount; ++i) {
+        auto hs =
+            core::make<HScript>(nullptr, "function onUpdate(elapsed) { game.songScore = curBeat + 7; }");
+        hs->set("game", core::Value(core::refOf<core::Object>(&play)));
+        hs->set("curBeat", 0);
+        play.hscriptArray.push_back(hs);
+    }
+}
+
+void BM_PlayStateFrameWithScripts(benchmark::State& st) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    addScripts(*level.play, static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+    level.frames(150); // into the song, every note live
+    for (auto _ : st) {
+        level.clock.advanceSeconds(Level::kFrame);
+        level.game->step(Level::kFrame);
+    }
+    const core::Value elapsed[] = {Level::kFrame};
+    level.play->callOnScripts("onUpdate", elapsed);
+    std::int64_t allocations;
+    {
+        benchalloc::Scope counted;
+        level.play->callOnScripts("onUpdate", elapsed);
+        allocations = counted.allocations();
+    }
+    st.counters["scripts"] =
+        static_cast<double>(level.play->luaArray.size() + level.play->hscriptArray.size());
+    // 7 once the scripts ran.
+    st.counters["score"] = level.play->songScore;
+    st.counters["live_notes"] = level.play->notes ? level.play->notes->length() : 0;
+    st.counters["pass_allocations"] = static_cast<double>(allocations);
+    MarvikLua::customFunctions.asMap().clear();
+}
+BENCHMARK(BM_PlayStateFrameWithScripts)
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({0, 10})
+    ->Iterations(600) // ten seconds of the song, all before its notes come due
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_LuaScriptConstruction(benchmark::State& st) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    for (auto _ : st) {
+        auto script = core::make<MarvikLua>("function onUpdate(elapsed) end");
+        st.PauseTiming();
+        script->stop();
+        level.play->luaArray.clear();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LuaScriptConstruction)->Unit(benchmark::kMicrosecond);
+
+} // namespace
