@@ -22,6 +22,7 @@
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/FlashingState.hpp"
+#include "states/FreeplayState.hpp"
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
@@ -50,6 +51,7 @@ void resetBackendStatics() {
     states::FlashingState::resetForTests();
     states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
+    states::FreeplayState::resetForTests();
     options::OptionsState::resetForTests();
 }
 
