@@ -28,6 +28,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCountdownJobs(jobs);
     content::addDialogueJobs(jobs);
     content::addMainMenuJobs(jobs);
+    content::addFreeplayArtJobs(jobs);
     return jobs;
 }
 

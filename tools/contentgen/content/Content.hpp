@@ -25,6 +25,7 @@ void addPlayfieldJobs(std::vector<Job>& jobs);   // Playfield.cpp
 void addCountdownJobs(std::vector<Job>& jobs);   // Countdown.cpp
 void addDialogueJobs(std::vector<Job>& jobs);    // Dialogue.cpp
 void addMainMenuJobs(std::vector<Job>& jobs);    // MainMenu.cpp
+void addFreeplayArtJobs(std::vector<Job>& jobs); // FreeplayArt.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
