@@ -24,6 +24,7 @@
 #include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/OutdatedState.hpp"
+#include "states/StoryMenuState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
 
@@ -52,6 +53,7 @@ void resetBackendStatics() {
     states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
     states::FreeplayState::resetForTests();
+    states::StoryMenuState::resetForTests();
     options::OptionsState::resetForTests();
 }
 
