@@ -1,5 +1,6 @@
 #include "backend/Song.hpp"
 
+#include "backend/MissingFileError.hpp"
 #include "backend/Paths.hpp"
 #include "backend/StageData.hpp"
 #include "core/FileSystem.hpp"
@@ -104,7 +105,7 @@ std::string readChartText(const std::string& file) {
     if (!base.empty()) {
         if (auto text = openfl::utils::Assets::getText(base)) return core::StringTools::trim(*text);
     }
-    throw core::Error("There is no TEXT asset with an ID of \"" + (base.empty() ? file : base) + "\"");
+    throw MissingFileError("There is no TEXT asset with an ID of \"" + (base.empty() ? file : base) + "\"", file);
 }
 
 } // namespace
@@ -126,6 +127,15 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
     }
     onLoadJson(songJson);
     return songJson;
+}
+
+std::string Song::loadErrorMessage(const std::exception& error) {
+    if (const auto* missing = dynamic_cast<const MissingFileError*>(&error)) {
+        std::string path = missing->path;
+        if (path.rfind("data/", 0) == 0) path.erase(0, 5);
+        return "Missing file: " + path;
+    }
+    return error.what();
 }
 
 std::optional<ChartSong> Song::tryLoadFromJson(const std::string& jsonInput,

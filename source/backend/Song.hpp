@@ -5,6 +5,7 @@
 #include "core/Reflect.hpp"
 #include "core/Value.hpp"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ class Song : public core::Object {
     // Throws core::Error: a missing file, malformed JSON (a core::JsonError), no "song" record.
     static ChartSong loadFromJson(const std::string& jsonInput,
                                   const std::optional<std::string>& folder = std::nullopt);
+    // What a player is told when a chart did not load: "Missing file: " + the chart's path below
+    // data/ ("glissom/glissom-hard.json") when the file is not there, else the error's own text.
+    static std::string loadErrorMessage(const std::exception& error);
     // The same, never throwing: nullopt with the error traced and in *error when given.
     static std::optional<ChartSong> tryLoadFromJson(const std::string& jsonInput,
                                                     const std::optional<std::string>& folder = std::nullopt,

@@ -24,6 +24,7 @@
 #include "states/StoryMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/FlashingState.hpp"
+#include "states/FreeplayState.hpp"
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
@@ -53,8 +54,9 @@ void resetBackendStatics() {
     states::OutdatedState::resetForTests();
     states::MainMenuState::resetForTests();
     states::CreditsState::resetForTests();
-    options::OptionsState::resetForTests();
+    states::FreeplayState::resetForTests();
     states::StoryMenuState::resetForTests();
+    options::OptionsState::resetForTests();
 }
 
 namespace {

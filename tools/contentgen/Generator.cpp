@@ -33,6 +33,7 @@ std::vector<Job> Generator::allJobs() {
     content::addCreditsJobs(jobs);
     content::addModsMenuJobs(jobs);
     content::addGameOverJobs(jobs);
+    content::addFreeplayArtJobs(jobs);
     return jobs;
 }
 

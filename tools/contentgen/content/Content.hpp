@@ -30,6 +30,7 @@ void addCreditsJobs(std::vector<Job>& jobs);     // Credits.cpp
 void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
 void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
 void addPopupJobs(std::vector<Job>& jobs);       // Popups.cpp
+void addFreeplayArtJobs(std::vector<Job>& jobs); // FreeplayArt.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
