@@ -16,8 +16,8 @@
 namespace {
 
 using menutest::soundsOf;
-using optionstest::startedNow;
 using options::Option;
+using optionstest::startedNow;
 namespace Key = flixel::input::keyboard::FlxKey;
 
 // One row of each kind the page steps itself, over real preferences.

@@ -17,7 +17,9 @@ namespace {
 
 using options::Option;
 
-core::Value list(std::initializer_list<core::Value> items) { return core::Value::array(items); }
+core::Value list(std::initializer_list<core::Value> items) {
+    return core::Value::array(items);
+}
 
 class OptionRow : public ::testing::Test {
   protected:
