@@ -15,4 +15,14 @@ int startedNow(const std::string& key) {
     return count;
 }
 
+flixel::sound::FlxSound* latest(const std::string& key) {
+    const auto buffer = backend::Paths::sound(key);
+    flixel::sound::FlxSound* out = nullptr;
+    for (const auto& s : flixel::FlxG::sound->list->members)
+        if (s && buffer && s->buffer() == buffer && s->get_playing() &&
+            (!out || s->get_time() < out->get_time()))
+            out = s.get();
+    return out;
+}
+
 } // namespace optionstest

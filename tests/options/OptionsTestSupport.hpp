@@ -6,8 +6,13 @@
 #include "flixel/FlxState.hpp"
 #include "flixel/FlxSubState.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace flixel::sound {
+class FlxSound;
+}
 
 namespace optionstest {
 
@@ -18,8 +23,10 @@ class PageGame {
     explicit PageGame(const std::vector<std::string>& leftOut) : bundled(leftOut) {}
 
     // Boots the bare screen, opens the page on it and runs the frame that creates it.
-    template <class Page> Page& open() {
+    // `beforePage` runs once the game is up, before the page is made.
+    template <class Page> Page& open(const std::function<void()>& beforePage = nullptr) {
         bundled.game.boot<flixel::FlxState>();
+        if (beforePage) beforePage();
         auto page = core::make<Page>();
         flixel::FlxG::state()->openSubState(page);
         return *page;
@@ -29,6 +36,9 @@ class PageGame {
     menutest::BundledGame bundled;
     test::Game& game = bundled.game;
 };
+
+// The most recently started playing sound of this key, or null.
+flixel::sound::FlxSound* latest(const std::string& key);
 
 // Sounds of this key started within the last frame or two.
 int startedNow(const std::string& key);
