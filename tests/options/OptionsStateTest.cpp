@@ -12,12 +12,17 @@
 #include "options/VisualsUISubState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/TitleState.hpp"
 
 #include "flixel/input/gamepad/FlxGamepadInputID.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/util/FlxSave.hpp"
+
+#include "core/Reflect.hpp"
+
+#include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +176,101 @@ TEST_F(OptionsMenuHub, TheOtherLabelsOpenTheirPlaceholders) {
     hub.openSelectedSubstate("No such page");
     game.step();
     EXPECT_EQ(page(), nullptr);
+}
+
+TEST(OptionsAcrossRestart, SettingsChangedOnEveryPageAreBackAfterARestart) {
+    test::TempDir kept;
+    {
+        menutest::BundledGame bundled;
+        test::Game& game = bundled.game;
+        flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
+        game.boot<OptionsState>();
+        game.run(0.8);
+        // label, then per row: downs to reach it and the key that changes it
+        struct Change {
+            int downs, key;
+        };
+        struct Page {
+            int label;
+            std::vector<Change> changes;
+        };
+        const Page pages[] = {
+            {3, {{0, Key::ENTER}, {4, Key::RIGHT}}},                 // low quality, 61 FPS
+            {4, {{1, Key::ENTER}, {1, Key::RIGHT}}},                 // hide HUD, "Time Elapsed"
+            {5, {{0, Key::ENTER}, {9, Key::RIGHT}, {4, Key::LEFT}}}, // downscroll, offset 1, safe frames 9.9
+        };
+        for (const Page& page : pages) {
+            while (OptionsState::curSelected != page.label)
+                game.press(Key::DOWN);
+            game.press(Key::ENTER);
+            game.frames(6);
+            for (const Change& c : page.changes) {
+                for (int i = 0; i < c.downs; ++i)
+                    game.press(Key::DOWN);
+                game.press(c.key);
+                game.step();
+            }
+            game.press(Key::ESCAPE);
+            game.step();
+        }
+        game.press(Key::ESCAPE);
+        game.run(1);
+        ASSERT_TRUE(game.stateIs<states::MainMenuState>());
+        std::filesystem::copy(flixel::util::FlxSave::root(), kept.path(),
+                              std::filesystem::copy_options::recursive);
+    }
+
+    menutest::BundledGame bundled;
+    std::filesystem::copy(kept.path(), flixel::util::FlxSave::root(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    backend::ClientPrefs::resetForTests();
+    ASSERT_FALSE(backend::ClientPrefs::data->downScroll);
+    bundled.game.boot<states::TitleState>();
+    const backend::SaveVariables& prefs = *backend::ClientPrefs::data;
+    EXPECT_TRUE(prefs.lowQuality);
+    EXPECT_EQ(prefs.framerate, 61);
+    EXPECT_TRUE(prefs.hideHud);
+    EXPECT_EQ(prefs.timeBarType, "Time Elapsed");
+    EXPECT_TRUE(prefs.downScroll);
+    EXPECT_EQ(prefs.ratingOffset, 1);
+    EXPECT_EQ(prefs.safeFrames, 9.9);
+}
+
+TEST(OptionsByName, PagesAreMadeByClassNameAndReachedByName) {
+    optionstest::PageGame pages;
+    pages.game.boot<flixel::FlxState>();
+    struct Case {
+        const char* cls;
+        const char* field;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"options.OptionsState", "grpOptions", "changeSelection"},
+        {"options.BaseOptionsMenu", "descText", "reloadCheckboxes"},
+        {"options.GraphicsSettingsSubState", "antialiasingOption", "onChangeFramerate"},
+        {"options.VisualsUISubState", "noteOptionID", "onChangeFPSCounter"},
+        {"options.GameplaySettingsSubState", "optionsArray", "onChangeAutoPause"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        const core::Value cls = core::Type::resolveClass(c.cls);
+        ASSERT_FALSE(cls.isNull());
+        const core::Value page = core::Type::createInstance(cls, {});
+        ASSERT_TRUE(page.isInstance());
+        EXPECT_TRUE(core::Reflect::hasField(page, c.field));
+        EXPECT_TRUE(core::Reflect::getProperty(page, c.method).isFunction());
+    }
+    EXPECT_EQ(core::Reflect::getProperty(core::Type::resolveClass("options.OptionsState"), "curSelected"), 0);
+
+    // A script page swaps a row's value operations for its own.
+    const core::Value row =
+        core::Type::createInstance(core::Type::resolveClass("options.Option"),
+                                   std::vector<core::Value>{"Row", "", "downScroll", "bool"});
+    core::Reflect::setProperty(row, "getValue",
+                               core::Value::function([](core::Args) -> core::Value { return 5; }));
+    EXPECT_EQ(core::Reflect::invoke(row, "getValue", {}), 5);
+    EXPECT_EQ(core::Reflect::getProperty(row, "type"), "bool");
 }
 
 } // namespace
