@@ -215,8 +215,13 @@ TEST(EditorsMenuTable, EveryRowOpensItsEditorWithTheMusicSilencedAndTheVocalsDro
         t.game.run(1.0);
         EXPECT_TRUE(rows[i].opened(t.game));
         ASSERT_TRUE(FlxG::sound->music);
-        EXPECT_TRUE(FlxG::sound->music->get_playing());
-        EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0);
+        if (rows[i].leaveKey == Key::BACKSPACE) {
+            // The chart editor puts its own song on, paused at the chart's section.
+            EXPECT_FALSE(FlxG::sound->music->get_playing());
+        } else {
+            EXPECT_TRUE(FlxG::sound->music->get_playing());
+            EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0);
+        }
         EXPECT_TRUE(FlxG::mouse->visible());
 
         // Each editor's leave key comes back to a new editors menu with the menu music.
