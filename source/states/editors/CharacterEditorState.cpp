@@ -18,6 +18,7 @@
 #include "flixel/addons/ui/FlxUIDropDownMenu.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
+#include "flixel/addons/ui/FlxUISlider.hpp"
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
 #include "flixel/group/FlxSpriteGroup.hpp"
 #include "flixel/input/mouse/FlxMouse.hpp"
@@ -170,8 +171,6 @@ void CharacterEditorState::create() {
     backend::MusicBeatState::create();
 }
 
-void CharacterEditorState::getEvent(const std::string&, core::Object*, const core::Value&, const core::Value&) {}
-
 void CharacterEditorState::loadBG() {
     const std::string lastLevel = backend::Paths::currentLevel;
     backend::Paths::currentLevel = assetFolder;
@@ -185,12 +184,6 @@ void CharacterEditorState::loadBG() {
     dadPosition->set(100, 100);
     bfPosition->set(770, 100);
     backend::Paths::currentLevel = lastLevel;
-}
-
-void CharacterEditorState::addTab(flixel::addons::ui::FlxUITabMenu& menu, const std::string& name) {
-    auto group = core::make<flixel::addons::ui::FlxUI>(&menu);
-    group->name = name;
-    menu.addGroup(group);
 }
 
 void CharacterEditorState::makeUIMenu() {
@@ -212,10 +205,10 @@ void CharacterEditorState::makeUIMenu() {
     add(UI_characterbox);
     add(UI_box);
 
-    addTab(*UI_box, "Ghost");
-    addTab(*UI_box, "Settings");
+    addGhostUI();
+    addSettingsUI();
     addAnimationsUI();
-    addTab(*UI_characterbox, "Character");
+    addCharacterUI();
 
     UI_box->set_selected_tab_id("Settings");
     UI_characterbox->set_selected_tab_id("Character");

@@ -28,7 +28,11 @@ class FlxUICheckBox;
 class FlxUIInputText;
 class FlxUINumericStepper;
 class FlxUIDropDownMenu;
+class FlxUISlider;
 } // namespace flixel::addons::ui
+namespace openfl::events {
+class Event;
+}
 namespace flxanimate {
 class FlxAnimate;
 }
@@ -157,6 +161,29 @@ class CharacterEditorState : public backend::MusicBeatState {
     void addOrUpdateAnimation();
     void removeAnimation();
 
+    // ---- the Ghost, Settings and Character tabs, saving, widget events (CharacterEditorStatePanels.cpp) ----
+    void addGhostUI();
+    void addSettingsUI();
+    void addCharacterUI();
+    void makeGhost();
+    void highlightGhost(bool on);
+    void ghostAlphaChanged();
+    void togglePlayer();
+    void reloadCharacter();
+    void onCharacterChosen(const std::string& id);
+    void reloadImage();
+    void getIconColor();
+    void toggleFlipX();
+    void toggleNoAntialiasing();
+    void saveCharacter();
+    // The character file as it is saved now.
+    core::Value characterRecord() const;
+    void onSaveComplete(openfl::events::Event& e);
+    void onSaveCancel(openfl::events::Event& e);
+    void onSaveError(openfl::events::Event& e);
+    CheckBox check_highlight;
+    core::Ref<flixel::addons::ui::FlxUISlider> ghostAlphaSlider;
+
     // The editor's input texts that are there, for the typing guard.
     std::vector<InputText> blockPressWhileTypingOn() const;
 
@@ -166,8 +193,6 @@ class CharacterEditorState : public backend::MusicBeatState {
     void frameKeys(float elapsed, double viewSpeed);
     // A list line's text for a record: its name and offsets.
     static std::string lineText(const core::Value& record);
-    // The Animations tab's group, kept so its widgets can be built in order.
-    void addTab(flixel::addons::ui::FlxUITabMenu& menu, const std::string& name);
 };
 
 } // namespace states::editors

@@ -37,12 +37,13 @@ std::vector<Value>& items(Value& list) {
 } // namespace
 
 Value CharacterEditorState::newAnim(const std::string& anim, const std::string& name) {
-    return Value::object({{"anim", anim},
-                          {"name", name},
-                          {"fps", 24},
-                          {"loop", false},
+    // The key order the saved file shows for a record the editor made.
+    return Value::object({{"offsets", Value::array({0, 0})},
                           {"indices", Value::array()},
-                          {"offsets", Value::array({0, 0})}});
+                          {"fps", 24},
+                          {"anim", anim},
+                          {"loop", false},
+                          {"name", name}});
 }
 
 std::string CharacterEditorState::lineText(const Value& record) {

@@ -13,6 +13,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUITabMenu.hpp"
 #include "flixel/group/FlxSpriteGroup.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/openfl/utils/Assets.hpp"

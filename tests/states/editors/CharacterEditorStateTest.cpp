@@ -39,6 +39,7 @@
 namespace {
 
 using charactereditortest::CharacterEditorFixture;
+using charactereditortest::kThreeAnims;
 using flixel::FlxG;
 using states::editors::CharacterEditorState;
 namespace Key = flixel::input::keyboard::FlxKey;
@@ -60,38 +61,7 @@ std::vector<std::string> lineTexts(const CharacterEditorState& e, bool aliveOnly
     return out;
 }
 
-// Three one-line animations of a 10-frame sheet, with their offsets.
-const char* kThreeAnims = R"([
-    {"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6]},
-    {"anim": "singLEFT", "name": "pose left", "fps": 24, "loop": false, "indices": [], "offsets": [1, 2]},
-    {"anim": "singDOWN", "name": "pose down", "fps": 24, "loop": false, "indices": [], "offsets": [-3, 4]}])";
-
-class CharacterEditor : public CharacterEditorFixture {
-  protected:
-    // "poser" on the opponent side: three animations of ten frames each.
-    CharacterEditorState& poser(const std::string& extra = "") {
-        sheet("poser", {"pose idle", "pose left", "pose down"}, 10);
-        character("poser", kThreeAnims, extra, "poser");
-        return open("poser");
-    }
-    void holdFor(std::vector<int> keys, double seconds) {
-        for (int k : keys)
-            game.hold(k);
-        game.run(seconds);
-        for (int k : keys)
-            game.release(k);
-        game.step();
-    }
-    // Keys down together for one frame.
-    void chord(std::vector<int> keys) {
-        for (int k : keys)
-            game.hold(k);
-        game.step();
-        for (int k : keys)
-            game.release(k);
-        game.step();
-    }
-};
+class CharacterEditor : public CharacterEditorFixture {};
 
 // ---- the screen ----------------------------------------------------------------------------
 

@@ -28,6 +28,12 @@
 
 namespace charactereditortest {
 
+// Three animations of the "poser" sheet, with their offsets.
+inline const char* kThreeAnims = R"([
+    {"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6]},
+    {"anim": "singLEFT", "name": "pose left", "fps": 24, "loop": false, "indices": [], "offsets": [1, 2]},
+    {"anim": "singDOWN", "name": "pose down", "fps": 24, "loop": false, "indices": [], "offsets": [-3, 4]}])";
+
 class CharacterEditorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -89,6 +95,30 @@ class CharacterEditorFixture : public ::testing::Test {
         content.write("mods/characters/" + name + ".json",
                       "{" + extra + R"("image": ")" + image + R"(", "animations": )" + animations +
                           R"(, "scale": 1, "sing_duration": 4, "healthicon": "face"})");
+    }
+
+    // "poser" on the opponent side: three animations of ten frames each (kThreeAnims).
+    states::editors::CharacterEditorState& poser(const std::string& extra = "") {
+        sheet("poser", {"pose idle", "pose left", "pose down"}, 10);
+        character("poser", kThreeAnims, extra, "poser");
+        return open("poser");
+    }
+    void holdFor(const std::vector<int>& keys, double seconds) {
+        for (int k : keys)
+            game.hold(k);
+        game.run(seconds);
+        for (int k : keys)
+            game.release(k);
+        game.step();
+    }
+    // Keys down together for one frame.
+    void chord(const std::vector<int>& keys) {
+        for (int k : keys)
+            game.hold(k);
+        game.step();
+        for (int k : keys)
+            game.release(k);
+        game.step();
     }
 
     test::Game game; // resets everything first, so the content root comes after it
