@@ -191,16 +191,14 @@ void CharacterEditorState::makeUIMenu() {
         nullptr, std::vector<Tab>{{"Ghost", "Ghost"}, {"Settings", "Settings"}}, true);
     UI_box->setCamera(camHUD);
     UI_box->resize(250, 120);
-    UI_box->x = FlxG::width - 275;
-    UI_box->y = 25;
+    UI_box->setPosition(FlxG::width - 275, 25);
     UI_box->scrollFactor->set(0, 0);
 
     UI_characterbox = core::make<flixel::addons::ui::FlxUITabMenu>(
         nullptr, std::vector<Tab>{{"Animations", "Animations"}, {"Character", "Character"}}, true);
     UI_characterbox->setCamera(camHUD);
     UI_characterbox->resize(350, 250);
-    UI_characterbox->x = UI_box->x - 100;
-    UI_characterbox->y = UI_box->y + UI_box->height;
+    UI_characterbox->setPosition(UI_box->x - 100, UI_box->y + UI_box->height);
     UI_characterbox->scrollFactor->set(0, 0);
     add(UI_characterbox);
     add(UI_box);

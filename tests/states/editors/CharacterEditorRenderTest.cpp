@@ -1,5 +1,5 @@
-// The character editor on "bf" in a real window, then with its help shown. The frames are kept as
-// screenshots/character-editor.png and character-editor-help.png in the build folder.
+// The character editor on "bf" in a real window, then with its help shown, then with a ghost. The
+// frames are kept as screenshots/character-editor.png, -help.png and -ghost.png in the build folder.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
@@ -13,6 +13,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUICheckBox.hpp"
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
 #include "flixel/group/FlxSpriteGroup.hpp"
 #include "flixel/math/FlxPoint.hpp"
@@ -45,7 +46,6 @@ class CharacterEditorRender : public ::testing::Test {
             fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
-        flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
     }
     void TearDown() override {
         display.close();
@@ -71,18 +71,17 @@ class CharacterEditorRender : public ::testing::Test {
     test::Display display;
 };
 
-TEST_F(CharacterEditorRender, TheEditorOnBfThenWithItsHelpOverIt) {
+TEST_F(CharacterEditorRender, TheEditorOnBfWithItsHelpAndWithAGhost) {
     if (!display.open(1280, 720, [] {
             backend::Controls::instance = core::make<backend::Controls>();
             return core::Ref<flixel::FlxState>(core::make<CharacterEditorState>(std::string("bf"), false));
         }))
         GTEST_SKIP() << display.error();
-    display.run(0.2);
+    display.run(1.0); // past the fade-in
     auto* e = dynamic_cast<CharacterEditorState*>(FlxG::state());
     ASSERT_TRUE(e);
     display.step();
     display.saveScreenshot("character-editor.png");
-
     // The health bar shows bf's colour on the HUD.
     auto bar = e->healthBar->leftBar->getMidpoint();
     test::expectNear(display.pixel(static_cast<int>(bar->x), static_cast<int>(bar->y)), {49, 176, 209}, 6);
@@ -104,6 +103,26 @@ TEST_F(CharacterEditorRender, TheEditorOnBfThenWithItsHelpOverIt) {
     display.saveScreenshot("character-editor-help.png");
     EXPECT_LT(brightness(60, 200), backdrop * 0.6) << "the help darkens the screen";
     EXPECT_GT(brightestIn(340, 40, 940, 80), 200) << "the first help line";
+
+    // A highlighted, half-opaque ghost left where the character stood, the character moved aside.
+    e->helpBg->visible = false;
+    e->helpTexts->set_visible(false);
+    e->makeGhost();
+    e->check_highlight->set_checked(true);
+    e->check_highlight->callback();
+    e->ghostAlpha = 0.5;
+    e->ghostAlphaChanged();
+    e->character->offset->x += 300;
+    auto body = e->character->getMidpoint();
+    const int bx = static_cast<int>(body->x - cam->scroll->x), by = static_cast<int>(body->y - cam->scroll->y);
+    e->ghost->visible = false;
+    display.step();
+    const int bare = brightness(bx, by);
+    e->ghost->visible = true;
+    display.step();
+    display.saveScreenshot("character-editor-ghost.png");
+    EXPECT_GT(brightness(bx, by), bare + 60) << "the ghost shows, lightened, over the backdrop";
+    EXPECT_LT(brightness(bx, by), 255) << "half see-through";
 }
 
 } // namespace
