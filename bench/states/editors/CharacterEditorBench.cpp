@@ -1,7 +1,8 @@
 // Goal: in the character editor on a sprite-sheet character of 30 animations of 8 frames, an idle
-// frame (update and draw submission), a frame with an S press (next animation) and a frame with
-// Add/Update, each in at most 4 ms headless. The character lives in a temporary content root over
-// the bundled assets.
+// frame (update and draw submission), a frame with an S press (next animation), and frames with
+// Add/Update, "Reload Image", a scale step, "Reload Char", a choice of a second such character in
+// the drop-down and "Make Ghost", each in at most 4 ms headless. The characters live in a temporary
+// content root over the bundled assets.
 #include "ManifestResources.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Paths.hpp"
@@ -10,6 +11,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
+#include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
 
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,8 +59,9 @@ fs::path contentWithCharacter() {
                  std::to_string(a) + " \", \"fps\": 24, \"loop\": true, \"indices\": [], \"offsets\": [1, 2]}";
     }
     std::ofstream(root / "mods/images/many.xml") << xml << "</TextureAtlas>";
-    std::ofstream(root / "mods/characters/many.json")
-        << "{\"image\": \"many\", \"animations\": [" << anims << "], \"scale\": 1, \"healthicon\": \"face\"}";
+    for (const char* name : {"many", "many2"})
+        std::ofstream(root / "mods/characters" / (std::string(name) + ".json"))
+            << "{\"image\": \"many\", \"animations\": [" << anims << "], \"scale\": 1, \"healthicon\": \"face\"}";
     return root;
 }
 
@@ -137,5 +141,59 @@ void BM_CharacterEditorAddUpdateFrame(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_CharacterEditorAddUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterEditorReloadImageFrame(benchmark::State& st) {
+    EditorBenchGame g;
+    for (auto _ : st) {
+        g.editor().reloadImage();
+        g.step();
+    }
+}
+BENCHMARK(BM_CharacterEditorReloadImageFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterEditorScaleStepFrame(benchmark::State& st) {
+    EditorBenchGame g;
+    auto& e = g.editor();
+    int i = 0;
+    for (auto _ : st) {
+        e.scaleStepper->set_value(i++ % 2 ? 1.1 : 1.0);
+        e.getEvent(flixel::addons::ui::FlxUINumericStepper::CHANGE_EVENT, e.scaleStepper.get(), {}, {});
+        g.step();
+    }
+}
+BENCHMARK(BM_CharacterEditorScaleStepFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterEditorReloadCharFrame(benchmark::State& st) {
+    EditorBenchGame g;
+    for (auto _ : st) {
+        g.editor().reloadCharacter();
+        g.step();
+    }
+}
+BENCHMARK(BM_CharacterEditorReloadCharFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterEditorChooseCharacterFrame(benchmark::State& st) {
+    EditorBenchGame g;
+    auto& e = g.editor();
+    auto indexOf = [&](const std::string& name) {
+        const auto& list = e.characterList;
+        return std::to_string(std::find(list.begin(), list.end(), name) - list.begin());
+    };
+    int i = 0;
+    for (auto _ : st) {
+        e.onCharacterChosen(indexOf(i++ % 2 ? "many" : "many2"));
+        g.step();
+    }
+}
+BENCHMARK(BM_CharacterEditorChooseCharacterFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterEditorMakeGhostFrame(benchmark::State& st) {
+    EditorBenchGame g;
+    for (auto _ : st) {
+        g.editor().makeGhost();
+        g.step();
+    }
+}
+BENCHMARK(BM_CharacterEditorMakeGhostFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

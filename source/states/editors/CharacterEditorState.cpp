@@ -54,12 +54,6 @@ bool cacheOnGPU() {
     return backend::ClientPrefs::data && backend::ClientPrefs::data->cacheOnGPU;
 }
 
-// Entry `i` of a list of numbers; 0 when it is missing.
-double entry(const core::Value& list, int i) {
-    if (!list.isArray() || i >= static_cast<int>(list.asArray().items.size())) return 0;
-    return list.at(i).toFloat();
-}
-
 // The editor's HUD look: white, outlined in black, on the HUD camera, fixed to the screen.
 void hudText(FlxText& text, FlxTextAlign align, const core::Ref<flixel::FlxCamera>& camera) {
     text.setFormat("", 16, FlxColor::WHITE, align, FlxTextBorderStyle::OUTLINE_FAST, FlxColor(0xFF000000u));

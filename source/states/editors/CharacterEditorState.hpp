@@ -184,6 +184,11 @@ class CharacterEditorState : public backend::MusicBeatState {
     CheckBox check_highlight;
     core::Ref<flixel::addons::ui::FlxUISlider> ghostAlphaSlider;
 
+    // Entry `i` of a list of numbers; 0 when it is missing.
+    static double entry(const core::Value& list, int i);
+    // Loads the texture-atlas folder under images/ into a player; throws when it cannot be read.
+    static void loadAtlas(flxanimate::FlxAnimate& player, const std::string& image);
+
     // The editor's input texts that are there, for the typing guard.
     std::vector<InputText> blockPressWhileTypingOn() const;
 

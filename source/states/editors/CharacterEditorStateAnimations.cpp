@@ -117,15 +117,19 @@ void CharacterEditorState::reloadAnimList() {
     double y = 32;
     for (const Value& record : items(anims)) {
         auto line = animsTxtGroup->recycle<FlxText>();
+        // A reused line has its look already; only a new one is styled (each restyle redraws it).
+        if (line->get_fieldWidth() != 400) {
+            line->set_fieldWidth(400);
+            line->setFormat("", 16, FlxColor::WHITE, flixel::text::FlxTextAlign::LEFT,
+                            flixel::text::FlxTextBorderStyle::OUTLINE_FAST, FlxColor(0xFF000000u));
+            line->set_borderSize(1);
+            line->scrollFactor->set(0, 0);
+            line->setCamera(camHUD);
+        }
+        const std::string text = lineText(record);
+        if (line->get_text() != text) line->set_text(text);
         line->x = 10;
         line->y = y;
-        line->set_fieldWidth(400);
-        line->set_text(lineText(record));
-        line->setFormat("", 16, FlxColor::WHITE, flixel::text::FlxTextAlign::LEFT,
-                        flixel::text::FlxTextBorderStyle::OUTLINE_FAST, FlxColor(0xFF000000u));
-        line->set_borderSize(1);
-        line->scrollFactor->set(0, 0);
-        line->setCamera(camHUD);
         line->height = 20;
         y += 20;
     }

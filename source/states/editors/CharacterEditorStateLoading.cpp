@@ -34,11 +34,6 @@ bool listed(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-double entry(const Value& list, int i) {
-    if (!list.isArray() || i >= static_cast<int>(list.asArray().items.size())) return 0;
-    return list.at(i).toFloat();
-}
-
 // Fills a texture-atlas player from what the path layer found.
 class AtlasInto final : public backend::AnimateAtlasTarget {
   public:
@@ -61,6 +56,16 @@ std::vector<int> indicesOf(const Value& record) {
 }
 
 } // namespace
+
+double CharacterEditorState::entry(const Value& list, int i) {
+    if (!list.isArray() || i >= static_cast<int>(list.asArray().items.size())) return 0;
+    return list.at(i).toFloat();
+}
+
+void CharacterEditorState::loadAtlas(flxanimate::FlxAnimate& player, const std::string& image) {
+    AtlasInto target(player);
+    backend::Paths::loadAnimateAtlas(target, image);
+}
 
 void CharacterEditorState::reloadCharacterDropDown() {
     characterList = backend::Mods::mergeAllTextsNamed("data/characterList.txt", backend::Paths::getSharedPath());
@@ -117,8 +122,7 @@ void CharacterEditorState::reloadCharacterImage() {
         character->atlas = core::make<flxanimate::FlxAnimate>();
         character->atlas->showPivot = false;
         try {
-            AtlasInto target(*character->atlas);
-            backend::Paths::loadAnimateAtlas(target, image);
+            loadAtlas(*character->atlas, image);
         } catch (const std::exception& e) {
             FlxG::log->warn("Could not load atlas " + image + ": " + e.what());
         }

@@ -2,7 +2,6 @@
 // apply the Character tab's edits to the preview at once.
 #include "states/editors/CharacterEditorState.hpp"
 
-#include "backend/AnimateAtlasTarget.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/Paths.hpp"
@@ -50,11 +49,6 @@ namespace ui = flixel::addons::ui;
 
 namespace {
 
-double entry(const Value& list, int i) {
-    if (!list.isArray() || i >= static_cast<int>(list.asArray().items.size())) return 0;
-    return list.at(i).toFloat();
-}
-
 // Element `i` of a list, growing the list with zeros up to it.
 void setEntry(Value& list, int i, const Value& v) {
     if (!list.isArray()) list = Value::array();
@@ -66,18 +60,6 @@ void setEntry(Value& list, int i, const Value& v) {
 int roundHalfUp(double v) {
     return static_cast<int>(std::floor(v + 0.5));
 }
-
-class AtlasInto final : public backend::AnimateAtlasTarget {
-  public:
-    explicit AtlasInto(flxanimate::FlxAnimate& player) : player_(player) {}
-    void loadAtlasEx(const core::Ref<flixel::graphics::FlxGraphic>& graphic, const std::string& spriteJson,
-                     const std::string& animationJson) override {
-        player_.loadAtlasEx(graphic, spriteJson, animationJson);
-    }
-
-  private:
-    flxanimate::FlxAnimate& player_;
-};
 
 core::Ref<ui::FlxUI> newTab(ui::FlxUITabMenu& menu, const std::string& name) {
     auto tab = core::make<ui::FlxUI>(&menu);
@@ -136,8 +118,7 @@ void CharacterEditorState::makeGhost() {
         if (animateGhostImage != character->imageFile) {
             // A typed image key may name no atlas yet; the old ghost then stays as it was.
             try {
-                AtlasInto target(*animateGhost);
-                backend::Paths::loadAnimateAtlas(target, character->imageFile);
+                loadAtlas(*animateGhost, character->imageFile);
             } catch (const std::exception& e) {
                 FlxG::log->warn("Could not load atlas " + character->imageFile + ": " + e.what());
                 loaded = false;

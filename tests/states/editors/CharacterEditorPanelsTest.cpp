@@ -53,15 +53,8 @@ namespace Key = flixel::input::keyboard::FlxKey;
 namespace ui = flixel::addons::ui;
 namespace fs = std::filesystem;
 
-using Nums = std::vector<double>;
-
-Nums nums(const core::Value& list) {
-    Nums out;
-    if (list.isArray())
-        for (const core::Value& v : list.asArray().items)
-            out.push_back(v.toFloat());
-    return out;
-}
+using charactereditortest::nums;
+using charactereditortest::Nums;
 
 // A user's click on a check box: the tick flips, then its callback runs.
 void toggle(ui::FlxUICheckBox& box) {

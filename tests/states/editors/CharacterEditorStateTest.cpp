@@ -44,15 +44,8 @@ using flixel::FlxG;
 using states::editors::CharacterEditorState;
 namespace Key = flixel::input::keyboard::FlxKey;
 
-using Nums = std::vector<double>;
-
-Nums nums(const core::Value& list) {
-    Nums out;
-    if (list.isArray())
-        for (const core::Value& v : list.asArray().items)
-            out.push_back(v.toFloat());
-    return out;
-}
+using charactereditortest::nums;
+using charactereditortest::Nums;
 
 std::vector<std::string> lineTexts(const CharacterEditorState& e, bool aliveOnly = true) {
     std::vector<std::string> out;

@@ -28,6 +28,17 @@
 
 namespace charactereditortest {
 
+using Nums = std::vector<double>;
+
+// A list of numbers as doubles (empty for anything else).
+inline Nums nums(const core::Value& list) {
+    Nums out;
+    if (list.isArray())
+        for (const core::Value& v : list.asArray().items)
+            out.push_back(v.toFloat());
+    return out;
+}
+
 // Three animations of the "poser" sheet, with their offsets.
 inline const char* kThreeAnims = R"([
     {"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6]},
