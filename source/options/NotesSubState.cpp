@@ -58,12 +58,18 @@ void playSound(const std::string& key, double volume) {
     if (FlxG::sound) FlxG::sound->play(backend::Paths::sound(key), volume);
 }
 
-bool antialiasingPref() { return !ClientPrefs::data || ClientPrefs::data->antialiasing; }
+bool antialiasingPref() {
+    return !ClientPrefs::data || ClientPrefs::data->antialiasing;
+}
 
-bool keyJustPressed(int code) { return FlxG::keys && FlxG::keys->checkStatus(code, FlxInputState::JUST_PRESSED); }
+bool keyJustPressed(int code) {
+    return FlxG::keys && FlxG::keys->checkStatus(code, FlxInputState::JUST_PRESSED);
+}
 
 // Six upper-case hex digits, red first, no alpha.
-std::string hexDigits(flixel::util::FlxColor color) { return color.toHexString(false, false); }
+std::string hexDigits(flixel::util::FlxColor color) {
+    return color.toHexString(false, false);
+}
 
 // The opaque grey as bright as `brightness` (0-1), channels rounded halves up.
 flixel::util::FlxColor greyOf(double brightness) {
@@ -104,9 +110,9 @@ NotesSubState::NotesSubState() {
     bg->antialiasing = antialiasingPref();
     add(bg);
 
-    auto tile = flixel::graphics::FlxGraphic::fromBitmapData(
-        flixel::addons::display::FlxGridOverlay::createGrid(80, 80, 160, 160, true, FlxColor(0x33FFFFFFu),
-                                                            FlxColor(0x0u)));
+    auto tile =
+        flixel::graphics::FlxGraphic::fromBitmapData(flixel::addons::display::FlxGridOverlay::createGrid(
+            80, 80, 160, 160, true, FlxColor(0x33FFFFFFu), FlxColor(0x0u)));
     auto grid = core::make<flixel::addons::display::FlxBackdrop>(tile);
     grid->velocity->set(40, 40);
     grid->set_alpha(0);
@@ -144,7 +150,8 @@ NotesSubState::NotesSubState() {
     pasteButton->set_alpha(0.6);
     add(pasteButton);
 
-    colorGradient = flixel::util::FlxGradient::createGradientFlxSprite(60, 360, {FlxColor::WHITE, FlxColor::BLACK});
+    colorGradient =
+        flixel::util::FlxGradient::createGradientFlxSprite(60, 360, {FlxColor::WHITE, FlxColor::BLACK});
     colorGradient->setPosition(780, 200);
     add(colorGradient);
     colorGradientSelector = core::make<FlxSprite>(770, 200);
@@ -154,7 +161,8 @@ NotesSubState::NotesSubState() {
 
     colorPalette = core::make<FlxSprite>(820, 580);
     // Kept in main memory: a click reads the preset under the pointer from its pixels.
-    if (auto graphic = backend::Paths::image("noteColorMenu/palette", "", false)) colorPalette->loadGraphic(graphic);
+    if (auto graphic = backend::Paths::image("noteColorMenu/palette", "", false))
+        colorPalette->loadGraphic(graphic);
     colorPalette->scale->set(20, 20);
     colorPalette->updateHitbox();
     colorPalette->antialiasing = false;
@@ -166,8 +174,8 @@ NotesSubState::NotesSubState() {
     colorWheel->updateHitbox();
     add(colorWheel);
 
-    colorWheelSelector = core::make<FlxShapeCircle>(0, 0, 8, flixel::addons::display::shapes::LineStyle{0},
-                                                    FlxColor::WHITE);
+    colorWheelSelector =
+        core::make<FlxShapeCircle>(0, 0, 8, flixel::addons::display::shapes::LineStyle{0}, FlxColor::WHITE);
     colorWheelSelector->offset->set(8, 8);
     colorWheelSelector->set_alpha(0.6);
     add(colorWheelSelector);
@@ -187,7 +195,8 @@ NotesSubState::NotesSubState() {
     playSound("scrollMenu", 0.6);
 
     const std::string font = backend::Paths::font("vcr.ttf");
-    auto tip = core::make<flixel::text::FlxText>(20, 660, 0, "Press RELOAD to Reset the selected Note Part.", 16);
+    auto tip =
+        core::make<flixel::text::FlxText>(20, 660, 0, "Press RELOAD to Reset the selected Note Part.", 16);
     tip->setFormat(font, 16, FlxColor::WHITE, flixel::text::FlxTextAlign::LEFT,
                    flixel::text::FlxTextBorderStyle::OUTLINE, FlxColor::BLACK);
     tip->set_borderSize(2);
@@ -199,8 +208,8 @@ NotesSubState::NotesSubState() {
     add(tipTxt);
     updateTip();
 
-    controllerPointer = core::make<FlxShapeCircle>(0, 0, 20, flixel::addons::display::shapes::LineStyle{0},
-                                                   FlxColor::WHITE);
+    controllerPointer =
+        core::make<FlxShapeCircle>(0, 0, 20, flixel::addons::display::shapes::LineStyle{0}, FlxColor::WHITE);
     controllerPointer->offset->set(20, 20);
     // Its position is its centre, so the middle of the screen is the middle of the pointer.
     controllerPointer->setPosition(FlxG::width * 0.5, FlxG::height * 0.5);
@@ -228,7 +237,8 @@ NotesSubState::FlxColor NotesSubState::colorAt(const ColorLanes& table, int lane
 
 NotesSubState::FlxColor NotesSubState::defaultColor(int part) const {
     if (!ClientPrefs::defaultData) return 0;
-    const ColorLanes& table = onPixel ? ClientPrefs::defaultData->arrowRGBPixel : ClientPrefs::defaultData->arrowRGB;
+    const ColorLanes& table =
+        onPixel ? ClientPrefs::defaultData->arrowRGBPixel : ClientPrefs::defaultData->arrowRGB;
     return colorAt(table, curSelectedNote, part);
 }
 
@@ -359,8 +369,8 @@ void NotesSubState::update(float elapsed) {
     // Which device drives the page: a pad button turns the pointer on, the mouse turns it off.
     if (FlxG::gamepads && FlxG::gamepads->anyJustPressed(Pad::ANY))
         controls->controllerMode = true;
-    else if (FlxG::mouse && (FlxG::mouse->justPressed() || FlxG::mouse->deltaScreenX != 0 ||
-                             FlxG::mouse->deltaScreenY != 0))
+    else if (FlxG::mouse &&
+             (FlxG::mouse->justPressed() || FlxG::mouse->deltaScreenX != 0 || FlxG::mouse->deltaScreenY != 0))
         controls->controllerMode = false;
 
     bool switched = false;
@@ -387,8 +397,10 @@ void NotesSubState::update(float elapsed) {
                 break;
             }
         }
-        controllerPointer->x = std::max(0.0, std::min(double(FlxG::width), controllerPointer->x + analogX * 1000 * elapsed));
-        controllerPointer->y = std::max(0.0, std::min(double(FlxG::height), controllerPointer->y + analogY * 1000 * elapsed));
+        controllerPointer->x =
+            std::max(0.0, std::min(double(FlxG::width), controllerPointer->x + analogX * 1000 * elapsed));
+        controllerPointer->y =
+            std::max(0.0, std::min(double(FlxG::height), controllerPointer->y + analogY * 1000 * elapsed));
     }
 
     const bool controllerAccept = controls->controllerMode && controls->ACCEPT();
@@ -431,8 +443,8 @@ void NotesSubState::update(float elapsed) {
     handlePointer(pressed);
 
     if (holdingOnObj) {
-        const bool released =
-            (FlxG::mouse && FlxG::mouse->justReleased()) || (controls->controllerMode && controls->justReleased("accept"));
+        const bool released = (FlxG::mouse && FlxG::mouse->justReleased()) ||
+                              (controls->controllerMode && controls->justReleased("accept"));
         if (released) {
             holdingOnObj = nullptr;
             _storedColor = getShaderColor();
@@ -540,7 +552,8 @@ void NotesSubState::handlePointer(bool pressed) {
     hexTypeNum = -1;
     if (pointerOverlaps(modeNotes.get())) {
         for (const auto& note : modeNotes->members) {
-            if (!note || !note->alive || note->ID == curSelectedMode || !pointerOverlaps(note.get())) continue;
+            if (!note || !note->alive || note->ID == curSelectedMode || !pointerOverlaps(note.get()))
+                continue;
             modeBG->visible = false;
             notesBG->visible = false;
             curSelectedMode = note->ID;
@@ -550,7 +563,8 @@ void NotesSubState::handlePointer(bool pressed) {
         }
     } else if (pointerOverlaps(myNotes.get())) {
         for (const auto& note : myNotes->members) {
-            if (!note || !note->alive || note->ID == curSelectedNote || !pointerOverlaps(note.get())) continue;
+            if (!note || !note->alive || note->ID == curSelectedNote || !pointerOverlaps(note.get()))
+                continue;
             modeBG->visible = false;
             notesBG->visible = false;
             curSelectedNote = note->ID;
@@ -619,26 +633,12 @@ void NotesSubState::dragColor() {
 }
 
 void NotesSubState::resetColors() {
-    const bool wholeLane =
-        (FlxG::keys && FlxG::keys->checkStatus(Key::SHIFT, FlxInputState::PRESSED)) ||
-        (FlxG::gamepads && FlxG::gamepads->anyJustPressed(Pad::LEFT_SHOULDER));
+    const bool wholeLane = (FlxG::keys && FlxG::keys->checkStatus(Key::SHIFT, FlxInputState::PRESSED)) ||
+                           (FlxG::gamepads && FlxG::gamepads->anyJustPressed(Pad::LEFT_SHOULDER));
     if (wholeLane) {
-        StrumNote* note = curSelectedNote >= 0 && curSelectedNote < int(myNotes->members.size())
-                              ? myNotes->members[std::size_t(curSelectedNote)].get()
-                              : nullptr;
-        const auto palette = getShader();
         for (int part = 0; part < 3; ++part) {
             const FlxColor color = defaultColor(part);
-            if (note && note->rgbShader) {
-                if (part == 0) note->rgbShader->set_r(color);
-                if (part == 1) note->rgbShader->set_g(color);
-                if (part == 2) note->rgbShader->set_b(color);
-            }
-            if (palette) {
-                if (part == 0) palette->set_r(color);
-                if (part == 1) palette->set_g(color);
-                if (part == 2) palette->set_b(color);
-            }
+            showOnLane(part, color);
             if (dataArray && curSelectedNote >= 0 && curSelectedNote < int(dataArray->size())) {
                 auto& parts = (*dataArray)[std::size_t(curSelectedNote)];
                 if (part < int(parts.size())) parts[std::size_t(part)] = color.value;
@@ -689,13 +689,15 @@ void NotesSubState::spawnNotes() {
 
     // The toggle shows the other skin.
     skinNote = core::make<FlxSprite>(48, 24);
-    showSheetFrame(*skinNote, onPixel ? "noteColorMenu/note" : "noteColorMenu/notePixel", onPixel ? 160 : 17, 0, 68);
+    showSheetFrame(*skinNote, onPixel ? "noteColorMenu/note" : "noteColorMenu/notePixel", onPixel ? 160 : 17,
+                   0, 68);
     if (!onPixel) skinNote->antialiasing = false;
     add(skinNote);
 
     for (int i = 0; i < 3; ++i) {
         auto part = core::make<FlxSprite>(230 + 100 * i, 100);
-        showSheetFrame(*part, onPixel ? "noteColorMenu/notePixel" : "noteColorMenu/note", onPixel ? 17 : 160, i, 85);
+        showSheetFrame(*part, onPixel ? "noteColorMenu/notePixel" : "noteColorMenu/note", onPixel ? 17 : 160,
+                       i, 85);
         part->ID = i;
         if (onPixel) part->antialiasing = false;
         modeNotes->add(part);
@@ -760,7 +762,8 @@ void NotesSubState::updateColors(std::optional<FlxColor> specific) {
         letter->set_color(color);
 
     colorWheel->set_color(FlxColor::fromHSB(0, 0, color.brightness()));
-    colorWheelSelector->setPosition(colorWheel->x + colorWheel->width * 0.5, colorWheel->y + colorWheel->height * 0.5);
+    colorWheelSelector->setPosition(colorWheel->x + colorWheel->width * 0.5,
+                                    colorWheel->y + colorWheel->height * 0.5);
     if (wheelColor.brightness() != 0) {
         const double h = wheelColor.hue() * std::numbers::pi / 180;
         const double s = wheelColor.saturation();
@@ -769,21 +772,27 @@ void NotesSubState::updateColors(std::optional<FlxColor> specific) {
     }
     colorGradientSelector->y = colorGradient->y + colorGradient->height * (1 - color.brightness());
 
+    showOnLane(curSelectedMode, color);
+}
+
+void NotesSubState::showOnLane(int part, FlxColor color) {
     StrumNote* note = curSelectedNote >= 0 && curSelectedNote < int(myNotes->members.size())
                           ? myNotes->members[std::size_t(curSelectedNote)].get()
                           : nullptr;
+    shaders::RGBShaderReference* reference = note ? note->rgbShader.get() : nullptr;
+    // A lane may have no shared palette; then only the note's own reference changes.
     const auto palette = getShader();
-    switch (curSelectedMode) {
+    switch (part) {
     case 0:
-        if (note && note->rgbShader) note->rgbShader->set_r(color);
+        if (reference) reference->set_r(color);
         if (palette) palette->set_r(color);
         break;
     case 1:
-        if (note && note->rgbShader) note->rgbShader->set_g(color);
+        if (reference) reference->set_g(color);
         if (palette) palette->set_g(color);
         break;
     case 2:
-        if (note && note->rgbShader) note->rgbShader->set_b(color);
+        if (reference) reference->set_b(color);
         if (palette) palette->set_b(color);
         break;
     default:
@@ -845,26 +854,30 @@ REFLECT(NotesSubState, "options.NotesSubState", backend::MusicBeatSubstate)
     .method("getShaderColor", &NotesSubState::getShaderColor)
     .method("setShaderColor", &NotesSubState::setShaderColor)
     .method("updateTip", &NotesSubState::updateTip)
-    .method("makeColorAlphabet", [](NotesSubState& s, core::Args a) {
-        return s.makeColorAlphabet(a.size() > 0 ? a[0].toFloat() : 0, a.size() > 1 ? a[1].toFloat() : 0);
-    })
-    .method("pointerOverlaps", [](NotesSubState& s, const core::Ref<flixel::FlxBasic>& target) {
-        return s.pointerOverlaps(target.get());
-    })
+    .method("makeColorAlphabet",
+            [](NotesSubState& s, core::Args a) {
+                return s.makeColorAlphabet(a.size() > 0 ? a[0].toFloat() : 0,
+                                           a.size() > 1 ? a[1].toFloat() : 0);
+            })
+    .method("pointerOverlaps",
+            [](NotesSubState& s, const core::Ref<flixel::FlxBasic>& target) {
+                return s.pointerOverlaps(target.get());
+            })
     .method("pointerX", &NotesSubState::pointerX)
     .method("pointerY", &NotesSubState::pointerY)
     .method("pointerFlxPoint", &NotesSubState::pointerFlxPoint)
-    .method("changeSelectionMode", [](NotesSubState& s, core::Args a) {
-        s.changeSelectionMode(a.size() > 0 ? int(a[0].toInt()) : 0);
-    })
-    .method("changeSelectionNote", [](NotesSubState& s, core::Args a) {
-        s.changeSelectionNote(a.size() > 0 ? int(a[0].toInt()) : 0);
-    })
+    .method("changeSelectionMode",
+            [](NotesSubState& s, core::Args a) {
+                s.changeSelectionMode(a.size() > 0 ? int(a[0].toInt()) : 0);
+            })
+    .method("changeSelectionNote",
+            [](NotesSubState& s, core::Args a) {
+                s.changeSelectionNote(a.size() > 0 ? int(a[0].toInt()) : 0);
+            })
     .method("centerHexTypeLine", &NotesSubState::centerHexTypeLine)
     .method("spawnNotes", &NotesSubState::spawnNotes)
-    .method("updateNotes", [](NotesSubState& s, core::Args a) {
-        s.updateNotes(a.size() > 0 && a[0].truthy());
-    })
+    .method("updateNotes",
+            [](NotesSubState& s, core::Args a) { s.updateNotes(a.size() > 0 && a[0].truthy()); })
     .method("updateColors", [](NotesSubState& s, core::Args a) {
         if (a.size() > 0 && !a[0].isNull())
             s.updateColors(core::Convert<flixel::util::FlxColor>::from(a[0]));

@@ -106,10 +106,12 @@ class NotesSubState : public backend::MusicBeatSubstate {
     static FlxColor colorAt(const ColorLanes& table, int lane, int part);
     FlxColor defaultColor(int part) const;
     void pointBigNoteAtLane(int lane);
+    // Puts the colour on one channel (0 r, 1 g, 2 b) of the selected lane note and the lane's palette.
+    void showOnLane(int part, FlxColor color);
     void switchSkin();
     void dragColor();
     void resetColors();
-    // One step of the pointer targets; returns whether typing ended there.
+    // The first pointer target that matches: buttons, notes, tools, the skin toggle, the hex text.
     void handlePointer(bool pressed);
     void typeHex(float elapsed, bool& endedThisFrame);
     void paste();

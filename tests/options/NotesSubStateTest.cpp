@@ -108,7 +108,8 @@ TEST_F(NotesPage, OpensOnTheFirstLaneWithTheNotesInPlace) {
     }
     EXPECT_DOUBLE_EQ(p.colorWheel->x + p.colorWheel->width / 2, kWheelX);
     EXPECT_DOUBLE_EQ(p.colorWheel->y + p.colorWheel->height / 2, kWheelY);
-    EXPECT_EQ(p.members[std::size_t(p.indexOf(p.myNotes.get()) + 1)], p.bigNote) << "right above the lane notes";
+    EXPECT_EQ(p.members[std::size_t(p.indexOf(p.myNotes.get()) + 1)], p.bigNote)
+        << "right above the lane notes";
     EXPECT_EQ(p.bigNote->rgbShader->parent, Note::globalRgbShaders[0]);
     EXPECT_EQ(Note::globalRgbShaders[0]->get_r(), FlxColor(ClientPrefs::data->arrowRGB[0][0]))
         << "built for the normal skin even over a pixel stage";
@@ -159,8 +160,10 @@ TEST_F(NotesPage, TypedKeysReplaceTheDigitUnderTheCursor) {
         const char* after; // the hex text after typing at position 0, or null when refused
     };
     const Case cases[] = {
-        {Key::SEVEN, "724B99"}, {Key::NUMPADSEVEN, "724B99"}, {Key::ZERO, "024B99"}, {Key::NUMPADNINE, "924B99"},
-        {Key::A, "A24B99"},     {Key::F, "F24B99"},           {Key::G, nullptr},     {Key::Z, nullptr},
+        {Key::SEVEN, "724B99"}, {Key::NUMPADSEVEN, "724B99"},
+        {Key::ZERO, "024B99"},  {Key::NUMPADNINE, "924B99"},
+        {Key::A, "A24B99"},     {Key::F, "F24B99"},
+        {Key::G, nullptr},      {Key::Z, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -216,7 +219,8 @@ TEST_F(NotesPage, CursorBlinksEveryHalfSecondAndShowsAfterAMove) {
         bool visible;
     };
     double clock = 0;
-    for (const Sample s : {Sample{0.25, true}, Sample{0.55, false}, Sample{0.95, false}, Sample{1.05, true}}) {
+    for (const Sample s :
+         {Sample{0.25, true}, Sample{0.55, false}, Sample{0.95, false}, Sample{1.05, true}}) {
         while (clock + 1e-9 < s.after) {
             game.step(0.05);
             clock += 0.05;
@@ -248,8 +252,8 @@ TEST_F(NotesPage, PasteTakesOnlySixHexDigits) {
         bool taken;
     };
     const Case cases[] = {
-        {"FF00AA", true},      {"ff00aa", true},       {"#FF00AA", true},  {"0xFF00AA", true}, {"  FF00AA  ", true},
-        {"F0A", false},        {"FFFF00AA", false},    {"GG00AA", false},  {"", false},        {"ORANGE", false},
+        {"FF00AA", true}, {"ff00aa", true},    {"#FF00AA", true}, {"0xFF00AA", true}, {"  FF00AA  ", true},
+        {"F0A", false},   {"FFFF00AA", false}, {"GG00AA", false}, {"", false},        {"ORANGE", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -287,8 +291,8 @@ TEST_F(NotesPage, WheelDragGivesHueFromTheAngleAndSaturationFromTheDistance) {
         double saturation;
     };
     const Case cases[] = {
-        {0, -90, 0, 0.5}, {90, 0, 90, 0.5}, {0, 90, 181, 0.5}, {-90, 0, 271, 0.5},
-        {0, -36, 0, 0.2}, {0, -250, 0, 1.0}, // past the rim: full saturation
+        {0, -90, 0, 0.5},   {90, 0, 90, 0.5}, {0, 90, 181, 0.5},
+        {-90, 0, 271, 0.5}, {0, -36, 0, 0.2}, {0, -250, 0, 1.0}, // past the rim: full saturation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hue);
@@ -323,7 +327,8 @@ TEST_F(NotesPage, BrightnessBarKeepsTheStartingHueThroughBlack) {
         << "the wheel marker stays on the starting hue";
     game.moveMouse(barX, top - 20);
     game.step();
-    EXPECT_EQ(colour(), FlxColor::fromHSB(start.hue(), start.saturation(), 1)) << "the top is full brightness";
+    EXPECT_EQ(colour(), FlxColor::fromHSB(start.hue(), start.saturation(), 1))
+        << "the top is full brightness";
     release();
 
     p.setShaderColor(0xFF000000);
@@ -380,15 +385,29 @@ TEST_F(NotesPage, ResetRestoresThePartOrWithShiftTheWholeLane) {
         std::function<void()> press;
     };
     const Way ways[] = {
-        {"shift", [&] { game.hold(Key::SHIFT); game.press(Key::R); game.release(Key::SHIFT); game.step(); }},
-        {"pad", [&] { game.padDown(Pad::LEFT_SHOULDER); game.padDown(Pad::BACK); game.step();
-                      game.padUp(Pad::LEFT_SHOULDER); game.padUp(Pad::BACK); game.step(); }},
+        {"shift",
+         [&] {
+             game.hold(Key::SHIFT);
+             game.press(Key::R);
+             game.release(Key::SHIFT);
+             game.step();
+         }},
+        {"pad",
+         [&] {
+             game.padDown(Pad::LEFT_SHOULDER);
+             game.padDown(Pad::BACK);
+             game.step();
+             game.padUp(Pad::LEFT_SHOULDER);
+             game.padUp(Pad::BACK);
+             game.step();
+         }},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
         scramble();
         w.press();
-        for (int part = 0; part < 3; ++part) EXPECT_EQ(table[1][part], defaults[1][part]) << part;
+        for (int part = 0; part < 3; ++part)
+            EXPECT_EQ(table[1][part], defaults[1][part]) << part;
         const auto& note = *p.myNotes->members[1];
         EXPECT_EQ(note.rgbShader->get_r(), FlxColor(defaults[1][0]));
         EXPECT_EQ(note.rgbShader->get_b(), FlxColor(defaults[1][2]));
@@ -422,8 +441,16 @@ TEST_F(NotesPage, SkinSwitchEditsThePixelTableAndComesBackToTheLastEdits) {
         std::function<void()> press;
     };
     const Way ways[] = {
-        {"ctrl", [&] { game.press(Key::CONTROL); game.frames(3); }},
-        {"click", [&] { game.click(p.skinNote->x + 10, p.skinNote->y + 10); game.frames(3); }},
+        {"ctrl",
+         [&] {
+             game.press(Key::CONTROL);
+             game.frames(3);
+         }},
+        {"click",
+         [&] {
+             game.click(p.skinNote->x + 10, p.skinNote->y + 10);
+             game.frames(3);
+         }},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);

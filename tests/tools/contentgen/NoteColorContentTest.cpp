@@ -16,7 +16,8 @@ using flixel::util::FlxColor;
 namespace {
 
 core::Ref<openfl::display::BitmapData> image(const std::string& key) {
-    return openfl::display::BitmapData::fromFile((repo() / ("assets/shared/images/noteColorMenu/" + key + ".png")).string());
+    return openfl::display::BitmapData::fromFile(
+        (repo() / ("assets/shared/images/noteColorMenu/" + key + ".png")).string());
 }
 
 } // namespace

@@ -24,12 +24,24 @@ Color hsb(float hue, float saturation, float brightness) {
     const float m = brightness - c;
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(h) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+        r = c, g = x;
+        break;
+    case 1:
+        r = x, g = c;
+        break;
+    case 2:
+        g = c, b = x;
+        break;
+    case 3:
+        g = x, b = c;
+        break;
+    case 4:
+        r = x, b = c;
+        break;
+    default:
+        r = c, b = x;
+        break;
     }
     return {r + m, g + m, b + m, 1};
 }
@@ -152,12 +164,13 @@ void addNoteColorArtJobs(std::vector<Job>& jobs) {
         Canvas (*draw)();
     };
     static const Picture pictures[] = {
-        {"noteColorMenu/copy", copyButton},         {"noteColorMenu/paste", pasteButton},
-        {"noteColorMenu/palette", palette},         {"noteColorMenu/colorWheel", colorWheel},
-        {"noteColorMenu/note", noteSheet},          {"noteColorMenu/notePixel", notePixelSheet},
+        {"noteColorMenu/copy", copyButton}, {"noteColorMenu/paste", pasteButton},
+        {"noteColorMenu/palette", palette}, {"noteColorMenu/colorWheel", colorWheel},
+        {"noteColorMenu/note", noteSheet},  {"noteColorMenu/notePixel", notePixelSheet},
     };
     for (const Picture& p : pictures)
-        jobs.push_back({p.key, [&p](Context& ctx) { return ctx.png(kImages + "/" + p.key + ".png", p.draw()); }});
+        jobs.push_back(
+            {p.key, [&p](Context& ctx) { return ctx.png(kImages + "/" + p.key + ".png", p.draw()); }});
 }
 
 } // namespace contentgen::content
