@@ -506,6 +506,15 @@ TEST_F(NotesPage, StickMovesThePointerWithinTheScreen) {
     EXPECT_TRUE(FlxG::mouse->visible());
     EXPECT_FALSE(p.controllerPointer->visible);
     EXPECT_EQ(p.tipTxt->get_text(), "Hold Shift + Press RESET key to fully reset the selected Note.");
+
+    game.padPress(Pad::X);
+    ASSERT_TRUE(controls().controllerMode);
+    game.mouseDown(); // a click without a move
+    game.step();
+    game.mouseUp();
+    game.step();
+    EXPECT_FALSE(controls().controllerMode);
+    EXPECT_FALSE(p.controllerPointer->visible);
 }
 
 TEST_F(NotesPage, PadButtonsDragWithThePointer) {
