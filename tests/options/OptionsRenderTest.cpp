@@ -12,6 +12,7 @@
 #include "objects/StrumNote.hpp"
 #include "options/GameplaySettingsSubState.hpp"
 #include "options/GraphicsSettingsSubState.hpp"
+#include "options/NotesSubState.hpp"
 #include "options/OptionsState.hpp"
 #include "options/VisualsUISubState.hpp"
 #include "states/PlayState.hpp"
@@ -146,6 +147,51 @@ TEST_F(OptionsRender, GameplayPageDimsTheDescriptionBand) {
     const test::Rgb bare = display.pixel(bx, by);
     ASSERT_GT(bare.r + bare.g + bare.b, 100);
     EXPECT_NEAR(boxed.r + boxed.g + boxed.b, (bare.r + bare.g + bare.b) * 0.4, 15);
+}
+
+// Pixels of an object's box within `tolerance` of the colour on every channel.
+int pixelsNear(const test::Display& display, const flixel::FlxObject& box, flixel::util::FlxColor c, int tolerance) {
+    int count = 0;
+    for (int y = int(box.y); y < int(box.y + box.height); ++y)
+        for (int x = int(box.x); x < int(box.x + box.width); ++x) {
+            const test::Rgb p = display.pixel(x, y);
+            count += std::abs(p.r - c.red()) <= tolerance && std::abs(p.g - c.green()) <= tolerance &&
+                     std::abs(p.b - c.blue()) <= tolerance;
+        }
+    return count;
+}
+
+TEST_F(OptionsRender, NoteColourPageShowsBothSkins) {
+    auto* page = openPage<options::NotesSubState>();
+    if (!page) GTEST_SKIP() << display.error();
+    display.saveScreenshot("options-notes-normal.png");
+    // The wheel's white middle, tinted grey by the brightness of the first lane's main colour.
+    const test::Rgb middle = display.pixel(1040, 380);
+    EXPECT_NEAR(middle.r, middle.g, 6);
+    EXPECT_GT(middle.r, 120);
+    EXPECT_GT(pixelsNear(display, *page->myNotes->members[0], 0xFFC24B99, 40), 50)
+        << "the selected lane note in its colour";
+
+    page->onPixel = true;
+    page->spawnNotes();
+    page->updateNotes(true);
+    display.run(0.5);
+    display.saveScreenshot("options-notes-pixel.png");
+    EXPECT_GT(pixelsNear(display, *page->myNotes->members[0], backend::ClientPrefs::data->arrowRGBPixel[0][0], 40), 50)
+        << "the pixel lane note in the pixel colour";
+}
+
+TEST_F(OptionsRender, NoteColourEditShowsOnTheLaneNote) {
+    auto* page = openPage<options::NotesSubState>();
+    if (!page) GTEST_SKIP() << display.error();
+    const flixel::util::FlxColor edited(0xFF20D0A0u);
+    const auto& note = *page->myNotes->members[0];
+    EXPECT_EQ(pixelsNear(display, note, edited, 24), 0);
+    page->setShaderColor(edited);
+    page->updateColors();
+    display.step();
+    display.saveScreenshot("options-notes-edited.png");
+    EXPECT_GT(pixelsNear(display, note, edited, 24), 50);
 }
 
 } // namespace
