@@ -406,7 +406,9 @@ void NoteOffsetState::updateComboMode(float elapsed, int step) {
     bool stickMoved = false, padGrab = false, padRelease = false;
     if (controls.controllerMode) {
         using flixel::input::gamepad::FlxGamepadInputID::LEFT_ANALOG_STICK;
-        for (const auto& pad : FlxG::gamepads->getActiveGamepads()) {
+        // The manager's own list: walking it makes no copy each frame.
+        for (const auto& pad : FlxG::gamepads->list) {
+            if (!pad) continue;
             stickX = pad->getXAxis(LEFT_ANALOG_STICK);
             stickY = pad->getYAxis(LEFT_ANALOG_STICK);
             if (stickX != 0 || stickY != 0) {

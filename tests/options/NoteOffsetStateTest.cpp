@@ -727,6 +727,10 @@ TEST(CalibrationRoad, OffsetsSetFromTheHubAreSavedAndKeptAcrossARestart) {
     ASSERT_TRUE(game.stateIs<options::OptionsState>());
     const core::Value saved = flixel::util::FlxSave::mainSave()->data;
     EXPECT_EQ(saved.get("noteOffset").toInt(), -7);
+    const core::Value combo = saved.get("comboOffset");
+    ASSERT_EQ(combo.length(), 4);
+    EXPECT_EQ(combo.at(1).toInt(), 10);
+    EXPECT_EQ(combo.at(2).toInt(), 1);
 
     game.restart([] { return core::Ref<flixel::FlxState>(core::make<states::TitleState>()); });
     backend::Controls::instance = core::make<backend::Controls>();
