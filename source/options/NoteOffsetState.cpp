@@ -39,6 +39,7 @@
 #include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -267,26 +268,10 @@ void NoteOffsetState::reloadTexts() {
     auto pair = [](std::size_t a, std::size_t b) {
         return "[" + std::to_string(comboOffsetAt(a)) + ", " + std::to_string(comboOffsetAt(b)) + "]";
     };
-    for (std::size_t i = 0; i < dumbTexts->members.size(); ++i) {
-        const core::Ref<FlxText>& text = dumbTexts->members[i];
-        if (!text) continue;
-        switch (i) {
-        case 0:
-            text->set_text("Rating Offset:");
-            break;
-        case 1:
-            text->set_text(pair(0, 1));
-            break;
-        case 2:
-            text->set_text("Numbers Offset:");
-            break;
-        case 3:
-            text->set_text(pair(2, 3));
-            break;
-        default:
-            break;
-        }
-    }
+    const std::string lines[] = {"Rating Offset:", pair(0, 1), "Numbers Offset:", pair(2, 3)};
+    const std::size_t count = std::min(dumbTexts->members.size(), std::size(lines));
+    for (std::size_t i = 0; i < count; ++i)
+        if (const core::Ref<FlxText>& text = dumbTexts->members[i]) text->set_text(lines[i]);
 }
 
 void NoteOffsetState::repositionCombo() {

@@ -93,10 +93,6 @@ class Calibration : public ::testing::Test {
             game.release(k);
         game.step();
     }
-    static void centreOf(const flixel::FlxObject& o, double& x, double& y) {
-        x = o.x + o.width / 2;
-        y = o.y + o.height / 2;
-    }
     flixel::input::gamepad::FlxGamepad& pad() { return *FlxG::gamepads->getActiveGamepads().front(); }
 
     menutest::BundledGame bundled;
@@ -210,8 +206,8 @@ TEST_F(Calibration, ComboOffsetsPlaceTheRatingAndDigitsAndFillTheBracketLines) {
         SCOPED_TRACE(c.ratingLine);
         NoteOffsetState& s = boot([&] { prefs().comboOffset = c.offsets; });
         double rx, ry, nx, ny;
-        centreOf(*s.rating, rx, ry);
-        centreOf(*s.comboNums, nx, ny);
+        menutest::BundledGame::centre(*s.rating, rx, ry);
+        menutest::BundledGame::centre(*s.comboNums, nx, ny);
         EXPECT_DOUBLE_EQ(s.rating->x, c.ratingX);
         EXPECT_DOUBLE_EQ(ry, c.ratingMidY);
         EXPECT_DOUBLE_EQ(s.comboNums->x, c.numsX);
@@ -319,8 +315,8 @@ TEST_F(Calibration, ComboKeysMoveTheOffsetsByTheStep) {
         EXPECT_DOUBLE_EQ(s.rating->x, 408 + c.want[0]);
         EXPECT_DOUBLE_EQ(s.comboNums->x, 358 + c.want[2]);
         double rx, ry, nx, ny;
-        centreOf(*s.rating, rx, ry);
-        centreOf(*s.comboNums, nx, ny);
+        menutest::BundledGame::centre(*s.rating, rx, ry);
+        menutest::BundledGame::centre(*s.comboNums, nx, ny);
         EXPECT_DOUBLE_EQ(ry, 300 - c.want[1]);
         EXPECT_DOUBLE_EQ(ny, 440 - c.want[3]);
         EXPECT_EQ(s.dumbTexts->members[1]->get_text(),
@@ -368,7 +364,7 @@ TEST_F(Calibration, ClickingTakesTheDigitsFirstAndDraggingFollowsThePointer) {
 TEST_F(Calibration, DraggingTheRatingMovesItsOffsetsPixelForPixel) {
     NoteOffsetState& s = boot([] { prefs().comboOffset = {5, 5, 0, 0}; });
     double x, y;
-    centreOf(*s.rating, x, y);
+    menutest::BundledGame::centre(*s.rating, x, y);
     game.moveMouse(x, y);
     game.step();
     game.mouseDown();
@@ -380,7 +376,7 @@ TEST_F(Calibration, DraggingTheRatingMovesItsOffsetsPixelForPixel) {
     game.step();
     EXPECT_EQ(offsets(), (std::vector<int>{35, -15, 0, 0}));
     double nx, ny;
-    centreOf(*s.rating, nx, ny);
+    menutest::BundledGame::centre(*s.rating, nx, ny);
     EXPECT_DOUBLE_EQ(nx, x + 30);
     EXPECT_DOUBLE_EQ(ny, y + 20);
     game.mouseUp();
@@ -400,7 +396,7 @@ TEST_F(Calibration, OnAPadStartSwitchesModesAndAGrabsWhatThePointerIsOver) {
     game.padPress(Pad::X);
     ASSERT_TRUE(controls().controllerMode);
     double x, y;
-    centreOf(*s.rating, x, y);
+    menutest::BundledGame::centre(*s.rating, x, y);
     s.controllerPointer->setPosition(x, y);
 
     game.padPress(Pad::START);
@@ -439,7 +435,7 @@ TEST_F(Calibration, OnAPadStartSwitchesModesAndAGrabsWhatThePointerIsOver) {
 TEST_F(Calibration, AnObjectHeldIntoDelayModeIsStillDraggedBackInComboMode) {
     NoteOffsetState& s = boot();
     double x, y;
-    centreOf(*s.rating, x, y);
+    menutest::BundledGame::centre(*s.rating, x, y);
     game.moveMouse(x, y);
     game.mouseDown();
     game.step();
