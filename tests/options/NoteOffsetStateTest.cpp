@@ -736,4 +736,23 @@ TEST(CalibrationRoad, OffsetsSetFromTheHubAreSavedAndKeptAcrossARestart) {
     EXPECT_EQ(prefs().comboOffset, (std::vector<int>{0, 10, 1, 0}));
 }
 
+TEST(CalibrationWithoutItsContent, RunsAndLeavesWithTheTrackPicturesAndCharactersMissing) {
+    menutest::BundledGame bundled({"assets/shared/music/offsetSong.ogg", "assets/shared/images/sick.png",
+                                   "assets/shared/images/num0.png", "assets/shared/images/healthBar.png",
+                                   "assets/shared/characters/gf.json", "assets/shared/images/stageback.png"});
+    test::Game& game = bundled.game;
+    NoteOffsetState& s = game.boot<NoteOffsetState>();
+    game.press(Key::D);
+    game.press(Key::ENTER);
+    game.hold(Key::RIGHT);
+    game.run(1);
+    game.release(Key::RIGHT);
+    EXPECT_EQ(offsets()[2], 1);
+    EXPECT_GT(prefs().noteOffset, 1);
+    EXPECT_EQ(s.lastBeatHit, -1) << "no track, no beats";
+    game.press(Key::ESCAPE);
+    game.run(1);
+    EXPECT_TRUE(game.stateIs<options::OptionsState>());
+}
+
 } // namespace
