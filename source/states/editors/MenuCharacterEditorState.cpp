@@ -264,8 +264,11 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
 void MenuCharacterEditorState::updateOffset() {
     const Value position = characterFile.get("position");
     selected().offset->set(coordinate(position, 0), coordinate(position, 1));
+    bool numbers = position.isArray();
+    for (int i = 0; numbers && i < position.length(); ++i)
+        numbers = position.at(i).isNumber();
     std::string text = "[";
-    if (position.isArray()) {
+    if (numbers) {
         for (int i = 0; i < position.length(); ++i)
             text += (i > 0 ? "," : "") + position.at(i).toString();
     } else {

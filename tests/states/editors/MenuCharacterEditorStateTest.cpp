@@ -187,6 +187,8 @@ TEST_F(MenuCharacterEditor, TypedNamesWaitForReloadAndAScaleStepAppliesThem) {
     game.typeText("BF");
     EXPECT_EQ(s.characterFile.get("image"), Value("Menu_BF"));
     EXPECT_EQ(frameName(slot(s, 0)).rfind("M Dad Idle", 0), 0u) << "nothing reloads yet";
+    game.press(Key::LEFT);
+    EXPECT_EQ(s.txtOffsets->get_text(), "[0,0]") << "the arrows wait while a field has the focus";
     game.press(Key::ENTER);
 
     tap(button("Reload Char"));
@@ -252,6 +254,14 @@ TEST_F(MenuCharacterEditor, LoadingKeepsTheFlipBoxAndTheFilesOtherKeys) {
     EXPECT_DOUBLE_EQ(s.scaleStepper->get_value(), 0.5);
     EXPECT_EQ(s.txtOffsets->get_text(), "[4,5]");
     EXPECT_EQ(core::Json::parse(saveText(s)).get("author"), Value("me"));
+
+    // Values of other types: no image, scale 1, position [0, 0] until an arrow writes a whole one.
+    loadFile(s, "odd.json", R"({"image": 5, "idle_anim": "", "confirm_anim": "", "scale": "big", "position": "x"})");
+    EXPECT_EQ(s.imageInputText->get_text(), "");
+    EXPECT_DOUBLE_EQ(slot(s, 0).scale->x, 1);
+    EXPECT_EQ(s.txtOffsets->get_text(), "[0,0]");
+    game.press(Key::LEFT);
+    EXPECT_EQ(core::Json::stringify(s.characterFile.get("position")), "[1,0]");
 }
 
 TEST_F(MenuCharacterEditor, TheStoryMenuReadsBackWhatTheEditorSaved) {
