@@ -85,7 +85,8 @@ Value thirtySongWeek() {
     return week;
 }
 
-template <class S> void type(S& s, const core::Ref<flixel::addons::ui::FlxUIInputText>& field, const std::string& text) {
+template <class S>
+void type(S& s, const core::Ref<flixel::addons::ui::FlxUIInputText>& field, const std::string& text) {
     field->set_text(text);
     s.getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, field.get(), Value(text), Value());
 }

@@ -113,7 +113,8 @@ void MenuCharacterEditorState::create() {
                                        "Arrow Keys - Change Offset (Hold shift for 10x speed)\n\t\t\t\n"
                                        "Space - Play \"Start Press\" animation (Boyfriend Character Type)",
                                        16);
-    tipText->setFormat(backend::Paths::font("vcr.ttf"), 16, FlxColor::WHITE, flixel::text::FlxTextAlign::CENTER);
+    tipText->setFormat(backend::Paths::font("vcr.ttf"), 16, FlxColor::WHITE,
+                       flixel::text::FlxTextAlign::CENTER);
     tipText->scrollFactor->set(0, 0);
     add(tipText);
 
@@ -125,8 +126,8 @@ void MenuCharacterEditorState::create() {
 
 void MenuCharacterEditorState::addEditorBox() {
     using flixel::addons::ui::FlxUITabMenu;
-    UI_typebox = core::make<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Character Type", "Character Type"}},
-                                          true);
+    UI_typebox = core::make<FlxUITabMenu>(
+        nullptr, std::vector<FlxUITabMenu::Tab>{{"Character Type", "Character Type"}}, true);
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(100);
     UI_typebox->set_y(FlxG::height - UI_typebox->height - 50);
@@ -134,7 +135,8 @@ void MenuCharacterEditorState::addEditorBox() {
     addTypeUI();
     add(UI_typebox);
 
-    UI_mainbox = core::make<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Character", "Character"}}, true);
+    UI_mainbox =
+        core::make<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Character", "Character"}}, true);
     UI_mainbox->resize(240, 180);
     UI_mainbox->set_x(FlxG::width - UI_mainbox->width - 100);
     UI_mainbox->set_y(FlxG::height - UI_mainbox->height - 50);
@@ -207,7 +209,9 @@ void MenuCharacterEditorState::addCharacterUI() {
 
     scaleStepper = core::make<FlxUINumericStepper>(140, imageInputText->y, 0.05, 1, 0.1, 30, 2);
 
-    auto label = [](double x, double y, const std::string& text) { return core::make<FlxText>(x, y, 0, text); };
+    auto label = [](double x, double y, const std::string& text) {
+        return core::make<FlxText>(x, y, 0, text);
+    };
     tab_group->add(label(10, imageInputText->y - 18, "Image file name:"));
     tab_group->add(label(10, idleInputText->y - 18, "Idle animation on the .XML:"));
     tab_group->add(label(scaleStepper->x, scaleStepper->y - 18, "Scale:"));
@@ -246,7 +250,8 @@ void MenuCharacterEditorState::updateCharacters() {
 void MenuCharacterEditorState::reloadSelectedCharacter() {
     objects::MenuCharacter& sprite = selected();
     sprite.set_alpha(1);
-    sprite.set_frames(backend::Paths::getSparrowAtlas("menucharacters/" + textOf(characterFile.get("image"))));
+    sprite.set_frames(
+        backend::Paths::getSparrowAtlas("menucharacters/" + textOf(characterFile.get("image"))));
     sprite.animation()->addByPrefix("idle", textOf(characterFile.get("idle_anim")), 24);
     if (curTypeSelected == 1)
         sprite.animation()->addByPrefix("confirm", textOf(characterFile.get("confirm_anim")), 24, false);
@@ -341,8 +346,9 @@ void MenuCharacterEditorState::loadCharacter() {
 }
 
 void MenuCharacterEditorState::onLoadComplete(Event&) {
-    auto loaded = EditorFiles::takeLoaded(
-        _file, [](const Value& record) { return EditorFiles::hasKeys(record, {"idle_anim", "confirm_anim"}); });
+    auto loaded = EditorFiles::takeLoaded(_file, [](const Value& record) {
+        return EditorFiles::hasKeys(record, {"idle_anim", "confirm_anim"});
+    });
     if (!loaded) return;
     characterFile = loaded->record;
     reloadSelectedCharacter();

@@ -166,7 +166,8 @@ void WeekEditorFreeplayState::addFreeplayUI() {
 
     iconInputText = core::make<FlxUIInputText>(10, bgColorStepperR->y + 70, 100, "", 8);
 
-    hideFreeplayCheckbox = core::make<FlxUICheckBox>(10, iconInputText->y + 30, "Hide Week from Freeplay?", 100);
+    hideFreeplayCheckbox =
+        core::make<FlxUICheckBox>(10, iconInputText->y + 30, "Hide Week from Freeplay?", 100);
     hideFreeplayCheckbox->set_checked(weekFile.get("hideFreeplay") == Value(true));
     hideFreeplayCheckbox->callback = [self] {
         if (auto page = self.lock())
@@ -274,7 +275,8 @@ void WeekEditorFreeplayState::update(float elapsed) {
         backend::MusicBeatState::update(elapsed);
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
-        backend::MusicBeatState::switchState(core::make<WeekEditorFreeplayState>(WeekEditorState::loadedWeek));
+        backend::MusicBeatState::switchState(
+            core::make<WeekEditorFreeplayState>(WeekEditorState::loadedWeek));
         WeekEditorState::loadedWeek = Value();
         return;
     }

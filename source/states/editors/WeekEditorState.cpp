@@ -127,7 +127,8 @@ void WeekEditorState::create() {
 
     const Value characters = weekFile.get("weekCharacters");
     for (int k = 0; k < 3; ++k) {
-        auto character = core::make<objects::MenuCharacter>(W * 0.25 * (k + 1) - 150, characterAt(characters, k));
+        auto character =
+            core::make<objects::MenuCharacter>(W * 0.25 * (k + 1) - 150, characterAt(characters, k));
         character->y += 70;
         grpWeekCharacters->add(character);
     }
@@ -167,7 +168,8 @@ std::string WeekEditorState::characterAt(const Value& characters, int k) {
 
 void WeekEditorState::addEditorBox() {
     UI_box = core::make<flixel::addons::ui::FlxUITabMenu>(
-        nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Week", "Week"}, {"Other", "Other"}}, true);
+        nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Week", "Week"}, {"Other", "Other"}},
+        true);
     UI_box->resize(250, 375);
     UI_box->set_x(FlxG::width - UI_box->width);
     UI_box->set_y(FlxG::height - UI_box->height);
@@ -218,7 +220,8 @@ void WeekEditorState::addWeekUI() {
     reloadWeekThing();
 
     core::WeakRef<WeekEditorState> self(this);
-    hideCheckbox = core::make<FlxUICheckBox>(10, weekFileInputText->y + 40, "Hide Week from Story Mode?", 100);
+    hideCheckbox =
+        core::make<FlxUICheckBox>(10, weekFileInputText->y + 40, "Hide Week from Story Mode?", 100);
     hideCheckbox->callback = [self] {
         if (auto page = self.lock()) page->weekFile.set("hideStoryMode", page->hideCheckbox->get_checked());
     };
@@ -232,8 +235,9 @@ void WeekEditorState::addWeekUI() {
     tab_group->add(above(displayNameInputText, "Display Name:"));
     tab_group->add(above(weekNameInputText, "Week Name (for Reset Score Menu):"));
     tab_group->add(above(weekFileInputText, "Week File:"));
-    for (const InputText& field : {songsInputText, opponentInputText, boyfriendInputText, girlfriendInputText,
-                                   backgroundInputText, displayNameInputText, weekNameInputText, weekFileInputText})
+    for (const InputText& field :
+         {songsInputText, opponentInputText, boyfriendInputText, girlfriendInputText, backgroundInputText,
+          displayNameInputText, weekNameInputText, weekFileInputText})
         tab_group->add(field);
     tab_group->add(hideCheckbox);
     UI_box->addGroup(tab_group);
@@ -462,8 +466,9 @@ void WeekEditorState::loadWeek() {
 }
 
 void WeekEditorState::onLoadComplete(Event&) {
-    auto loaded = EditorFiles::takeLoaded(
-        _file, [](const Value& record) { return EditorFiles::hasKeys(record, {"weekCharacters", "weekName"}); });
+    auto loaded = EditorFiles::takeLoaded(_file, [](const Value& record) {
+        return EditorFiles::hasKeys(record, {"weekCharacters", "weekName"});
+    });
     if (!loaded) {
         loadedWeek = Value();
         return;

@@ -58,7 +58,8 @@ class MenuCharacterEditor : public ::testing::Test {
     }
     flixel::addons::ui::FlxUIButton& button(const std::string& label) {
         for (const auto& m : FlxG::state()->members) {
-            if (auto* b = dynamic_cast<flixel::addons::ui::FlxUIButton*>(m.get()); b && b->get_text() == label)
+            if (auto* b = dynamic_cast<flixel::addons::ui::FlxUIButton*>(m.get());
+                b && b->get_text() == label)
                 return *b;
             if (auto* g = dynamic_cast<flixel::group::FlxSpriteGroup*>(m.get()))
                 for (const auto& inner : g->members())
@@ -100,7 +101,8 @@ TEST_F(MenuCharacterEditor, OpensWithTheDefaultRecordOnTheOpponentSlot) {
     EXPECT_FALSE(s.boyfriendCheckbox->get_checked() || s.girlfriendCheckbox->get_checked());
     EXPECT_EQ(frameName(slot(s, 0)).rfind("M Dad Idle", 0), 0u) << frameName(slot(s, 0));
     EXPECT_DOUBLE_EQ(slot(s, 0).get_alpha(), 1);
-    const std::vector<std::pair<std::string, std::string>> others = {{"bf", "M BF Idle"}, {"gf", "M GF Idle"}};
+    const std::vector<std::pair<std::string, std::string>> others = {{"bf", "M BF Idle"},
+                                                                     {"gf", "M GF Idle"}};
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(slot(s, i).character, others[static_cast<std::size_t>(i - 1)].first);
         EXPECT_EQ(frameName(slot(s, i)).rfind(others[static_cast<std::size_t>(i - 1)].second, 0), 0u);
@@ -195,7 +197,8 @@ TEST_F(MenuCharacterEditor, TypedNamesWaitForReloadAndAScaleStepAppliesThem) {
     EXPECT_EQ(slot(s, 0).animation()->get_name(), "") << "no frame of Menu_BF is called M Dad Idle";
 
     s.idleInputText->set_text("M BF Idle");
-    s.getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, s.idleInputText.get(), Value("M BF Idle"), {});
+    s.getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, s.idleInputText.get(), Value("M BF Idle"),
+               {});
     EXPECT_EQ(slot(s, 0).animation()->get_name(), "");
     tap(*s.scaleStepper->button_plus);
     EXPECT_DOUBLE_EQ(s.characterFile.get("scale").toFloat(), 1.05);
@@ -256,7 +259,8 @@ TEST_F(MenuCharacterEditor, LoadingKeepsTheFlipBoxAndTheFilesOtherKeys) {
     EXPECT_EQ(core::Json::parse(saveText(s)).get("author"), Value("me"));
 
     // Values of other types: no image, scale 1, position [0, 0] until an arrow writes a whole one.
-    loadFile(s, "odd.json", R"({"image": 5, "idle_anim": "", "confirm_anim": "", "scale": "big", "position": "x"})");
+    loadFile(s, "odd.json",
+             R"({"image": 5, "idle_anim": "", "confirm_anim": "", "scale": "big", "position": "x"})");
     EXPECT_EQ(s.imageInputText->get_text(), "");
     EXPECT_DOUBLE_EQ(slot(s, 0).scale->x, 1);
     EXPECT_EQ(s.txtOffsets->get_text(), "[0,0]");

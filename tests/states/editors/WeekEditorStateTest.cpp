@@ -103,7 +103,8 @@ class WeekEditor : public ::testing::Test {
         return *s;
     }
     WeekEditorState& openWeek(Value week = {}) {
-        return open<WeekEditorState>([week] { return core::Ref<flixel::FlxState>(core::make<WeekEditorState>(week)); });
+        return open<WeekEditorState>(
+            [week] { return core::Ref<flixel::FlxState>(core::make<WeekEditorState>(week)); });
     }
     WeekEditorFreeplayState& openFreeplay(Value week = {}) {
         return open<WeekEditorFreeplayState>(
@@ -201,8 +202,8 @@ TEST_F(WeekEditor, TheTitleImageAndBackgroundFollowTheirFields) {
         EXPECT_EQ(backend::DiscordClient::presence().state,
                   "Editting: " + core::StringTools::trim(c.weekFile));
     }
-    for (const auto& [background, shown] : std::vector<std::pair<const char*, bool>>{
-             {"nope", false}, {"", false}, {" stage ", true}}) {
+    for (const auto& [background, shown] :
+         std::vector<std::pair<const char*, bool>>{{"nope", false}, {"", false}, {" stage ", true}}) {
         edit(s, s.backgroundInputText, background);
         EXPECT_EQ(s.bgSprite->visible, shown) << background;
     }
@@ -210,8 +211,8 @@ TEST_F(WeekEditor, TheTitleImageAndBackgroundFollowTheirFields) {
 }
 
 TEST_F(WeekEditor, TheSongsFieldRenamesByPositionAndKeepsIconsAndColours) {
-    const Value threeSongs = core::Json::parse(
-        R"([["a", "pico", [1, 2, 3]], ["b", "mom", [4, 5, 6]], ["c", null, [7, 8, 9]]])");
+    const Value threeSongs =
+        core::Json::parse(R"([["a", "pico", [1, 2, 3]], ["b", "mom", [4, 5, 6]], ["c", null, [7, 8, 9]]])");
     struct Case {
         const char* text;
         std::string songs; // the list afterwards, as JSON
@@ -375,13 +376,14 @@ TEST_F(WeekEditor, CopyAndPasteColourThroughTheClipboard) {
         lime::system::Clipboard::set_text(c.clipboard);
         clickButton("Paste Color");
         const Value stored = p.weekFile.get("songs").at(0).at(2);
-        EXPECT_EQ(core::Json::stringify(stored), core::Json::stringify(Value::array({c.colour[0], c.colour[1],
-                                                                                       c.colour[2]})));
+        EXPECT_EQ(core::Json::stringify(stored),
+                  core::Json::stringify(Value::array({c.colour[0], c.colour[1], c.colour[2]})));
         EXPECT_EQ(p.bgColorStepperG->get_value(), c.colour[1]);
     }
-    EXPECT_EQ(core::Json::stringify(core::Reflect::getProperty(core::Value(core::ClassInfo::find("lime.system.Clipboard")),
-                                                               "text")),
-              "\"7,8,9,10\"") << "the script-facing clipboard is the same";
+    EXPECT_EQ(core::Json::stringify(core::Reflect::getProperty(
+                  core::Value(core::ClassInfo::find("lime.system.Clipboard")), "text")),
+              "\"7,8,9,10\"")
+        << "the script-facing clipboard is the same";
 }
 
 TEST_F(WeekEditor, SelectingASongWritesItsColourBackWholeAndInRange) {
@@ -425,8 +427,8 @@ TEST_F(WeekEditor, EditsOnEitherPageSurviveTheTripToTheOther) {
 
 TEST_F(WeekEditor, ALoadedWeekRestartsTheFreeplayPageWithoutTheFade) {
     openFreeplay();
-    const std::string path = bundled.root.write(
-        "week2.json", R"({"weekCharacters": ["dad", "bf", "gf"], "weekName": "Two",
+    const std::string path =
+        bundled.root.write("week2.json", R"({"weekCharacters": ["dad", "bf", "gf"], "weekName": "Two",
                          "songs": [["Second", "bf", [1, 2, 3]], ["Third", "gf", [4, 5, 6]]]})");
     dialogs().scriptSelect(path);
     clickButton("Load Week");
@@ -488,8 +490,9 @@ TEST_F(WeekEditor, ANewWeekSavedUnchangedIsTheDefaultRecordInItsKeyOrder) {
         lines.push_back({2, i + 1 < songs.size() ? "]," : "]"});
     }
     lines.push_back({1, "],"});
-    for (const char* member : {"\"hiddenUntilUnlocked\": false,", "\"hideFreeplay\": false,",
-                               "\"weekBackground\": \"stage\",", "\"difficulties\": \"\",", "\"weekCharacters\": ["})
+    for (const char* member :
+         {"\"hiddenUntilUnlocked\": false,", "\"hideFreeplay\": false,", "\"weekBackground\": \"stage\",",
+          "\"difficulties\": \"\",", "\"weekCharacters\": ["})
         lines.push_back({1, member});
     lines.push_back({2, "\"dad\","});
     lines.push_back({2, "\"bf\","});
@@ -516,7 +519,8 @@ TEST_F(WeekEditor, LoadingAcceptsOnlyWeekFilesAndNamesTheNextSave) {
         {"noname.json", R"({"weekCharacters": ["a", "b", "c"], "storyName": "No"})", false},
         {"broken.json", R"({"weekName": )", false},
         {"nosongs.json", R"({"weekCharacters": ["a", "b", "c"], "weekName": "NoSongs"})", true},
-        {"week2.json", R"({"weekCharacters": ["a", "b", "c"], "weekName": "Two", "extra": {"k": [1]}})", true},
+        {"week2.json", R"({"weekCharacters": ["a", "b", "c"], "weekName": "Two", "extra": {"k": [1]}})",
+         true},
     };
     std::string name = "week1";
     for (const Case& c : cases) {

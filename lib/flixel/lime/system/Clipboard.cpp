@@ -38,4 +38,6 @@ struct ClipboardTag : core::Object {};
 REFLECT(lime::system::ClipboardTag, "lime.system.Clipboard")
     .staticProperty(
         "text", [] { return core::Value(lime::system::Clipboard::get_text()); },
-        [](const core::Value& v) { lime::system::Clipboard::set_text(v.isNull() ? std::string() : v.toString()); });
+        [](const core::Value& v) {
+            lime::system::Clipboard::set_text(v.isNull() ? std::string() : v.toString());
+        });
