@@ -177,6 +177,8 @@ TEST_F(MenuCharacterEditor, SpacePlaysConfirmOnlyOnTheBoyfriendSlotAndSlotsMoveT
     EXPECT_EQ(frameName(slot(s, 2)).rfind("M Dad Idle", 0), 0u);
     EXPECT_DOUBLE_EQ(slot(s, 1).get_alpha(), 0.2);
     EXPECT_EQ(frameName(slot(s, 1)).rfind("M BF Idle", 0), 0u) << "boyfriend's own look again";
+    EXPECT_EQ(slot(s, 0).character, "dad");
+    EXPECT_DOUBLE_EQ(slot(s, 0).get_alpha(), 0.2);
     EXPECT_EQ(s.txtOffsets->get_text(), "[0,0]");
 }
 
