@@ -1,6 +1,7 @@
 // The gameplay settings page (15 rows): building it with warm caches, and a frame while right is
 // held on "Bad Hit Window" past the first half second (the value and its text change every
-// frame). Each goal: 4 ms headless.
+// frame). Each goal: 4 ms headless. Also a frame of the calibration screen in delay mode with
+// right held (the delay, its line and the bar change every frame, the beats go on): 2 ms.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
@@ -12,6 +13,7 @@
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "options/GameplaySettingsSubState.hpp"
+#include "options/NoteOffsetState.hpp"
 #include "options/Option.hpp"
 
 #include "platform/App.hpp"
@@ -97,5 +99,27 @@ void BM_GameplayPageFrameHoldingANumberRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameplayPageFrameHoldingANumberRow)->Unit(benchmark::kMicrosecond);
+
+void BM_CalibrationFrameHoldingTheDelay(benchmark::State& state) {
+    PageHost host;
+    flixel::FlxG::switchState(core::make<options::NoteOffsetState>());
+    host.step();
+    auto* screen = dynamic_cast<options::NoteOffsetState*>(flixel::FlxG::state());
+    if (!screen) {
+        state.SkipWithError("no calibration screen");
+        return;
+    }
+    screen->onComboMenu = false;
+    screen->updateMode();
+    host.window().injectKeyDown(platform::Key::RIGHT, false);
+    for (int i = 0; i < 40; ++i)
+        host.step();
+    for (auto _ : state) {
+        // Keep the delay moving: back to the low end before it reaches the bound.
+        if (screen->barPercent >= 400) screen->barPercent = -400;
+        host.step();
+    }
+}
+BENCHMARK(BM_CalibrationFrameHoldingTheDelay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -151,19 +151,20 @@ core::Value WeekData::getWeekFile(const std::string& path) {
 core::Value WeekData::createWeekFile() {
     auto color = [] { return core::Value::array({146, 113, 253}); };
     auto song = [&color](const char* name) { return core::Value::array({name, "dad", color()}); };
+    // The order the week editor writes a new week in; readers look keys up by name.
     return core::Value::object({
         {"songs", core::Value::array({song("Tindlewop"), song("Glissom"), song("Vorn Hal")})},
-        {"weekCharacters", core::Value::array({"dad", "bf", "gf"})},
+        {"hiddenUntilUnlocked", false},
+        {"hideFreeplay", false},
         {"weekBackground", "stage"},
-        {"weekBefore", "primwell"},
+        {"difficulties", ""},
+        {"weekCharacters", core::Value::array({"dad", "bf", "gf"})},
         {"storyName", "Your New Week"},
         {"weekName", "Custom Week"},
         {"freeplayColor", color()},
-        {"startUnlocked", true},
-        {"hiddenUntilUnlocked", false},
         {"hideStoryMode", false},
-        {"hideFreeplay", false},
-        {"difficulties", ""},
+        {"weekBefore", "primwell"},
+        {"startUnlocked", true},
     });
 }
 

@@ -3,6 +3,7 @@
 // The frame is checked pixel by pixel and kept as screenshots/content.png in the build folder, so
 // the team can look at it.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
@@ -49,26 +50,18 @@ bool nearBackground(test::Rgb px, int tolerance = 12) {
 class ContentRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         // The repository's assets and manifests, seen from a temporary root so nothing the game
         // writes lands in the working tree.
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
 
         if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor = flixel::util::FlxColor(kBackground);
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     void draw() {
         display.step();

@@ -2,6 +2,7 @@
 // through a line with the bubble mirrored towards it, then the white backdrop at half strength.
 // The frame is kept as screenshots/dialogue-box.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
@@ -32,26 +33,16 @@ const Rgb kBackground{48, 80, 160};
 class DialogueBoxRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor =
             flixel::util::FlxColor(0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     Rgb at(int x, int y) const { return display.pixel(x, y); }
 

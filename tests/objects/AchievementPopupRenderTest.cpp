@@ -2,6 +2,7 @@
 // (20, 20) with its icon and text. The frame is kept as screenshots/achievement-popup.png in the
 // build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
@@ -34,18 +35,11 @@ const Rgb kBackground{48, 80, 160};
 class AchievementPopupRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
         Achievements::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         // The repository's own icons, through a temporary root that keeps writes out of the tree.
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
 
         if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor =
@@ -55,10 +49,7 @@ class AchievementPopupRender : public ::testing::Test {
     void TearDown() override {
         Achievements::resetForTests();
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     void step() { display.step(); }
     Rgb at(int x, int y) const { return display.pixel(x, y); }

@@ -2,6 +2,7 @@
 // in a real window, drawn with the bundled skins; sampled pixels must match the palette shader's
 // CPU form. The frame is kept as screenshots/playfield.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Mods.hpp"
@@ -57,20 +58,13 @@ Rgb over(Rgb top, double alpha) {
 class PlayfieldRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         backend::Conductor::resetForTests();
         Note::resetForTests();
         NoteSplash::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         if (!display.open(1280, 720)) GTEST_SKIP() << display.error();
         FlxG::camera->bgColor =
             flixel::util::FlxColor(0xFF000000u | kBackground.r << 16 | kBackground.g << 8 | kBackground.b);
@@ -79,10 +73,7 @@ class PlayfieldRender : public ::testing::Test {
         display.close();
         Note::resetForTests();
         NoteSplash::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     template <class T> core::Ref<T> add(core::Ref<T> sprite) {

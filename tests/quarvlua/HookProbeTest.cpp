@@ -75,8 +75,10 @@ class HookProbeTest : public ScriptFixture {
         return out;
     }
     std::size_t firstIndex(const std::string& line) const {
-        auto it = std::find_if(calls.begin(), calls.end(),
-                               [&](const std::string& c) { return c.rfind(line, 0) == 0; });
+        // A whole hook name: "lua onUpdate" is not found in "lua onUpdateScore false".
+        auto it = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.rfind(line, 0) == 0 && (c.size() == line.size() || c[line.size()] == ' ' || c[line.size()] == ',');
+        });
         return static_cast<std::size_t>(it - calls.begin());
     }
 };

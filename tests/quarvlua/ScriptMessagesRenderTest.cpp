@@ -1,6 +1,7 @@
 // Script message lines over the demo song in a real window: a red line on top of a white one.
 // The frame is kept as screenshots/play-state-script-lines.png.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
@@ -30,17 +31,10 @@ using states::PlayState;
 class ScriptMessagesRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         PlayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
@@ -50,9 +44,7 @@ class ScriptMessagesRender : public ::testing::Test {
         display.close();
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     // Pixels of the line's box whose colour matches.

@@ -2,6 +2,7 @@
 // page and the extras list, kept as screenshots/credits.png, credits-detail.png and
 // credits-extras.png in the build folder. Both open views dim the stage behind them by half.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
@@ -35,24 +36,15 @@ const std::pair<int, int> kStagePoints[] = {{1265, 10}, {1100, 700}};
 class CreditsRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         CreditsState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     // The stage as the page shows it with nothing open.

@@ -2,6 +2,7 @@
 // glitch, the score box and the hint line) and the music player switched on. The frames are kept
 // as screenshots/freeplay.png and screenshots/freeplay-music-player.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
@@ -38,27 +39,18 @@ int brightness(test::Rgb c) {
 class FreeplayRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         FreeplayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ManifestResources::preload();
+        gametest::openBundledContent(content->path());
         backend::Controls::instance = core::make<backend::Controls>();
     }
     void TearDown() override {
         display.close();
         backend::Controls::instance = nullptr;
         FreeplayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     FreeplayState* open() {
         if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<FreeplayState>()); }))

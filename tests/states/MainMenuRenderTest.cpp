@@ -2,6 +2,7 @@
 // bundled content in a real window. The frames are kept as screenshots/main-menu.png and
 // screenshots/loading-screen.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
@@ -32,23 +33,14 @@ using flixel::FlxG;
 class MenuScreensRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     std::optional<test::ContentRoot> content;

@@ -3,6 +3,7 @@
 // window. The frames are kept as screenshots/mods-menu.png and screenshots/mods-menu-empty.png in
 // the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
@@ -37,27 +38,18 @@ using Trans = flixel::addons::transition::FlxTransitionableState;
 class ModsMenuRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
         fs::create_directories(fs::path(content->path()) / "mods");
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         Trans::skipNextTransIn = true;
         Trans::skipNextTransOut = true;
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     void install(const char* folder) {
         fs::copy(fs::path(ZELQ_FIXTURES_DIR) / "mods" / folder, fs::path(content->path()) / "mods" / folder,

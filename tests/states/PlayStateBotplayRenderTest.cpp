@@ -2,6 +2,7 @@
 // holds, receptors, the three characters on the stage, the health bar with its icons, the score
 // and time texts. The frame is kept as screenshots/play-state-botplay-20s.png.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
@@ -40,16 +41,10 @@ using states::PlayState;
 class PlayStateBotplayRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         PlayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         backend::ClientPrefs::data->gameplaySettings.set("botplay", true);
@@ -60,9 +55,7 @@ class PlayStateBotplayRender : public ::testing::Test {
         display.close();
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     // Pixels of the frame (every fourth row and column) that change when `part` is hidden.

@@ -1,6 +1,7 @@
 // The bundled demo song, played headless from its chart to the end of its music.
 
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
@@ -34,11 +35,7 @@ class BundledSongTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The repository's assets seen from a temporary root, so nothing the game writes lands there.
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content.path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content.path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
@@ -47,9 +44,7 @@ class BundledSongTest : public ::testing::Test {
     void TearDown() override {
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     test::Game game;

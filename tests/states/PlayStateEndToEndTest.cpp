@@ -2,6 +2,7 @@
 // all with practice on.
 
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/BaseStage.hpp"
 #include "backend/ClientPrefs.hpp"
@@ -73,10 +74,7 @@ struct Last {
 class PlayStateEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content.path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content.path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         backend::Achievements::init();
@@ -93,9 +91,7 @@ class PlayStateEndToEndTest : public ::testing::Test {
         FlxG::save = nullptr;
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     PlayState& start() {
         PlayState& ps = game.boot<PlayState>();

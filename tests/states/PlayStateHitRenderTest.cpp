@@ -2,6 +2,7 @@
 // combo digits, a splash on the receptor, the player singing and the camera on the player. The
 // frame is kept as screenshots/playstate-hit.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
@@ -44,11 +45,7 @@ class PlayStateHitRender : public ::testing::Test {
         openfl::utils::Assets::resetForTests();
         backend::Paths::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
@@ -64,9 +61,7 @@ class PlayStateHitRender : public ::testing::Test {
         display.close();
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     // Pixels of the box (x, y, w, h) that change when `sprite` is hidden, the clock standing still.

@@ -1,6 +1,7 @@
 // The bundled demo song in a real window at the count-in's "set" picture: stage, characters,
 // receptors, bars, icons and texts. The frame is kept as screenshots/play-state-set.png.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
@@ -32,17 +33,10 @@ using states::PlayState;
 class PlayStateRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         PlayState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
@@ -52,9 +46,7 @@ class PlayStateRender : public ::testing::Test {
         display.close();
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     // The screen at (x, y) changes when `part` is hidden for a frame: it is drawn there.

@@ -2,6 +2,7 @@
 // draws nothing of its own, so the frame is the camera's background alone. Kept as
 // screenshots/story-menu-locked.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
@@ -31,16 +32,10 @@ using flixel::FlxG;
 class StoryMenuRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         states::PlayState::resetForTests();
         states::StoryMenuState::resetForTests();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
         // A second week behind one nobody has completed.
         content->write("mods/weeks/weekList.txt", "gated\n");
         content->write(
@@ -48,16 +43,13 @@ class StoryMenuRender : public ::testing::Test {
             R"({"songs": [["Tindlewop", "dad", [146, 113, 253]]], "weekCharacters": ["dad", "bf", "gf"],
                            "weekBackground": "stage", "weekBefore": "never-played", "storyName": "Gated",
                            "startUnlocked": false, "hiddenUntilUnlocked": false, "difficulties": ""})");
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
     }
     void TearDown() override {
         display.close();
         backend::Controls::instance = nullptr;
         states::StoryMenuState::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     std::optional<test::ContentRoot> content;

@@ -4,6 +4,7 @@
 #include "states/TitleState.hpp"
 
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/CoolUtil.hpp"
@@ -46,11 +47,7 @@ class TitleRender : public ::testing::Test {
   protected:
     void SetUp() override {
         flixel::system::ContentRoot::set(content.path());
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content.path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content.path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
     }
     void TearDown() override {

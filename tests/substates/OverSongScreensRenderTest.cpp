@@ -1,6 +1,7 @@
 // The pause menu and the game-over screen over the bundled song in a real window. The frames
 // are kept as screenshots/pause-menu-charting.png and game-over.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Difficulty.hpp"
@@ -39,17 +40,10 @@ constexpr int kWidth = 1280, kHeight = 720;
 class OverSongScreensRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         backend::Difficulty::resetList();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
@@ -71,10 +65,7 @@ class OverSongScreensRender : public ::testing::Test {
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
         backend::Difficulty::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     int ink(int left, int top, int right, int bottom, Rgb base) const {

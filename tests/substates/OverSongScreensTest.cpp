@@ -1,6 +1,7 @@
 // The pause menu and the game-over screen over the bundled song, on the real content: its
 // menu font, pause track, fallen player and game-over music.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
@@ -37,11 +38,7 @@ using states::PlayState;
 class OverSongScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content.path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content.path()), 3);
         backend::Controls::instance = core::make<backend::Controls>();
         backend::ClientPrefs::loadDefaultKeys();
         backend::Difficulty::resetList();
@@ -56,9 +53,7 @@ class OverSongScreensTest : public ::testing::Test {
         backend::Controls::instance = nullptr;
         PlayState::resetForTests();
         backend::Difficulty::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
     PlayState& play() { return *game.state<PlayState>(); }
     void freeze(PlayState& ps) {

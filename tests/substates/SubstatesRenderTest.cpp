@@ -2,6 +2,7 @@
 // changers, the reset prompt for a song and the yes/no prompt. The frames are kept as
 // screenshots/gameplay-changers.png, reset-score.png and prompt.png in the build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Difficulty.hpp"
@@ -44,17 +45,10 @@ const Rgb kDarkened{36, 56, 80};
 class SubstatesRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        openfl::utils::Assets::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        backend::ClientPrefs::resetForTests();
+        gametest::resetContent();
         backend::Difficulty::resetList();
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
         if (!display.open(kWidth, kHeight)) GTEST_SKIP() << display.error();
         backend::Controls::instance = core::make<backend::Controls>();
         FlxG::camera->bgColor =
@@ -64,10 +58,7 @@ class SubstatesRender : public ::testing::Test {
         display.close();
         backend::Controls::instance = nullptr;
         backend::Difficulty::resetForTests();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        backend::Mods::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     template <class S> S& open(core::Ref<S> sub) {

@@ -422,14 +422,17 @@ void FlxText::rasterise() {
     const double tr = textColor_.red(), tg = textColor_.green(), tb = textColor_.blue();
     const double br = borderColor_.red(), bg = borderColor_.green(), bb = borderColor_.blue();
     const double ba = borderColor_.alpha() / 255.0;
+    // Every channel here is 0..255, so adding a half and truncating rounds as lround would, at a
+    // fraction of its cost in this per-pixel loop.
+    auto channel = [](double v) { return std::uint8_t(v + 0.5); };
     for (std::size_t i = 0; i < std::size_t(W) * H; ++i) {
         const double at = mask[i] / 255.0;
         const double ab = hasBorder ? border[i] / 255.0 * ba * (1 - at) : 0.0;
         if (at <= 0 && ab <= 0) continue;
-        px[i * 4 + 0] = std::uint8_t(std::lround(tr * at + br * ab));
-        px[i * 4 + 1] = std::uint8_t(std::lround(tg * at + bg * ab));
-        px[i * 4 + 2] = std::uint8_t(std::lround(tb * at + bb * ab));
-        px[i * 4 + 3] = std::uint8_t(std::lround(255 * (at + ab)));
+        px[i * 4 + 0] = channel(tr * at + br * ab);
+        px[i * 4 + 1] = channel(tg * at + bg * ab);
+        px[i * 4 + 2] = channel(tb * at + bb * ab);
+        px[i * 4 + 3] = channel(255 * (at + ab));
     }
     graphic_->bitmap->markChanged();
 }

@@ -492,8 +492,9 @@ TEST_F(ChartEditor, ReloadingNamesTheChartByDifficulty) {
 
 TEST_F(ChartEditor, AFirstLoadFillsTheInstrumentalsLength) {
     // 120 s of silence at 150 BPM: 75 sections of 1600 ms.
-    const std::string inst = bundled.root.file("assets/songs/long-one/Inst.ogg");
-    core::FileSystem::createDirectory(bundled.root.file("assets/songs/long-one"));
+    // Under mods/: the bundled assets folder is the source tree's own, seen through a link.
+    core::FileSystem::createDirectory(bundled.root.file("mods/songs/long-one"));
+    const std::string inst = bundled.root.file("mods/songs/long-one/Inst.ogg");
     ASSERT_TRUE(platform::writeOgg(
         inst, *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
     open(R"({"song": {"song": "Long One", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");

@@ -2,6 +2,7 @@
 // icons, the spotlight on the opponent. The frame is kept as screenshots/stage-week1.png in the
 // build folder.
 #include "ManifestResources.hpp"
+#include "app/BundledContent.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/MusicBeatState.hpp"
 #include "backend/Paths.hpp"
@@ -79,11 +80,7 @@ class StageWeek1Render : public ::testing::Test {
         backend::ClientPrefs::resetForTests();
         // The repository's own scenery, characters, bars and icons.
         content.emplace();
-        for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
-                                         fs::path(content->path()) / folder);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
+        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
 
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         if (!display.open(kWidth, kHeight,
@@ -93,9 +90,7 @@ class StageWeek1Render : public ::testing::Test {
     }
     void TearDown() override {
         display.close();
-        ManifestResources::resetForTests();
-        backend::Paths::resetForTests();
-        openfl::utils::Assets::resetForTests();
+        gametest::closeBundledContent();
     }
 
     Rgb at(int x, int y) const { return display.pixel(x, y); }

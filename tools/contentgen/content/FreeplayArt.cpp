@@ -110,9 +110,9 @@ Canvas scene(const Scene& s) {
 Canvas glitchFrame(int index) {
     Canvas c(kW, kH);
     synth::Noise noise(0x6A17u + index * 7919u);
-    const int bands = 3 + index % 3;
+    const int bands = 5 + index % 3;
     for (int b = 0; b < bands; ++b) {
-        float y = (noise.next() * 0.5f + 0.5f) * (kH - 40), h = 6 + std::abs(noise.next()) * 30;
+        float y = (noise.next() * 0.5f + 0.5f) * (kH - 40), h = 12 + std::abs(noise.next()) * 30;
         float shift = noise.next() * 40;
         for (float x = 0; x < kW; x += 16) {
             float v = noise.next();

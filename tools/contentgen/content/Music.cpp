@@ -154,6 +154,24 @@ AudioBuffer renderTune(const MusicRow& row) {
     return out;
 }
 
+// The calibration track: nothing but a click on every beat, a brighter one with a kick under it
+// on every fourth, so the beat can be heard exactly and the bar's start told apart.
+constexpr double kOffsetSongBpm = 128;
+constexpr int kOffsetSongBeats = 32;
+
+AudioBuffer renderOffsetSong() {
+    TempoMap tempo(kOffsetSongBpm);
+    AudioBuffer out(tempo.beatToMs(kOffsetSongBeats) / 1000.0, 1, true);
+    Sequencer seq(out, tempo);
+    for (int beat = 0; beat < kOffsetSongBeats; ++beat) {
+        const bool downbeat = beat % 4 == 0;
+        seq.at(beat, synth::blip(downbeat ? 2400 : 1600, downbeat ? 1800 : 1200, 0.05f, Wave::Square), 0.55f);
+        if (downbeat) seq.at(beat, synth::kick(), 0.8f);
+    }
+    out.master(0.8f);
+    return out;
+}
+
 constexpr float kMusicQuality = 0.1f;
 } // namespace
 
@@ -162,6 +180,9 @@ void addMusicJobs(std::vector<Job>& jobs) {
         jobs.push_back({std::string("music/") + row.key, [&row](Context& ctx) {
                             return ctx.ogg(kMusic + "/" + row.key + ".ogg", renderTune(row), kMusicQuality);
                         }});
+    jobs.push_back({"music/offsetSong", [](Context& ctx) {
+                        return ctx.ogg(kMusic + "/offsetSong.ogg", renderOffsetSong(), kMusicQuality);
+                    }});
 }
 
 } // namespace contentgen::content

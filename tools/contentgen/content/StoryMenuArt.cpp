@@ -166,6 +166,12 @@ void addStoryMenuJobs(std::vector<Job>& jobs) {
                             return ctx.atlas(kImages, std::string("menucharacters/") + row.key,
                                              figureAtlas(row.figure, row.idle, row.confirm));
                         }});
+    // The week editor's label over its track list, in the list's own pink.
+    jobs.push_back({"Menu_Tracks", [](Context& ctx) {
+                        const Color pink = Color::rgb(0xE55777);
+                        return ctx.png(kImages + "/Menu_Tracks.png",
+                                       wordPicture("TRACKS", 300, 60, pink, pink.scaled(0.85f)));
+                    }});
 }
 
 } // namespace contentgen::content

@@ -6,6 +6,7 @@
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxObject.hpp"
+#include "flixel/group/FlxGroupBase.hpp"
 #include "platform/App.hpp"
 #include "platform/window/Event.hpp"
 
@@ -134,6 +135,13 @@ core::Ref<math::FlxPoint> FlxMouse::getPosition(core::Ref<FlxPoint> point) const
 bool FlxMouse::overlaps(const FlxBasic* target, const FlxCamera* camera) const {
     if (!target) return false;
     if (!camera) camera = FlxG::camera;
+    if (const auto* group = dynamic_cast<const group::FlxGroupBase*>(target)) {
+        for (int i = 0; i < group->length(); ++i) {
+            const FlxBasic* member = group->memberAt(i);
+            if (member && member->exists && overlaps(member, camera)) return true;
+        }
+        return false;
+    }
     if (const auto* obj = dynamic_cast<const FlxObject*>(target)) {
         double sx, sy;
         screenOf(camera, sx, sy);

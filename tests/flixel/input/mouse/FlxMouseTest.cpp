@@ -4,6 +4,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxObject.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "flixel/group/FlxGroup.hpp"
 #include "flixel/input/mouse/FlxMouse.hpp"
 #include "platform/window/Event.hpp"
 
@@ -68,6 +69,24 @@ TEST(FlxMouse, OverlapsAllowForScrollFactorButNotOffset) {
     mouse.update();
     EXPECT_FALSE(mouse.overlaps(world.get()));
     EXPECT_TRUE(mouse.overlaps(hud.get()));
+}
+
+TEST(FlxMouse, OverlapsAGroupThroughItsExistingMembers) {
+    MainCamera main;
+    auto inner = core::make<flixel::group::FlxTypedGroup<flixel::FlxObject>>();
+    auto far = core::make<flixel::FlxObject>(500, 500, 10, 10);
+    auto under = core::make<flixel::FlxObject>(100, 100, 50, 50);
+    inner->add(far);
+    inner->add(under);
+    flixel::group::FlxGroup outer;
+    outer.add(inner);
+    FlxMouse mouse;
+    mouse.handleEvent(platform::Event::mouseMove(120, 120));
+    mouse.update();
+    EXPECT_TRUE(mouse.overlaps(inner.get()));
+    EXPECT_TRUE(mouse.overlaps(&outer)) << "groups inside groups";
+    under->exists = false;
+    EXPECT_FALSE(mouse.overlaps(&outer)) << "a member that does not exist is skipped";
 }
 
 TEST(FlxMouse, ButtonsAndWheelHaveFrameEdges) {
