@@ -49,19 +49,23 @@ fs::path contentWithCharacter() {
     fs::create_directory_symlink(source / "manifest", root / "manifest");
 
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kCell * kFrames) * kCell * kAnims * 4, 160);
-    platform::Image::savePng((root / "mods/images/many.png").string(), kCell * kFrames, kCell * kAnims, rgba.data());
+    platform::Image::savePng((root / "mods/images/many.png").string(), kCell * kFrames, kCell * kAnims,
+                             rgba.data());
     std::string xml = "<TextureAtlas imagePath=\"many.png\">", anims;
     for (int a = 0; a < kAnims; ++a) {
         for (int f = 0; f < kFrames; ++f)
             xml += "<SubTexture name=\"pose" + std::to_string(a) + "000" + std::to_string(f) + "\" x=\"" +
-                   std::to_string(f * kCell) + "\" y=\"" + std::to_string(a * kCell) + "\" width=\"64\" height=\"64\"/>";
-        anims += std::string(a ? "," : "") + "{\"anim\": \"anim" + std::to_string(a) + "\", \"name\": \"pose" +
-                 std::to_string(a) + " \", \"fps\": 24, \"loop\": true, \"indices\": [], \"offsets\": [1, 2]}";
+                   std::to_string(f * kCell) + "\" y=\"" + std::to_string(a * kCell) +
+                   "\" width=\"64\" height=\"64\"/>";
+        anims += std::string(a ? "," : "") + "{\"anim\": \"anim" + std::to_string(a) +
+                 "\", \"name\": \"pose" + std::to_string(a) +
+                 " \", \"fps\": 24, \"loop\": true, \"indices\": [], \"offsets\": [1, 2]}";
     }
     std::ofstream(root / "mods/images/many.xml") << xml << "</TextureAtlas>";
     for (const char* name : {"many", "many2"})
         std::ofstream(root / "mods/characters" / (std::string(name) + ".json"))
-            << "{\"image\": \"many\", \"animations\": [" << anims << "], \"scale\": 1, \"healthicon\": \"face\"}";
+            << "{\"image\": \"many\", \"animations\": [" << anims
+            << "], \"scale\": 1, \"healthicon\": \"face\"}";
     return root;
 }
 
@@ -74,7 +78,8 @@ struct EditorBenchGame {
         backend::Controls::instance = core::make<backend::Controls>();
         game = core::make<flixel::FlxGame>(
             0, 0,
-            [] { return core::make<states::editors::CharacterEditorState>(std::string("many"), false); }, 60, 60);
+            [] { return core::make<states::editors::CharacterEditorState>(std::string("many"), false); }, 60,
+            60);
         static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
         run(1.0); // past the fade-in
     }

@@ -73,13 +73,17 @@ CharacterEditorState::CharacterEditorState(std::optional<std::string> name, bool
 CharacterEditorState::~CharacterEditorState() = default;
 
 std::string CharacterEditorState::helpText() {
-    return "CAMERA\n\t\t\nE/Q - Camera Zoom In/Out\n\t\t\nJ/K/L/I - Move Camera\n\t\t\nR - Reset Camera Zoom\n"
-           "\t\t\n\n\t\t\nCHARACTER\n\t\t\nCtrl + R - Reset Current Offset\n\t\t\nCtrl + C - Copy Current Offset\n"
-           "\t\t\nCtrl + V - Paste Copied Offset on Current Animation\n\t\t\nCtrl + Z - Undo Last Paste or Reset\n"
+    return "CAMERA\n\t\t\nE/Q - Camera Zoom In/Out\n\t\t\nJ/K/L/I - Move Camera\n\t\t\nR - Reset Camera "
+           "Zoom\n"
+           "\t\t\n\n\t\t\nCHARACTER\n\t\t\nCtrl + R - Reset Current Offset\n\t\t\nCtrl + C - Copy Current "
+           "Offset\n"
+           "\t\t\nCtrl + V - Paste Copied Offset on Current Animation\n\t\t\nCtrl + Z - Undo Last Paste or "
+           "Reset\n"
            "\t\t\nW/S - Previous/Next Animation\n\t\t\nSpace - Replay Animation\n\t\t\n"
            "Arrow Keys/Mouse & Right Click - Move Offset\n\t\t\nA/D - Frame Advance (Back/Forward)\n\t\t\n\n"
            "\t\t\nOTHER\n\t\t\nF12 - Toggle Silhouettes\n\t\t\n"
-           "Hold Shift - Move Offsets 10x faster and Camera 4x faster\n\t\t\nHold Control - Move camera 4x slower";
+           "Hold Shift - Move Offsets 10x faster and Camera 4x faster\n\t\t\nHold Control - Move camera 4x "
+           "slower";
 }
 
 void CharacterEditorState::create() {
@@ -242,7 +246,8 @@ void CharacterEditorState::updateCharacterPositions() {
 }
 
 bool CharacterEditorState::predictCharacterIsNotPlayer(const std::string& name) {
-    return (name != "bf" && !name.starts_with("bf-") && !name.ends_with("-player") && !name.ends_with("-dead")) ||
+    return (name != "bf" && !name.starts_with("bf-") && !name.ends_with("-player") &&
+            !name.ends_with("-dead")) ||
            name.ends_with("-opponent") || name.starts_with("gf-") || name.ends_with("-gf") || name == "gf";
 }
 
@@ -283,7 +288,8 @@ void CharacterEditorState::updatePresence() {
 void CharacterEditorState::updateTextColors() {
     const auto& lines = animsTxtGroup->members;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i]) lines[i]->set_color(static_cast<int>(i) == curAnim ? FlxColor(0xFF00FF00u) : FlxColor::WHITE);
+        if (lines[i])
+            lines[i]->set_color(static_cast<int>(i) == curAnim ? FlxColor(0xFF00FF00u) : FlxColor::WHITE);
 }
 
 std::vector<CharacterEditorState::InputText> CharacterEditorState::blockPressWhileTypingOn() const {
@@ -371,10 +377,15 @@ REFLECT(CharacterEditorState, "states.editors.CharacterEditorState", backend::Mu
     .method("updatePresence", &CharacterEditorState::updatePresence)
     .method("updateTextColors", &CharacterEditorState::updateTextColors)
     .method("reloadCharacterDropDown", &CharacterEditorState::reloadCharacterDropDown)
-    .method("addCharacter",
-            [](CharacterEditorState& s, core::Args args) { s.addCharacter(core::detail::argAt(args, 0).truthy()); })
+    .method("addCharacter", [](CharacterEditorState& s,
+                               core::Args args) { s.addCharacter(core::detail::argAt(args, 0).truthy()); })
     .method("reloadCharacterImage", &CharacterEditorState::reloadCharacterImage)
     .method("reloadCharacterOptions", &CharacterEditorState::reloadCharacterOptions)
     .method("reloadAnimList", &CharacterEditorState::reloadAnimList)
     .method("reloadAnimationDropDown", &CharacterEditorState::reloadAnimationDropDown)
+    .method("addAnimationsUI", &CharacterEditorState::addAnimationsUI)
+    .method("addGhostUI", &CharacterEditorState::addGhostUI)
+    .method("addSettingsUI", &CharacterEditorState::addSettingsUI)
+    .method("addCharacterUI", &CharacterEditorState::addCharacterUI)
+    .method("saveCharacter", &CharacterEditorState::saveCharacter)
     .staticMethod("newAnim", &CharacterEditorState::newAnim);

@@ -161,7 +161,8 @@ class CharacterEditorState : public backend::MusicBeatState {
     void addOrUpdateAnimation();
     void removeAnimation();
 
-    // ---- the Ghost, Settings and Character tabs, saving, widget events (CharacterEditorStatePanels.cpp) ----
+    // ---- the Ghost, Settings and Character tabs, saving, widget events (CharacterEditorStatePanels.cpp)
+    // ----
     void addGhostUI();
     void addSettingsUI();
     void addCharacterUI();

@@ -69,18 +69,18 @@ void CharacterEditorState::addAnimationsUI() {
     animationNameInputText = core::make<ui::FlxUIInputText>(15, animationInputText->y + 35, 150, "", 8);
     animationIndicesInputText =
         core::make<ui::FlxUIInputText>(15, animationNameInputText->y + 40, 250, "", 8);
-    animationNameFramerate = core::make<ui::FlxUINumericStepper>(animationInputText->x + 170, animationInputText->y,
-                                                                 1, 24, 0, 240, 0,
-                                                                 ui::FlxUINumericStepper::STACK_HORIZONTAL);
-    animationLoopCheckBox = core::make<ui::FlxUICheckBox>(animationNameInputText->x + 170,
-                                                          animationNameInputText->y - 1, "Should it Loop?", 100);
+    animationNameFramerate =
+        core::make<ui::FlxUINumericStepper>(animationInputText->x + 170, animationInputText->y, 1, 24, 0, 240,
+                                            0, ui::FlxUINumericStepper::STACK_HORIZONTAL);
+    animationLoopCheckBox = core::make<ui::FlxUICheckBox>(
+        animationNameInputText->x + 170, animationNameInputText->y - 1, "Should it Loop?", 100);
     animationDropDown = core::make<ui::FlxUIDropDownMenu>(
         15, animationInputText->y - 55, ui::FlxUIDropDownMenu::makeStrIdLabelArray({""}, true),
         [this](const std::string& id) { onAnimationChosen(id); });
     auto addUpdateButton = core::make<ui::FlxUIButton>(70, animationIndicesInputText->y + 30, "Add/Update",
                                                        [this] { addOrUpdateAnimation(); });
-    auto removeButton =
-        core::make<ui::FlxUIButton>(180, animationIndicesInputText->y + 30, "Remove", [this] { removeAnimation(); });
+    auto removeButton = core::make<ui::FlxUIButton>(180, animationIndicesInputText->y + 30, "Remove",
+                                                    [this] { removeAnimation(); });
 
     reloadAnimList();
     animationDropDown->set_selectedLabel(anims.isArray() && !anims.asArray().items.empty()
@@ -159,8 +159,8 @@ void CharacterEditorState::onAnimationChosen(const std::string& id) {
     animationIndicesInputText->set_text(indices.size() >= 2 ? indices.substr(1, indices.size() - 2) : "");
 }
 
-void CharacterEditorState::addAnimation(const std::string& anim, const std::string& name, double fps, bool loop,
-                                        const std::vector<int>& indices) {
+void CharacterEditorState::addAnimation(const std::string& anim, const std::string& name, double fps,
+                                        bool loop, const std::vector<int>& indices) {
     if (!character->isAnimateAtlas) {
         if (!indices.empty())
             character->animation()->addByIndices(anim, name, indices, "", fps, loop);

@@ -76,8 +76,8 @@ void CharacterEditorState::update(float elapsed) {
             zoom = std::max(0.1, zoom - elapsed * zoom * viewSpeed * controlFactor);
         if (zoom != lastZoom) {
             camera->setZoom(zoom);
-            cameraZoomText->set_text("Zoom: " + core::Std::formatFloat(flixel::math::FlxMath::roundDecimal(zoom, 2)) +
-                                     "x");
+            cameraZoomText->set_text(
+                "Zoom: " + core::Std::formatFloat(flixel::math::FlxMath::roundDecimal(zoom, 2)) + "x");
         }
     }
 

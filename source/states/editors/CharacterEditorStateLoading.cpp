@@ -8,12 +8,12 @@
 #include "objects/Character.hpp"
 
 #include "flixel/FlxG.hpp"
-#include "flixel/graphics/frames/FlxAtlasFrames.hpp"
 #include "flixel/addons/ui/FlxUICheckBox.hpp"
 #include "flixel/addons/ui/FlxUIDropDownMenu.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
+#include "flixel/graphics/frames/FlxAtlasFrames.hpp"
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/system/frontEnds/LogFrontEnd.hpp"
 #include "flxanimate/FlxAnimate.hpp"
@@ -68,8 +68,10 @@ void CharacterEditorState::loadAtlas(flxanimate::FlxAnimate& player, const std::
 }
 
 void CharacterEditorState::reloadCharacterDropDown() {
-    characterList = backend::Mods::mergeAllTextsNamed("data/characterList.txt", backend::Paths::getSharedPath());
-    for (const std::string& folder : backend::Mods::directoriesWithFile(backend::Paths::getSharedPath(), "characters/")) {
+    characterList =
+        backend::Mods::mergeAllTextsNamed("data/characterList.txt", backend::Paths::getSharedPath());
+    for (const std::string& folder :
+         backend::Mods::directoriesWithFile(backend::Paths::getSharedPath(), "characters/")) {
         for (const std::string& file :
              core::FileSystem::readDirectory(flixel::system::ContentRoot::resolve(folder))) {
             if (!core::StringTools::toLowerCase(file).ends_with(".json")) continue;
@@ -112,8 +114,9 @@ void CharacterEditorState::addCharacter(bool reload) {
 
 void CharacterEditorState::reloadCharacterImage() {
     const std::string lastAnim = character->getAnimationName();
-    const std::vector<Value> records =
-        character->animationsArray.isArray() ? character->animationsArray.asArray().items : std::vector<Value>{};
+    const std::vector<Value> records = character->animationsArray.isArray()
+                                           ? character->animationsArray.asArray().items
+                                           : std::vector<Value>{};
 
     character->destroyAtlas();
     character->isAnimateAtlas = false;
@@ -162,11 +165,12 @@ void CharacterEditorState::reloadCharacterOptions() {
 
 Value CharacterEditorState::templateCharacter() {
     Value animations = Value::array();
-    for (const auto& [anim, name] : std::vector<std::pair<const char*, const char*>>{{"idle", "BF idle dance"},
-                                                                                   {"singLEFT", "BF NOTE LEFT0"},
-                                                                                   {"singDOWN", "BF NOTE DOWN0"},
-                                                                                   {"singUP", "BF NOTE UP0"},
-                                                                                   {"singRIGHT", "BF NOTE RIGHT0"}})
+    for (const auto& [anim, name] :
+         std::vector<std::pair<const char*, const char*>>{{"idle", "BF idle dance"},
+                                                          {"singLEFT", "BF NOTE LEFT0"},
+                                                          {"singDOWN", "BF NOTE DOWN0"},
+                                                          {"singUP", "BF NOTE UP0"},
+                                                          {"singRIGHT", "BF NOTE RIGHT0"}})
         animations.push(newAnim(anim, name));
     return Value::object({{"animations", animations},
                           {"no_antialiasing", false},

@@ -6,8 +6,8 @@
 #include "backend/CoolUtil.hpp"
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
-#include "objects/HealthIcon.hpp"
 #include "objects/Character.hpp"
+#include "objects/HealthIcon.hpp"
 #include "states/editors/EditorFiles.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -78,13 +78,12 @@ void label(ui::FlxUI& tab, double x, double y, const std::string& text) {
 void CharacterEditorState::addGhostUI() {
     auto tab = newTab(*UI_box, "Ghost");
     auto makeGhostButton = core::make<ui::FlxUIButton>(25, 15, "Make Ghost", [this] { makeGhost(); });
-    check_highlight =
-        core::make<ui::FlxUICheckBox>(makeGhostButton->x + 20 + makeGhostButton->width, makeGhostButton->y,
-                                      "Highlight Ghost", 100);
+    check_highlight = core::make<ui::FlxUICheckBox>(makeGhostButton->x + 20 + makeGhostButton->width,
+                                                    makeGhostButton->y, "Highlight Ghost", 100);
     check_highlight->callback = [this] { highlightGhost(check_highlight->get_checked()); };
     ghostAlphaSlider = core::make<ui::FlxUISlider>(
-        [this] { return ghostAlpha; }, [this](double v) { ghostAlpha = v; }, 10, makeGhostButton->y + 25, 0, 1,
-        210, 15, 5, FlxColor(0xFFFFFFFFu), FlxColor(0xFF000000u));
+        [this] { return ghostAlpha; }, [this](double v) { ghostAlpha = v; }, 10, makeGhostButton->y + 25, 0,
+        1, 210, 15, 5, FlxColor(0xFFFFFFFFu), FlxColor(0xFF000000u));
     ghostAlphaSlider->nameLabel->set_text("Opacity:");
     ghostAlphaSlider->decimals = 2;
     ghostAlphaSlider->callback = [this](double) { ghostAlphaChanged(); };
@@ -97,8 +96,9 @@ void CharacterEditorState::addGhostUI() {
 void CharacterEditorState::makeGhost() {
     if (character->isAnimationNull()) return;
     const auto& records = anims.isArray() ? anims.asArray().items : std::vector<Value>{};
-    const Value record =
-        curAnim >= 0 && curAnim < static_cast<int>(records.size()) ? records[static_cast<std::size_t>(curAnim)] : Value();
+    const Value record = curAnim >= 0 && curAnim < static_cast<int>(records.size())
+                             ? records[static_cast<std::size_t>(curAnim)]
+                             : Value();
 
     if (!character->isAnimateAtlas) {
         ghost->loadGraphic(character->get_graphic());
@@ -181,8 +181,9 @@ void CharacterEditorState::addSettingsUI() {
     auto templateButton = core::make<ui::FlxUIButton>(140, 50, "Load Template", [this] { loadTemplate(); });
     templateButton->set_color(FlxColor(0xFFFF0000u));
     templateButton->label->set_color(FlxColor(0xFFFFFFFFu));
-    charDropDown = core::make<ui::FlxUIDropDownMenu>(10, 30, ui::FlxUIDropDownMenu::makeStrIdLabelArray({""}, true),
-                                                     [this](const std::string& id) { onCharacterChosen(id); });
+    charDropDown =
+        core::make<ui::FlxUIDropDownMenu>(10, 30, ui::FlxUIDropDownMenu::makeStrIdLabelArray({""}, true),
+                                          [this](const std::string& id) { onCharacterChosen(id); });
     reloadCharacterDropDown();
 
     label(*tab, charDropDown->x, charDropDown->y - 18, "Character:");
@@ -274,12 +275,11 @@ void CharacterEditorState::addCharacterUI() {
     label(*tab, positionXStepper->x, positionXStepper->y - 18, "Character X/Y:");
     label(*tab, positionCameraXStepper->x, positionCameraXStepper->y - 18, "Camera X/Y:");
     label(*tab, healthColorStepperR->x, healthColorStepperR->y - 18, "Health bar R/G/B:");
-    for (const core::Ref<FlxSprite>& widget :
-         std::vector<core::Ref<FlxSprite>>{imageInputText, reloadImageButton, iconColorButton, healthIconInputText,
-                                           singDurationStepper, scaleStepper, flipXCheckBox, noAntialiasingCheckBox,
-                                           positionXStepper, positionYStepper, positionCameraXStepper,
-                                           positionCameraYStepper, healthColorStepperR, healthColorStepperG,
-                                           healthColorStepperB, saveButton})
+    for (const core::Ref<FlxSprite>& widget : std::vector<core::Ref<FlxSprite>>{
+             imageInputText, reloadImageButton, iconColorButton, healthIconInputText, singDurationStepper,
+             scaleStepper, flipXCheckBox, noAntialiasingCheckBox, positionXStepper, positionYStepper,
+             positionCameraXStepper, positionCameraYStepper, healthColorStepperR, healthColorStepperG,
+             healthColorStepperB, saveButton})
         tab->add(widget);
     UI_characterbox->addGroup(tab);
 }
@@ -344,7 +344,9 @@ void CharacterEditorState::getEvent(const std::string& id, core::Object* sender,
         updatePointerPos();
     } else if (stepper == healthColorStepperR.get() || stepper == healthColorStepperG.get() ||
                stepper == healthColorStepperB.get()) {
-        const int channel = stepper == healthColorStepperR.get() ? 0 : stepper == healthColorStepperG.get() ? 1 : 2;
+        const int channel = stepper == healthColorStepperR.get()   ? 0
+                            : stepper == healthColorStepperG.get() ? 1
+                                                                   : 2;
         setEntry(character->healthColorArray, channel, roundHalfUp(value));
         updateHealthBar();
     }
@@ -371,8 +373,8 @@ void CharacterEditorState::saveCharacter() {
     EditorFiles::save(
         _file, EditorFiles::print(characterRecord()), _char + ".json",
         [this](openfl::events::Event& e) { onSaveComplete(e); },
-        [this](openfl::events::Event& e) { onSaveCancel(e); }, [this](openfl::events::Event& e) { onSaveError(e); },
-        "select");
+        [this](openfl::events::Event& e) { onSaveCancel(e); },
+        [this](openfl::events::Event& e) { onSaveError(e); }, "select");
 }
 
 void CharacterEditorState::onSaveComplete(openfl::events::Event&) {

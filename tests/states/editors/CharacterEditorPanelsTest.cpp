@@ -193,12 +193,18 @@ TEST_F(CharacterEditorPanels, TheCharacterPageLaysOutItsWidgetsFromTheCharacter)
         double x, y;
     };
     const Place places[] = {
-        {"icon", e.healthIconInputText.get(), 15, 65},        {"sing", e.singDurationStepper.get(), 15, 110},
-        {"scale", e.scaleStepper.get(), 15, 150},             {"flip", e.flipXCheckBox.get(), 95, 110},
-        {"no aa", e.noAntialiasingCheckBox.get(), 95, 150},   {"x", e.positionXStepper.get(), 205, 110},
-        {"y", e.positionYStepper.get(), 265, 110},            {"cam x", e.positionCameraXStepper.get(), 205, 150},
-        {"cam y", e.positionCameraYStepper.get(), 265, 150},  {"r", e.healthColorStepperR.get(), 15, 190},
-        {"g", e.healthColorStepperG.get(), 80, 190},          {"b", e.healthColorStepperB.get(), 145, 190},
+        {"icon", e.healthIconInputText.get(), 15, 65},
+        {"sing", e.singDurationStepper.get(), 15, 110},
+        {"scale", e.scaleStepper.get(), 15, 150},
+        {"flip", e.flipXCheckBox.get(), 95, 110},
+        {"no aa", e.noAntialiasingCheckBox.get(), 95, 150},
+        {"x", e.positionXStepper.get(), 205, 110},
+        {"y", e.positionYStepper.get(), 265, 110},
+        {"cam x", e.positionCameraXStepper.get(), 205, 150},
+        {"cam y", e.positionCameraYStepper.get(), 265, 150},
+        {"r", e.healthColorStepperR.get(), 15, 190},
+        {"g", e.healthColorStepperG.get(), 80, 190},
+        {"b", e.healthColorStepperB.get(), 145, 190},
         {"reload", button(*e.UI_characterbox, "Character", "Reload Image"), 225, 27},
         {"icon colour", button(*e.UI_characterbox, "Character", "Get Icon Color"), 225, 57},
         {"save", button(*e.UI_characterbox, "Character", "Save Character"), 225, 190},
@@ -306,7 +312,8 @@ TEST_F(CharacterEditorPanels, HealthColoursAreWholeNumbersAndTheIconColourIsItsC
     };
     const Case cases[] = {
         {"empty", [](int, int) { return 0u; }, {0, 0, 0}},
-        {"mostly red", [](int x, int y) { return x >= 10 || (x < 3 && y < 3) ? 0xFF00FF00u : 0xFFFF0000u; },
+        {"mostly red",
+         [](int x, int y) { return x >= 10 || (x < 3 && y < 3) ? 0xFF00FF00u : 0xFFFF0000u; },
          {255, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -544,8 +551,8 @@ TEST_F(CharacterEditorPanels, MakeGhostLeavesAStillCopyBehindTheCharacter) {
 
 TEST_F(CharacterEditorPanels, AnAtlasCharacterGetsItsOwnGhostMadeOnce) {
     fs::create_directories(content.file("mods/images"));
-    fs::copy(fs::path(ZELQ_FIXTURES_DIR) / "objects/characters/images/atlasGuy", content.file("mods/images/atlasGuy"),
-             fs::copy_options::recursive);
+    fs::copy(fs::path(ZELQ_FIXTURES_DIR) / "objects/characters/images/atlasGuy",
+             content.file("mods/images/atlasGuy"), fs::copy_options::recursive);
     character("atlas", R"([{"anim": "idle", "name": "guy idle", "fps": 12, "loop": false, "indices": [],
                            "offsets": [0, 0]}])",
               "", "atlasGuy");
@@ -555,8 +562,8 @@ TEST_F(CharacterEditorPanels, AnAtlasCharacterGetsItsOwnGhostMadeOnce) {
     const int ghostSlot = e.indexOf(e.ghost.get());
 
     e.charDropDown->set_selectedLabel("atlas");
-    e.onCharacterChosen(std::to_string(
-        std::find(e.characterList.begin(), e.characterList.end(), "atlas") - e.characterList.begin()));
+    e.onCharacterChosen(std::to_string(std::find(e.characterList.begin(), e.characterList.end(), "atlas") -
+                                       e.characterList.begin()));
     ASSERT_TRUE(e.character->isAnimateAtlas);
     e.makeGhost();
     ASSERT_TRUE(e.animateGhost);

@@ -43,7 +43,8 @@ class CharacterEditorRender : public ::testing::Test {
         backend::ClientPrefs::resetForTests();
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
     }
@@ -90,12 +91,14 @@ TEST_F(CharacterEditorRender, TheEditorOnBfWithItsHelpAndWithAGhost) {
     // The backdrop fills the world behind the character; the cross-hair sits on it.
     const auto* cam = FlxG::camera;
     auto pointer = e->cameraFollowPointer->getMidpoint();
-    const int px = static_cast<int>(pointer->x - cam->scroll->x), py = static_cast<int>(pointer->y - cam->scroll->y);
+    const int px = static_cast<int>(pointer->x - cam->scroll->x),
+              py = static_cast<int>(pointer->y - cam->scroll->y);
     EXPECT_GT(brightestIn(px - 20, py - 20, px + 20, py + 20), 150) << "the cross-hair";
     const int backdrop = brightness(60, 200);
     EXPECT_GT(backdrop, 10) << "the stage wall";
     // The panels on the right.
-    EXPECT_GT(brightestIn(static_cast<int>(e->UI_box->x), 30, static_cast<int>(e->UI_box->x + 250), 140), 100);
+    EXPECT_GT(brightestIn(static_cast<int>(e->UI_box->x), 30, static_cast<int>(e->UI_box->x + 250), 140),
+              100);
 
     e->helpBg->visible = true;
     e->helpTexts->set_visible(true);
@@ -114,7 +117,8 @@ TEST_F(CharacterEditorRender, TheEditorOnBfWithItsHelpAndWithAGhost) {
     e->ghostAlphaChanged();
     e->character->offset->x += 300;
     auto body = e->character->getMidpoint();
-    const int bx = static_cast<int>(body->x - cam->scroll->x), by = static_cast<int>(body->y - cam->scroll->y);
+    const int bx = static_cast<int>(body->x - cam->scroll->x),
+              by = static_cast<int>(body->y - cam->scroll->y);
     e->ghost->visible = false;
     display.step();
     const int bare = brightness(bx, by);

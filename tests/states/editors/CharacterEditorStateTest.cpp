@@ -106,9 +106,15 @@ TEST_F(CharacterEditor, OpensOnTheDefaultCharacterWithItsBackdropPanelsAndHud) {
     EXPECT_FALSE(first->visible);
 
     // HUD objects draw on the HUD camera only; the world on the editor camera.
-    const flixel::FlxBasic* hud[] = {e.healthBar.get(),      e.healthBar->leftBar.get(), e.healthIcon.get(),
-                                     e.cameraZoomText.get(), e.frameAdvanceText.get(),   e.helpBg.get(),
-                                     first.get(),            e.UI_box.get(),             e.UI_characterbox.get(),
+    const flixel::FlxBasic* hud[] = {e.healthBar.get(),
+                                     e.healthBar->leftBar.get(),
+                                     e.healthIcon.get(),
+                                     e.cameraZoomText.get(),
+                                     e.frameAdvanceText.get(),
+                                     e.helpBg.get(),
+                                     first.get(),
+                                     e.UI_box.get(),
+                                     e.UI_characterbox.get(),
                                      e.animsTxtGroup->members[0].get()};
     for (const flixel::FlxBasic* b : hud) {
         ASSERT_EQ(b->getCameras().size(), 1u);
@@ -281,8 +287,10 @@ TEST_F(CharacterEditor, ArrowKeysMoveTheOffsetAndItsRecord) {
         std::vector<int> keys;
         double dx, dy;
     };
-    const Case cases[] = {{{Key::LEFT}, 1, 0},           {{Key::LEFT, Key::SHIFT}, 10, 0},
-                          {{Key::LEFT, Key::RIGHT}, 0, 0}, {{Key::UP}, 0, 1},
+    const Case cases[] = {{{Key::LEFT}, 1, 0},
+                          {{Key::LEFT, Key::SHIFT}, 10, 0},
+                          {{Key::LEFT, Key::RIGHT}, 0, 0},
+                          {{Key::UP}, 0, 1},
                           {{Key::DOWN, Key::SHIFT}, 0, -10}};
     CharacterEditorState& e = poser();
     for (const Case& c : cases) {
@@ -420,7 +428,8 @@ TEST_F(CharacterEditor, AnAtlasSymbolWithoutFramesStepsNothing) {
     fs::create_directories(content.file("mods/images"));
     fs::copy(fs::path(ZELQ_FIXTURES_DIR) / "objects/characters/images/atlasGuy",
              content.file("mods/images/atlasGuy"), fs::copy_options::recursive);
-    character("hollow", R"([{"anim": "idle", "name": "guy idle", "fps": 12, "loop": false, "indices": [40, 41],
+    character("hollow",
+              R"([{"anim": "idle", "name": "guy idle", "fps": 12, "loop": false, "indices": [40, 41],
                              "offsets": [0, 0]}])",
               "", "atlasGuy");
     CharacterEditorState& e = open("hollow");
@@ -449,7 +458,9 @@ TEST_F(CharacterEditor, TheCharacterListMergesTheListsThenTheFilesOnce) {
           {"mods/characters/extra.json", "{}"}},
          {"zed", "bf", "mid", "last", "bf-dead", "dad", "gf", "extra"}},
         {"file names",
-         {{"mods/characters/X.JSON", "{}"}, {"mods/characters/y.json.bak", "{}"}, {"mods/characters/BF.json", "{}"}},
+         {{"mods/characters/X.JSON", "{}"},
+          {"mods/characters/y.json.bak", "{}"},
+          {"mods/characters/BF.json", "{}"}},
          {"bf-dead", "bf", "dad", "gf", "BF", "X"}},
     };
     for (const Case& c : cases) {

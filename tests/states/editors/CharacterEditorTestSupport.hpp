@@ -50,7 +50,8 @@ class CharacterEditorFixture : public ::testing::Test {
     void SetUp() override {
         namespace fs = std::filesystem;
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content.path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content.path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
         backend::Controls::instance = core::make<backend::Controls>();
@@ -73,7 +74,8 @@ class CharacterEditorFixture : public ::testing::Test {
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         game.boot([=] {
-            return core::Ref<flixel::FlxState>(core::make<states::editors::CharacterEditorState>(name, goToPlayState));
+            return core::Ref<flixel::FlxState>(
+                core::make<states::editors::CharacterEditorState>(name, goToPlayState));
         });
         auto* editor = game.state<states::editors::CharacterEditorState>();
         EXPECT_NE(editor, nullptr);
@@ -85,16 +87,17 @@ class CharacterEditorFixture : public ::testing::Test {
                int h = 30) {
         const int width = w * frames, height = h * static_cast<int>(prefixes.size());
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 180);
-        std::filesystem::create_directories(std::filesystem::path(content.file("mods/images/" + key)).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(content.file("mods/images/" + key)).parent_path());
         platform::Image::savePng(content.file("mods/images/" + key + ".png"), width, height, rgba.data());
         std::string xml = "<TextureAtlas imagePath=\"" + key + ".png\">";
         for (std::size_t p = 0; p < prefixes.size(); ++p)
             for (int f = 0; f < frames; ++f) {
                 std::string n = std::to_string(f);
                 n = std::string(4 - n.size(), '0') + n;
-                xml += "<SubTexture name=\"" + prefixes[p] + n + "\" x=\"" + std::to_string(f * w) + "\" y=\"" +
-                       std::to_string(static_cast<int>(p) * h) + "\" width=\"" + std::to_string(w) +
-                       "\" height=\"" + std::to_string(h) + "\"/>";
+                xml += "<SubTexture name=\"" + prefixes[p] + n + "\" x=\"" + std::to_string(f * w) +
+                       "\" y=\"" + std::to_string(static_cast<int>(p) * h) + "\" width=\"" +
+                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>";
             }
         content.write("mods/images/" + key + ".xml", xml + "</TextureAtlas>");
     }
