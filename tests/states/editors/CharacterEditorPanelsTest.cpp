@@ -575,6 +575,15 @@ TEST_F(CharacterEditorPanels, AnAtlasCharacterGetsItsOwnGhostMadeOnce) {
     EXPECT_EQ(e.animateGhostImage, std::optional<std::string>("atlasGuy"));
     auto* made = e.animateGhost.get();
 
+    // The same image again is not read again (its folder has gone meanwhile).
+    fs::remove_all(content.file("mods/images/atlasGuy"));
+    {
+        core::LogCapture log;
+        e.makeGhost();
+        EXPECT_FALSE(log.contains("Could not load atlas"));
+        EXPECT_TRUE(log.contains("created ghost image"));
+    }
+
     // A typed key that names no atlas: the warning, and the old ghost stays.
     typed(e, *e.imageInputText, "noSuchAtlas");
     core::LogCapture log;
@@ -594,6 +603,14 @@ TEST_F(CharacterEditorPanels, AnAtlasCharacterGetsItsOwnGhostMadeOnce) {
     e.ghostAlphaChanged();
     EXPECT_DOUBLE_EQ(e.animateGhost->get_alpha(), 0.3);
     EXPECT_DOUBLE_EQ(e.ghost->get_alpha(), 0.3);
+
+    // Back on a sprite-sheet character the frame ghost shows again.
+    e.onCharacterChosen(std::to_string(std::find(e.characterList.begin(), e.characterList.end(), "poser") -
+                                       e.characterList.begin()));
+    ASSERT_FALSE(e.character->isAnimateAtlas);
+    e.makeGhost();
+    EXPECT_TRUE(e.ghost->visible);
+    EXPECT_FALSE(e.animateGhost->visible);
 }
 
 // ---- end to end --------------------------------------------------------------------------------
