@@ -30,7 +30,9 @@ namespace ui = flixel::addons::ui;
 
 namespace {
 
+// The records of a list; a script may have put something else in its place, which counts as none.
 std::vector<Value>& items(Value& list) {
+    if (!list.isArray()) list = Value::array();
     return list.asArray().items;
 }
 
@@ -108,6 +110,7 @@ void CharacterEditorState::addAnimationsUI() {
 }
 
 void CharacterEditorState::reloadAnimList() {
+    items(character->animationsArray);
     anims = character->animationsArray;
     if (!items(anims).empty()) character->playAnim(anims.at(0).get("anim").toString(), true);
     curAnim = 0;

@@ -95,10 +95,8 @@ void CharacterEditorState::addGhostUI() {
 
 void CharacterEditorState::makeGhost() {
     if (character->isAnimationNull()) return;
-    const auto& records = anims.isArray() ? anims.asArray().items : std::vector<Value>{};
-    const Value record = curAnim >= 0 && curAnim < static_cast<int>(records.size())
-                             ? records[static_cast<std::size_t>(curAnim)]
-                             : Value();
+    const int count = anims.isArray() ? static_cast<int>(anims.asArray().items.size()) : 0;
+    const Value record = curAnim >= 0 && curAnim < count ? anims.at(curAnim) : Value();
 
     if (!character->isAnimateAtlas) {
         ghost->loadGraphic(character->get_graphic());
