@@ -168,7 +168,7 @@ TEST_F(OptionsMenuHub, TheOtherLabelsOpenTheirPlaceholders) {
         hub.openSelectedSubstate(hub.options[label]);
         game.step();
         ASSERT_NE(page(), nullptr) << hub.options[label];
-        game.frames(2);
+        game.frames(8); // the controls page ignores keys for its first 0.1 s
         game.press(Key::ESCAPE);
         game.step();
         EXPECT_EQ(page(), nullptr);
