@@ -360,7 +360,8 @@ void BaseOptionsMenu::bindingKeyUpdate(float elapsed) {
             if (!option.keys.isObject()) option.keys = keyRecord();
             option.keys.set(controller ? "gamepad" : "keyboard", "NONE");
             option.store("NONE");
-            updateBind(controller ? backend::InputFormatter::getGamepadName(-1) : backend::InputFormatter::getKeyName(-1));
+            updateBind(controller ? backend::InputFormatter::getGamepadName(-1)
+                                  : backend::InputFormatter::getKeyName(-1));
             playSound("cancelMenu");
             closeBinding();
         }
@@ -373,7 +374,8 @@ void BaseOptionsMenu::bindingKeyUpdate(float elapsed) {
     if (!option.keys.isObject()) option.keys = keyRecord();
     const char* field = controller ? "gamepad" : "keyboard";
     // A code without a name is stored as no key.
-    const std::optional<std::string_view> name = controller ? platform::padButtonName(taken) : platform::keyName(taken);
+    const std::optional<std::string_view> name =
+        controller ? platform::padButtonName(taken) : platform::keyName(taken);
     option.keys.set(field, name ? core::Value(*name) : core::Value("NONE"));
     const std::string stored = option.keys.get(field).toString();
     option.store(stored);
@@ -418,7 +420,9 @@ int BaseOptionsMenu::takenButton() const {
 
 std::string BaseOptionsMenu::displayName(const std::string& keyName, bool controller) {
     const std::string upper = core::StringTools::toUpperCase(keyName);
-    if (controller) return backend::InputFormatter::getGamepadName(platform::padButtonFromName(upper).value_or(Pad::NONE));
+    if (controller)
+        return backend::InputFormatter::getGamepadName(
+            platform::padButtonFromName(upper).value_or(Pad::NONE));
     return backend::InputFormatter::getKeyName(platform::keyCodeFromName(upper).value_or(Key::NONE));
 }
 
@@ -465,16 +469,8 @@ void BaseOptionsMenu::updateBind(const core::Value& text, const core::Ref<Option
 }
 
 void BaseOptionsMenu::playstationCheck(const core::Ref<objects::Alphabet>& alpha) {
-    if (!controllerMode() || !alpha || !FlxG::gamepads) return;
-    const auto& pad = FlxG::gamepads->firstActive;
-    if (!pad || pad->detectedModel != flixel::input::gamepad::FlxGamepadModel::PS4) return;
-    const std::string& text = alpha->get_text();
-    if ((text != "[" && text != "]") || alpha->letters.empty()) return;
-    objects::AlphaCharacter& letter = *alpha->letters[0];
-    letter.set_image("alphabet_playstation");
-    letter.updateHitbox();
-    letter.offset->x += 4;
-    letter.offset->y -= 5;
+    if (!controllerMode() || !alpha) return;
+    BindingOverlay::playstationGlyph(*alpha);
 }
 
 } // namespace options

@@ -20,6 +20,10 @@ namespace options {
 struct BindingOverlay {
     static void open(flixel::FlxState& page, const std::string& name, core::Ref<flixel::FlxSprite>& cover,
                      core::Ref<objects::Alphabet>& title, core::Ref<objects::Alphabet>& hint);
+    // On a PS4 pad the names "[" and "]" are its square and triangle buttons: their letter is
+    // drawn from "alphabet_playstation", nudged 4 px right and 5 px up. Other texts and pads
+    // keep the normal letters.
+    static void playstationGlyph(objects::Alphabet& text);
     // Destroys and removes the three (the page's member list closes up).
     static void close(flixel::FlxState& page, const core::Ref<flixel::FlxSprite>& cover,
                       const core::Ref<objects::Alphabet>& title, const core::Ref<objects::Alphabet>& hint);

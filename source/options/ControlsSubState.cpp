@@ -143,9 +143,9 @@ ControlsSubState::ControlsSubState() : options(builtInRows()) {
     bg->screenCenter();
     add(bg);
 
-    auto grid = core::make<flixel::addons::display::FlxBackdrop>(flixel::graphics::FlxGraphic::fromBitmapData(
-        flixel::addons::display::FlxGridOverlay::createGrid(80, 80, 160, 160, true, FlxColor(0x33FFFFFFu),
-                                                            FlxColor(0x0u))));
+    auto grid = core::make<flixel::addons::display::FlxBackdrop>(
+        flixel::graphics::FlxGraphic::fromBitmapData(flixel::addons::display::FlxGridOverlay::createGrid(
+            80, 80, 160, 160, true, FlxColor(0x33FFFFFFu), FlxColor(0x0u))));
     grid->velocity->set(40, 40);
     grid->set_alpha(0);
     flixel::tweens::TweenOptions fadeIn;
@@ -170,7 +170,8 @@ ControlsSubState::ControlsSubState() : options(builtInRows()) {
     add(grpBinds);
 
     controllerSpr = core::make<FlxSprite>(50, 40);
-    if (auto graphic = backend::Paths::image("controllertype")) controllerSpr->loadGraphic(graphic, true, 82, 60);
+    if (auto graphic = backend::Paths::image("controllertype"))
+        controllerSpr->loadGraphic(graphic, true, 82, 60);
     controllerSpr->antialiasing = antialiasingPref();
     controllerSpr->animation()->add("keyboard", {0}, 1, false);
     controllerSpr->animation()->add("gamepad", {1}, 1, false);
@@ -240,10 +241,12 @@ void ControlsSubState::addCenteredText(const core::Ref<Alphabet>& text, const co
 }
 
 std::string ControlsSubState::bindName(const std::string& action, int n) const {
-    const backend::BindMap& binds = onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
+    const backend::BindMap& binds =
+        onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
     const core::SharedList<int> list = binds.getOr(action, {});
     const int code = n < static_cast<int>(list.size()) ? list.at(n) : -1;
-    return onKeyboardMode ? backend::InputFormatter::getKeyName(code) : backend::InputFormatter::getGamepadName(code);
+    return onKeyboardMode ? backend::InputFormatter::getKeyName(code)
+                          : backend::InputFormatter::getGamepadName(code);
 }
 
 void ControlsSubState::addKeyText(const core::Ref<Alphabet>& text, const core::Value& option, int) {
@@ -272,16 +275,8 @@ void ControlsSubState::addKeyText(const core::Ref<Alphabet>& text, const core::V
 }
 
 void ControlsSubState::playstationCheck(const core::Ref<Alphabet>& alpha) {
-    if (onKeyboardMode || !alpha || !FlxG::gamepads) return;
-    const auto& pad = FlxG::gamepads->firstActive;
-    if (!pad || pad->detectedModel != flixel::input::gamepad::FlxGamepadModel::PS4) return;
-    const std::string& text = alpha->get_text();
-    if ((text != "[" && text != "]") || alpha->letters.empty()) return;
-    objects::AlphaCharacter& letter = *alpha->letters[0];
-    letter.set_image("alphabet_playstation");
-    letter.updateHitbox();
-    letter.offset->x += 4;
-    letter.offset->y -= 5;
+    if (onKeyboardMode || !alpha) return;
+    BindingOverlay::playstationGlyph(*alpha);
 }
 
 void ControlsSubState::updateText(int move) {
@@ -324,7 +319,9 @@ void ControlsSubState::updateAlt(bool doSwap) {
         playSound("scrollMenu");
     }
     const int selected = curSelected * 2 + (curAlt ? 1 : 0);
-    selectSpr->sprTracker = selected < grpBlacks->length() ? core::Ref<FlxSprite>(grpBlacks->members[static_cast<std::size_t>(selected)]) : nullptr;
+    selectSpr->sprTracker = selected < grpBlacks->length()
+                                ? core::Ref<FlxSprite>(grpBlacks->members[static_cast<std::size_t>(selected)])
+                                : nullptr;
     selectSpr->set_visible(selectSpr->sprTracker != nullptr);
 }
 
@@ -375,7 +372,8 @@ core::Value ControlsSubState::selectedRow() const {
 }
 
 void ControlsSubState::browse() {
-    if (justPressed(Key::CONTROL) || padJustPressed(Pad::LEFT_SHOULDER) || padJustPressed(Pad::RIGHT_SHOULDER))
+    if (justPressed(Key::CONTROL) || padJustPressed(Pad::LEFT_SHOULDER) ||
+        padJustPressed(Pad::RIGHT_SHOULDER))
         swapMode();
 
     if (justPressed(Key::LEFT) || justPressed(Key::RIGHT) || padJustPressed(Pad::DPAD_LEFT) ||
@@ -436,7 +434,8 @@ void ControlsSubState::rebind(float elapsed) {
 }
 
 void ControlsSubState::deleteBinding(const std::string& action, int column) {
-    const backend::BindMap& binds = onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
+    const backend::BindMap& binds =
+        onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
     if (auto list = binds.get(action); list && column < static_cast<int>(list->size())) list->set(column, -1);
     backend::ClientPrefs::clearInvalidKeys(action);
     updateBind(curSelected * 2 + column, onKeyboardMode ? backend::InputFormatter::getKeyName(-1)
@@ -458,8 +457,8 @@ void ControlsSubState::captureKey(const std::string& action, int column) {
     }
 
     if (!FlxG::gamepads) return;
-    if (!(padJustPressed(Pad::ANY) || padJustPressed(Pad::LEFT_TRIGGER) || padJustPressed(Pad::RIGHT_TRIGGER) ||
-          padJustReleased(Pad::ANY)))
+    if (!(padJustPressed(Pad::ANY) || padJustPressed(Pad::LEFT_TRIGGER) ||
+          padJustPressed(Pad::RIGHT_TRIGGER) || padJustReleased(Pad::ANY)))
         return;
     int pressed = Pad::NONE;
     int released = Pad::NONE;
@@ -483,7 +482,8 @@ void ControlsSubState::captureKey(const std::string& action, int column) {
 }
 
 void ControlsSubState::commitCapture(const std::string& action, int column, int code) {
-    const backend::BindMap& binds = onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
+    const backend::BindMap& binds =
+        onKeyboardMode ? backend::ClientPrefs::keyBinds : backend::ClientPrefs::gamepadBinds;
     if (auto list = binds.get(action)) {
         putAt(*list, column, code);
         // One action never holds the same key in both columns; other actions may share it.

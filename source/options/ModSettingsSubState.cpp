@@ -65,7 +65,8 @@ core::Value keyRecord(const std::string& keyboard, const std::string& gamepad) {
 
 } // namespace
 
-ModSettingsSubState::ModSettingsSubState(core::Value options, const std::string& folder, const std::string& name)
+ModSettingsSubState::ModSettingsSubState(core::Value options, const std::string& folder,
+                                         const std::string& name)
     : BaseOptionsMenu(Deferred{}), save(core::Value::map()), folder(folder) {
     title = "";
     rpcTitle = "Mod Settings (" + name + ")";
@@ -75,11 +76,13 @@ ModSettingsSubState::ModSettingsSubState(core::Value options, const std::string&
         if (all.isNull()) {
             store->data.set("modSettings", core::Value::map());
         } else if (!isTable(all)) {
-            core::trace("Mod settings: the saved \"modSettings\" is not a map; starting \"" + folder + "\" empty");
+            core::trace("Mod settings: the saved \"modSettings\" is not a map; starting \"" + folder +
+                        "\" empty");
         } else if (const core::Value mine = all.get(folder); isTable(mine)) {
             save = mine;
         } else if (!mine.isNull()) {
-            core::trace("Mod settings: the saved table of \"" + folder + "\" is not a map; starting it empty");
+            core::trace("Mod settings: the saved table of \"" + folder +
+                        "\" is not a map; starting it empty");
         }
     }
 
@@ -116,8 +119,8 @@ void ModSettingsSubState::addEntry(const core::Value& e, int position) {
     }
     const std::optional<std::string> type = textAt(e, "type", position);
     auto row = core::make<Option>(textAt(e, "name", position).value_or(*key),
-                                  textAt(e, "description", position).value_or("No description provided."), *key,
-                                  type, textListAt(e, "options", position));
+                                  textAt(e, "description", position).value_or("No description provided."),
+                                  *key, type, textListAt(e, "options", position));
     const std::string kind = row->get_type();
     core::WeakRef<ModSettingsSubState> self(this);
 
@@ -170,7 +173,8 @@ void ModSettingsSubState::addEntry(const core::Value& e, int position) {
             "getValue");
         row->setValue = core::Value::function(
             [self, key = *key](core::Args args) -> core::Value {
-                if (ModSettingsSubState* page = self.get()) page->save.set(key, args.empty() ? core::Value() : args[0]);
+                if (ModSettingsSubState* page = self.get())
+                    page->save.set(key, args.empty() ? core::Value() : args[0]);
                 return {};
             },
             "setValue");
@@ -182,7 +186,8 @@ void ModSettingsSubState::addEntry(const core::Value& e, int position) {
         if (const core::Value v = numberAt(e, "min", position); !v.isNull()) row->minValue = v;
         if (const core::Value v = numberAt(e, "max", position); !v.isNull()) row->maxValue = v;
         if (const core::Value v = numberAt(e, "step", position); !v.isNull()) row->changeValue = v;
-        if (const core::Value v = numberAt(e, "scroll", position); !v.isNull()) row->scrollSpeed = v.toFloat();
+        if (const core::Value v = numberAt(e, "scroll", position); !v.isNull())
+            row->scrollSpeed = v.toFloat();
         if (const core::Value v = numberAt(e, "decimals", position); !v.isNull()) row->decimals = v.toInt();
 
         core::Value v;
@@ -219,7 +224,8 @@ void ModSettingsSubState::close() {
         core::Value all = store->data.get("modSettings");
         if (!isTable(all)) {
             if (!all.isNull())
-                core::trace("Mod settings: replacing the saved \"modSettings\", which is not a map, with a new one");
+                core::trace(
+                    "Mod settings: replacing the saved \"modSettings\", which is not a map, with a new one");
             all = core::Value::map();
             store->data.set("modSettings", all);
         }

@@ -16,7 +16,8 @@ namespace options {
 class ModSettingsSubState : public BaseOptionsMenu {
   public:
     // `options`: the parsed list of entries; `name`: the mod's display name (for the presence).
-    ModSettingsSubState(core::Value options = {}, const std::string& folder = "", const std::string& name = "");
+    ModSettingsSubState(core::Value options = {}, const std::string& folder = "",
+                        const std::string& name = "");
     ~ModSettingsSubState() override;
 
     core::Value save; // setting key -> value

@@ -77,10 +77,12 @@ class RebindEndToEnd : public playstatetest::PlayStateFixture {
         game.step();
     }
     void keyAt(int key, double songMs) {
-        at(songMs, [&] { game.hold(key); }, [&] { game.release(key); });
+        at(
+            songMs, [&] { game.hold(key); }, [&] { game.release(key); });
     }
     void padAt(int button, double songMs) {
-        at(songMs, [&] { game.padDown(button); }, [&] { game.padUp(button); });
+        at(
+            songMs, [&] { game.padDown(button); }, [&] { game.padUp(button); });
     }
 
     // A new run on the same save folder, with the preferences and bindings read back as the title

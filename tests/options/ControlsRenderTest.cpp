@@ -47,7 +47,8 @@ class ControlsRender : public ::testing::Test {
         options::OptionsState::resetForTests();
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content->path()) / folder);
         fs::create_directories(fs::path(content->path()) / "mods");
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);

@@ -242,20 +242,71 @@ TEST_F(ControlsPage, CapturesTheNextKeyIntoTheSelectedColumn) {
         };
     };
     const Case cases[] = {
-        {"F binds at once", kNoteLeft, 0, {Key::A, Key::LEFT}, press(Key::F), {Key::F, Key::LEFT}, {"F", "Left"}, "confirmMenu"},
-        {"ESCAPE tapped binds on release", kNoteLeft, 1, {Key::A, Key::LEFT}, holdFor(Key::ESCAPE, 0.3),
-         {Key::A, Key::ESCAPE}, {"A", "Escape"}, "confirmMenu"},
-        {"ESCAPE held cancels", kNoteLeft, 0, {Key::A, Key::LEFT}, holdFor(Key::ESCAPE, 0.6), {Key::A, Key::LEFT},
-         {"A", "Left"}, "cancelMenu"},
-        {"Backspace held deletes", kNoteLeft, 0, {Key::A, Key::LEFT}, holdFor(Key::BACKSPACE, 0.6), {Key::LEFT},
-         {"---", "Left"}, "cancelMenu"},
-        {"Backspace tapped binds", kNoteLeft, 0, {Key::A, Key::LEFT}, holdFor(Key::BACKSPACE, 0.2),
-         {Key::BACKSPACE, Key::LEFT}, {"BckSpc", "Left"}, "confirmMenu"},
-        {"the other column's copy is emptied", kNoteLeft, 0, {Key::A, Key::LEFT}, press(Key::LEFT), {Key::LEFT},
-         {"Left", "---"}, "confirmMenu"},
-        {"a second key after one", kReset, 1, {Key::R}, press(Key::T), {Key::R, Key::T}, {"R", "T"}, "confirmMenu"},
+        {"F binds at once",
+         kNoteLeft,
+         0,
+         {Key::A, Key::LEFT},
+         press(Key::F),
+         {Key::F, Key::LEFT},
+         {"F", "Left"},
+         "confirmMenu"},
+        {"ESCAPE tapped binds on release",
+         kNoteLeft,
+         1,
+         {Key::A, Key::LEFT},
+         holdFor(Key::ESCAPE, 0.3),
+         {Key::A, Key::ESCAPE},
+         {"A", "Escape"},
+         "confirmMenu"},
+        {"ESCAPE held cancels",
+         kNoteLeft,
+         0,
+         {Key::A, Key::LEFT},
+         holdFor(Key::ESCAPE, 0.6),
+         {Key::A, Key::LEFT},
+         {"A", "Left"},
+         "cancelMenu"},
+        {"Backspace held deletes",
+         kNoteLeft,
+         0,
+         {Key::A, Key::LEFT},
+         holdFor(Key::BACKSPACE, 0.6),
+         {Key::LEFT},
+         {"---", "Left"},
+         "cancelMenu"},
+        {"Backspace tapped binds",
+         kNoteLeft,
+         0,
+         {Key::A, Key::LEFT},
+         holdFor(Key::BACKSPACE, 0.2),
+         {Key::BACKSPACE, Key::LEFT},
+         {"BckSpc", "Left"},
+         "confirmMenu"},
+        {"the other column's copy is emptied",
+         kNoteLeft,
+         0,
+         {Key::A, Key::LEFT},
+         press(Key::LEFT),
+         {Key::LEFT},
+         {"Left", "---"},
+         "confirmMenu"},
+        {"a second key after one",
+         kReset,
+         1,
+         {Key::R},
+         press(Key::T),
+         {Key::R, Key::T},
+         {"R", "T"},
+         "confirmMenu"},
         {"the only key replaced", kReset, 0, {Key::R}, press(Key::T), {Key::T}, {"T", "---"}, "confirmMenu"},
-        {"the second column of an empty list", kReset, 1, {}, press(Key::T), {Key::T}, {"T", "---"}, "confirmMenu"},
+        {"the second column of an empty list",
+         kReset,
+         1,
+         {},
+         press(Key::T),
+         {Key::T},
+         {"T", "---"},
+         "confirmMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +326,8 @@ TEST_F(ControlsPage, CapturesTheNextKeyIntoTheSelectedColumn) {
         EXPECT_EQ(shown(p, c.row, 0), c.shownAfter[0]);
         EXPECT_EQ(shown(p, c.row, 1), c.shownAfter[1]);
         EXPECT_GE(soundsOf(c.sound), 1);
-        EXPECT_EQ(keysOf("ui_left"), (std::vector<int>{Key::A, Key::LEFT})) << "other actions keep their keys";
+        EXPECT_EQ(keysOf("ui_left"), (std::vector<int>{Key::A, Key::LEFT}))
+            << "other actions keep their keys";
     }
 }
 
@@ -302,10 +354,22 @@ TEST_F(ControlsPage, GamepadModeCapturesTriggersOnPressAndBOrBackOnRelease) {
     };
     const Case cases[] = {
         {"left trigger", [](test::Game& g) { g.padPress(Pad::LEFT_TRIGGER); }, {Pad::LEFT_TRIGGER, Pad::X}},
-        {"right trigger", [](test::Game& g) { g.padPress(Pad::RIGHT_TRIGGER); }, {Pad::RIGHT_TRIGGER, Pad::X}},
+        {"right trigger",
+         [](test::Game& g) { g.padPress(Pad::RIGHT_TRIGGER); },
+         {Pad::RIGHT_TRIGGER, Pad::X}},
         {"a face button", [](test::Game& g) { g.padPress(Pad::Y); }, {Pad::Y, Pad::X}},
-        {"B tapped", [](test::Game& g) { g.padPress(Pad::B); g.step(); }, {Pad::B, Pad::X}},
-        {"BACK tapped", [](test::Game& g) { g.padPress(Pad::BACK); g.step(); }, {Pad::BACK, Pad::X}},
+        {"B tapped",
+         [](test::Game& g) {
+             g.padPress(Pad::B);
+             g.step();
+         },
+         {Pad::B, Pad::X}},
+        {"BACK tapped",
+         [](test::Game& g) {
+             g.padPress(Pad::BACK);
+             g.step();
+         },
+         {Pad::BACK, Pad::X}},
         {"B held cancels",
          [](test::Game& g) {
              g.padDown(Pad::B);
@@ -334,7 +398,8 @@ TEST_F(ControlsPage, GamepadModeCapturesTriggersOnPressAndBOrBackOnRelease) {
         c.input(fresh.game);
         EXPECT_FALSE(p.binding);
         EXPECT_EQ(buttonsOf("note_left"), c.after);
-        EXPECT_EQ(keysOf("note_left"), (std::vector<int>{Key::A, Key::LEFT})) << "the keyboard list is left alone";
+        EXPECT_EQ(keysOf("note_left"), (std::vector<int>{Key::A, Key::LEFT}))
+            << "the keyboard list is left alone";
     }
 }
 

@@ -128,7 +128,8 @@ TEST_F(KeyBindRow, TakesTheNextKeyOrButtonForTheDeviceInUse) {
         {"B tapped", true, padHoldFor(Pad::B, 0.2), "Q", "B", "confirmMenu"},
         {"B held", true, padHoldFor(Pad::B, 0.6), "Q", "X", "cancelMenu"},
         {"BACK held", true, padHoldFor(Pad::BACK, 0.6), "Q", "NONE", "cancelMenu"},
-        {"a trigger", true, [](test::Game& g) { g.padPress(Pad::LEFT_TRIGGER); }, "Q", "LEFT_TRIGGER", "confirmMenu"},
+        {"a trigger", true, [](test::Game& g) { g.padPress(Pad::LEFT_TRIGGER); }, "Q", "LEFT_TRIGGER",
+         "confirmMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,9 @@ platform::RecordingAlerts& alerts() {
 class ModSettingsPage : public ::testing::Test {
   protected:
     ModSettingsPage() { bindTheMainSave(); }
-    static void bindTheMainSave() { flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath()); }
+    static void bindTheMainSave() {
+        flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
+    }
 
     // The page of mod "test" with a fixture list, opened over a bare screen and updated once.
     ModSettingsSubState& open(const std::string& name, const std::function<void()>& beforePage = nullptr) {
@@ -225,7 +227,8 @@ TEST_F(ModSettingsPage, ADamagedSaveStartsEmptyAndIsReplacedOnClose) {
     };
     const Case cases[] = {
         {"not a map", core::Value("broken")},
-        {"this mod's table not a map", core::Value::object({{"test", 12}, {"other", core::Value::object({{"x", 1}})}})},
+        {"this mod's table not a map",
+         core::Value::object({{"test", 12}, {"other", core::Value::object({{"x", 1}})}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +239,8 @@ TEST_F(ModSettingsPage, ADamagedSaveStartsEmptyAndIsReplacedOnClose) {
         closeWithBack();
         EXPECT_EQ(stored().get("lives"), core::Value(5));
         if (c.modSettings.isObject())
-            EXPECT_EQ(FlxG::save->data.get("modSettings").get("other").get("x"), core::Value(1)) << "other mods kept";
+            EXPECT_EQ(FlxG::save->data.get("modSettings").get("other").get("x"), core::Value(1))
+                << "other mods kept";
     }
 }
 
