@@ -8,6 +8,8 @@
 #include "backend/CoolUtil.hpp"
 #include "backend/SaveVariables.hpp"
 #include "options/Option.hpp"
+#include "states/ModsMenuState.hpp"
+#include "states/ModsMenuTestSupport.hpp"
 
 #include "flixel/FlxSprite.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
@@ -265,3 +267,29 @@ TEST_F(ModSettingsPage, AStoredValueOfTheWrongKindFallsBackToTheDefault) {
 }
 
 } // namespace
+
+TEST(ModSettingsFromTheModsMenu, AChangeMadeOnTheGearsPageIsStoredForThatMod) {
+    modstest::ModsGame mods;
+    mods.install({"settings"});
+    mods.writeList("settings|1");
+    flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
+    states::ModsMenuState& menu = mods.open();
+    test::Game& game = mods.game;
+    for (int k = 0; k < 4; ++k) // from the list onto the gear
+        game.press(Key::RIGHT);
+    game.press(Key::ENTER);
+    game.step();
+    auto* page = dynamic_cast<ModSettingsSubState*>(menu.subState());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->optionsArray.size(), 2u);
+    game.frames(5);
+    game.press(Key::ENTER); // "Flashy", true by default
+    game.press(Key::ESCAPE);
+    game.step();
+    EXPECT_EQ(menu.subState(), nullptr) << "back on the mods menu";
+    flixel::util::FlxSave again;
+    again.bind("marvik", backend::CoolUtil::getSavePath());
+    const core::Value table = again.data.get("modSettings").get("settings");
+    EXPECT_EQ(table.get("flashy"), core::Value(false));
+    EXPECT_EQ(table.get("speed"), core::Value(1));
+}

@@ -41,10 +41,10 @@ Canvas controllerType() {
     return c;
 }
 
-// One face-button glyph of the size of a plain sprite-font letter (about 44 x 50), standing on
+// One face-button glyph of the size of a plain sprite-font letter (about 44 x 48), standing on
 // the frame's bottom row like the letters do.
 Canvas buttonGlyph(bool triangle, int wobble) {
-    Canvas c(46, 52);
+    Canvas c(46, 48);
     const float dx = wobble == 1 ? 1.0f : 0.0f, dy = wobble == 2 ? -1.0f : 0.0f;
     c.fill(Shape::circle(23 + dx, 27 + dy, 21), kInk);
     if (triangle) {
