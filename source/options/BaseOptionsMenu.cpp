@@ -28,7 +28,6 @@
 #include "platform/KeyCodes.hpp"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdint>
 
