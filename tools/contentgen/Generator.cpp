@@ -35,6 +35,7 @@ std::vector<Job> Generator::allJobs() {
     content::addGameOverJobs(jobs);
     content::addFreeplayArtJobs(jobs);
     content::addNoteColorArtJobs(jobs);
+    content::addOptionsArtJobs(jobs);
     return jobs;
 }
 
