@@ -34,6 +34,7 @@ std::vector<Job> Generator::allJobs() {
     content::addModsMenuJobs(jobs);
     content::addGameOverJobs(jobs);
     content::addFreeplayArtJobs(jobs);
+    content::addChartEditorJobs(jobs);
     return jobs;
 }
 

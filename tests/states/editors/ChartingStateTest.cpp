@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -492,10 +493,11 @@ TEST_F(ChartEditor, ReloadingNamesTheChartByDifficulty) {
 
 TEST_F(ChartEditor, AFirstLoadFillsTheInstrumentalsLength) {
     // 120 s of silence at 150 BPM: 75 sections of 1600 ms.
-    const std::string inst = bundled.root.file("assets/songs/long-one/Inst.ogg");
-    core::FileSystem::createDirectory(bundled.root.file("assets/songs/long-one"));
-    ASSERT_TRUE(platform::writeOgg(
-        inst, *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
+    // (In a mod folder of the test's own root: the base assets are the tree's.)
+    const std::string dir = bundled.root.file("mods/songs/long-one");
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(platform::writeOgg(dir + "/Inst.ogg",
+                                   *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
     open(R"({"song": {"song": "Long One", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     EXPECT_EQ(PlayState::SONG.sectionCount(), 76);
 }

@@ -31,6 +31,7 @@ void addModsMenuJobs(std::vector<Job>& jobs);    // ModsMenu.cpp
 void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
 void addPopupJobs(std::vector<Job>& jobs);       // Popups.cpp
 void addFreeplayArtJobs(std::vector<Job>& jobs); // FreeplayArt.cpp
+void addChartEditorJobs(std::vector<Job>& jobs); // ChartEditorContent.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 

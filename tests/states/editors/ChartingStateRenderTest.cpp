@@ -1,0 +1,99 @@
+// The chart editor on a demo section (both sides, a sustain, note-type and event labels, the next
+// section's preview under its shade, the icons and texts) in a real window. The frame is kept as
+// screenshots/chart-editor.png in the build folder.
+#include "ManifestResources.hpp"
+#include "backend/ClientPrefs.hpp"
+#include "backend/Mods.hpp"
+#include "backend/Paths.hpp"
+#include "backend/Song.hpp"
+#include "states/PlayState.hpp"
+#include "states/editors/ChartingState.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/sound/FlxSound.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+
+#include "support/ContentRoot.hpp"
+#include "support/Display.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using flixel::FlxG;
+using states::editors::ChartingState;
+
+const char* kDemo = R"({"song": {"song": "Tosk", "bpm": 150, "speed": 1, "needsVoices": true,
+  "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "stage",
+  "events": [[400, [["Hey!", "BF", "0.6"]]], [1000, [["Play Animation", "idle", "bf"], ["Screen Shake", "", ""]]]],
+  "notes": [
+    {"sectionNotes": [[0, 0, 0], [200, 1, 300], [400, 5, 0, "Hurt Note"], [600, 6, 0], [800, 3, 0, "Custom"]],
+     "sectionBeats": 4, "mustHitSection": true, "gfSection": false, "bpm": 150, "changeBPM": false},
+    {"sectionNotes": [[1700, 2, 0], [1900, 7, 0]], "sectionBeats": 4, "mustHitSection": false,
+     "gfSection": false, "bpm": 150, "changeBPM": false}
+  ]}})";
+
+class ChartEditorRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        openfl::utils::Assets::resetForTests();
+        backend::Paths::resetForTests();
+        backend::Mods::resetForTests();
+        backend::ClientPrefs::resetForTests();
+        content.emplace();
+        for (const char* folder : {"assets", "manifest"})
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+        ManifestResources::init();
+        ASSERT_EQ(ManifestResources::preload(), 3);
+        ChartingState::curSec = 0;
+        ChartingState::lastSong = "";
+        states::PlayState::SONG = backend::Song::parseJSONshit(kDemo);
+    }
+    void TearDown() override {
+        display.close();
+        states::PlayState::SONG = {};
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        openfl::utils::Assets::resetForTests();
+    }
+
+    static bool near(const test::Rgb& p, int r, int g, int b, int tolerance = 8) {
+        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+    }
+
+    std::optional<test::ContentRoot> content;
+    test::Display display;
+};
+
+TEST_F(ChartEditorRender, TheGridItsNotesAndTheShadedPreview) {
+    if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<ChartingState>()); }))
+        GTEST_SKIP() << display.error();
+    display.run(0.8); // past the fade-in
+    auto* editor = dynamic_cast<ChartingState*>(FlxG::state());
+    ASSERT_TRUE(editor);
+    // Three quarters into the section, so the preview below shows too.
+    ASSERT_TRUE(FlxG::sound->music);
+    FlxG::sound->music->set_time(1200);
+    display.run(0.1);
+    display.saveScreenshot("chart-editor.png");
+
+    auto at = [&](int lane, double row) {
+        auto [x, y] = editor->cellOnScreen(lane, row);
+        return display.pixel(static_cast<int>(x), static_cast<int>(y));
+    };
+    // The checkerboard: the first colour where column + row is even, the second where odd.
+    EXPECT_TRUE(near(at(7, 14), 0xE7, 0xE6, 0xE6)) << at(7, 14).r;
+    EXPECT_TRUE(near(at(7, 13), 0xD9, 0xD5, 0xD5)) << at(7, 13).r;
+    // The next section under its 40 % black shade.
+    EXPECT_TRUE(near(at(5, 18), 0xE7 * 6 / 10, 0xE6 * 6 / 10, 0xE6 * 6 / 10)) << at(5, 18).r;
+    EXPECT_TRUE(near(at(5, 17), 0xD9 * 6 / 10, 0xD5 * 6 / 10, 0xD5 * 6 / 10)) << at(5, 17).r;
+}
+
+} // namespace
