@@ -241,8 +241,7 @@ void ChartingState::create() {
                                                            {"Data", "Data"}},
         true);
     UI_box->resize(300, 400);
-    UI_box->x = 640 + GRID_SIZE / 2;
-    UI_box->y = 25;
+    UI_box->setPosition(640 + GRID_SIZE / 2, 25);
     UI_box->scrollFactor->set(0, 0);
 
     text = keyHelp();
@@ -313,38 +312,6 @@ void ChartingState::destroy() {
     if (missingTextTimer) missingTextTimer->cancel();
     backend::MusicBeatState::destroy();
 }
-
-// The six tabs start empty; their builders fill them.
-void ChartingState::addTab(const std::string& name) {
-    auto group = core::make<flixel::addons::ui::FlxUI>(UI_box.get());
-    group->name = name;
-    UI_box->addGroup(group);
-}
-
-void ChartingState::addSongUI() {
-    addTab("Song");
-    // The editor's camera follows the strum line's target point, locked on.
-    initQuarvCamera();
-    if (FlxG::camera) FlxG::camera->follow(camPos, flixel::FlxCameraFollowStyle::LOCKON, 999);
-}
-void ChartingState::addSectionUI() {
-    addTab("Section");
-}
-void ChartingState::addNoteUI() {
-    addTab("Note");
-}
-void ChartingState::addEventsUI() {
-    addTab("Events");
-}
-void ChartingState::addChartingUI() {
-    addTab("Charting");
-}
-void ChartingState::addDataUI() {
-    addTab("Data");
-}
-void ChartingState::updateSectionUI() {}
-void ChartingState::updateNoteUI() {}
-void ChartingState::updateWaveform() {}
 
 } // namespace states::editors
 

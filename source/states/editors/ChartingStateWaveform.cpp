@@ -1,0 +1,186 @@
+// The waveform behind the grid: per-row peaks of the section's instrumental or voices, drawn as
+// blue bars about the middle of the eight lanes.
+#include "states/editors/ChartingState.hpp"
+
+#include "backend/Conductor.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/FlxSprite.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
+#include "flixel/sound/FlxSound.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+
+#include "platform/audio/SoundBuffer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace states::editors {
+
+using flixel::FlxG;
+using flixel::FlxSprite;
+using flixel::util::FlxColor;
+
+namespace {
+
+core::Value emptyPeaks() {
+    return core::Value::array({core::Value::array({core::Value::array({0}), core::Value::array({0})}),
+                               core::Value::array({core::Value::array({0}), core::Value::array({0})})});
+}
+
+// Into row `rows` (1-based) of a peak list: a new entry, or added to the one already there.
+void addPeak(const core::Value& list, int rows, double value) {
+    if (list.length() < rows)
+        list.push(value);
+    else
+        list.setAt(rows - 1, list.at(rows - 1).toFloat() + value);
+}
+
+// The renderer's textures stay well under its size limit: a tall waveform is cut into bands.
+constexpr int kBandHeight = 4096;
+
+} // namespace
+
+core::Value ChartingState::waveformData(const std::shared_ptr<const platform::SoundBuffer>& buffer,
+                                        const std::uint8_t* bytes, std::size_t byteCount, double time,
+                                        double endTime, double multiply, core::Value array,
+                                        std::optional<int> steps) {
+    if (!buffer || !bytes || byteCount == 0) return emptyPeaks();
+
+    const double khz = buffer->sampleRate() / 1000.0;
+    const int channels = buffer->channels();
+    auto index = static_cast<std::int64_t>(time * khz);
+    const double samples = (endTime - time) * khz;
+    const int wanted = steps.value_or(1280);
+    const auto perRow = static_cast<std::int64_t>(samples / wanted);
+
+    double lmin = 0, lmax = 0, rmin = 0, rmax = 0;
+    int rows = 0;
+    if (array.isNull()) array = emptyPeaks();
+    // With fewer frames than rows no row would ever close: nothing to scan for.
+    if (perRow < 1) return array;
+
+    auto sampleAt = [&](std::int64_t offset) {
+        const auto at = [&](std::int64_t i) {
+            return i >= 0 && static_cast<std::size_t>(i) < byteCount ? int(bytes[i]) : 0;
+        };
+        double value = at(offset) | (at(offset + 1) << 8);
+        if (value > 32767.5) value -= 65535;
+        return value / 65535;
+    };
+    const auto end = static_cast<std::int64_t>(byteCount) - 1;
+    const core::Value left = array.at(0), right = array.at(1);
+    while (index < end) {
+        if (index >= 0) {
+            const std::int64_t offset = index * channels * 2;
+            const double l = sampleAt(offset);
+            if (l > 0 && l > lmax) lmax = l;
+            if (l < 0 && l < lmin) lmin = l;
+            if (channels >= 2) {
+                const double r = sampleAt(offset + 2);
+                if (r > 0 && r > rmax) rmax = r;
+                if (r < 0 && r < rmin) rmin = r;
+            }
+        }
+        if (index % perRow == 0) {
+            ++rows;
+            const bool stereo = channels >= 2;
+            addPeak(left.at(0), rows, std::abs(lmin) * multiply);
+            addPeak(left.at(1), rows, lmax * multiply);
+            addPeak(right.at(0), rows, std::abs(stereo ? rmin : lmin) * multiply);
+            addPeak(right.at(1), rows, (stereo ? rmax : lmax) * multiply);
+            lmin = lmax = rmin = rmax = 0;
+        }
+        ++index;
+        if (rows > wanted) break;
+    }
+    return array;
+}
+
+void ChartingState::updateWaveform() {
+    if (!waveformSprite || !gridBG) return;
+    const int w = GRID_SIZE * 8;
+    const int h = static_cast<int>(gridBG->height);
+    if (waveformPrinted) {
+        if (h != lastWaveformHeight) {
+            // One band per 4096 rows; the first is the waveform sprite itself.
+            const int bands = std::max(1, (h + kBandHeight - 1) / kBandHeight);
+            for (const auto& band : waveformBands_)
+                if (band) {
+                    remove(band.get(), true);
+                    band->destroy();
+                }
+            waveformBands_.clear();
+            for (int b = 0; b < bands; ++b) {
+                const int bandHeight = std::max(1, std::min(kBandHeight, h - b * kBandHeight));
+                core::Ref<FlxSprite> sprite = b == 0 ? waveformSprite : core::make<FlxSprite>();
+                sprite->setPosition(waveformSprite->x, waveformSprite->y + b * kBandHeight);
+                sprite->makeGraphic(w, bandHeight, FlxColor(0x00FFFFFFu), true);
+                if (b > 0) {
+                    insert(indexOf(waveformSprite.get()) + b, sprite);
+                    waveformBands_.push_back(sprite);
+                }
+            }
+            lastWaveformHeight = h;
+        }
+        forEachBand([&](FlxSprite& band, int) {
+            if (auto pixels = band.get_pixels()) {
+                pixels->fillRect(0, 0, w, kBandHeight, 0x00FFFFFFu);
+                pixels->markChanged();
+            }
+        });
+    }
+    waveformPrinted = false;
+
+    if (!saveFlagSet("chart_waveformInst") && !saveFlagSet("chart_waveformVoices")) return;
+
+    for (int side = 0; side < 2; ++side)
+        for (int list = 0; list < 2; ++list)
+            wavData.at(side).setAt(list, core::Value::array());
+
+    const auto steps = static_cast<int>(std::floor(getSectionBeats() * 4 + 0.5));
+    const double st = sectionStartTime();
+    const double et = st + backend::Conductor::stepCrochet * steps;
+
+    auto gather = [&](flixel::sound::FlxSound* sound) {
+        if (!sound || !sound->buffer()) return;
+        const auto& buffer = sound->buffer();
+        wavData = waveformData(buffer, buffer->bytes(), buffer->byteSize(), st, et, 1, wavData, h);
+    };
+    if (saveFlagSet("chart_waveformInst")) gather(FlxG::sound ? FlxG::sound->music.get() : nullptr);
+    if (saveFlagSet("chart_waveformVoices")) gather(vocals.get());
+
+    const int g = GRID_SIZE * 8;
+    const int half = g / 2;
+    const double scale = g / 1.12;
+    int n = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int list = 0; list < 2; ++list)
+            n = std::max(n, wavData.at(side).at(list).length());
+    auto peak = [&](int side, int list, int i) {
+        const core::Value values = wavData.at(side).at(list);
+        const double v = i < values.length() ? values.at(i).toFloat() : 0;
+        return std::clamp(v * scale, double(-half), double(half)) / 2;
+    };
+    forEachBand([&](FlxSprite& band, int top) {
+        auto pixels = band.get_pixels();
+        if (!pixels) return;
+        for (int i = top; i < std::min(n, top + pixels->height()); ++i) {
+            const double lmin = peak(0, 0, i), lmax = peak(0, 1, i);
+            const double rmin = peak(1, 0, i), rmax = peak(1, 1, i);
+            const double x = half - (lmin + rmin);
+            pixels->fillRect(static_cast<int>(x), i - top, static_cast<int>((lmin + rmin) + (lmax + rmax)), 1,
+                             0xFF0000FFu);
+        }
+        pixels->markChanged();
+    });
+    waveformPrinted = true;
+}
+
+void ChartingState::forEachBand(const std::function<void(FlxSprite&, int top)>& f) {
+    if (waveformSprite) f(*waveformSprite, 0);
+    for (std::size_t b = 0; b < waveformBands_.size(); ++b)
+        if (waveformBands_[b]) f(*waveformBands_[b], static_cast<int>(b + 1) * kBandHeight);
+}
+
+} // namespace states::editors
