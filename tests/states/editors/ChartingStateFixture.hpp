@@ -57,7 +57,10 @@ class ChartEditor : public ::testing::Test {
     void TearDown() override { PlayState::SONG = {}; }
 
     ChartingState& open(const char* chart = kChart) {
-        PlayState::SONG = chart ? backend::Song::parseJSONshit(chart) : backend::ChartSong();
+        return openRecord(chart ? backend::Song::parseJSONshit(chart) : backend::ChartSong());
+    }
+    ChartingState& openRecord(backend::ChartSong song) {
+        PlayState::SONG = std::move(song);
         game.start([] { return core::Ref<flixel::FlxState>(core::make<ChartingState>()); });
         FlxG::save = save.get();
         game.step();
