@@ -617,7 +617,9 @@ void ChartingState::addEventsUI() {
         b->setGraphicSize(side, side);
         b->updateHitbox();
         if (b->label) b->label->set_size(12);
-        setAllLabelsOffset(*b, -30, 0);
+        // The label is meant 30 px left of an 80 px wide place, which centres it on the square;
+        // this framework counts label offsets from the centred place instead.
+        setAllLabelsOffset(*b, -30 + (80 - side) / 2, 0);
         tab->add(b);
         return b;
     };

@@ -11,6 +11,10 @@
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "flixel/addons/ui/FlxUITabMenu.hpp"
+#include "flixel/util/FlxSave.hpp"
+
+#include "platform/audio/SoundBuffer.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
@@ -23,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +100,55 @@ TEST_F(ChartEditorRender, TheGridItsNotesAndTheShadedPreview) {
     // The next section under its 40 % black shade.
     EXPECT_TRUE(near(at(5, 18), 0xE7 * 6 / 10, 0xE6 * 6 / 10, 0xE6 * 6 / 10)) << at(5, 18).r;
     EXPECT_TRUE(near(at(5, 17), 0xD9 * 6 / 10, 0xD5 * 6 / 10, 0xD5 * 6 / 10)) << at(5, 17).r;
+}
+
+TEST_F(ChartEditorRender, EachTabOverTheEditor) {
+    if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<ChartingState>()); }))
+        GTEST_SKIP() << display.error();
+    display.run(0.8);
+    auto* editor = dynamic_cast<ChartingState*>(FlxG::state());
+    ASSERT_TRUE(editor);
+    const double panelX = editor->UI_box->x + 150, panelY = editor->UI_box->y + 200;
+    for (const std::string tab : {"Song", "Section", "Note", "Events", "Charting", "Data"}) {
+        editor->UI_box->set_selected_tab_id(tab);
+        display.run(0.05);
+        std::string file = "chart-editor-" + tab + ".png";
+        for (char& c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(display.saveScreenshot(file)) << file;
+        EXPECT_EQ(editor->UI_box->get_selected_tab_id(), tab);
+    }
+    // The panel is drawn where its widgets are (not left at the origin).
+    const test::Rgb panel = display.pixel(static_cast<int>(panelX), static_cast<int>(panelY));
+    EXPECT_GT(panel.r, 0x80) << "the tab panel behind the widgets";
+}
+
+TEST_F(ChartEditorRender, TheInstrumentalsWaveformBehindTheGrid) {
+    if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<ChartingState>()); }))
+        GTEST_SKIP() << display.error();
+    display.run(0.8);
+    auto* editor = dynamic_cast<ChartingState*>(FlxG::state());
+    ASSERT_TRUE(editor && FlxG::sound->music && FlxG::save);
+    // A loud tone a quarter of the way up and down, so every row has a bar about the middle.
+    std::vector<std::int16_t> samples(44100 * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i / 50) % 2 ? 16000 : -16000);
+    FlxG::sound->music->loadEmbedded(platform::SoundBuffer::fromPcm(44100, 1, std::move(samples)));
+    FlxG::sound->music->set_time(0);
+    // An unbound save holds no record yet: the switch needs one to live in.
+    if (!FlxG::save->data.isObject()) FlxG::save->data = core::Value::object();
+    FlxG::save->data.set("chart_waveformInst", true);
+    editor->updateWaveform();
+    display.run(0.1);
+    display.saveScreenshot("chart-editor-waveform.png");
+
+    // Between lanes 3 and 4, on a row with no note (row 3): the blue bar.
+    const auto [x, y] = editor->cellOnScreen(4, 3);
+    const test::Rgb bar = display.pixel(static_cast<int>(x - ChartingState::GRID_SIZE / 2), static_cast<int>(y));
+    EXPECT_TRUE(near(bar, 0, 0, 0xFF, 12)) << bar.r << "," << bar.g << "," << bar.b;
+    // Far out in lane 0 (160 px left of the middle) the bar does not reach.
+    const auto [x0, y0] = editor->cellOnScreen(0, 3);
+    EXPECT_FALSE(near(display.pixel(static_cast<int>(x0 - 15), static_cast<int>(y0)), 0, 0, 0xFF, 12));
 }
 
 } // namespace
