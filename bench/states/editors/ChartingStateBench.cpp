@@ -17,6 +17,10 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
 #include "core/Json.hpp"
+#include "flixel/addons/ui/FlxUIInputText.hpp"
+#include "flixel/addons/ui/FlxUINumericStepper.hpp"
+#include "flixel/util/FlxSave.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 #include "core/Trace.hpp"
 #include "platform/App.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
@@ -186,5 +190,71 @@ void BM_ChartEditorPrintAutosave(benchmark::State& st) {
         benchmark::DoNotOptimize(core::Json::stringify(record));
 }
 BENCHMARK(BM_ChartEditorPrintAutosave)->Unit(benchmark::kMicrosecond);
+
+// The waveform of one section of a stereo 44.1 kHz instrumental, at a zoom index.
+void waveformAt(benchmark::State& st, int zoomIndex) {
+    EditorRig rig;
+    if (!rig.editor || !flixel::FlxG::sound->music || !flixel::FlxG::save) {
+        st.SkipWithError("the chart editor did not open");
+        return;
+    }
+    std::vector<std::int16_t> samples(std::size_t(44100) * 2 * 30);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
+    flixel::FlxG::sound->music->loadEmbedded(platform::SoundBuffer::fromPcm(44100, 2, std::move(samples)));
+    if (!flixel::FlxG::save->data.isObject()) flixel::FlxG::save->data = core::Value::object();
+    flixel::FlxG::save->data.set("chart_waveformInst", true);
+    rig.editor->curZoom = zoomIndex;
+    rig.editor->updateZoom();
+    rig.editor->changeSection(10, false);
+    // Sections 10 and 11 in turn, so every row's bar is drawn anew.
+    int i = 0;
+    for (auto _ : st) {
+        ChartingState::curSec = 10 + (++i % 2);
+        rig.editor->updateWaveform();
+    }
+}
+void BM_ChartEditorWaveformZoom1(benchmark::State& st) {
+    waveformAt(st, 2);
+}
+BENCHMARK(BM_ChartEditorWaveformZoom1)->Unit(benchmark::kMicrosecond);
+void BM_ChartEditorWaveformZoom24(benchmark::State& st) {
+    waveformAt(st, 10);
+}
+BENCHMARK(BM_ChartEditorWaveformZoom24)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartEditorSectionBeatsChange(benchmark::State& st) {
+    EditorRig rig;
+    if (!rig.editor || !rig.editor->stepperBeats) {
+        st.SkipWithError("the chart editor did not open");
+        return;
+    }
+    rig.editor->changeSection(60);
+    auto& stepper = *rig.editor->stepperBeats;
+    int i = 0;
+    for (auto _ : st) {
+        stepper.set_value(++i % 2 ? 5 : 4);
+        rig.editor->getEvent(flixel::addons::ui::FlxUINumericStepper::CHANGE_EVENT, &stepper, {}, {});
+    }
+}
+BENCHMARK(BM_ChartEditorSectionBeatsChange)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartEditorEventValueKeystroke(benchmark::State& st) {
+    EditorRig rig;
+    if (!rig.editor || !rig.editor->value1InputText) {
+        st.SkipWithError("the chart editor did not open");
+        return;
+    }
+    rig.editor->changeSection(0);
+    rig.editor->curSelectedNote = states::PlayState::SONG.events().at(0);
+    rig.editor->curEventSelected = 0;
+    auto& input = *rig.editor->value1InputText;
+    int i = 0;
+    for (auto _ : st) {
+        input.set_text(std::to_string(++i % 10));
+        rig.editor->getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, &input, {}, {});
+    }
+}
+BENCHMARK(BM_ChartEditorEventValueKeystroke)->Unit(benchmark::kMicrosecond);
 
 } // namespace

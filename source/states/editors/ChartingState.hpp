@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -292,9 +293,13 @@ class ChartingState : public backend::MusicBeatState {
     bool untouchedNewChart() const;
 
     void forEachBand(const std::function<void(flixel::FlxSprite&, int top)>& f);
+    // Repaints the rows whose bar changed from `before` to `after`.
+    void paintBars(const std::vector<std::pair<int, int>>& before, const std::vector<std::pair<int, int>>& after);
 
     // The waveform's bands below the first (the waveform sprite), for grids over 4096 px tall.
     std::vector<core::Ref<flixel::FlxSprite>> waveformBands_;
+    // The bar drawn on each row, as [first, end) pixel columns.
+    std::vector<std::pair<int, int>> drawnBars_;
     bool leaving_ = false;
     // The editor made the chart itself (none was open): such a chart with nothing on it never
     // replaces the autosave.

@@ -11,9 +11,11 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
 #include "platform/audio/SoundBuffer.hpp"
+#include "platform/graphics/Texture.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace states::editors {
 
@@ -101,38 +103,43 @@ void ChartingState::updateWaveform() {
     if (!waveformSprite || !gridBG) return;
     const int w = GRID_SIZE * 8;
     const int h = static_cast<int>(gridBG->height);
-    if (waveformPrinted) {
-        if (h != lastWaveformHeight) {
-            // One band per 4096 rows; the first is the waveform sprite itself.
-            const int bands = std::max(1, (h + kBandHeight - 1) / kBandHeight);
-            for (const auto& band : waveformBands_)
-                if (band) {
-                    remove(band.get(), true);
-                    band->destroy();
-                }
-            waveformBands_.clear();
-            for (int b = 0; b < bands; ++b) {
-                const int bandHeight = std::max(1, std::min(kBandHeight, h - b * kBandHeight));
-                core::Ref<FlxSprite> sprite = b == 0 ? waveformSprite : core::make<FlxSprite>();
-                sprite->setPosition(waveformSprite->x, waveformSprite->y + b * kBandHeight);
-                sprite->makeGraphic(w, bandHeight, FlxColor(0x00FFFFFFu), true);
-                if (b > 0) {
-                    insert(indexOf(waveformSprite.get()) + b, sprite);
-                    waveformBands_.push_back(sprite);
-                }
+    // The bars of this call, one [start, end) span of pixels per row; rows past the list are empty.
+    std::vector<std::pair<int, int>> bars;
+    if (waveformPrinted && h != lastWaveformHeight) {
+        // One band per 4096 rows; the first is the waveform sprite itself. New images are empty.
+        const int bands = std::max(1, (h + kBandHeight - 1) / kBandHeight);
+        for (const auto& band : waveformBands_)
+            if (band) {
+                remove(band.get(), true);
+                band->destroy();
             }
-            lastWaveformHeight = h;
+        waveformBands_.clear();
+        for (int b = 0; b < bands; ++b) {
+            const int bandHeight = std::max(1, std::min(kBandHeight, h - b * kBandHeight));
+            core::Ref<FlxSprite> sprite = b == 0 ? waveformSprite : core::make<FlxSprite>();
+            sprite->setPosition(waveformSprite->x, waveformSprite->y + b * kBandHeight);
+            sprite->makeGraphic(w, bandHeight, FlxColor(0x00FFFFFFu), true);
+            if (b > 0) {
+                insert(indexOf(waveformSprite.get()) + b, sprite);
+                waveformBands_.push_back(sprite);
+            }
         }
-        forEachBand([&](FlxSprite& band, int) {
-            if (auto pixels = band.get_pixels()) {
-                pixels->fillRect(0, 0, w, kBandHeight, 0x00FFFFFFu);
-                pixels->markChanged();
-            }
-        });
+        lastWaveformHeight = h;
+        drawnBars_.clear();
     }
+    // Clearing the image and drawing the new bars touch only the pixels that change between the
+    // bars drawn last time and these.
+    const bool clearFirst = waveformPrinted;
     waveformPrinted = false;
+    auto finish = [&] {
+        paintBars(clearFirst ? drawnBars_ : std::vector<std::pair<int, int>>{}, bars);
+        drawnBars_ = std::move(bars);
+    };
 
-    if (!saveFlagSet("chart_waveformInst") && !saveFlagSet("chart_waveformVoices")) return;
+    if (!saveFlagSet("chart_waveformInst") && !saveFlagSet("chart_waveformVoices")) {
+        finish();
+        return;
+    }
 
     for (int side = 0; side < 2; ++side)
         for (int list = 0; list < 2; ++list)
@@ -157,24 +164,49 @@ void ChartingState::updateWaveform() {
     for (int side = 0; side < 2; ++side)
         for (int list = 0; list < 2; ++list)
             n = std::max(n, wavData.at(side).at(list).length());
-    auto peak = [&](int side, int list, int i) {
-        const core::Value values = wavData.at(side).at(list);
+    const core::Value lists[4] = {wavData.at(0).at(0), wavData.at(0).at(1), wavData.at(1).at(0),
+                                  wavData.at(1).at(1)};
+    auto peak = [&](int list, int i) {
+        const core::Value& values = lists[list];
         const double v = i < values.length() ? values.at(i).toFloat() : 0;
         return std::clamp(v * scale, double(-half), double(half)) / 2;
     };
-    forEachBand([&](FlxSprite& band, int top) {
-        auto pixels = band.get_pixels();
-        if (!pixels) return;
-        for (int i = top; i < std::min(n, top + pixels->height()); ++i) {
-            const double lmin = peak(0, 0, i), lmax = peak(0, 1, i);
-            const double rmin = peak(1, 0, i), rmax = peak(1, 1, i);
-            const double x = half - (lmin + rmin);
-            pixels->fillRect(static_cast<int>(x), i - top, static_cast<int>((lmin + rmin) + (lmax + rmax)), 1,
-                             0xFF0000FFu);
-        }
-        pixels->markChanged();
-    });
+    bars.resize(std::size_t(std::min(n, h)));
+    for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
+        const double lmin = peak(0, i), lmax = peak(1, i), rmin = peak(2, i), rmax = peak(3, i);
+        const int x = static_cast<int>(half - (lmin + rmin));
+        const int width = static_cast<int>((lmin + rmin) + (lmax + rmax));
+        bars[std::size_t(i)] = {std::clamp(x, 0, w), std::clamp(x + std::max(0, width), 0, w)};
+    }
+    finish();
     waveformPrinted = true;
+}
+
+void ChartingState::paintBars(const std::vector<std::pair<int, int>>& before,
+                              const std::vector<std::pair<int, int>>& after) {
+    // Premultiplied RGBA: opaque blue, and transparent.
+    static constexpr std::uint8_t kBlue[4] = {0, 0, 255, 255};
+    const std::size_t rows = std::max(before.size(), after.size());
+    forEachBand([&](FlxSprite& band, int top) {
+        auto bitmap = band.get_pixels();
+        if (!bitmap || !bitmap->readable() || !bitmap->texture()) return;
+        auto& pixels = bitmap->texture()->mutablePixels();
+        const int width = bitmap->width();
+        bool changed = false;
+        for (int y = 0; y < bitmap->height() && std::size_t(top + y) < rows; ++y) {
+            const std::size_t row = std::size_t(top + y);
+            const auto old = row < before.size() ? before[row] : std::pair<int, int>{0, 0};
+            const auto now = row < after.size() ? after[row] : std::pair<int, int>{0, 0};
+            if (old == now) continue;
+            std::uint8_t* line = &pixels[std::size_t(y) * width * 4];
+            for (int x = old.first; x < old.second; ++x)
+                if (x < now.first || x >= now.second) std::memset(line + x * 4, 0, 4);
+            for (int x = now.first; x < now.second; ++x)
+                if (x < old.first || x >= old.second) std::memcpy(line + x * 4, kBlue, 4);
+            changed = true;
+        }
+        if (changed) bitmap->markChanged();
+    });
 }
 
 void ChartingState::forEachBand(const std::function<void(FlxSprite&, int top)>& f) {
