@@ -388,6 +388,11 @@ TEST_F(ChartEditorTabs, EventsTabAddsRemovesAndSteps) {
     s.curSelectedNote = PlayState::SONG.events().at(0);
     const std::string chart = chartJson();
     showTab("Note");
+    const auto& types = s.noteTypeDropDown->items();
+    ASSERT_EQ(types.size(), 6u) << "the built-in types only";
+    EXPECT_EQ(types[0]->label, "");
+    EXPECT_EQ(types[5]->label, "5. No Animation");
+    EXPECT_EQ(types[5]->name, "5");
     pick(*s.noteTypeDropDown, "3. Hurt Note");
     EXPECT_EQ(s.currentType, 3);
     EXPECT_EQ(chartJson(), chart);
@@ -545,6 +550,39 @@ TEST_F(ChartEditorTabs, DataTabNoteColouringAndTextures) {
     s.setAllLabelsOffset(*b, -30, 4);
     for (const auto& p : b->labelOffsets)
         EXPECT_TRUE(p->x == -30 && p->y == 4);
+}
+
+TEST_F(ChartEditorTabs, TypingAndOpenListsHoldTheKeysBack) {
+    ChartingState& s = open();
+    showTab("Events");
+    click(*s.value1InputText);
+    ASSERT_TRUE(s.value1InputText->get_hasFocus());
+    s.curZoom = 2;
+    game.press(Key::Z);
+    EXPECT_EQ(s.curZoom, 2) << "typing: no zoom";
+    EXPECT_TRUE(FlxG::sound->volumeUpKeys.empty()) << "typing: no volume keys";
+    const double rate = s.playbackSpeed;
+    game.press(Key::RBRACKET);
+    EXPECT_GT(s.playbackSpeed, rate) << "the rate keys still act";
+    // A click on the grid still places a note, and the text keeps the focus.
+    const int before = section(0).get("sectionNotes").length();
+    auto [x, y] = s.cellOnScreen(7, 15);
+    game.click(x, y);
+    game.step();
+    EXPECT_EQ(section(0).get("sectionNotes").length(), before + 1);
+    // ENTER only lets go of the text.
+    s.value1InputText->set_hasFocus(true);
+    game.press(Key::ENTER);
+    game.step();
+    EXPECT_FALSE(s.value1InputText->get_hasFocus());
+    EXPECT_TRUE(game.stateIs<ChartingState>());
+
+    // An open list holds the editor's keys but not the volume keys.
+    click(*s.eventDropDown->header);
+    ASSERT_TRUE(s.eventDropDown->isOpen());
+    game.press(Key::Z);
+    EXPECT_EQ(s.curZoom, 2);
+    EXPECT_FALSE(FlxG::sound->volumeUpKeys.empty());
 }
 
 // The lists offered from the content folders.
