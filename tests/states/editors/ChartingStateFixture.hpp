@@ -9,6 +9,12 @@
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
+#include "flixel/addons/ui/FlxUIButton.hpp"
+#include "flixel/addons/ui/FlxUICheckBox.hpp"
+#include "flixel/addons/ui/FlxUIDropDownMenu.hpp"
+#include "flixel/addons/ui/FlxUIInputText.hpp"
+#include "flixel/addons/ui/FlxUITabMenu.hpp"
+#include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/util/FlxSave.hpp"
 
 #include "platform/App.hpp"
@@ -18,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +101,85 @@ class ChartEditor : public ::testing::Test {
     menutest::BundledGame bundled;
     test::Game& game = bundled.game;
     core::Ref<flixel::util::FlxSave> save = core::make<flixel::util::FlxSave>();
+};
+
+// The same, driven through the tab box's widgets as a user would: tabs by their buttons, boxes by
+// their labels, buttons by their text, drop-down entries by their label.
+class ChartEditorWidgets : public ChartEditor {
+  protected:
+    using FlxUIButton = flixel::addons::ui::FlxUIButton;
+    using FlxUICheckBox = flixel::addons::ui::FlxUICheckBox;
+    using FlxUIDropDownMenu = flixel::addons::ui::FlxUIDropDownMenu;
+    using FlxUIInputText = flixel::addons::ui::FlxUIInputText;
+
+    ChartingState& editor() { return *game.state<ChartingState>(); }
+    void click(const flixel::FlxObject& object) {
+        bundled.click(object);
+        game.step();
+    }
+    void showTab(const std::string& name) {
+        for (const auto& b : editor().UI_box->tabButtons())
+            if (b->get_text() == name) click(*b);
+        ASSERT_EQ(editor().UI_box->get_selected_tab_id(), name);
+    }
+    template <class W> W* find(const std::string& tab, const std::function<bool(W&)>& match) {
+        for (const auto& m : editor().UI_box->groupOf(tab)->group->members)
+            if (auto* w = dynamic_cast<W*>(m.get()); w && match(*w)) return w;
+        return nullptr;
+    }
+    FlxUICheckBox* box(const std::string& tab, const std::string& label) {
+        return find<FlxUICheckBox>(tab, [&](FlxUICheckBox& b) { return b.getLabel()->get_text() == label; });
+    }
+    FlxUIButton* button(const std::string& tab, const std::string& text) {
+        return find<FlxUIButton>(tab, [&](FlxUIButton& b) { return b.get_text() == text; });
+    }
+    void clickBox(const std::string& tab, const std::string& label) {
+        showTab(tab);
+        auto* b = box(tab, label);
+        ASSERT_TRUE(b) << label;
+        click(*b->box);
+    }
+    void clickButton(const std::string& tab, const std::string& text) {
+        showTab(tab);
+        auto* b = button(tab, text);
+        ASSERT_TRUE(b) << text;
+        click(*b);
+    }
+    // Clicks into the text, empties it with BACKSPACE and types the new text a key at a time.
+    void typeInto(FlxUIInputText& input, const std::string& text) {
+        namespace Key = flixel::input::keyboard::FlxKey;
+        click(input);
+        game.press(Key::END);
+        for (std::size_t i = input.get_text().size(); i > 0; --i)
+            game.press(Key::BACKSPACE);
+        for (char c : text)
+            game.typeText(std::string(1, c));
+    }
+    void type(const std::string& tab, FlxUIInputText& input, const std::string& text) {
+        showTab(tab);
+        typeInto(input, text);
+    }
+    void pick(FlxUIDropDownMenu& menu, const std::string& label) {
+        click(*menu.header);
+        for (std::size_t i = 0; i < menu.items().size(); ++i)
+            if (menu.items()[i]->label == label) {
+                while (static_cast<int>(i) >= menu.scrollIndex() + menu.visibleRows()) {
+                    game.wheel(-1);
+                    game.step();
+                }
+                const int row = static_cast<int>(i) - menu.scrollIndex();
+                game.click(menu.x + 10, menu.y + (row + 1.5) * FlxUIDropDownMenu::ROW_HEIGHT + 1);
+                game.step();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << label;
+    }
+    void clickCell(int lane, double row) {
+        auto [x, y] = editor().cellOnScreen(lane, row);
+        game.click(x, y);
+        game.step();
+    }
+    core::Value section(int i) { return PlayState::SONG.notes().at(i); }
 };
 
 } // namespace chartedit

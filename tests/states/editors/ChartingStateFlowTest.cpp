@@ -23,7 +23,6 @@
 
 namespace {
 
-using chartedit::ChartEditor;
 using flixel::FlxG;
 using flixel::addons::ui::FlxUIButton;
 using flixel::addons::ui::FlxUICheckBox;
@@ -35,66 +34,7 @@ using states::editors::ChartingState;
 namespace Key = flixel::input::keyboard::FlxKey;
 namespace fs = std::filesystem;
 
-class ChartEditorFlow : public ChartEditor {
-  protected:
-    ChartingState& editor() { return *game.state<ChartingState>(); }
-    void clickAt(const flixel::FlxObject& o) {
-        bundled.click(o);
-        game.step();
-    }
-    void showTab(const std::string& name) {
-        // Through the tab's own button, as a user would.
-        for (const auto& b : editor().UI_box->tabButtons())
-            if (b->get_text() == name) clickAt(*b);
-        ASSERT_EQ(editor().UI_box->get_selected_tab_id(), name);
-    }
-    template <class W> W* find(const std::string& tab, const std::function<bool(W&)>& match) {
-        for (const auto& m : editor().UI_box->groupOf(tab)->group->members)
-            if (auto* w = dynamic_cast<W*>(m.get()); w && match(*w)) return w;
-        return nullptr;
-    }
-    void clickButton(const std::string& tab, const std::string& text) {
-        showTab(tab);
-        auto* b = find<FlxUIButton>(tab, [&](FlxUIButton& w) { return w.get_text() == text; });
-        ASSERT_TRUE(b) << text;
-        clickAt(*b);
-    }
-    void clickBox(const std::string& tab, const std::string& label) {
-        showTab(tab);
-        auto* b = find<FlxUICheckBox>(tab, [&](FlxUICheckBox& w) { return w.getLabel()->get_text() == label; });
-        ASSERT_TRUE(b) << label;
-        clickAt(*b->box);
-    }
-    // Clicks into the text, empties it with BACKSPACE and types the new text.
-    void typeInto(FlxUIInputText& input, const std::string& text) {
-        clickAt(input);
-        game.press(Key::END);
-        for (std::size_t i = input.get_text().size(); i > 0; --i)
-            game.press(Key::BACKSPACE);
-        for (char c : text)
-            game.typeText(std::string(1, c));
-    }
-    void pick(FlxUIDropDownMenu& menu, const std::string& label) {
-        clickAt(*menu.header);
-        for (std::size_t i = 0; i < menu.items().size(); ++i)
-            if (menu.items()[i]->label == label) {
-                while (static_cast<int>(i) >= menu.scrollIndex() + menu.visibleRows()) {
-                    game.wheel(-1);
-                    game.step();
-                }
-                const int row = static_cast<int>(i) - menu.scrollIndex();
-                game.click(menu.x + 10, menu.y + (row + 1.5) * FlxUIDropDownMenu::ROW_HEIGHT + 1);
-                game.step();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << label;
-    }
-    void clickCell(int lane, double row) {
-        auto [x, y] = editor().cellOnScreen(lane, row);
-        game.click(x, y);
-        game.step();
-    }
-};
+using ChartEditorFlow = chartedit::ChartEditorWidgets;
 
 TEST_F(ChartEditorFlow, FromTheEditorsMenuToThePlayStateAndBack) {
     PlayState::SONG = {};

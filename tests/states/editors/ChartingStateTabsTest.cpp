@@ -32,7 +32,6 @@
 
 namespace {
 
-using chartedit::ChartEditor;
 using chartedit::kChart;
 using flixel::FlxG;
 using flixel::addons::ui::FlxUIButton;
@@ -44,66 +43,7 @@ using states::PlayState;
 using states::editors::ChartingState;
 namespace Key = flixel::input::keyboard::FlxKey;
 
-class ChartEditorTabs : public ChartEditor {
-  protected:
-    ChartingState& editor() { return *game.state<ChartingState>(); }
-    void showTab(const std::string& name) {
-        editor().UI_box->set_selected_tab_id(name);
-        game.step();
-    }
-    // The widget of a tab that matches: a box by its label, a button by its text.
-    template <class W> W* find(const std::string& tab, const std::function<bool(W&)>& match) {
-        for (const auto& m : editor().UI_box->groupOf(tab)->group->members)
-            if (auto* w = dynamic_cast<W*>(m.get()); w && match(*w)) return w;
-        return nullptr;
-    }
-    FlxUICheckBox* box(const std::string& tab, const std::string& label) {
-        return find<FlxUICheckBox>(tab, [&](FlxUICheckBox& b) { return b.getLabel()->get_text() == label; });
-    }
-    FlxUIButton* button(const std::string& tab, const std::string& text) {
-        return find<FlxUIButton>(tab, [&](FlxUIButton& b) { return b.get_text() == text; });
-    }
-    void click(const flixel::FlxObject& object) {
-        bundled.click(object);
-        game.step();
-    }
-    void clickBox(const std::string& tab, const std::string& label) {
-        showTab(tab);
-        auto* b = box(tab, label);
-        ASSERT_TRUE(b) << label;
-        click(*b->box);
-    }
-    void clickButton(const std::string& tab, const std::string& text) {
-        showTab(tab);
-        auto* b = button(tab, text);
-        ASSERT_TRUE(b) << text;
-        click(*b);
-    }
-    // Replaces an input's text by typing, one character at a time.
-    void type(const std::string& tab, FlxUIInputText& input, const std::string& text) {
-        showTab(tab);
-        click(input);
-        input.set_text("");
-        for (char c : text)
-            game.typeText(std::string(1, c));
-    }
-    void pick(FlxUIDropDownMenu& menu, const std::string& label) {
-        click(*menu.header);
-        for (std::size_t i = 0; i < menu.items().size(); ++i)
-            if (menu.items()[i]->label == label) {
-                while (static_cast<int>(i) >= menu.scrollIndex() + menu.visibleRows()) {
-                    game.wheel(-1);
-                    game.step();
-                }
-                const int row = static_cast<int>(i) - menu.scrollIndex();
-                game.click(menu.x + 10, menu.y + (row + 1.5) * FlxUIDropDownMenu::ROW_HEIGHT + 1);
-                game.step();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << label;
-    }
-    core::Value section(int i) { return PlayState::SONG.notes().at(i); }
-};
+using ChartEditorTabs = chartedit::ChartEditorWidgets;
 
 TEST_F(ChartEditorTabs, SectionBoxesActByTheirLabels) {
     ChartingState& s = open();
