@@ -58,6 +58,12 @@ core::Ref<FlxText> caption(double x, double y, const std::string& text) {
     return core::make<FlxText>(x, y, 0, text);
 }
 
+// The header names the song's own value even when the list does not offer it.
+void showChoice(FlxUIDropDownMenu& menu, const std::string& value) {
+    menu.set_selectedLabel(value);
+    if (menu.get_selectedLabel() != value && menu.header) menu.header->set_text(value);
+}
+
 core::Ref<FlxUIButton> button(double x, double y, const std::string& label, std::function<void()> onClick) {
     return core::make<FlxUIButton>(x, y, label, std::move(onClick));
 }
@@ -272,17 +278,17 @@ void ChartingState::addSongUI() {
     };
     auto player1DropDown =
         core::make<FlxUIDropDownMenu>(10, stepperSpeed->y + 45, characterItems, pick("player1"));
-    player1DropDown->set_selectedLabel(_song.text("player1").value_or(""));
+    showChoice(*player1DropDown, _song.text("player1").value_or(""));
     blockPressWhileScrolling.push_back(player1DropDown);
 
     auto gfVersionDropDown = core::make<FlxUIDropDownMenu>(player1DropDown->x, player1DropDown->y + 40,
                                                            characterItems, pick("gfVersion"));
-    gfVersionDropDown->set_selectedLabel(_song.text("gfVersion").value_or(""));
+    showChoice(*gfVersionDropDown, _song.text("gfVersion").value_or(""));
     blockPressWhileScrolling.push_back(gfVersionDropDown);
 
     auto player2DropDown = core::make<FlxUIDropDownMenu>(player1DropDown->x, gfVersionDropDown->y + 40,
                                                          characterItems, pick("player2"));
-    player2DropDown->set_selectedLabel(_song.text("player2").value_or(""));
+    showChoice(*player2DropDown, _song.text("player2").value_or(""));
     blockPressWhileScrolling.push_back(player2DropDown);
 
     const std::vector<std::string> stages = stageChoices();
@@ -292,7 +298,7 @@ void ChartingState::addSongUI() {
             const int i = core::Std::parseInt(id).value_or(-1);
             if (i >= 0 && i < static_cast<int>(stages.size())) _song.data.set("stage", stages[std::size_t(i)]);
         });
-    stageDropDown->set_selectedLabel(_song.text("stage").value_or(""));
+    showChoice(*stageDropDown, _song.text("stage").value_or(""));
     blockPressWhileScrolling.push_back(stageDropDown);
 
     auto tab = core::make<FlxUI>(UI_box.get());

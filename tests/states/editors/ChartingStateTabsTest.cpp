@@ -395,6 +395,13 @@ TEST_F(ChartEditorTabs, SongTabButtonsAndWarnings) {
     clickButton("Song", "Load Events");
     EXPECT_EQ(chartJson(), chart);
 
+    // The song's events file replaces the chart's events.
+    PlayState::SONG.data.set("song", "Tindlewop");
+    s.UI_songTitle->set_text("Tindlewop");
+    clickButton("Song", "Load Events");
+    ASSERT_EQ(PlayState::SONG.events().length(), 3);
+    EXPECT_EQ(PlayState::SONG.events().at(1).at(0).toFloat(), 32000);
+
     // Reload Audio takes the typed name.
     const std::string dir = bundled.root.file("mods/songs/typed-name");
     std::filesystem::create_directories(dir);
