@@ -471,4 +471,29 @@ TEST_F(ChartEditor, OnlyLeavingKeysAutosaveAndAnUntouchedNewChartKeepsEarlierWor
     EXPECT_FALSE(PlayState::chartingMode);
 }
 
+TEST_F(ChartEditor, HeadIconsComeOnlyFromSafeReadableCharacterFiles) {
+    ChartingState& s = open();
+    bundled.root.write("mods/characters/dad-copy.json", R"({"healthicon": "dad"})");
+    bundled.root.write("mods/characters/broken.json", "{ not json");
+    bundled.root.write("mods/characters/plain.json", R"({"image": "x"})");
+    bundled.root.write("secret.json", R"({"healthicon": "leaked"})");
+    struct Case {
+        const char* character;
+        const char* icon;
+    };
+    for (const Case& c : std::vector<Case>{{"dad-copy", "dad"},
+                                           {"../../secret", "bf"},
+                                           {"", "bf"},
+                                           {"no-such-one", "bf"},
+                                           {"broken", ""},
+                                           {"plain", ""}}) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(s.loadHealthIconFromCharacter(c.character), c.icon);
+    }
+    // The icons fall back rather than fail on such a chart.
+    states::PlayState::SONG.data.set("player1", "broken");
+    s.updateHeads();
+    EXPECT_TRUE(game.stateIs<states::editors::ChartingState>());
+}
+
 } // namespace
