@@ -336,6 +336,15 @@ TEST_F(ChartEditorTabs, EventsTabAddsRemovesAndSteps) {
     pick(*s.noteTypeDropDown, "3. Hurt Note");
     EXPECT_EQ(s.currentType, 3);
     EXPECT_EQ(chartJson(), chart);
+    // With a note selected the note takes the type, and loading it shows it.
+    s.curSelectedNote = section(0).get("sectionNotes").at(4); // [500, 5, 1]
+    pick(*s.noteTypeDropDown, "1. Alt Animation");
+    EXPECT_EQ(core::Json::stringify(s.curSelectedNote), R"([500,5,1,"Alt Animation"])");
+    s.curSelectedNote = section(0).get("sectionNotes").at(0); // a "Hurt Note"
+    s.updateNoteUI();
+    EXPECT_EQ(s.noteTypeDropDown->get_selectedLabel(), "3. Hurt Note");
+    EXPECT_EQ(s.strumTimeInputText->get_text(), "0");
+    s.curSelectedNote = PlayState::SONG.events().at(0);
 
     // The description stays when the selected event is the empty one.
     showTab("Events");
