@@ -17,12 +17,12 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
 #include "core/Json.hpp"
+#include "core/Trace.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/util/FlxSave.hpp"
-#include "platform/audio/SoundBuffer.hpp"
-#include "core/Trace.hpp"
 #include "platform/App.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/time/TestClock.hpp"
 
@@ -58,11 +58,18 @@ core::Value benchChart() {
     }
     core::Value events = core::Value::array();
     for (int e = 0; e < 100; ++e)
-        events.push(core::Value::array(
-            {e * 1.25 * 1600.0, core::Value::array({core::Value::array({"Hey!", "BF", std::to_string(e)})})}));
-    return core::Value::object({{"song", "Bench Chart"}, {"bpm", 150}, {"speed", 1}, {"needsVoices", false},
-                                {"player1", "bf"}, {"player2", "dad"}, {"gfVersion", "gf"},
-                                {"stage", "stage"}, {"notes", sections}, {"events", events}});
+        events.push(core::Value::array({e * 1.25 * 1600.0, core::Value::array({core::Value::array(
+                                                               {"Hey!", "BF", std::to_string(e)})})}));
+    return core::Value::object({{"song", "Bench Chart"},
+                                {"bpm", 150},
+                                {"speed", 1},
+                                {"needsVoices", false},
+                                {"player1", "bf"},
+                                {"player2", "dad"},
+                                {"gfVersion", "gf"},
+                                {"stage", "stage"},
+                                {"notes", sections},
+                                {"events", events}});
 }
 
 // A content root seeing the bundled assets, and the editor open on the generated chart.
@@ -83,7 +90,8 @@ class EditorRig {
         states::PlayState::SONG = backend::ChartSong(benchChart());
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
-        game = core::make<flixel::FlxGame>(0, 0, [] { return core::make<ChartingState>(); }, 60, 60);
+        game = core::make<flixel::FlxGame>(
+            0, 0, [] { return core::make<ChartingState>(); }, 60, 60);
         static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
         game->step(kFrame);
         editor = dynamic_cast<ChartingState*>(flixel::FlxG::state());

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flixel {
@@ -294,7 +294,8 @@ class ChartingState : public backend::MusicBeatState {
 
     void forEachBand(const std::function<void(flixel::FlxSprite&, int top)>& f);
     // Repaints the rows whose bar changed from `before` to `after`.
-    void paintBars(const std::vector<std::pair<int, int>>& before, const std::vector<std::pair<int, int>>& after);
+    void paintBars(const std::vector<std::pair<int, int>>& before,
+                   const std::vector<std::pair<int, int>>& after);
 
     // The waveform's bands below the first (the waveform sprite), for grids over 4096 px tall.
     std::vector<core::Ref<flixel::FlxSprite>> waveformBands_;

@@ -82,7 +82,8 @@ bool folderExists(const std::string& path) {
 }
 
 std::vector<std::string> listing(const std::string& folder) {
-    return folderExists(folder) ? core::FileSystem::readDirectory(resolved(folder)) : std::vector<std::string>{};
+    return folderExists(folder) ? core::FileSystem::readDirectory(resolved(folder))
+                                : std::vector<std::string>{};
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
@@ -114,7 +115,8 @@ void scanJsonFolders(const std::vector<std::string>& folders, std::vector<std::s
 // Folders of one kind: the mods folder's own, the current mod's, the shared assets', then each
 // global mod's.
 std::vector<std::string> contentFolders(const std::string& kind) {
-    std::vector<std::string> folders{"mods/" + kind, "mods/" + backend::Mods::currentModDirectory + "/" + kind,
+    std::vector<std::string> folders{"mods/" + kind,
+                                     "mods/" + backend::Mods::currentModDirectory + "/" + kind,
                                      backend::Paths::getSharedPath(kind)};
     for (const std::string& m : backend::Mods::getGlobalMods())
         folders.push_back("mods/" + m + "/" + kind);
@@ -292,21 +294,21 @@ void ChartingState::addSongUI() {
     blockPressWhileScrolling.push_back(player2DropDown);
 
     const std::vector<std::string> stages = stageChoices();
-    stageDropDown = core::make<FlxUIDropDownMenu>(
-        player1DropDown->x + 140, player1DropDown->y, FlxUIDropDownMenu::makeStrIdLabelArray(stages, true),
-        [this, stages](const std::string& id) {
-            const int i = core::Std::parseInt(id).value_or(-1);
-            if (i >= 0 && i < static_cast<int>(stages.size())) _song.data.set("stage", stages[std::size_t(i)]);
-        });
+    stageDropDown = core::make<FlxUIDropDownMenu>(player1DropDown->x + 140, player1DropDown->y,
+                                                  FlxUIDropDownMenu::makeStrIdLabelArray(stages, true),
+                                                  [this, stages](const std::string& id) {
+                                                      const int i = core::Std::parseInt(id).value_or(-1);
+                                                      if (i >= 0 && i < static_cast<int>(stages.size()))
+                                                          _song.data.set("stage", stages[std::size_t(i)]);
+                                                  });
     showChoice(*stageDropDown, _song.text("stage").value_or(""));
     blockPressWhileScrolling.push_back(stageDropDown);
 
     auto tab = core::make<FlxUI>(UI_box.get());
     tab->name = "Song";
-    for (const core::Ref<flixel::FlxSprite>& w :
-         std::vector<core::Ref<flixel::FlxSprite>>{UI_songTitle, check_voices, clear_events, clear_notes,
-                                                   saveButton, saveEventsBtn, reloadSong, reloadSongJson,
-                                                   loadAutosaveBtn, loadEventJson, stepperBPM, stepperSpeed})
+    for (const core::Ref<flixel::FlxSprite>& w : std::vector<core::Ref<flixel::FlxSprite>>{
+             UI_songTitle, check_voices, clear_events, clear_notes, saveButton, saveEventsBtn, reloadSong,
+             reloadSongJson, loadAutosaveBtn, loadEventJson, stepperBPM, stepperSpeed})
         tab->add(w);
     tab->add(caption(stepperBPM->x, stepperBPM->y - 15, "Song BPM:"));
     tab->add(caption(stepperBPM->x + 100, stepperBPM->y - 15, "Song Offset:"));
@@ -355,7 +357,8 @@ void ChartingState::addSectionUI() {
     check_gfSection->name = "check_gf";
     check_gfSection->set_checked(currentSection().get("gfSection").truthy());
 
-    check_altAnim = core::make<FlxUICheckBox>(check_gfSection->x + 120, check_gfSection->y, "Alt Animation", 100);
+    check_altAnim =
+        core::make<FlxUICheckBox>(check_gfSection->x + 120, check_gfSection->y, "Alt Animation", 100);
     check_altAnim->name = "check_altAnim";
     check_altAnim->set_checked(currentSection().get("altAnim").truthy());
 
@@ -378,15 +381,17 @@ void ChartingState::addSectionUI() {
 
     auto check_notesSec = core::make<FlxUICheckBox>(10, 190 + 25, "Notes", 100);
     check_notesSec->set_checked(true);
-    auto check_eventsSec = core::make<FlxUICheckBox>(check_notesSec->x + 100, check_notesSec->y, "Events", 100);
+    auto check_eventsSec =
+        core::make<FlxUICheckBox>(check_notesSec->x + 100, check_notesSec->y, "Events", 100);
     check_eventsSec->set_checked(true);
     FlxUICheckBox* notesBox = check_notesSec.get();
     FlxUICheckBox* eventsBox = check_eventsSec.get();
 
     auto copyButton = button(10, 190, "Copy Section", [this] { copySection(); });
-    auto pasteButton = button(copyButton->x + 100, copyButton->y, "Paste Section", [this, notesBox, eventsBox] {
-        pasteSection(notesBox->get_checked(), eventsBox->get_checked());
-    });
+    auto pasteButton =
+        button(copyButton->x + 100, copyButton->y, "Paste Section", [this, notesBox, eventsBox] {
+            pasteSection(notesBox->get_checked(), eventsBox->get_checked());
+        });
     auto clearSectionButton =
         button(pasteButton->x + 100, pasteButton->y, "Clear", [this, notesBox, eventsBox] {
             clearSection(notesBox->get_checked(), eventsBox->get_checked());
@@ -404,8 +409,9 @@ void ChartingState::addSectionUI() {
 
     auto stepperCopy = core::make<FlxUINumericStepper>(0, 0, 1, 1, -999, 999, 0);
     FlxUINumericStepper* distance = stepperCopy.get();
-    auto copyLastButton = button(10, swapSection->y + 30, "Copy last section",
-                                 [this, distance] { copyLastSection(static_cast<int>(distance->get_value())); });
+    auto copyLastButton = button(10, swapSection->y + 30, "Copy last section", [this, distance] {
+        copyLastSection(static_cast<int>(distance->get_value()));
+    });
     copyLastButton->setGraphicSize(80, 30);
     copyLastButton->updateHitbox();
     stepperCopy->setPosition(copyLastButton->x + 100, copyLastButton->y);
@@ -417,7 +423,8 @@ void ChartingState::addSectionUI() {
         for (int i = 0; notes.isArray() && i < notes.length(); ++i) {
             const core::Value note = notes.at(i);
             const int lane = static_cast<int>(note.at(1).toFloat());
-            twins.push_back(core::Value::array({note.at(0), lane < 4 ? lane + 4 : lane - 4, note.at(2), note.at(3)}));
+            twins.push_back(
+                core::Value::array({note.at(0), lane < 4 ? lane + 4 : lane - 4, note.at(2), note.at(3)}));
         }
         for (const core::Value& twin : twins)
             notes.push(twin);
@@ -570,7 +577,8 @@ void ChartingState::addNoteUI() {
             if (curSelectedNote.isArray() && curSelectedNote.at(1).isNumber() &&
                 curSelectedNote.at(1).asFloat() >= 0) {
                 const bool known = currentType >= 0 && currentType < static_cast<int>(curNoteTypes.size());
-                curSelectedNote.setAt(3, known ? core::Value(curNoteTypes[std::size_t(currentType)]) : core::Value());
+                curSelectedNote.setAt(3, known ? core::Value(curNoteTypes[std::size_t(currentType)])
+                                               : core::Value());
                 updateGrid();
             }
         });
@@ -599,7 +607,8 @@ void ChartingState::addEventsUI() {
     eventDropDown = core::make<FlxUIDropDownMenu>(
         20, 50, FlxUIDropDownMenu::makeStrIdLabelArray(names, true), [this](const std::string& id) {
             const int k = core::Std::parseInt(id).value_or(0);
-            if (k >= 0 && k < static_cast<int>(eventStuff.size())) descText->set_text(eventStuff[std::size_t(k)][1]);
+            if (k >= 0 && k < static_cast<int>(eventStuff.size()))
+                descText->set_text(eventStuff[std::size_t(k)][1]);
             if (curSelectedNote.isNull()) return;
             if (isEventEntry(curSelectedNote) && k >= 0 && k < static_cast<int>(eventStuff.size())) {
                 const core::Value triple = curSelectedNote.at(1).at(curEventSelected);
@@ -629,24 +638,31 @@ void ChartingState::addEventsUI() {
         tab->add(b);
         return b;
     };
-    auto removeButton = smallButton(eventDropDown->x + eventDropDown->width + 10, eventDropDown->y, "-",
-                                    [this] { removeSelectedEvent(); }, 0);
+    auto removeButton = smallButton(
+        eventDropDown->x + eventDropDown->width + 10, eventDropDown->y, "-",
+        [this] { removeSelectedEvent(); }, 0);
     paintRed(*removeButton);
-    auto addButton = smallButton(removeButton->x + removeButton->width + 10, removeButton->y, "+", [this] {
-        if (!isEventEntry(curSelectedNote)) return;
-        curSelectedNote.at(1).push(core::Value::array({"", "", ""}));
-        changeEventSelected(1);
-        updateGrid();
-    }, removeButton->width);
+    auto addButton = smallButton(
+        removeButton->x + removeButton->width + 10, removeButton->y, "+",
+        [this] {
+            if (!isEventEntry(curSelectedNote)) return;
+            curSelectedNote.at(1).push(core::Value::array({"", "", ""}));
+            changeEventSelected(1);
+            updateGrid();
+        },
+        removeButton->width);
     addButton->set_color(FlxColor(0xFF008000u));
     if (addButton->label) addButton->label->set_color(FlxColor::WHITE);
-    auto moveLeftButton = smallButton(addButton->x + addButton->width + 20, addButton->y, "<",
-                                      [this] { changeEventSelected(-1); }, addButton->width);
-    auto moveRightButton = smallButton(moveLeftButton->x + moveLeftButton->width + 10, moveLeftButton->y, ">",
-                                       [this] { changeEventSelected(1); }, moveLeftButton->width);
+    auto moveLeftButton = smallButton(
+        addButton->x + addButton->width + 20, addButton->y, "<", [this] { changeEventSelected(-1); },
+        addButton->width);
+    auto moveRightButton = smallButton(
+        moveLeftButton->x + moveLeftButton->width + 10, moveLeftButton->y, ">",
+        [this] { changeEventSelected(1); }, moveLeftButton->width);
 
-    selectedEventText = core::make<FlxText>(addButton->x - 100, addButton->y + addButton->height + 6,
-                                            (moveRightButton->x - addButton->x) + 186, "Selected Event: None");
+    selectedEventText =
+        core::make<FlxText>(addButton->x - 100, addButton->y + addButton->height + 6,
+                            (moveRightButton->x - addButton->x) + 186, "Selected Event: None");
     selectedEventText->set_alignment(flixel::text::FlxTextAlign::CENTER);
 
     tab->add(selectedEventText);
@@ -702,7 +718,8 @@ void ChartingState::updateNoteUI() {
         if (triple.isArray()) {
             eventDropDown->set_selectedLabel(triple.at(0).toString());
             const int sel = core::Std::parseInt(eventDropDown->get_selectedId()).value_or(0);
-            if (sel > 0 && sel < static_cast<int>(eventStuff.size())) descText->set_text(eventStuff[std::size_t(sel)][1]);
+            if (sel > 0 && sel < static_cast<int>(eventStuff.size()))
+                descText->set_text(eventStuff[std::size_t(sel)][1]);
             value1InputText->set_text(triple.at(1).toString());
             value2InputText->set_text(triple.at(2).toString());
         }
@@ -734,8 +751,8 @@ void ChartingState::addChartingUI() {
         store("chart_waveformInst", waveformUseInstrumental->get_checked());
         updateWaveform();
     };
-    waveformUseVoices = core::make<FlxUICheckBox>(waveformUseInstrumental->x + 120, waveformUseInstrumental->y,
-                                                  "Waveform for Voices", 100);
+    waveformUseVoices = core::make<FlxUICheckBox>(waveformUseInstrumental->x + 120,
+                                                  waveformUseInstrumental->y, "Waveform for Voices", 100);
     waveformUseVoices->set_checked(saveFlagSet("chart_waveformVoices"));
     waveformUseVoices->callback = [this, store] {
         waveformUseInstrumental->set_checked(false);
@@ -790,10 +807,10 @@ void ChartingState::addChartingUI() {
     playSoundDad = savedBox(check_mute_inst->x + 120, playSoundBf->y, "Play Sound (Opponent notes)",
                             "chart_playSoundDad");
     metronome = savedBox(10, 15, "Metronome Enabled", "chart_metronome");
-    metronomeStepper = core::make<FlxUINumericStepper>(15, 55, 5, _song.bpm().value_or(backend::Conductor::bpm), 1,
-                                                       1500, 1);
-    metronomeOffsetStepper = core::make<FlxUINumericStepper>(metronomeStepper->x + 100, metronomeStepper->y, 25,
-                                                             0, 0, 1000, 1);
+    metronomeStepper =
+        core::make<FlxUINumericStepper>(15, 55, 5, _song.bpm().value_or(backend::Conductor::bpm), 1, 1500, 1);
+    metronomeOffsetStepper =
+        core::make<FlxUINumericStepper>(metronomeStepper->x + 100, metronomeStepper->y, 25, 0, 0, 1000, 1);
     blockPressWhileTypingOnStepper.push_back(metronomeStepper);
     blockPressWhileTypingOnStepper.push_back(metronomeOffsetStepper);
 
@@ -811,8 +828,8 @@ void ChartingState::addChartingUI() {
     blockPressWhileTypingOnStepper.push_back(voicesVolume);
 
     sliderRate = core::make<flixel::addons::ui::FlxUISlider>(
-        [this] { return playbackSpeed; }, [this](double v) { playbackSpeed = v; }, 120, 120, 0.5, 3, 150, 15, 5,
-        FlxColor::WHITE, FlxColor(0xFF000000u));
+        [this] { return playbackSpeed; }, [this](double v) { playbackSpeed = v; }, 120, 120, 0.5, 3, 150, 15,
+        5, FlxColor::WHITE, FlxColor(0xFF000000u));
     if (sliderRate->nameLabel) sliderRate->nameLabel->set_text("Playback Rate");
 
     tab->add(sliderRate);
@@ -821,9 +838,9 @@ void ChartingState::addChartingUI() {
     tab->add(caption(instVolume->x, instVolume->y - 15, "Inst Volume"));
     tab->add(caption(voicesVolume->x, voicesVolume->y - 15, "Voices Volume"));
     for (const core::Ref<flixel::FlxSprite>& w : std::vector<core::Ref<flixel::FlxSprite>>{
-             metronome, disableAutoScrolling, metronomeStepper, metronomeOffsetStepper, waveformUseInstrumental,
-             waveformUseVoices, instVolume, voicesVolume, check_mute_inst, check_mute_vocals, check_vortex,
-             mouseScrollingQuant, check_warnings, playSoundBf, playSoundDad})
+             metronome, disableAutoScrolling, metronomeStepper, metronomeOffsetStepper,
+             waveformUseInstrumental, waveformUseVoices, instVolume, voicesVolume, check_mute_inst,
+             check_mute_vocals, check_vortex, mouseScrollingQuant, check_warnings, playSoundBf, playSoundDad})
         tab->add(w);
     UI_box->addGroup(tab);
 }
@@ -852,10 +869,11 @@ void ChartingState::addDataUI() {
 
     noteSkinInputText = field(280, "arrowSkin");
     noteSplashesInputText = field(noteSkinInputText->y + 35, "splashSkin");
-    auto reloadNotesButton = button(noteSplashesInputText->x + 5, noteSplashesInputText->y + 20, "Change Notes", [this] {
-        _song.data.set("arrowSkin", noteSkinInputText->get_text());
-        updateGrid();
-    });
+    auto reloadNotesButton =
+        button(noteSplashesInputText->x + 5, noteSplashesInputText->y + 20, "Change Notes", [this] {
+            _song.data.set("arrowSkin", noteSkinInputText->get_text());
+            updateGrid();
+        });
 
     for (const core::Ref<flixel::FlxSprite>& w : std::vector<core::Ref<flixel::FlxSprite>>{
              gameOverCharacterInputText, gameOverSoundInputText, gameOverLoopInputText, gameOverEndInputText,
@@ -875,7 +893,8 @@ void ChartingState::setAllLabelsOffset(flixel::ui::FlxButton& button, double x, 
         if (point) point->set(x, y);
 }
 
-void ChartingState::getEvent(const std::string& id, core::Object* sender, const core::Value&, const core::Value&) {
+void ChartingState::getEvent(const std::string& id, core::Object* sender, const core::Value&,
+                             const core::Value&) {
     if (id == FlxUICheckBox::CLICK_EVENT) {
         auto* box = dynamic_cast<FlxUICheckBox*>(sender);
         if (!box || !box->getLabel()) return;
@@ -919,7 +938,8 @@ void ChartingState::getEvent(const std::string& id, core::Object* sender, const 
             _song.data.set("bpm", value);
             backend::Conductor::mapBPMChanges(_song);
             backend::Conductor::bpm = value;
-            if (stepperSusLength) stepperSusLength->stepSize = std::ceil(backend::Conductor::stepCrochet * 0.5);
+            if (stepperSusLength)
+                stepperSusLength->stepSize = std::ceil(backend::Conductor::stepCrochet * 0.5);
             updateGrid();
         } else if (name == "song_speed") {
             _song.data.set("speed", value);

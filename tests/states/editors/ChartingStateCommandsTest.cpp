@@ -58,12 +58,23 @@ TEST_F(ChartEditorCommands, KeysAndTheWheelMoveTheMusic) {
         double to, tolerance;
     };
     const std::vector<Case> cases = {
-        {"UP and DOWN together: one snap earlier", 800, [&] { chord({Key::UP, Key::DOWN}); }, 700, 0},
+        {"UP and DOWN together: one snap earlier", 800,
+         [&] {
+             chord({Key::UP, Key::DOWN});
+         },
+         700, 0},
         {"DOWN: one snap later", 800, [&] { chord({Key::DOWN}); }, 900, 0},
-        {"W and S held together: earlier", 800, [&] { chord({Key::W, Key::S}); }, 800 - 700.0 / 60, 0.5},
-        {"SHIFT+S: four times as far", 800, [&] { chord({Key::SHIFT, Key::S}); }, 800 + 4 * 700.0 / 60, 0.5},
-        {"the wheel with snapping, from a snap line: one snap",
-         800,
+        {"W and S held together: earlier", 800,
+         [&] {
+             chord({Key::W, Key::S});
+         },
+         800 - 700.0 / 60, 0.5},
+        {"SHIFT+S: four times as far", 800,
+         [&] {
+             chord({Key::SHIFT, Key::S});
+         },
+         800 + 4 * 700.0 / 60, 0.5},
+        {"the wheel with snapping, from a snap line: one snap", 800,
          [&] {
              s.mouseQuant = true;
              game.wheel(1);
@@ -71,7 +82,12 @@ TEST_F(ChartEditorCommands, KeysAndTheWheelMoveTheMusic) {
              s.mouseQuant = false;
          },
          700, 0},
-        {"the wheel without snapping", 800, [&] { game.wheel(-1); game.step(); }, 800 + 100 * 0.8, 0},
+        {"the wheel without snapping", 800,
+         [&] {
+             game.wheel(-1);
+             game.step();
+         },
+         800 + 100 * 0.8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +139,8 @@ TEST_F(ChartEditorCommands, TheHighlightSnapsToTheQuantization) {
     };
     // The mouse 228 px into the grid (a cell's middle: half a row below row 5.2): cells of 40 px
     // at 16ths, 20 at 32nds, 160 at 4ths.
-    for (const Case& c : std::vector<Case>{{16, false, 200}, {32, false, 220}, {4, false, 160}, {16, true, -1}}) {
+    for (const Case& c :
+         std::vector<Case>{{16, false, 200}, {32, false, 220}, {4, false, 160}, {16, true, -1}}) {
         SCOPED_TRACE(c.quantization);
         ChartingState::quantization = c.quantization;
         auto [x, y] = s.cellOnScreen(2, 5.2);
@@ -141,8 +158,9 @@ TEST_F(ChartEditorCommands, TheHighlightSnapsToTheQuantization) {
 TEST_F(ChartEditorCommands, CrossingNotesLightTheirReceptorsWithOneHitsoundEach) {
     for (const char* player : {"bf", "gf"}) {
         SCOPED_TRACE(player);
-        const std::string chart = std::string(R"({"song": {"song": "Plain Song", "bpm": 150, "player1": ")") + player +
-                                  R"(", "player2": "dad", "notes": [{"sectionNotes": [[300, 1, 0], [300, 5, 0]],
+        const std::string chart =
+            std::string(R"({"song": {"song": "Plain Song", "bpm": 150, "player1": ")") + player +
+            R"(", "player2": "dad", "notes": [{"sectionNotes": [[300, 1, 0], [300, 5, 0]],
                                   "mustHitSection": true}, {"sectionNotes": []}], "events": []}})";
         ChartingState& s = openPlain(chart.c_str());
         s.playSoundBf->set_checked(true);
@@ -151,7 +169,8 @@ TEST_F(ChartEditorCommands, CrossingNotesLightTheirReceptorsWithOneHitsoundEach)
         music().play();
         game.run(0.1);
         for (int lane : {1, 5})
-            EXPECT_EQ(s.strumLineNotes->members[std::size_t(lane)]->animation()->get_name(), "confirm") << lane;
+            EXPECT_EQ(s.strumLineNotes->members[std::size_t(lane)]->animation()->get_name(), "confirm")
+                << lane;
         EXPECT_EQ(s.strumLineNotes->members[0]->animation()->get_name(), "static");
         const std::string sound = std::string(player) == "gf" ? "GF_2" : "hitsound";
         EXPECT_EQ(menutest::soundsOf(sound), 1) << sound;

@@ -36,7 +36,8 @@ using states::editors::ChartingState;
 
 // 150 BPM: a step is 100 ms, a 4-beat section 1600 ms. Section 1 runs at 300 BPM (800 ms) and
 // belongs to the opponent; section 3 is 4.5 beats long.
-inline const char* kChart = R"({"song": {"song": "Chart Fixture", "bpm": 150, "speed": 1, "needsVoices": false,
+inline const char* kChart =
+    R"({"song": {"song": "Chart Fixture", "bpm": 150, "speed": 1, "needsVoices": false,
   "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "stage",
   "events": [[400, [["A", "1", "2"], ["B", "", ""]]], [0, [["Hey!", "BF", ""]]]],
   "notes": [

@@ -89,7 +89,9 @@ TEST_F(ChartEditorFlow, BundledChartsSurviveTheEditorAndItsFiles) {
         core::Value events = chart.get("events");
         if (events.isArray() && events.length() > 1)
             std::stable_sort(events.asArray().items.begin(), events.asArray().items.end(),
-                             [](const core::Value& a, const core::Value& b) { return a.at(0).toFloat() < b.at(0).toFloat(); });
+                             [](const core::Value& a, const core::Value& b) {
+                                 return a.at(0).toFloat() < b.at(0).toFloat();
+                             });
         return chart;
     };
     int charts = 0;
@@ -100,8 +102,8 @@ TEST_F(ChartEditorFlow, BundledChartsSurviveTheEditorAndItsFiles) {
             if (file.path().extension() != ".json" || name == "events") continue;
             SCOPED_TRACE(name);
             const std::string folder = song.path().filename().string();
-            const core::Value original = rewritten(core::Json::parse(core::Json::stringify(
-                backend::Song::loadFromJson(name, folder).data)));
+            const core::Value original = rewritten(
+                core::Json::parse(core::Json::stringify(backend::Song::loadFromJson(name, folder).data)));
             ChartingState& s = openRecord(backend::Song::loadFromJson(name, folder));
             for (int i = 0; i < s._song.sectionCount(); ++i)
                 s.changeSection(i, false);
@@ -129,8 +131,10 @@ TEST_F(ChartEditorFlow, BundledChartsSurviveTheEditorAndItsFiles) {
             const backend::ChartSong autosaved =
                 backend::Song::parseJSONshit(FlxG::save->data.get("autosave").asString());
             EXPECT_EQ(core::Json::stringify(trimmed(autosaved.data)), expected);
-            const backend::ChartSong eventsOnly = backend::Song::parseJSONshit(*core::FileSystem::getContent(events));
-            EXPECT_EQ(core::Json::stringify(eventsOnly.events()), core::Json::stringify(original.get("events")));
+            const backend::ChartSong eventsOnly =
+                backend::Song::parseJSONshit(*core::FileSystem::getContent(events));
+            EXPECT_EQ(core::Json::stringify(eventsOnly.events()),
+                      core::Json::stringify(original.get("events")));
             ++charts;
         }
     }
@@ -165,7 +169,8 @@ TEST_F(ChartEditorFlow, AChartMadeWithTheTabsSavesEveryChange) {
 
     showTab("Song");
     typeInto(*s.UI_songTitle, "Made Here");
-    auto* bpm = find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_bpm"; });
+    auto* bpm =
+        find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_bpm"; });
     ASSERT_TRUE(bpm);
     typeInto(*bpm->text_field, "120");
     game.press(Key::ENTER);
@@ -212,7 +217,8 @@ TEST_F(ChartEditorFlow, AChartMadeWithTheTabsSavesEveryChange) {
     const core::Value pasted = saved.notes().at(2).get("sectionNotes");
     ASSERT_EQ(pasted.length(), 2);
     // Two sections of 4 beats at the new 120 BPM (a step 125 ms) later.
-    EXPECT_DOUBLE_EQ(pasted.at(0).at(0).toFloat(), saved.notes().at(0).get("sectionNotes").at(0).at(0).toFloat() + 4000);
+    EXPECT_DOUBLE_EQ(pasted.at(0).at(0).toFloat(),
+                     saved.notes().at(0).get("sectionNotes").at(0).at(0).toFloat() + 4000);
     ASSERT_EQ(saved.events().length(), 1);
     EXPECT_EQ(core::Json::stringify(saved.events().at(0).at(1)), R"([["Add Camera Zoom","0.03","0.05"]])");
     EXPECT_TRUE(FlxG::save->data.get("ignoreWarnings").truthy());

@@ -14,10 +14,10 @@
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
 #include "flixel/util/FlxSave.hpp"
 
-#include "platform/audio/SoundBuffer.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+#include "platform/audio/SoundBuffer.hpp"
 
 #include "support/ContentRoot.hpp"
 #include "support/Display.hpp"
@@ -55,7 +55,8 @@ class ChartEditorRender : public ::testing::Test {
         backend::ClientPrefs::resetForTests();
         content.emplace();
         for (const char* folder : {"assets", "manifest"})
-            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(content->path()) / folder);
+            fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder,
+                                         fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
         ChartingState::curSec = 0;
@@ -71,7 +72,8 @@ class ChartEditorRender : public ::testing::Test {
     }
 
     static bool near(const test::Rgb& p, int r, int g, int b, int tolerance = 8) {
-        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+               std::abs(p.b - b) <= tolerance;
     }
 
     std::optional<test::ContentRoot> content;
@@ -144,7 +146,8 @@ TEST_F(ChartEditorRender, TheInstrumentalsWaveformBehindTheGrid) {
 
     // Between lanes 3 and 4, on a row with no note (row 3): the blue bar.
     const auto [x, y] = editor->cellOnScreen(4, 3);
-    const test::Rgb bar = display.pixel(static_cast<int>(x - ChartingState::GRID_SIZE / 2), static_cast<int>(y));
+    const test::Rgb bar =
+        display.pixel(static_cast<int>(x - ChartingState::GRID_SIZE / 2), static_cast<int>(y));
     EXPECT_TRUE(near(bar, 0, 0, 0xFF, 12)) << bar.r << "," << bar.g << "," << bar.b;
     // Far out in lane 0 (160 px left of the middle) the bar does not reach.
     const auto [x0, y0] = editor->cellOnScreen(0, 3);

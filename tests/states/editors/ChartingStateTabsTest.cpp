@@ -113,8 +113,10 @@ TEST_F(ChartEditorTabs, SteppersActByTheirNames) {
     EXPECT_EQ(core::Json::stringify(PlayState::SONG.events()), events) << "an event has no sustain";
 
     showTab("Song");
-    auto* songBpm = find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_bpm"; });
-    auto* speed = find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_speed"; });
+    auto* songBpm =
+        find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_bpm"; });
+    auto* speed =
+        find<FlxUINumericStepper>("Song", [](FlxUINumericStepper& st) { return st.name == "song_speed"; });
     ASSERT_TRUE(songBpm && speed);
     minus("Song", *songBpm);
     EXPECT_EQ(PlayState::SONG.bpm(), 149);
@@ -189,19 +191,24 @@ TEST_F(ChartEditorTabs, SectionToolsCopyPasteClearSwapMirrorAndDuet) {
     // Six 4-beat sections at 100 BPM (a step is 150 ms, a section 2400 ms).
     core::Value sections = core::Value::array();
     for (int i = 0; i < 6; ++i)
-        sections.push(core::Value::object({{"sectionNotes", core::Value::array()}, {"sectionBeats", 4},
-                                           {"mustHitSection", true}, {"bpm", 100}, {"changeBPM", false}}));
+        sections.push(core::Value::object({{"sectionNotes", core::Value::array()},
+                                           {"sectionBeats", 4},
+                                           {"mustHitSection", true},
+                                           {"bpm", 100},
+                                           {"changeBPM", false}}));
     sections.at(2).set("sectionNotes", core::Value::array({core::Value::array({4800, 1, 0, ""}),
-                                                            core::Value::array({5000, 6, 0, ""})}));
-    const core::Value events = core::Value::array({core::Value::array({4800, core::Value::array({core::Value::array({"Hey!", "BF", ""})})}),
-                                                   core::Value::array({7200, core::Value::array({core::Value::array({"Next", "", ""})})})});
+                                                           core::Value::array({5000, 6, 0, ""})}));
+    const core::Value events = core::Value::array(
+        {core::Value::array({4800, core::Value::array({core::Value::array({"Hey!", "BF", ""})})}),
+         core::Value::array({7200, core::Value::array({core::Value::array({"Next", "", ""})})})});
     const std::string chart = core::Json::stringify(core::Value::object(
-        {{"song", core::Value::object({{"song", "Tools"}, {"bpm", 100}, {"notes", sections}, {"events", events}})}}));
+        {{"song",
+          core::Value::object({{"song", "Tools"}, {"bpm", 100}, {"notes", sections}, {"events", events}})}}));
     ChartingState& s = open(chart.c_str());
 
     s.changeSection(2);
     clickButton("Section", "Copy Section");
-    section(2).get("sectionNotes").at(0).setAt(1, 3);           // edited after the copy: pasted as edited
+    section(2).get("sectionNotes").at(0).setAt(1, 3);          // edited after the copy: pasted as edited
     PlayState::SONG.events().at(0).at(1).at(0).setAt(1, "GF"); // copied events keep their copy
     s.changeSection(5);
     clickButton("Section", "Paste Section");
@@ -251,13 +258,23 @@ TEST_F(ChartEditorTabs, SectionToolsCopyPasteClearSwapMirrorAndDuet) {
 TEST_F(ChartEditorTabs, CopyLastSectionInBothDirectionsAndPastTheEnd) {
     core::Value sections = core::Value::array();
     for (int i = 0; i < 5; ++i)
-        sections.push(core::Value::object({{"sectionNotes", core::Value::array({core::Value::array({i * 1600.0 + 100, i % 8, 0, ""})})},
-                                           {"sectionBeats", 4}, {"mustHitSection", true}, {"bpm", 150}, {"changeBPM", false}}));
-    const std::string chart = core::Json::stringify(core::Value::object({{"song", core::Value::object(
-        {{"song", "Copies"}, {"bpm", 150}, {"notes", sections},
-         {"events", core::Value::array({core::Value::array({4900, core::Value::array({core::Value::array({"E", "", ""})})})})}})}}));
+        sections.push(core::Value::object(
+            {{"sectionNotes", core::Value::array({core::Value::array({i * 1600.0 + 100, i % 8, 0, ""})})},
+             {"sectionBeats", 4},
+             {"mustHitSection", true},
+             {"bpm", 150},
+             {"changeBPM", false}}));
+    const std::string chart = core::Json::stringify(core::Value::object(
+        {{"song",
+          core::Value::object(
+              {{"song", "Copies"},
+               {"bpm", 150},
+               {"notes", sections},
+               {"events", core::Value::array({core::Value::array(
+                              {4900, core::Value::array({core::Value::array({"E", "", ""})})})})}})}}));
     ChartingState& s = open(chart.c_str());
-    auto* distance = find<FlxUINumericStepper>("Section", [](FlxUINumericStepper& st) { return st.min == -999 && st.decimals == 0; });
+    auto* distance = find<FlxUINumericStepper>(
+        "Section", [](FlxUINumericStepper& st) { return st.min == -999 && st.decimals == 0; });
     ASSERT_TRUE(distance);
     struct Case {
         int sec, n;
@@ -268,7 +285,8 @@ TEST_F(ChartEditorTabs, CopyLastSectionInBothDirectionsAndPastTheEnd) {
     // n = 1 on section 0 copies section 0 into 1 (no event: both ends of the range are 0); n = -1
     // on section 2 copies section 3 (and its event at 4900) into 2; n = 1 on section 4 copies
     // section 3 and the event again.
-    for (const Case& c : std::vector<Case>{{0, 1, 1, 100 + 1600, 1}, {2, -1, 2, 4900 - 1600, 2}, {4, 1, 4, 4900 + 1600, 3}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 1, 1, 100 + 1600, 1}, {2, -1, 2, 4900 - 1600, 2}, {4, 1, 4, 4900 + 1600, 3}}) {
         SCOPED_TRACE(c.n);
         s.changeSection(c.sec);
         distance->set_value(c.n);
@@ -357,7 +375,8 @@ TEST_F(ChartEditorTabs, EventsTabAddsRemovesAndSteps) {
 }
 
 TEST_F(ChartEditorTabs, AClickInTheEventColumnAddsTheChosenEvent) {
-    ChartingState& s = open(R"({"song": {"song": "Plain", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
+    ChartingState& s =
+        open(R"({"song": {"song": "Plain", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     showTab("Events");
     pick(*s.eventDropDown, "Play Animation");
     type("Events", *s.value1InputText, "idle");
@@ -366,7 +385,8 @@ TEST_F(ChartEditorTabs, AClickInTheEventColumnAddsTheChosenEvent) {
     game.click(x, y);
     game.step();
     ASSERT_EQ(PlayState::SONG.events().length(), 1);
-    EXPECT_EQ(core::Json::stringify(PlayState::SONG.events().at(0).at(1)), R"([["Play Animation","idle","bf"]])");
+    EXPECT_EQ(core::Json::stringify(PlayState::SONG.events().at(0).at(1)),
+              R"([["Play Animation","idle","bf"]])");
     EXPECT_EQ(s.selectedEventText->get_text(), "Selected Event: 1 / 1");
     game.click(x, y);
     game.step();
@@ -399,7 +419,8 @@ TEST_F(ChartEditorTabs, SongTabButtonsAndWarnings) {
     EXPECT_EQ(PlayState::SONG.events().length(), 0);
 
     // No events file for this song: Load Events does nothing.
-    PlayState::SONG.events().push(core::Value::array({0, core::Value::array({core::Value::array({"K", "", ""})})}));
+    PlayState::SONG.events().push(
+        core::Value::array({0, core::Value::array({core::Value::array({"K", "", ""})})}));
     const std::string chart = chartJson();
     clickButton("Song", "Load Events");
     EXPECT_EQ(chartJson(), chart);
@@ -414,8 +435,8 @@ TEST_F(ChartEditorTabs, SongTabButtonsAndWarnings) {
     // Reload Audio takes the typed name.
     const std::string dir = bundled.root.file("mods/songs/typed-name");
     std::filesystem::create_directories(dir);
-    ASSERT_TRUE(platform::writeOgg(dir + "/Inst.ogg",
-                                   *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(8000 * 3))));
+    ASSERT_TRUE(platform::writeOgg(
+        dir + "/Inst.ogg", *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(8000 * 3))));
     type("Song", *s.UI_songTitle, "Typed Name");
     clickButton("Song", "Reload Audio");
     EXPECT_EQ(s.currentSongName, "typed-name");
@@ -436,8 +457,9 @@ TEST_F(ChartEditorTabs, LoadAutosaveRestartsOnItOrShowsWhyNot) {
         EXPECT_EQ(s.missingText->get_text().rfind("ERROR WHILE LOADING CHART:\n", 0), 0u);
         EXPECT_EQ(chartJson(), chart);
     }
-    FlxG::save->data.set("autosave",
-                         R"({"song": {"song": "Saved Work", "bpm": 120, "notes": [{"sectionNotes": [[0, 1, 0]]}], "events": []}})");
+    FlxG::save->data.set(
+        "autosave",
+        R"({"song": {"song": "Saved Work", "bpm": 120, "notes": [{"sectionNotes": [[0, 1, 0]]}], "events": []}})");
     clickButton("Song", "Load Autosave");
     game.run(1.0);
     ASSERT_TRUE(game.stateIs<ChartingState>());
@@ -449,9 +471,9 @@ TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
     const std::string file = save->filePath();
     const auto onDisk = core::FileSystem::getContent(file);
     ChartingState& s = open();
-    for (const char* key : {"chart_waveformInst", "chart_waveformVoices", "mouseScrollingQuant", "chart_vortex",
-                            "ignoreWarnings", "chart_playSoundBf", "chart_playSoundDad", "chart_metronome",
-                            "chart_noAutoScroll"}) {
+    for (const char* key : {"chart_waveformInst", "chart_waveformVoices", "mouseScrollingQuant",
+                            "chart_vortex", "ignoreWarnings", "chart_playSoundBf", "chart_playSoundDad",
+                            "chart_metronome", "chart_noAutoScroll"}) {
         ASSERT_TRUE(FlxG::save->data.has(key)) << key;
         EXPECT_EQ(FlxG::save->data.get(key), core::Value(false)) << key;
     }
@@ -487,10 +509,15 @@ TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
 }
 
 TEST_F(ChartEditorTabs, DataTabNoteColouringAndTextures) {
-    for (const char* value : {"", R"(, "disableNoteRGB": false)", R"(, "disableNoteRGB": "yes")", R"(, "disableNoteRGB": true)"}) {
-        const std::string chart = std::string(R"({"song": {"song": "Rgb", "bpm": 150, "notes": [{"sectionNotes": [[0, 1, 0]]}], "events": [])") + value + "}}";
+    for (const char* value : {"", R"(, "disableNoteRGB": false)", R"(, "disableNoteRGB": "yes")",
+                              R"(, "disableNoteRGB": true)"}) {
+        const std::string chart =
+            std::string(
+                R"({"song": {"song": "Rgb", "bpm": 150, "notes": [{"sectionNotes": [[0, 1, 0]]}], "events": [])") +
+            value + "}}";
         ChartingState& s = open(chart.c_str());
-        auto* rgb = find<FlxUICheckBox>("Data", [](FlxUICheckBox& b) { return b.getLabel()->get_text() == "Disable Note RGB"; });
+        auto* rgb = find<FlxUICheckBox>(
+            "Data", [](FlxUICheckBox& b) { return b.getLabel()->get_text() == "Disable Note RGB"; });
         ASSERT_TRUE(rgb);
         EXPECT_EQ(rgb->get_checked(), std::string(value).find("true") != std::string::npos) << value;
     }
@@ -560,7 +587,8 @@ TEST_F(ChartEditorLists, CharactersAndStages) {
     root.write("mods/Glob/characters/zed.json", "{}");
     root.write("mods/Glob/characters/pico.json", "{}");
     backend::Mods::globalMods = {"Glob"};
-    EXPECT_EQ(ChartingState::characterChoices(), (std::vector<std::string>{"bf", "old-dead", "gf", "pico", "zed"}));
+    EXPECT_EQ(ChartingState::characterChoices(),
+              (std::vector<std::string>{"bf", "old-dead", "gf", "pico", "zed"}));
 
     EXPECT_EQ(ChartingState::stageChoices(), std::vector<std::string>{"stage"}) << "nothing at all";
     root.write("assets/shared/data/stageList.txt", "hall\n\nhall\n");

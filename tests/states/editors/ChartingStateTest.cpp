@@ -432,8 +432,8 @@ TEST_F(ChartEditor, AFirstLoadFillsTheInstrumentalsLength) {
     // (In a mod folder of the test's own root: the base assets are the tree's.)
     const std::string dir = bundled.root.file("mods/songs/long-one");
     std::filesystem::create_directories(dir);
-    ASSERT_TRUE(platform::writeOgg(dir + "/Inst.ogg",
-                                   *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
+    ASSERT_TRUE(platform::writeOgg(
+        dir + "/Inst.ogg", *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
     open(R"({"song": {"song": "Long One", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     EXPECT_EQ(PlayState::SONG.sectionCount(), 76);
 }

@@ -31,7 +31,8 @@ Buffer pcm(int frames, std::vector<std::int16_t> channelValues, int rate = 1000,
 }
 
 core::Value peaks(const Buffer& b, double start, double end, int rows, core::Value into = {}, double m = 1) {
-    return ChartingState::waveformData(b, b ? b->bytes() : nullptr, b ? b->byteSize() : 0, start, end, m, into, rows);
+    return ChartingState::waveformData(b, b ? b->bytes() : nullptr, b ? b->byteSize() : 0, start, end, m,
+                                       into, rows);
 }
 
 std::string json(const core::Value& v) {
@@ -70,8 +71,9 @@ TEST(ChartWaveformPeaks, RowsFromMonoAndStereoAudio) {
         EXPECT_EQ(tail.at(0).at(1).at(i).toFloat(), 0) << i;
 
     // Fewer frames than rows: no row can close, and the set comes back as it was given.
-    const core::Value given = core::Value::array({core::Value::array({core::Value::array(), core::Value::array()}),
-                                                  core::Value::array({core::Value::array(), core::Value::array()})});
+    const core::Value given =
+        core::Value::array({core::Value::array({core::Value::array(), core::Value::array()}),
+                            core::Value::array({core::Value::array(), core::Value::array()})});
     EXPECT_EQ(json(peaks(pcm(10, {16384}), 0, 10, 1280, given)), "[[[],[]],[[],[]]]");
 }
 
@@ -97,7 +99,8 @@ class ChartWaveform : public ChartEditor {
 };
 
 TEST_F(ChartWaveform, BarsFollowTheSourcesAndTheGrid) {
-    ChartingState& s = open(R"({"song": {"song": "Wave", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
+    ChartingState& s =
+        open(R"({"song": {"song": "Wave", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     // 44.1 kHz: a section of 1600 ms has 70,560 frames over 640 rows.
     FlxG::sound->music->loadEmbedded(pcm(44100 * 2, {16384}, 44100));
     s.vocals->loadEmbedded(pcm(44100 * 2, {32767, 32767}, 44100, true));
@@ -141,7 +144,8 @@ TEST_F(ChartWaveform, BarsFollowTheSourcesAndTheGrid) {
 }
 
 TEST_F(ChartWaveform, TallGridsAreDrawnInBands) {
-    ChartingState& s = open(R"({"song": {"song": "Wave", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
+    ChartingState& s =
+        open(R"({"song": {"song": "Wave", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     FlxG::sound->music->loadEmbedded(pcm(44100 * 2, {16384}, 44100));
     useSources(true, false);
     s.curZoom = static_cast<int>(s.zoomList.size()) - 1; // 24x: 15,360 px
