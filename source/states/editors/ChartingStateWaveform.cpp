@@ -184,8 +184,11 @@ void ChartingState::updateWaveform() {
 
 void ChartingState::paintBars(const std::vector<std::pair<int, int>>& before,
                               const std::vector<std::pair<int, int>>& after) {
-    // Premultiplied RGBA: opaque blue, and transparent.
-    static constexpr std::uint8_t kBlue[4] = {0, 0, 255, 255};
+    // Premultiplied RGBA rows: opaque blue, and transparent.
+    const int w = GRID_SIZE * 8;
+    std::vector<std::uint8_t> blue(std::size_t(w) * 4);
+    for (int x = 0; x < w; ++x)
+        std::memcpy(&blue[std::size_t(x) * 4], "\0\0\xff\xff", 4);
     const std::size_t rows = std::max(before.size(), after.size());
     forEachBand([&](FlxSprite& band, int top) {
         auto bitmap = band.get_pixels();
@@ -199,10 +202,21 @@ void ChartingState::paintBars(const std::vector<std::pair<int, int>>& before,
             const auto now = row < after.size() ? after[row] : std::pair<int, int>{0, 0};
             if (old == now) continue;
             std::uint8_t* line = &pixels[std::size_t(y) * width * 4];
-            for (int x = old.first; x < old.second; ++x)
-                if (x < now.first || x >= now.second) std::memset(line + x * 4, 0, 4);
-            for (int x = now.first; x < now.second; ++x)
-                if (x < old.first || x >= old.second) std::memcpy(line + x * 4, kBlue, 4);
+            // Pixels [from, to) of the row: cleared, or painted blue. What the old bar covers and
+            // the new one does not is cleared, and the other way round painted.
+            auto span = [&](int from, int to, bool paint) {
+                from = std::clamp(from, 0, width);
+                to = std::clamp(to, from, std::min(width, w));
+                if (to <= from) return;
+                if (paint)
+                    std::memcpy(line + from * 4, blue.data(), std::size_t(to - from) * 4);
+                else
+                    std::memset(line + from * 4, 0, std::size_t(to - from) * 4);
+            };
+            span(old.first, std::min(old.second, now.first), false);
+            span(std::max(old.first, now.second), old.second, false);
+            span(now.first, std::min(now.second, old.first), true);
+            span(std::max(now.first, old.second), now.second, true);
             changed = true;
         }
         if (changed) bitmap->markChanged();
