@@ -827,9 +827,11 @@ void ChartingState::addChartingUI() {
     voicesVolume->name = "voices_volume";
     blockPressWhileTypingOnStepper.push_back(voicesVolume);
 
-    sliderRate = core::make<flixel::addons::ui::FlxUISlider>(
-        [this] { return playbackSpeed; }, [this](double v) { playbackSpeed = v; }, 120, 120, 0.5, 3, 150, 15,
-        5, FlxColor::WHITE, FlxColor(0xFF000000u));
+    // Bound to the field by name, as scripts see it; the slider lets go of the editor when the
+    // tab is destroyed.
+    sliderRate = core::make<flixel::addons::ui::FlxUISlider>(core::Value(core::Ref<ChartingState>(this)),
+                                                             "playbackSpeed", 120, 120, 0.5, 3, 150, 15, 5,
+                                                             FlxColor::WHITE, FlxColor(0xFF000000u));
     if (sliderRate->nameLabel) sliderRate->nameLabel->set_text("Playback Rate");
 
     tab->add(sliderRate);

@@ -13,6 +13,7 @@
 #include "flixel/addons/ui/FlxUIDropDownMenu.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
+#include "flixel/addons/ui/FlxUISlider.hpp"
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/sound/FlxSound.hpp"
@@ -492,6 +493,15 @@ TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
     EXPECT_GT(FlxG::sound->music->get_volume(), 0) << "the stepper sets the volume even muted";
     EXPECT_NEAR(FlxG::sound->music->get_volume(), s.instVolume->get_value(), 1e-9);
     EXPECT_TRUE(s.check_mute_inst->get_checked());
+
+    // The rate slider writes the editor's playback rate.
+    showTab("Charting");
+    ASSERT_TRUE(s.sliderRate && s.sliderRate->body);
+    EXPECT_EQ(s.sliderRate->nameLabel->get_text(), "Playback Rate");
+    game.click(s.sliderRate->body->x + s.sliderRate->body->width * 0.6,
+               s.sliderRate->body->y + s.sliderRate->body->height / 2);
+    game.step();
+    EXPECT_NEAR(s.playbackSpeed, 0.5 + 0.6 * 2.5, 0.05);
 
     clickBox("Charting", "Vortex Editor (BETA)");
     EXPECT_TRUE(ChartingState::vortex);
