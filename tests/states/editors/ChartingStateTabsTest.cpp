@@ -469,8 +469,10 @@ TEST_F(ChartEditorTabs, LoadAutosaveRestartsOnItOrShowsWhyNot) {
 }
 
 TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
+    ASSERT_TRUE(save->flush());
     const std::string file = save->filePath();
     const auto onDisk = core::FileSystem::getContent(file);
+    ASSERT_TRUE(onDisk);
     ChartingState& s = open();
     for (const char* key : {"chart_waveformInst", "chart_waveformVoices", "mouseScrollingQuant",
                             "chart_vortex", "ignoreWarnings", "chart_playSoundBf", "chart_playSoundDad",
