@@ -418,6 +418,9 @@ TEST_F(ChartEditorTabs, SongTabButtonsAndWarnings) {
     clickButton("Song", "Clear events");
     game.step();
     EXPECT_EQ(PlayState::SONG.events().length(), 0);
+    clickButton("Song", "Reload JSON");
+    game.step();
+    EXPECT_TRUE(s.missingText) << "reloaded at once: this song has no chart file";
 
     // No events file for this song: Load Events does nothing.
     PlayState::SONG.events().push(
