@@ -36,6 +36,7 @@ std::vector<Job> Generator::allJobs() {
     content::addFreeplayArtJobs(jobs);
     content::addNoteColorArtJobs(jobs);
     content::addOptionsArtJobs(jobs);
+    content::addChartEditorJobs(jobs);
     return jobs;
 }
 
