@@ -323,8 +323,8 @@ void EditorPlayState::generateStaticArrows(int player) {
 void EditorPlayState::update(float elapsed) {
     backend::Controls* controls = get_controls();
     if ((controls && controls->BACK()) ||
-        (FlxG::keys &&
-         FlxG::keys->checkStatus(flixel::input::keyboard::FlxKey::ESCAPE, flixel::input::FlxInputState::JUST_PRESSED))) {
+        (FlxG::keys && FlxG::keys->checkStatus(flixel::input::keyboard::FlxKey::ESCAPE,
+                                               flixel::input::FlxInputState::JUST_PRESSED))) {
         endSong();
         backend::MusicBeatSubstate::update(elapsed);
         return;
@@ -359,8 +359,8 @@ void EditorPlayState::spawnNotes() {
     if (firstMult < 1) window /= firstMult;
     while (nextUnspawned < unspawnNotes.size() && unspawnNotes[nextUnspawned] &&
            unspawnNotes[nextUnspawned]->strumTime - Conductor::songPosition < window) {
-        // The list lets go of it, so a note the group destroys is not held here too.
-        NotePtr note = std::move(unspawnNotes[nextUnspawned++]);
+        // The list keeps its hold: a piece asks its head, destroyed once hit, whether it was hit.
+        const NotePtr& note = unspawnNotes[nextUnspawned++];
         notes->insert(0, note);
         note->spawned = true;
     }
@@ -375,14 +375,15 @@ void EditorPlayState::updateNotes() {
             ++i;
             continue;
         }
-        objects::StrumNote* strum = strumAt(note->mustPress ? playerStrums.get() : opponentStrums.get(),
-                                            note->noteData);
+        objects::StrumNote* strum =
+            strumAt(note->mustPress ? playerStrums.get() : opponentStrums.get(), note->noteData);
         if (strum) note->followStrumNote(*strum, beatLength, songSpeed / playbackRate);
         if (!note->mustPress && note->wasGoodHit && !note->hitByOpponent && !note->ignoreNote)
             opponentNoteHit(note.get());
         if (strum && note->isSustainNote && strum->sustainReduce) note->clipToStrumNote(*strum);
         if (Conductor::songPosition - note->strumTime > noteKillOffset) {
-            if (note->mustPress && !note->ignoreNote && (note->tooLate || !note->wasGoodHit)) noteMiss(note.get());
+            if (note->mustPress && !note->ignoreNote && (note->tooLate || !note->wasGoodHit))
+                noteMiss(note.get());
             note->active = false;
             note->set_visible(false);
             invalidateNote(note.get());
@@ -477,13 +478,9 @@ void EditorPlayState::keyPressed(int key) {
     }
     if (first) {
         core::Ref<Note> chosen(first);
-        if (second) {
-            core::Ref<Note> other(second);
-            if (std::abs(other->strumTime - chosen->strumTime) < 1.0)
-                invalidateNote(other.get());
-            else if (other->strumTime < chosen->strumTime)
-                chosen = other;
-        }
+        // Within one priority the sort already puts the earlier note first; an earlier note of
+        // low priority never takes the hit from a normal one.
+        if (second && std::abs(second->strumTime - chosen->strumTime) < 1.0) invalidateNote(second);
         goodNoteHit(chosen.get());
     }
     Conductor::songPosition = saved;
@@ -585,7 +582,8 @@ void EditorPlayState::noteMiss(Note* daNote) {
         for (std::size_t i = 0; i < notes->members.size();) {
             NotePtr other = notes->members[i];
             if (other && other != keep && other->alive && other->noteData == daNote->noteData &&
-                other->isSustainNote == daNote->isSustainNote && std::abs(daNote->strumTime - other->strumTime) < 1)
+                other->isSustainNote == daNote->isSustainNote &&
+                std::abs(daNote->strumTime - other->strumTime) < 1)
                 invalidateNote(other.get());
             if (i < notes->members.size() && notes->members[i] == other) ++i;
         }
@@ -601,7 +599,8 @@ void EditorPlayState::noteMiss(Note* daNote) {
         const std::vector<core::Value> none;
         Note* head = daNote->parent.get();
         if (!head) {
-            const std::vector<core::Value>& tail = daNote->tail.isArray() ? daNote->tail.asArray().items : none;
+            const std::vector<core::Value>& tail =
+                daNote->tail.isArray() ? daNote->tail.asArray().items : none;
             if (!tail.empty()) {
                 daNote->set_alpha(0.35);
                 for (const core::Value& v : tail) {
@@ -676,8 +675,9 @@ void EditorPlayState::resyncVocals() {
 void EditorPlayState::beatHit() {
     if (lastBeatHit >= curBeat) return;
     if (notes)
-        notes->sort(flixel::util::FlxSort::byY, ClientPrefs::data->downScroll ? flixel::util::FlxSort::ASCENDING
-                                                                              : flixel::util::FlxSort::DESCENDING);
+        notes->sort(flixel::util::FlxSort::byY, ClientPrefs::data->downScroll
+                                                    ? flixel::util::FlxSort::ASCENDING
+                                                    : flixel::util::FlxSort::DESCENDING);
     backend::MusicBeatSubstate::beatHit();
     lastBeatHit = curBeat;
 }
@@ -787,7 +787,8 @@ REFLECT(EditorPlayState, "states.editors.EditorPlayState", backend::MusicBeatSub
     .method("beatHit", &EditorPlayState::beatHit)
     .method("sectionHit", &EditorPlayState::sectionHit)
     .method("destroy", &EditorPlayState::destroy)
-    .method("generateSong", [](EditorPlayState& s, const core::Value& name) { s.generateSong(name.toString()); })
+    .method("generateSong",
+            [](EditorPlayState& s, const core::Value& name) { s.generateSong(name.toString()); })
     .method("generateStaticArrows", &EditorPlayState::generateStaticArrows)
     .method("startSong", &EditorPlayState::startSong)
     .method("onKeyPress",

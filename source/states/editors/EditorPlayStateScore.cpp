@@ -208,9 +208,10 @@ void EditorPlayState::fullComboUpdate() {
 void EditorPlayState::updateScore(bool) {
     std::string rating = "?";
     if (totalPlayed != 0)
-        rating = core::Value(backend::CoolUtil::floorDecimal(ratingPercent * 100, 2)).toString() + "% - " + ratingFC;
-    const std::string text = "Hits: " + std::to_string(songHits) + " | Misses: " + std::to_string(songMisses) +
-                             " | Rating: " + rating;
+        rating = core::Value(backend::CoolUtil::floorDecimal(ratingPercent * 100, 2)).toString() + "% - " +
+                 ratingFC;
+    const std::string text = "Hits: " + std::to_string(songHits) +
+                             " | Misses: " + std::to_string(songMisses) + " | Rating: " + rating;
     if (scoreTxt && scoreTxt->get_text() != text) scoreTxt->set_text(text);
 }
 
