@@ -32,6 +32,9 @@ core::Ref<flixel::FlxSprite> EditorPlayState::popUpSprite(const std::string& ima
     auto sprite = core::make<flixel::FlxSprite>();
     sprite->loadGraphic(backend::Paths::image(image));
     sprite->antialiasing = ClientPrefs::data->antialiasing;
+    // Fixed to the screen like the rest of the test play: the editor's camera below has scrolled
+    // to its own place, which would carry the pop-ups off with it.
+    sprite->scrollFactor->set(0, 0);
     sprite->screenCenter();
     return sprite;
 }

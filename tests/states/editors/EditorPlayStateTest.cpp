@@ -403,6 +403,8 @@ TEST_F(TestPlay, PopUpsShowTheComboBehindTheReceptors) {
         const int at = s.indexOf(spr.get());
         EXPECT_TRUE(at > 0 && at < strums) << "over the background, behind the receptors";
     }
+    EXPECT_DOUBLE_EQ(s.lastRating->scrollFactor->y, 0)
+        << "fixed to the screen, whatever the editor scrolled to";
     EXPECT_LT(s.indexOf(s.lastCombo.get()), 0) << "the combo sprite is made but never shown";
     EXPECT_GT(s.lastCombo->x, s.lastScore[2]->x) << "it still follows the digits";
 
