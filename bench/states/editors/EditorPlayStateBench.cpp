@@ -1,6 +1,8 @@
 // Goals, headless, on a 2,000-note chart at a dense stretch (a note every 33 ms over both sides, so
 // about 60 notes live): one 1/60 s frame of the chart test play in at most 1 ms, and a judged key
-// press (the hit with its judgement, pop-ups, splash and score line) in at most 0.2 ms.
+// press (the hit with its judgement, pop-ups, splash and score line) in at most 0.2 ms. The frame
+// case also counts what the test play's own update allocates in frames where nothing happens.
+#include "../../quarvlua/AllocationCount.hpp"
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -110,6 +113,31 @@ struct Session {
     }
 };
 
+// The test play's own frame work, when nothing is judged or removed and no step begins (those
+// write the score line or sort the notes): what it allocates in all such frames of two seconds.
+std::int64_t quietUpdateAllocations(Session& s, int& quietFrames) {
+    std::int64_t total = 0;
+    for (int i = 0; i < 120; ++i) {
+        const int misses = s.play->songMisses, step = s.play->curStep, live = s.play->notes->length();
+        const std::size_t waiting = s.play->unspawnedCount();
+        const std::string data = s.play->dataTxt->get_text();
+        s.clock.advanceSeconds(kFrame);
+        std::int64_t made = 0;
+        {
+            benchalloc::Scope counting;
+            s.play->update(static_cast<float>(kFrame));
+            made = counting.allocations();
+        }
+        const int spawned = static_cast<int>(waiting - s.play->unspawnedCount());
+        if (misses == s.play->songMisses && step == s.play->curStep &&
+            s.play->notes->length() == live + spawned && data == s.play->dataTxt->get_text()) {
+            ++quietFrames;
+            total += made;
+        }
+    }
+    return total;
+}
+
 void BM_EditorPlayStateFrame(benchmark::State& st) {
     Session s;
     int fewest = std::numeric_limits<int>::max(), most = 0;
@@ -122,7 +150,9 @@ void BM_EditorPlayStateFrame(benchmark::State& st) {
     }
     st.counters["live_notes_min"] = fewest;
     st.counters["live_notes_max"] = most;
-    st.counters["misses"] = s.play->songMisses;
+    int quietFrames = 0;
+    st.counters["quiet_update_allocations"] = static_cast<double>(quietUpdateAllocations(s, quietFrames));
+    st.counters["quiet_frames"] = quietFrames;
 }
 BENCHMARK(BM_EditorPlayStateFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

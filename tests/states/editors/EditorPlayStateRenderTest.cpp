@@ -93,7 +93,7 @@ TEST_F(TestPlayRender, MidSongOverTheDarkenedEditor) {
     auto* play = dynamic_cast<EditorPlayState*>(editor->subState());
     ASSERT_TRUE(play);
 
-    for (const auto [time, lane] : {std::pair{2000, 0}, std::pair{2400, 2}, std::pair{2800, 3}}) {
+    for (const auto& [time, lane] : {std::pair{2000, 0}, std::pair{2400, 2}, std::pair{2800, 3}}) {
         for (int guard = 0; guard < 10000 && Conductor::songPosition < time - 4; ++guard)
             display.step();
         play->keyPressed(lane);

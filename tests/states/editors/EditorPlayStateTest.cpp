@@ -22,6 +22,7 @@
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/input/gamepad/FlxGamepadInputID.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/input/mouse/FlxMouse.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/math/FlxRandom.hpp"
 #include "flixel/sound/FlxSound.hpp"
@@ -233,6 +234,21 @@ TEST_F(TestPlay, APressChoosesOneNoteOfItsLane) {
         FlxG::state()->closeSubState();
         game.step();
     }
+}
+
+TEST_F(TestPlay, APressDuringTheLeadInIsJudgedOnTheClock) {
+    // The framework's music is still the one from before, stopped, until the lead-in ends.
+    open(chart(playerSection("[]")), 0);
+    runTo(100);
+    ASSERT_TRUE(FlxG::sound->music);
+    FlxG::state()->closeSubState();
+    game.step();
+    EditorPlayState& s = open(chart(playerSection("[[1000, 0, 0]]")), 1000);
+    while (s.startingSong && Conductor::songPosition < 980)
+        game.step();
+    ASSERT_TRUE(s.startingSong);
+    s.keyPressed(0);
+    EXPECT_EQ(s.scoreTxt->get_text(), "Hits: 1 | Misses: 0 | Rating: 100% - SFC");
 }
 
 TEST_F(TestPlay, KeysWithNothingToHitAndRepeatsCountNothing) {
@@ -575,6 +591,9 @@ TEST_F(TestPlayFromEditor, PlaysTheChartFromTheSectionAndReturnsToIt) {
     ASSERT_EQ(editor->subState(), s);
     EXPECT_EQ(s->scoreTxt->get_text(), "Hits: 0 | Misses: 0 | Rating: ?");
     EXPECT_EQ(s->unspawnedCount() + s->notes->length(), 11u) << "nine notes and two pieces from 1600 on";
+    EXPECT_NEAR(s->inst->get_length(), 8000, 5)
+        << "no instrumental: the editor's silence, the chart and a section long";
+    EXPECT_FALSE(FlxG::mouse->visible());
 
     while (s->startingSong)
         game.step();
@@ -587,6 +606,7 @@ TEST_F(TestPlayFromEditor, PlaysTheChartFromTheSectionAndReturnsToIt) {
     game.press(Key::ESCAPE);
     game.step();
     EXPECT_EQ(editor->subState(), nullptr);
+    EXPECT_TRUE(FlxG::mouse->visible());
     flixel::sound::FlxSound& music = *FlxG::sound->music;
     EXPECT_FALSE(music.get_playing());
     EXPECT_DOUBLE_EQ(music.get_time(), 1600) << "back where the test began";
