@@ -12,7 +12,6 @@
 #include "objects/NoteSplash.hpp"
 #include "objects/StrumNote.hpp"
 #include "states/PlayState.hpp"
-#include "states/editors/ChartingState.hpp"
 
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
@@ -60,25 +59,6 @@ backend::Paths::Sound tryLoad(const std::function<backend::Paths::Sound()>& load
     } catch (const std::exception&) {
         // A track that cannot be read leaves the test silent on it.
         return nullptr;
-    }
-}
-
-std::string noteTypeOf(const core::Value& type) {
-    if (type.isString()) return type.asString();
-    // Older charts store the type as an index into the editor's list; none counts as 0.
-    const auto& list = ChartingState::noteTypeList;
-    const double index = type.isNumber() ? type.asFloat() : 0;
-    if (!std::isfinite(index) || index < 0 || index >= static_cast<double>(list.size())) return {};
-    return list[static_cast<std::size_t>(index)];
-}
-
-// Moves a note or hold piece to its side of the screen.
-void placeOnSide(Note& note) {
-    if (note.mustPress) {
-        note.set_x(note.x + FlxG::width * 0.5);
-    } else if (ClientPrefs::data->middleScroll) {
-        note.set_x(note.x + 310);
-        if (note.noteData > 1) note.set_x(note.x + FlxG::width * 0.5 + 25);
     }
 }
 
@@ -243,7 +223,7 @@ void EditorPlayState::generateSong(const std::string&) {
             head->mustPress = mustPress;
             const double sustain = entry.at(2).toFloat(0);
             head->sustainLength = std::isfinite(sustain) ? sustain : 0;
-            head->set_noteType(noteTypeOf(entry.at(3)));
+            head->set_noteType(PlayState::noteTypeOf(entry.at(3)));
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
@@ -276,9 +256,9 @@ void EditorPlayState::generateSong(const std::string&) {
                     prev->scale->y /= playbackRate;
                     prev->updateHitbox();
                 }
-                placeOnSide(*piece);
+                PlayState::placeOnSide(*piece);
             }
-            placeOnSide(*head);
+            PlayState::placeOnSide(*head);
         }
     }
 

@@ -130,10 +130,10 @@ class TestPlay : public ::testing::Test {
 };
 
 TEST_F(TestPlay, ChartEntriesBecomeNotesFromTheEditorsTime) {
-    EditorPlayState& s = open(chart(playerSection(R"([
+    open(chart(playerSection(R"([
         [1000, 0, 0], [999.5, 1, 300], [1200, 5, 0], [1400, 1, 0], [1600, 2, 99], [1800, 3, 100],
         [2000, -1, 0], [2100, "x", 0], [2200, 6, 0, "Hurt Note"]])")),
-                              1000);
+         1000);
     struct Want {
         double time;
         int lane;
@@ -297,7 +297,9 @@ TEST_F(TestPlay, GuitarHeroHoldsMissAsOne) {
     EXPECT_EQ(s.songMisses, 0);
     EXPECT_TRUE(head->missed);
     for (Note* n : allNotes())
-        if (n->isSustainNote) EXPECT_TRUE(n->missed && n->ignoreNote && n->tooLate && !n->canBeHit);
+        if (n->isSustainNote) {
+            EXPECT_TRUE(n->missed && n->ignoreNote && n->tooLate && !n->canBeHit);
+        }
     FlxG::state()->closeSubState();
     game.step();
 
@@ -394,7 +396,9 @@ TEST_F(TestPlay, TheScoreLineFollowsTheJudgements) {
     for (int i = 1; i <= 10; ++i) {
         auto note = core::make<Note>(5000, 0, nullptr, false, false, core::Value(play));
         s.noteMiss(note.get());
-        if (i == 9) EXPECT_EQ(s.scoreTxt->get_text(), "Hits: 0 | Misses: 9 | Rating: 0% - SDCB");
+        if (i == 9) {
+            EXPECT_EQ(s.scoreTxt->get_text(), "Hits: 0 | Misses: 9 | Rating: 0% - SDCB");
+        }
     }
     EXPECT_EQ(s.ratingFC, "Clear") << "ten misses and more";
 }
