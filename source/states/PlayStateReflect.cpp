@@ -307,7 +307,8 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
     .method("startHScriptsNamed", &PlayState::startHScriptsNamed)
     .method("startCharacterScripts", &PlayState::startCharacterScripts)
     .method("initHScript", &PlayState::initHScript)
-    .method("addTextToDebug", &PlayState::addTextToDebug)
+    .method("addTextToDebug",
+            static_cast<void (PlayState::*)(const std::string&, std::int32_t)>(&PlayState::addTextToDebug))
     .method("getLuaObject",
             [](PlayState& ps, const std::string& tag, const Value& text) {
                 return ps.getLuaObject(tag, text.isNull() || text.truthy());
