@@ -166,6 +166,7 @@ void NoteSplashDebugState::create() {
     missingText->set_visible(false);
     add(missingText);
 
+    typingFields_ = {nameInputText, imageInputText};
     loadFrames();
     changeSelection(0);
     backend::MusicBeatState::create();
@@ -344,7 +345,7 @@ void NoteSplashDebugState::update(float elapsed) {
     stepperMinFps->text_field->set_hasFocus(false);
     stepperMaxFps->text_field->set_hasFocus(false);
 
-    const bool typing = EditorSteps::typingBlocksKeys({nameInputText, imageInputText});
+    const bool typing = EditorSteps::typingBlocksKeys(typingFields_);
     backend::Controls* controls = get_controls();
     if (!typing && controls && controls->BACK()) {
         EditorSteps::leaveToEditorsMenu();

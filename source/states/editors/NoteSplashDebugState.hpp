@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace flixel {
 class FlxSprite;
@@ -94,6 +95,8 @@ class NoteSplashDebugState : public backend::MusicBeatState {
     static bool isRefusedTextureName(const std::string& name);
 
   private:
+    // The two fields whose focus suspends the editor's keys.
+    std::vector<core::Ref<flixel::addons::ui::FlxUIInputText>> typingFields_;
     void confirmTexture(const std::string& typed);
     void applyOffset(int lane, const Pair& pair);
     core::Ref<flixel::util::FlxTimer> missingTextTimer_;

@@ -407,21 +407,30 @@ TEST_F(SplashEditor, TheTextGoesBesideThePictureItWasLoadedFrom) {
         library->addAsset("assets/week9/images/noteSplashes/levelled.png",
                           "assets/week9/images/noteSplashes/levelled.png", lime::utils::AssetType::IMAGE);
 
+    // Mod folders whose names hold ".png" or ":" keep them.
+    addSkin("odd", xml, nullptr, "mods/my.pngs/images/noteSplashes");
+    addSkin("odd", xml, nullptr, "mods/we:ird/images/noteSplashes");
+
     NoteSplashDebugState& s = open();
     struct Case {
         const char* texture;
+        const char* mod;
         const char* level;
         std::string expected;
     };
-    for (const Case& c : {Case{"modded", "", "mods/abc/images/noteSplashes/modded.txt"},
-                          Case{"based", "", kSplashDir + "/based.txt"},
-                          Case{"levelled", "week9", "assets/week9/images/noteSplashes/levelled.txt"},
-                          Case{"nowhere", "", kSplashDir + "/nowhere.txt"}}) {
+    for (const Case& c : {Case{"modded", "abc", "", "mods/abc/images/noteSplashes/modded.txt"},
+                          Case{"based", "abc", "", kSplashDir + "/based.txt"},
+                          Case{"levelled", "abc", "week9", "assets/week9/images/noteSplashes/levelled.txt"},
+                          Case{"nowhere", "abc", "", kSplashDir + "/nowhere.txt"},
+                          Case{"odd", "my.pngs", "", "mods/my.pngs/images/noteSplashes/odd.txt"},
+                          Case{"odd", "we:ird", "", "mods/we:ird/images/noteSplashes/odd.txt"}}) {
+        backend::Mods::currentModDirectory = c.mod;
         backend::Paths::setCurrentLevel(c.level);
         s.texturePath = std::string("noteSplashes/") + c.texture;
         EXPECT_EQ(s.configPath(), c.expected) << c.texture;
     }
     backend::Paths::setCurrentLevel("");
+    backend::Mods::currentModDirectory = "abc";
 
     type(*s.imageInputText, "based");
     ASSERT_TRUE(s.saveFile());
