@@ -33,7 +33,8 @@ constexpr double kFrame = 1.0 / 240;
 // The bundled tree with a copied splash folder holding a 9-variant skin "nine".
 fs::path contentWithNineVariants() {
     const fs::path source(ZELQ_SOURCE_DIR);
-    const fs::path root = fs::temp_directory_path() / ("zelq-splash-editor-bench-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("zelq-splash-editor-bench-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directory_symlink(source / "manifest", (fs::create_directories(root), root / "manifest"));
     for (const char* level : {"assets", "assets/shared", "assets/shared/images"}) {
@@ -75,7 +76,8 @@ void BM_NoteSplashEditorNameKeystroke9Variants(benchmark::State& st) {
         for (const char* ext : {".png", ".xml"})
             library->addAsset(std::string("assets/shared/images/noteSplashes/nine") + ext,
                               std::string("assets/shared/images/noteSplashes/nine") + ext,
-                              std::string(ext) == ".png" ? lime::utils::AssetType::IMAGE : lime::utils::AssetType::TEXT);
+                              std::string(ext) == ".png" ? lime::utils::AssetType::IMAGE
+                                                         : lime::utils::AssetType::TEXT);
     backend::Controls::instance = core::make<backend::Controls>();
     auto game = core::make<flixel::FlxGame>(
         0, 0, [] { return core::make<states::editors::NoteSplashDebugState>(); }, 240, 240);

@@ -53,10 +53,16 @@ namespace ui = flixel::addons::ui;
 
 namespace {
 
-bool justPressed(int key) { return FlxG::keys && FlxG::keys->justPressed->check(key); }
-bool held(int key) { return FlxG::keys && FlxG::keys->pressed->check(key); }
+bool justPressed(int key) {
+    return FlxG::keys && FlxG::keys->justPressed->check(key);
+}
+bool held(int key) {
+    return FlxG::keys && FlxG::keys->pressed->check(key);
+}
 
-std::string trimmed(const core::Value& v) { return v.isString() ? core::StringTools::trim(v.asString()) : ""; }
+std::string trimmed(const core::Value& v) {
+    return v.isString() ? core::StringTools::trim(v.asString()) : "";
+}
 
 // "[3,-2]": the pair as the offset lines show it.
 std::string pairText(const core::Value& pair) {
@@ -158,8 +164,8 @@ void DialogueCharacterEditorState::create() {
 }
 
 void DialogueCharacterEditorState::addEditorBox() {
-    UI_typebox = core::make<ui::FlxUITabMenu>(nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Character Type", "Character Type"}},
-                                              true);
+    UI_typebox = core::make<ui::FlxUITabMenu>(
+        nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Character Type", "Character Type"}}, true);
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(900);
     UI_typebox->set_y(FlxG::height - UI_typebox->height - 50);
@@ -169,7 +175,8 @@ void DialogueCharacterEditorState::addEditorBox() {
     add(UI_typebox);
 
     UI_mainbox = core::make<ui::FlxUITabMenu>(
-        nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Animations", "Animations"}, {"Character", "Character"}}, true);
+        nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Animations", "Animations"}, {"Character", "Character"}},
+        true);
     UI_mainbox->resize(200, 250);
     UI_mainbox->set_x(UI_typebox->x + UI_typebox->width);
     UI_mainbox->set_y(FlxG::height - UI_mainbox->height - 50);
@@ -187,10 +194,10 @@ void DialogueCharacterEditorState::addTypeUI() {
     auto tab = core::make<ui::FlxUI>(UI_typebox.get());
     tab->name = "Character Type";
     leftCheckbox = core::make<ui::FlxUICheckBox>(10, 20, "Left", 100, [this] { setSide("left"); });
-    centerCheckbox =
-        core::make<ui::FlxUICheckBox>(leftCheckbox->x, leftCheckbox->y + 40, "Center", 100, [this] { setSide("center"); });
-    rightCheckbox =
-        core::make<ui::FlxUICheckBox>(centerCheckbox->x, centerCheckbox->y + 40, "Right", 100, [this] { setSide("right"); });
+    centerCheckbox = core::make<ui::FlxUICheckBox>(leftCheckbox->x, leftCheckbox->y + 40, "Center", 100,
+                                                   [this] { setSide("center"); });
+    rightCheckbox = core::make<ui::FlxUICheckBox>(centerCheckbox->x, centerCheckbox->y + 40, "Right", 100,
+                                                  [this] { setSide("right"); });
     tab->add(leftCheckbox);
     tab->add(centerCheckbox);
     tab->add(rightCheckbox);
@@ -206,17 +213,20 @@ void DialogueCharacterEditorState::addAnimationsUI() {
     auto tab = core::make<ui::FlxUI>(UI_mainbox.get());
     tab->name = "Animations";
 
-    animationDropDown = core::make<ui::FlxUIDropDownMenu>(10, 30, ui::FlxUIDropDownMenu::makeStrIdLabelArray({""}, true),
-                                                          [this](const std::string& id) { chooseAnimation(id); });
+    animationDropDown =
+        core::make<ui::FlxUIDropDownMenu>(10, 30, ui::FlxUIDropDownMenu::makeStrIdLabelArray({""}, true),
+                                          [this](const std::string& id) { chooseAnimation(id); });
     animationInputText = core::make<ui::FlxUIInputText>(15, 85, 80, "", 8);
-    loopInputText = core::make<ui::FlxUIInputText>(animationInputText->x, animationInputText->y + 35, 150, "", 8);
+    loopInputText =
+        core::make<ui::FlxUIInputText>(animationInputText->x, animationInputText->y + 35, 150, "", 8);
     idleInputText = core::make<ui::FlxUIInputText>(loopInputText->x, loopInputText->y + 40, 150, "", 8);
     for (const auto& input : {animationInputText, loopInputText, idleInputText})
         blockPressWhileTypingOn.push_back(input);
 
-    auto addButton =
-        core::make<ui::FlxUIButton>(10, idleInputText->y + 30, "Add/Update", [this] { addOrUpdateAnimation(); });
-    auto removeButton = core::make<ui::FlxUIButton>(100, addButton->y, "Remove", [this] { removeAnimation(); });
+    auto addButton = core::make<ui::FlxUIButton>(10, idleInputText->y + 30, "Add/Update",
+                                                 [this] { addOrUpdateAnimation(); });
+    auto removeButton =
+        core::make<ui::FlxUIButton>(100, addButton->y, "Remove", [this] { removeAnimation(); });
 
     auto label = [&](double x, double y, const std::string& text) {
         tab->add(core::make<flixel::text::FlxText>(x, y - 18, 0, text));
@@ -243,8 +253,10 @@ void DialogueCharacterEditorState::addCharacterUI() {
 
     imageInputText = core::make<ui::FlxUIInputText>(10, 30, 80, record.image().value_or(""), 8);
     blockPressWhileTypingOn.push_back(imageInputText);
-    xStepper = core::make<ui::FlxUINumericStepper>(imageInputText->x, imageInputText->y + 50, 10, px, -2000, 2000, 0);
-    yStepper = core::make<ui::FlxUINumericStepper>(imageInputText->x + 80, xStepper->y, 10, py, -2000, 2000, 0);
+    xStepper = core::make<ui::FlxUINumericStepper>(imageInputText->x, imageInputText->y + 50, 10, px, -2000,
+                                                   2000, 0);
+    yStepper =
+        core::make<ui::FlxUINumericStepper>(imageInputText->x + 80, xStepper->y, 10, py, -2000, 2000, 0);
     scaleStepper = core::make<ui::FlxUINumericStepper>(xStepper->x, xStepper->y + 50, 0.05,
                                                        record.scale().value_or(1), 0.1, 10, 2);
     noAntialiasingCheckbox =
@@ -259,8 +271,8 @@ void DialogueCharacterEditorState::addCharacterUI() {
         core::make<ui::FlxUIButton>(10, scaleStepper->y + 60, "Reload Image", [this] { reloadCharacter(); });
     auto loadButton = core::make<ui::FlxUIButton>(reloadButton->x + 100, reloadButton->y, "Load Character",
                                                   [this] { loadCharacter(); });
-    auto saveButton =
-        core::make<ui::FlxUIButton>(loadButton->x, loadButton->y - 25, "Save Character", [this] { saveCharacter(); });
+    auto saveButton = core::make<ui::FlxUIButton>(loadButton->x, loadButton->y - 25, "Save Character",
+                                                  [this] { saveCharacter(); });
 
     tab->add(core::make<flixel::text::FlxText>(10, imageInputText->y - 18, 0, "Image file name:"));
     tab->add(core::make<flixel::text::FlxText>(10, xStepper->y - 18, 0, "Position Offset:"));
@@ -293,9 +305,10 @@ void DialogueCharacterEditorState::reloadCharacter() {
         character->playAnim(*first);
         curSelectedAnim = *first;
         showOnGhosts(*first);
-        rewriteOffsetTexts(DialoguePortraitAnimRecord(character->dialogueAnimations.isMap()
-                                                          ? character->dialogueAnimations.asMap().get(core::Value(*first))
-                                                          : core::Value()));
+        rewriteOffsetTexts(
+            DialoguePortraitAnimRecord(character->dialogueAnimations.isMap()
+                                           ? character->dialogueAnimations.asMap().get(core::Value(*first))
+                                           : core::Value()));
     }
     curAnim = 0;
     rewriteAnimText();
@@ -525,7 +538,8 @@ void DialogueCharacterEditorState::chooseAnimation(const std::string& id) {
 void DialogueCharacterEditorState::addOrUpdateAnimation() {
     const std::string name = core::StringTools::trim(animationInputText->get_text());
     core::Value list = character->jsonFile.animations();
-    const bool known = character->dialogueAnimations.isMap() && character->dialogueAnimations.asMap().exists(core::Value(name));
+    const bool known = character->dialogueAnimations.isMap() &&
+                       character->dialogueAnimations.asMap().exists(core::Value(name));
     if (known && list.isArray()) {
         for (int i = 0; i < list.length(); ++i) {
             core::Value entry = list.at(i);
@@ -580,8 +594,8 @@ void DialogueCharacterEditorState::removeAnimation() {
 
 // ---- widget events ------------------------------------------------------------------------
 
-void DialogueCharacterEditorState::getEvent(const std::string& id, core::Object* sender, const core::Value& data,
-                                            const core::Value& params) {
+void DialogueCharacterEditorState::getEvent(const std::string& id, core::Object* sender,
+                                            const core::Value& data, const core::Value& params) {
     if (id == ui::FlxUIInputText::CHANGE_EVENT && sender == imageInputText.get()) {
         character->jsonFile.data.set("image", imageInputText->get_text());
     } else if (id == ui::FlxUINumericStepper::CHANGE_EVENT) {
@@ -627,8 +641,12 @@ void DialogueCharacterEditorState::onLoadComplete(openfl::events::Event&) {
     yStepper->set_value(py);
 }
 
-void DialogueCharacterEditorState::onLoadCancel(openfl::events::Event&) { EditorFiles::loadCancelled(_file); }
-void DialogueCharacterEditorState::onLoadError(openfl::events::Event&) { EditorFiles::loadFailed(_file); }
+void DialogueCharacterEditorState::onLoadCancel(openfl::events::Event&) {
+    EditorFiles::loadCancelled(_file);
+}
+void DialogueCharacterEditorState::onLoadError(openfl::events::Event&) {
+    EditorFiles::loadFailed(_file);
+}
 
 std::string DialogueCharacterEditorState::proposedFileName(const std::string& image) {
     std::string name = core::StringTools::trim(image);
@@ -645,9 +663,15 @@ void DialogueCharacterEditorState::saveCharacter() {
         [this](auto& e) { onSaveError(e); });
 }
 
-void DialogueCharacterEditorState::onSaveComplete(openfl::events::Event&) { EditorFiles::saveCompleted(_file); }
-void DialogueCharacterEditorState::onSaveCancel(openfl::events::Event&) { EditorFiles::saveCancelled(_file); }
-void DialogueCharacterEditorState::onSaveError(openfl::events::Event&) { EditorFiles::saveFailed(_file); }
+void DialogueCharacterEditorState::onSaveComplete(openfl::events::Event&) {
+    EditorFiles::saveCompleted(_file);
+}
+void DialogueCharacterEditorState::onSaveCancel(openfl::events::Event&) {
+    EditorFiles::saveCancelled(_file);
+}
+void DialogueCharacterEditorState::onSaveError(openfl::events::Event&) {
+    EditorFiles::saveFailed(_file);
+}
 
 } // namespace states::editors
 
@@ -708,14 +732,13 @@ REFLECT(DialogueCharacterEditorState, "states.editors.DialogueCharacterEditorSta
     .staticMethod("ClipboardAdd",
                   [](core::Args args) {
                       const core::Value& prefix = core::detail::argAt(args, 0);
-                      return core::Value(
-                          DialogueCharacterEditorState::ClipboardAdd(prefix.isString() ? prefix.asString() : ""));
+                      return core::Value(DialogueCharacterEditorState::ClipboardAdd(
+                          prefix.isString() ? prefix.asString() : ""));
                   })
     .method("getEvent",
             [](DialogueCharacterEditorState& s, const std::string& id, const core::Value& sender,
-               const core::Value& data, const core::Value& params) {
-                s.getEvent(id, sender.instanceRef().get(), data, params);
-            })
+               const core::Value& data,
+               const core::Value& params) { s.getEvent(id, sender.instanceRef().get(), data, params); })
     .method("loadCharacter", &DialogueCharacterEditorState::loadCharacter)
     .method("saveCharacter", &DialogueCharacterEditorState::saveCharacter)
     .method("onLoadComplete", &handle<&DialogueCharacterEditorState::onLoadComplete>)

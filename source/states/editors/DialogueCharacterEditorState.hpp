@@ -46,13 +46,14 @@ class DialogueCharacterEditorState : public backend::MusicBeatState {
                                                     "R - Reset Camera\n\t\n"
                                                     "H - Toggle Speech Bubble\n\t\n"
                                                     "Space - Reset text";
-    static inline const std::string TIP_TEXT_OFFSET = "JKLI - Move camera (Hold Shift to move 4x faster)\n\t\n"
-                                                      "Q/E - Zoom out/in\n\t\n"
-                                                      "R - Reset Camera\n\t\n"
-                                                      "H - Toggle Ghosts\n\t\n"
-                                                      "WASD - Move Looping animation offset (Red)\n\t\n"
-                                                      "Arrow Keys - Move Idle/Finished animation offset (Blue)\n\t\n"
-                                                      "Hold Shift to move offsets 10x faster";
+    static inline const std::string TIP_TEXT_OFFSET =
+        "JKLI - Move camera (Hold Shift to move 4x faster)\n\t\n"
+        "Q/E - Zoom out/in\n\t\n"
+        "R - Reset Camera\n\t\n"
+        "H - Toggle Ghosts\n\t\n"
+        "WASD - Move Looping animation offset (Red)\n\t\n"
+        "Arrow Keys - Move Idle/Finished animation offset (Blue)\n\t\n"
+        "Hold Shift to move offsets 10x faster";
     static inline const std::string DEFAULT_TEXT = "Lorem ipsum dolor sit amet";
 
     DialogueCharacterEditorState();

@@ -79,8 +79,8 @@ std::int32_t DialogueEditorPreview::animationCount(const cutscenes::DialoguePort
     return list.isArray() ? list.length() : 0;
 }
 
-std::optional<std::string> DialogueEditorPreview::animationName(const cutscenes::DialoguePortraitRecord& record,
-                                                                std::int32_t index) {
+std::optional<std::string>
+DialogueEditorPreview::animationName(const cutscenes::DialoguePortraitRecord& record, std::int32_t index) {
     if (index < 0 || index >= animationCount(record)) return std::nullopt;
     core::Value entry = record.animations().at(index);
     if (!entry.isObject()) return std::nullopt;

@@ -40,13 +40,14 @@ namespace Key = flixel::input::keyboard::FlxKey;
 
 namespace {
 
-bool justPressed(int key) { return FlxG::keys && FlxG::keys->justPressed->check(key); }
+bool justPressed(int key) {
+    return FlxG::keys && FlxG::keys->justPressed->check(key);
+}
 
 // Characters, not bytes: a short line of accented letters is still short.
 std::size_t codePoints(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // A loaded dialogue is one only when every entry of its list is a line record.
@@ -70,12 +71,13 @@ void DialogueEditorState::create() {
     persistentDraw = true;
     if (FlxG::camera) FlxG::camera->bgColor = flixel::util::FlxColor(0xFF808080u);
 
-    defaultLine = DialogueLineRecord(core::Value::object({{"portrait", cutscenes::DialogueCharacter::DEFAULT_CHARACTER},
-                                                          {"expression", "talk"},
-                                                          {"text", DEFAULT_TEXT},
-                                                          {"boxState", DEFAULT_BUBBLETYPE},
-                                                          {"speed", DEFAULT_SPEED},
-                                                          {"sound", ""}}));
+    defaultLine =
+        DialogueLineRecord(core::Value::object({{"portrait", cutscenes::DialogueCharacter::DEFAULT_CHARACTER},
+                                                {"expression", "talk"},
+                                                {"text", DEFAULT_TEXT},
+                                                {"boxState", DEFAULT_BUBBLETYPE},
+                                                {"speed", DEFAULT_SPEED},
+                                                {"sound", ""}}));
     dialogueFile = cutscenes::DialogueRecord(
         core::Value::object({{"dialogue", core::Value::array({copyDefaultLine().data})}}));
 
@@ -91,7 +93,8 @@ void DialogueEditorState::create() {
 
     auto help = core::make<flixel::text::FlxText>(
         10, 10, FlxG::width - 20,
-        "Press O to remove the current dialogue line, Press P to add another line after the current one.", 16);
+        "Press O to remove the current dialogue line, Press P to add another line after the current one.",
+        16);
     Preview::style(*help, 16);
     add(help);
 
@@ -103,8 +106,8 @@ void DialogueEditorState::create() {
     Preview::style(*animText, 24);
     add(animText);
 
-    daText = core::make<objects::TypedAlphabet>(DialogueBoxQuarv::DEFAULT_TEXT_X, DialogueBoxQuarv::DEFAULT_TEXT_Y,
-                                                DEFAULT_TEXT);
+    daText = core::make<objects::TypedAlphabet>(DialogueBoxQuarv::DEFAULT_TEXT_X,
+                                                DialogueBoxQuarv::DEFAULT_TEXT_Y, DEFAULT_TEXT);
     daText->setScale(0.7);
     add(daText);
 
@@ -114,7 +117,8 @@ void DialogueEditorState::create() {
 
 void DialogueEditorState::addEditorBox() {
     UI_box = core::make<flixel::addons::ui::FlxUITabMenu>(
-        nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Dialogue Line", "Dialogue Line"}}, true);
+        nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Dialogue Line", "Dialogue Line"}},
+        true);
     UI_box->resize(250, 210);
     UI_box->set_x(FlxG::width - UI_box->width - 10);
     UI_box->set_y(10);
@@ -129,15 +133,18 @@ void DialogueEditorState::addDialogueLineUI() {
     auto tab = core::make<FlxUI>(UI_box.get());
     tab->name = "Dialogue Line";
 
-    characterInputText = core::make<FlxUIInputText>(10, 20, 80, cutscenes::DialogueCharacter::DEFAULT_CHARACTER, 8);
+    characterInputText =
+        core::make<FlxUIInputText>(10, 20, 80, cutscenes::DialogueCharacter::DEFAULT_CHARACTER, 8);
     blockPressWhileTypingOn.push_back(characterInputText);
 
-    speedStepper = core::make<FlxUINumericStepper>(10, characterInputText->y + 40, 0.005, DEFAULT_SPEED, 0, 0.5, 3);
+    speedStepper =
+        core::make<FlxUINumericStepper>(10, characterInputText->y + 40, 0.005, DEFAULT_SPEED, 0, 0.5, 3);
 
-    angryCheckbox = core::make<FlxUICheckBox>(speedStepper->x + 120, speedStepper->y, "Angry Textbox", 200, [this] {
-        updateTextBox();
-        currentLine().data.set("boxState", angryCheckbox->get_checked() ? "angry" : DEFAULT_BUBBLETYPE);
-    });
+    angryCheckbox =
+        core::make<FlxUICheckBox>(speedStepper->x + 120, speedStepper->y, "Angry Textbox", 200, [this] {
+            updateTextBox();
+            currentLine().data.set("boxState", angryCheckbox->get_checked() ? "angry" : DEFAULT_BUBBLETYPE);
+        });
 
     soundInputText = core::make<FlxUIInputText>(10, speedStepper->y + 40, 150, "", 8);
     blockPressWhileTypingOn.push_back(soundInputText);
@@ -145,9 +152,10 @@ void DialogueEditorState::addDialogueLineUI() {
     lineInputText = core::make<FlxUIInputText>(10, soundInputText->y + 35, 200, DEFAULT_TEXT, 8);
     blockPressWhileTypingOn.push_back(lineInputText);
 
-    auto loadButton = core::make<FlxUIButton>(20, lineInputText->y + 25, "Load Dialogue", [this] { loadDialogue(); });
-    auto saveButton =
-        core::make<FlxUIButton>(loadButton->x + 120, loadButton->y, "Save Dialogue", [this] { saveDialogue(); });
+    auto loadButton =
+        core::make<FlxUIButton>(20, lineInputText->y + 25, "Load Dialogue", [this] { loadDialogue(); });
+    auto saveButton = core::make<FlxUIButton>(loadButton->x + 120, loadButton->y, "Save Dialogue",
+                                              [this] { saveDialogue(); });
 
     auto label = [&](const core::Ref<flixel::FlxSprite>& above, const std::string& text) {
         tab->add(core::make<flixel::text::FlxText>(10, above->y - 18, 0, text));
@@ -191,7 +199,8 @@ void DialogueEditorState::reloadText(bool skip) {
             character->playAnim(*name, false);
         characterAnimSpeed();
     }
-    daText->set_y(DialogueBoxQuarv::DEFAULT_TEXT_Y - (daText->rows > 2 ? DialogueBoxQuarv::LONG_TEXT_ADD : 0));
+    daText->set_y(DialogueBoxQuarv::DEFAULT_TEXT_Y -
+                  (daText->rows > 2 ? DialogueBoxQuarv::LONG_TEXT_ADD : 0));
 
     std::string state = typed;
     if (typed.empty())
@@ -261,7 +270,8 @@ void DialogueEditorState::expressionKey(std::int32_t step) {
     if (count <= 0) return;
     curAnim = Preview::wrap(curAnim - step, count);
     if (std::optional<std::string> name = Preview::animationName(character->jsonFile, curAnim)) {
-        if (character->dialogueAnimations.isMap() && character->dialogueAnimations.asMap().exists(core::Value(*name))) {
+        if (character->dialogueAnimations.isMap() &&
+            character->dialogueAnimations.asMap().exists(core::Value(*name))) {
             character->playAnim(*name, daText->finishedText);
             currentLine().data.set("expression", *name);
         }
@@ -409,8 +419,12 @@ void DialogueEditorState::onLoadComplete(openfl::events::Event&) {
     }
 }
 
-void DialogueEditorState::onLoadCancel(openfl::events::Event&) { EditorFiles::loadCancelled(_file); }
-void DialogueEditorState::onLoadError(openfl::events::Event&) { EditorFiles::loadFailed(_file); }
+void DialogueEditorState::onLoadCancel(openfl::events::Event&) {
+    EditorFiles::loadCancelled(_file);
+}
+void DialogueEditorState::onLoadError(openfl::events::Event&) {
+    EditorFiles::loadFailed(_file);
+}
 
 void DialogueEditorState::saveDialogue() {
     EditorFiles::save(
@@ -418,9 +432,15 @@ void DialogueEditorState::saveDialogue() {
         [this](auto& e) { onSaveCancel(e); }, [this](auto& e) { onSaveError(e); });
 }
 
-void DialogueEditorState::onSaveComplete(openfl::events::Event&) { EditorFiles::saveCompleted(_file); }
-void DialogueEditorState::onSaveCancel(openfl::events::Event&) { EditorFiles::saveCancelled(_file); }
-void DialogueEditorState::onSaveError(openfl::events::Event&) { EditorFiles::saveFailed(_file); }
+void DialogueEditorState::onSaveComplete(openfl::events::Event&) {
+    EditorFiles::saveCompleted(_file);
+}
+void DialogueEditorState::onSaveCancel(openfl::events::Event&) {
+    EditorFiles::saveCancelled(_file);
+}
+void DialogueEditorState::onSaveError(openfl::events::Event&) {
+    EditorFiles::saveFailed(_file);
+}
 
 } // namespace states::editors
 
@@ -462,10 +482,11 @@ REFLECT(DialogueEditorState, "states.editors.DialogueEditorState", backend::Musi
     .method("addEditorBox", &DialogueEditorState::addEditorBox)
     .method("addDialogueLineUI", &DialogueEditorState::addDialogueLineUI)
     .method("copyDefaultLine", &DialogueEditorState::copyDefaultLine)
-    .method("changeText",
-            [](DialogueEditorState& s, core::Args args) { s.changeText(core::detail::argAt(args, 0).toInt()); })
+    .method("changeText", [](DialogueEditorState& s,
+                             core::Args args) { s.changeText(core::detail::argAt(args, 0).toInt()); })
     .method("getEvent",
-            [](DialogueEditorState& s, const std::string& id, const core::Value& sender, const core::Value& data,
+            [](DialogueEditorState& s, const std::string& id, const core::Value& sender,
+               const core::Value& data,
                const core::Value& params) { s.getEvent(id, sender.instanceRef().get(), data, params); })
     .method("loadDialogue", &DialogueEditorState::loadDialogue)
     .method("saveDialogue", &DialogueEditorState::saveDialogue)

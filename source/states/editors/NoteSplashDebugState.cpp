@@ -55,11 +55,17 @@ namespace {
 
 constexpr int kLanes = 4; // the lane colour names
 
-bool justPressed(int key) { return FlxG::keys && FlxG::keys->justPressed->check(key); }
-bool held(int key) { return FlxG::keys && FlxG::keys->pressed->check(key); }
+bool justPressed(int key) {
+    return FlxG::keys && FlxG::keys->justPressed->check(key);
+}
+bool held(int key) {
+    return FlxG::keys && FlxG::keys->pressed->check(key);
+}
 
 // 10, -3.5, 0: numbers as every file of the game writes them.
-std::string numberText(double v) { return core::Json::stringify(core::Value(v)); }
+std::string numberText(double v) {
+    return core::Json::stringify(core::Value(v));
+}
 
 void playSound(const std::string& key, double volume = 1) {
     if (FlxG::sound) FlxG::sound->play(backend::Paths::sound(key), volume);
@@ -147,9 +153,10 @@ void NoteSplashDebugState::create() {
     add(curAnimText);
 
     auto help = makeText(0, 520, FlxG::width, 16);
-    help->set_text("Press SPACE to Reset animation\n\n\t\t\tPress ENTER twice to save to the loaded Note Splash "
-                   "PNG's folder\n\n\t\t\tA/D change selected note - Arrow Keys to change offset (Hold shift "
-                   "for 10x)\n\n\t\t\tCtrl + C/V - Copy & Paste");
+    help->set_text(
+        "Press SPACE to Reset animation\n\n\t\t\tPress ENTER twice to save to the loaded Note Splash "
+        "PNG's folder\n\n\t\t\tA/D change selected note - Arrow Keys to change offset (Hold shift "
+        "for 10x)\n\n\t\t\tCtrl + C/V - Copy & Paste");
     add(help);
 
     savedText = makeText(0, 340, FlxG::width, 24);
@@ -229,8 +236,8 @@ bool NoteSplashDebugState::loadFrames() {
     return true;
 }
 
-bool NoteSplashDebugState::addAnimAndCheck(FlxSprite& sprite, const std::string& name, const std::string& prefix,
-                                           double frameRate, bool loop) {
+bool NoteSplashDebugState::addAnimAndCheck(FlxSprite& sprite, const std::string& name,
+                                           const std::string& prefix, double frameRate, bool loop) {
     sprite.animation()->addByPrefix(name, prefix, frameRate, loop);
     return sprite.animation()->exists(name);
 }
@@ -247,8 +254,9 @@ void NoteSplashDebugState::reloadAnims() {
             if (!splash || !splash->alive) continue;
             for (int lane = 0; lane < kLanes && complete; ++lane) {
                 const std::string name = "note" + std::to_string(lane) + "-" + std::to_string(n);
-                const std::string prefix =
-                    config.anim + " " + Note::colArray[static_cast<std::size_t>(lane)] + " " + std::to_string(n);
+                const std::string prefix = config.anim + " " +
+                                           Note::colArray[static_cast<std::size_t>(lane)] + " " +
+                                           std::to_string(n);
                 if (addAnimAndCheck(*splash, name, prefix, 24, false))
                     splash->animation()->play(name);
                 else
@@ -269,8 +277,8 @@ void NoteSplashDebugState::changeAnim(int change) {
         curAnim += change;
         if (curAnim > maxAnims) curAnim = 1;
         if (curAnim < 1) curAnim = maxAnims;
-        curAnimText->set_text("Current Animation: " + std::to_string(curAnim) + " / " + std::to_string(maxAnims) +
-                              "\n(Press W/S to change)");
+        curAnimText->set_text("Current Animation: " + std::to_string(curAnim) + " / " +
+                              std::to_string(maxAnims) + "\n(Press W/S to change)");
         curFrameText->set_text("Force Frame Disabled\n(Press Q/E to change)");
         for (int i = 0; i < maxNotes && i < splashes->length(); ++i) {
             FlxSprite* splash = splashes->members[static_cast<std::size_t>(i)].get();
@@ -278,8 +286,8 @@ void NoteSplashDebugState::changeAnim(int change) {
             splash->animation()->play("note" + std::to_string(i) + "-" + std::to_string(curAnim));
             if (const auto& current = splash->animation()->curAnim) {
                 maxFrame = std::max(maxFrame, current->numFrames());
-                current->set_frameRate(
-                    FlxG::random->int_(std::min(config.minFps, config.maxFps), std::max(config.minFps, config.maxFps)));
+                current->set_frameRate(FlxG::random->int_(std::min(config.minFps, config.maxFps),
+                                                          std::max(config.minFps, config.maxFps)));
             }
             applyOffset(i, selectedArray(i));
         }
@@ -306,8 +314,8 @@ NoteSplashDebugState::Pair& NoteSplashDebugState::selectedArray(int lane) {
             offsets.emplace_back(0, 0);
             continue;
         }
-        const auto from = static_cast<std::size_t>(
-            flixel::math::FlxMath::wrap(static_cast<std::int64_t>(index), 0, static_cast<std::int64_t>(offsets.size()) - 1));
+        const auto from = static_cast<std::size_t>(flixel::math::FlxMath::wrap(
+            static_cast<std::int64_t>(index), 0, static_cast<std::int64_t>(offsets.size()) - 1));
         offsets.push_back(offsets[from]);
     }
     return offsets[index];
@@ -321,7 +329,8 @@ void NoteSplashDebugState::updateOffsetText() {
 
 void NoteSplashDebugState::applyOffset(int lane, const Pair& pair) {
     if (lane < 0 || lane >= splashes->length()) return;
-    if (auto& splash = splashes->members[static_cast<std::size_t>(lane)]) splash->offset->set(10 + pair.first, 10 + pair.second);
+    if (auto& splash = splashes->members[static_cast<std::size_t>(lane)])
+        splash->offset->set(10 + pair.first, 10 + pair.second);
 }
 
 void NoteSplashDebugState::getEvent(const std::string& id, core::Object* sender, const core::Value& data,
@@ -423,8 +432,8 @@ void NoteSplashDebugState::update(float elapsed) {
     else
         return;
     forceFrame = std::clamp(forceFrame, 0, std::max(0, maxFrame - 1));
-    curFrameText->set_text("Force Frame: " + std::to_string(forceFrame + 1) + " / " + std::to_string(maxFrame) +
-                           "\n(Press Q/E to change)");
+    curFrameText->set_text("Force Frame: " + std::to_string(forceFrame + 1) + " / " +
+                           std::to_string(maxFrame) + "\n(Press Q/E to change)");
     for (const auto& splash : splashes->members) {
         if (!splash || !splash->alive) continue;
         if (const auto& current = splash->animation()->curAnim) {
@@ -439,7 +448,8 @@ void NoteSplashDebugState::update(float elapsed) {
 std::string NoteSplashDebugState::configPath() const {
     std::string path = backend::Paths::getPath("images/" + texturePath + ".png", "IMAGE", "", true);
     // A level library's path carries its name in front; a colon elsewhere is part of a folder name.
-    if (auto colon = path.find(':'); colon != std::string::npos && openfl::utils::Assets::hasLibrary(path.substr(0, colon)))
+    if (auto colon = path.find(':');
+        colon != std::string::npos && openfl::utils::Assets::hasLibrary(path.substr(0, colon)))
         path = path.substr(colon + 1);
     if (path.ends_with(".png")) path.resize(path.size() - 4);
     return core::StringTools::trim(path + ".txt");
@@ -449,7 +459,8 @@ bool NoteSplashDebugState::saveFile() {
     const std::size_t limit = static_cast<std::size_t>(std::max(0, maxAnims) * kLanes);
     if (config.offsets.size() > limit) config.offsets.resize(limit);
 
-    std::string text = config.anim + "\n" + std::to_string(config.minFps) + " " + std::to_string(config.maxFps);
+    std::string text =
+        config.anim + "\n" + std::to_string(config.minFps) + " " + std::to_string(config.maxFps);
     for (const Pair& pair : config.offsets)
         text += "\n" + numberText(pair.first) + " " + numberText(pair.second);
 
@@ -472,8 +483,7 @@ using states::editors::NoteSplashDebugState;
 REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState", backend::MusicBeatState)
     .ctor<>()
     .constant("defaultTexture", core::Value(NoteSplashDebugState::defaultTexture))
-    .property(
-        "config", [](NoteSplashDebugState& s) { return s.config.toValue(); })
+    .property("config", [](NoteSplashDebugState& s) { return s.config.toValue(); })
     .field("forceFrame", &NoteSplashDebugState::forceFrame)
     .field("curSelected", &NoteSplashDebugState::curSelected)
     .field("maxNotes", &NoteSplashDebugState::maxNotes)
@@ -486,18 +496,17 @@ REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState", backend::Mu
     .field("curFrameText", &NoteSplashDebugState::curFrameText)
     .field("curAnimText", &NoteSplashDebugState::curAnimText)
     .field("savedText", &NoteSplashDebugState::savedText)
-    .property(
-        "selecArr",
-        [](NoteSplashDebugState& s) {
-            if (!s.selecArr || *s.selecArr >= s.config.offsets.size()) return core::Value();
-            const auto& [x, y] = s.config.offsets[*s.selecArr];
-            return core::Value::array({x, y});
-        })
-    .property(
-        "copiedArray",
-        [](NoteSplashDebugState& s) {
-            return s.copiedArray ? core::Value::array({s.copiedArray->first, s.copiedArray->second}) : core::Value();
-        })
+    .property("selecArr",
+              [](NoteSplashDebugState& s) {
+                  if (!s.selecArr || *s.selecArr >= s.config.offsets.size()) return core::Value();
+                  const auto& [x, y] = s.config.offsets[*s.selecArr];
+                  return core::Value::array({x, y});
+              })
+    .property("copiedArray",
+              [](NoteSplashDebugState& s) {
+                  return s.copiedArray ? core::Value::array({s.copiedArray->first, s.copiedArray->second})
+                                       : core::Value();
+              })
     .field("missingTextBG", &NoteSplashDebugState::missingTextBG)
     .field("missingText", &NoteSplashDebugState::missingText)
     .field("curAnim", &NoteSplashDebugState::curAnim)
@@ -514,12 +523,15 @@ REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState", backend::Mu
                      const core::Value& rate, const core::Value& loop) {
                       auto target = sprite.instance<flixel::FlxSprite>();
                       if (!target) return false;
-                      return NoteSplashDebugState::addAnimAndCheck(*target, name, prefix,
-                                                                   rate.isNull() ? 24 : rate.toFloat(), loop.truthy());
+                      return NoteSplashDebugState::addAnimAndCheck(
+                          *target, name, prefix, rate.isNull() ? 24 : rate.toFloat(), loop.truthy());
                   })
-    .method("changeAnim", [](NoteSplashDebugState& s, core::Args args) { s.changeAnim(core::detail::argAt(args, 0).toInt()); })
+    .method("changeAnim", [](NoteSplashDebugState& s,
+                             core::Args args) { s.changeAnim(core::detail::argAt(args, 0).toInt()); })
     .method("changeSelection",
-            [](NoteSplashDebugState& s, core::Args args) { s.changeSelection(core::detail::argAt(args, 0).toInt()); })
+            [](NoteSplashDebugState& s, core::Args args) {
+                s.changeSelection(core::detail::argAt(args, 0).toInt());
+            })
     .method("selectedArray",
             [](NoteSplashDebugState& s, core::Args args) {
                 const core::Value& lane = core::detail::argAt(args, 0);

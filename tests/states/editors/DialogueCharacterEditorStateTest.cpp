@@ -103,7 +103,9 @@ class PortraitEditor : public dialoguetest::DialogueTest {
     static core::Value entry(const DialogueCharacterEditorState& s, const std::string& name) {
         return s.character->dialogueAnimations.asMap().get(core::Value(name));
     }
-    static std::string pair(const core::Value& e, const char* key) { return core::Json::stringify(e.get(key)); }
+    static std::string pair(const core::Value& e, const char* key) {
+        return core::Json::stringify(e.get(key));
+    }
 };
 
 TEST_F(PortraitEditor, OpensOnTheDefaultPortraitInThePreviewView) {
@@ -144,7 +146,9 @@ TEST_F(PortraitEditor, EachSidePlacesThePortraitAndTheBoxAsTheDialogueBoxDoes) {
         EXPECT_DOUBLE_EQ(s.character->y, 60) << c.side;
         EXPECT_EQ(s.box->animation()->get_name(), c.anim) << c.side;
         EXPECT_EQ(s.box->flipX, c.mirrored) << c.side;
-        EXPECT_EQ(s.leftCheckbox->get_checked() + s.centerCheckbox->get_checked() + s.rightCheckbox->get_checked(), 1);
+        EXPECT_EQ(s.leftCheckbox->get_checked() + s.centerCheckbox->get_checked() +
+                      s.rightCheckbox->get_checked(),
+                  1);
         EXPECT_TRUE(c.box->get_checked()) << c.side;
     }
     click(*s.leftCheckbox);
@@ -234,8 +238,8 @@ TEST_F(PortraitEditor, TheAnimationsTabShowsGhostsInThreeModesAndLeavingItRestar
         bool idleShown;
         double idleAlpha;
     };
-    const std::vector<Mode> modes = {{true, 0.6, true, 0.6}, {false, 0.6, true, 1}, {true, 1, false, 0.6},
-                                     {true, 0.6, true, 0.6}};
+    const std::vector<Mode> modes = {
+        {true, 0.6, true, 0.6}, {false, 0.6, true, 1}, {true, 1, false, 0.6}, {true, 0.6, true, 0.6}};
     for (std::size_t i = 0; i < modes.size(); ++i) {
         if (i > 0) game.press(Key::H);
         EXPECT_EQ(s.ghostLoop->visible, modes[i].loopShown) << i;
@@ -276,7 +280,8 @@ TEST_F(PortraitEditor, OffsetKeysMoveOneStepPerPressTenWithShift) {
 
     holdFor({Key::A}, 0.5);
     EXPECT_EQ(pair(talk, "loop_offsets"), "[11,0]") << "a held key moves once";
-    EXPECT_EQ(pair(s.character->jsonFile.animations().at(0), "loop_offsets"), "[11,0]") << "the record's own entry";
+    EXPECT_EQ(pair(s.character->jsonFile.animations().at(0), "loop_offsets"), "[11,0]")
+        << "the record's own entry";
 }
 
 TEST_F(PortraitEditor, AddUpdateAndRemoveEditTheRecordsAnimations) {
@@ -295,8 +300,9 @@ TEST_F(PortraitEditor, AddUpdateAndRemoveEditTheRecordsAnimations) {
     s.addOrUpdateAnimation();
     const core::Value list = s.character->jsonFile.animations();
     ASSERT_EQ(list.length(), 4);
-    EXPECT_EQ(core::Json::stringify(list.at(3)), R"({"anim":"wave","loop_name":"talk loop","loop_offsets":[0,0],)"
-                                                  R"("idle_name":"talk idle","idle_offsets":[0,0]})");
+    EXPECT_EQ(core::Json::stringify(list.at(3)),
+              R"({"anim":"wave","loop_name":"talk loop","loop_offsets":[0,0],)"
+              R"("idle_name":"talk idle","idle_offsets":[0,0]})");
     EXPECT_EQ(s.animationArray.back(), "wave");
     EXPECT_EQ(s.animationDropDown->get_selectedLabel(), label);
     EXPECT_EQ(s.curSelectedAnim, "shout");
@@ -305,8 +311,9 @@ TEST_F(PortraitEditor, AddUpdateAndRemoveEditTheRecordsAnimations) {
     s.loopInputText->set_text(" new loop");
     s.idleInputText->set_text("new idle");
     s.addOrUpdateAnimation();
-    EXPECT_EQ(core::Json::stringify(list.at(1)), R"({"anim":"shout","loop_name":" new loop","loop_offsets":[3,-2],)"
-                                                  R"("idle_name":"new idle","idle_offsets":[4,5]})");
+    EXPECT_EQ(core::Json::stringify(list.at(1)),
+              R"({"anim":"shout","loop_name":" new loop","loop_offsets":[3,-2],)"
+              R"("idle_name":"new idle","idle_offsets":[4,5]})");
     EXPECT_EQ(list.length(), 4);
 
     s.animationInputText->set_text("shout");
@@ -379,8 +386,9 @@ TEST_F(PortraitEditor, LoadingTakesOnlyPortraitFiles) {
 }
 
 TEST_F(PortraitEditor, APortraitWithoutAnimationsStillTakesEveryKey) {
-    writeContent("assets/shared/images/dialogue/bf.json",
-                 R"({"image": "portrait", "dialogue_pos": "center", "scale": 1, "position": [0, 0], "animations": []})");
+    writeContent(
+        "assets/shared/images/dialogue/bf.json",
+        R"({"image": "portrait", "dialogue_pos": "center", "scale": 1, "position": [0, 0], "animations": []})");
     DialogueCharacterEditorState& s = open();
     EXPECT_EQ(s.animationArray, std::vector<std::string>{""});
     ASSERT_EQ(s.animationDropDown->items().size(), 1u);

@@ -11,16 +11,16 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/FlxObject.hpp"
-#include "flixel/input/mouse/FlxMouse.hpp"
-#include "flixel/ui/FlxButton.hpp"
 #include "flixel/addons/ui/FlxUICheckBox.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/animation/FlxAnimation.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/input/mouse/FlxMouse.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
+#include "flixel/ui/FlxButton.hpp"
 
 #include "platform/App.hpp"
 #include "platform/system/FileDialogs.hpp"
@@ -96,8 +96,9 @@ class DialogueEditor : public dialoguetest::DialogueTest {
     static std::string lines(const std::vector<std::string>& texts) {
         std::string out = "{\"dialogue\": [";
         for (std::size_t i = 0; i < texts.size(); ++i)
-            out += (i ? "," : "") + std::string("{\"portrait\": \"bf\", \"expression\": \"talk\", \"text\": \"") +
-                   texts[i] + "\", \"boxState\": \"normal\", \"speed\": 0.05, \"sound\": \"\"}";
+            out += (i ? "," : "") +
+                   std::string("{\"portrait\": \"bf\", \"expression\": \"talk\", \"text\": \"") + texts[i] +
+                   "\", \"boxState\": \"normal\", \"speed\": 0.05, \"sound\": \"\"}";
         return out + "]}";
     }
     void click(const flixel::FlxObject& o) {
@@ -181,8 +182,8 @@ TEST_F(DialogueEditor, PresenceAndHeightFollowTheTypedText) {
         std::string typed, presence;
         double y;
     };
-    const std::vector<Case> cases = {{"a", "a   ", 460},         {"ab", "ab   ", 460},
-                                     {"abc", "abc", 460},        {"", "(Empty)", 460},
+    const std::vector<Case> cases = {{"a", "a   ", 460},      {"ab", "ab   ", 460},
+                                     {"abc", "abc", 460},     {"", "(Empty)", 460},
                                      {"a\\nb", "a\\nb", 460}, {"a\\nb\\nc", "a\\nb\\nc", 436}};
     s.lineInputText->set_hasFocus(true);
     for (const Case& c : cases) {
@@ -193,7 +194,9 @@ TEST_F(DialogueEditor, PresenceAndHeightFollowTheTypedText) {
         EXPECT_EQ(s.currentLine().text("text"), c.typed);
         EXPECT_EQ(backend::DiscordClient::presence().state, c.presence) << c.typed;
         EXPECT_DOUBLE_EQ(s.daText->y, c.y) << c.typed;
-        if (c.typed.empty()) EXPECT_EQ(s.daText->get_text(), " ") << "an empty line types one space";
+        if (c.typed.empty()) {
+            EXPECT_EQ(s.daText->get_text(), " ") << "an empty line types one space";
+        }
     }
 }
 

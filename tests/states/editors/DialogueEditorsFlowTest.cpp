@@ -46,7 +46,8 @@ class DialogueEditorsFlow : public ::testing::Test {
     static flixel::addons::ui::FlxUIButton& button(const flixel::addons::ui::FlxUITabMenu& menu,
                                                    const std::string& tab, const std::string& label) {
         for (const auto& m : menu.groupOf(tab)->members())
-            if (auto* b = dynamic_cast<flixel::addons::ui::FlxUIButton*>(m.get()); b && b->get_text() == label)
+            if (auto* b = dynamic_cast<flixel::addons::ui::FlxUIButton*>(m.get());
+                b && b->get_text() == label)
                 return *b;
         throw std::runtime_error("no button " + label);
     }

@@ -53,7 +53,8 @@ class DialogueEditorsRender : public ::testing::Test {
         openfl::utils::Assets::resetForTests();
     }
     template <class S> S* open() {
-        if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<S>()); })) return nullptr;
+        if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<S>()); }))
+            return nullptr;
         display.run(0.8); // past the fade-in
         return dynamic_cast<S*>(FlxG::state());
     }

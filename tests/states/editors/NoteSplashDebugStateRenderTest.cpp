@@ -2,8 +2,8 @@
 // on one frame and lane 2 selected. The frame is kept as screenshots/note-splash-editor.png in the
 // build folder.
 #include "ManifestResources.hpp"
-#include "backend/Controls.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
 #include "states/editors/NoteSplashDebugState.hpp"
@@ -72,7 +72,8 @@ class SplashEditorRender : public ::testing::Test {
 };
 
 TEST_F(SplashEditorRender, FourSplashesFrozenOnOneFrameWithLaneTwoSelected) {
-    if (!display.open(1280, 720, [] { return core::Ref<flixel::FlxState>(core::make<NoteSplashDebugState>()); }))
+    if (!display.open(1280, 720,
+                      [] { return core::Ref<flixel::FlxState>(core::make<NoteSplashDebugState>()); }))
         GTEST_SKIP() << display.error();
     display.run(0.8);
     auto* s = dynamic_cast<NoteSplashDebugState*>(FlxG::state());

@@ -117,7 +117,8 @@ class SplashEditor : public ::testing::Test {
             for (const char* ext : {".png", ".xml", ".txt"}) {
                 const std::string id = dir + "/" + name + ext;
                 library->addAsset(id, id,
-                                  std::string(ext) == ".png" ? lime::utils::AssetType::IMAGE : lime::utils::AssetType::TEXT);
+                                  std::string(ext) == ".png" ? lime::utils::AssetType::IMAGE
+                                                             : lime::utils::AssetType::TEXT);
             }
     }
     NoteSplashDebugState& open() {
@@ -321,7 +322,8 @@ TEST_F(SplashEditor, MissingPairsRepeatTheFirstOnesAndAnEmptyListStartsAtZero) {
     ASSERT_EQ(s.config.offsets.size(), 12u);
     for (std::size_t i = 4; i < 12; ++i) {
         const auto& p = s.config.offsets[i];
-        EXPECT_TRUE(p.first == p.second && p.first >= 1 && p.first <= 4) << i << " is a copy of one of the first four";
+        EXPECT_TRUE(p.first == p.second && p.first >= 1 && p.first <= 4)
+            << i << " is a copy of one of the first four";
     }
 
     type(*s.imageInputText, "bare");
@@ -482,7 +484,8 @@ TEST_F(SplashEditor, FromTheEditorsMenuAndBackWithANewOffsetSaved) {
     game.run(0.2);
     game.press(Key::ENTER);
     objects::NoteSplash::configs.clear();
-    const objects::SplashConfigRecord* read = objects::NoteSplash::precacheConfig("noteSplashes/noteSplashes");
+    const objects::SplashConfigRecord* read =
+        objects::NoteSplash::precacheConfig("noteSplashes/noteSplashes");
     ASSERT_TRUE(read);
     EXPECT_EQ(pairText(read->offsets.at(0)), "-58,-63");
 
