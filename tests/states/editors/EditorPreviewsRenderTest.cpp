@@ -1,20 +1,26 @@
-// Both dialogue editors in a real window on the bundled content. The frames are kept as
-// screenshots/dialogue-editor.png, portrait-editor.png and portrait-editor-offsets.png in the
-// build folder.
+// The dialogue, portrait and note splash editors in a real window on the bundled content. The
+// frames are kept as screenshots/dialogue-editor.png, portrait-editor.png,
+// portrait-editor-offsets.png and note-splash-editor.png in the build folder.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
 #include "cutscenes/DialogueCharacter.hpp"
 #include "states/editors/DialogueCharacterEditorState.hpp"
 #include "states/editors/DialogueEditorState.hpp"
+#include "states/editors/NoteSplashDebugState.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/addons/ui/FlxUICheckBox.hpp"
 #include "flixel/addons/ui/FlxUITabMenu.hpp"
+#include "flixel/animation/FlxAnimation.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
+#include "flixel/group/FlxGroup.hpp"
+#include "flixel/math/FlxPoint.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
+#include "flixel/text/FlxText.hpp"
 
 #include "support/ContentRoot.hpp"
 #include "support/Display.hpp"
@@ -30,8 +36,9 @@ namespace fs = std::filesystem;
 using flixel::FlxG;
 using states::editors::DialogueCharacterEditorState;
 using states::editors::DialogueEditorState;
+using states::editors::NoteSplashDebugState;
 
-class DialogueEditorsRender : public ::testing::Test {
+class EditorPreviewsRender : public ::testing::Test {
   protected:
     void SetUp() override {
         openfl::utils::Assets::resetForTests();
@@ -44,9 +51,11 @@ class DialogueEditorsRender : public ::testing::Test {
                                          fs::path(content->path()) / folder);
         ManifestResources::init();
         ASSERT_EQ(ManifestResources::preload(), 3);
+        backend::Controls::instance = core::make<backend::Controls>();
     }
     void TearDown() override {
         display.close();
+        backend::Controls::instance = nullptr;
         ManifestResources::resetForTests();
         backend::Paths::resetForTests();
         backend::Mods::resetForTests();
@@ -70,11 +79,20 @@ class DialogueEditorsRender : public ::testing::Test {
         return false;
     }
 
+    // Whether the sprite's box shows anything but the grey backdrop.
+    bool drawnIn(const flixel::FlxSprite& o) const {
+        const int x0 = static_cast<int>(o.x - o.offset->x), y0 = static_cast<int>(o.y - o.offset->y);
+        for (int y = y0; y < y0 + o.height; y += 3)
+            for (int x = x0; x < x0 + o.width; x += 3)
+                if (x >= 0 && y >= 0 && x < 1280 && y < 720 && !grey(x, y)) return true;
+        return false;
+    }
+
     std::optional<test::ContentRoot> content;
     test::Display display;
 };
 
-TEST_F(DialogueEditorsRender, AnAngryCentreLineOverTheGreyBackdrop) {
+TEST_F(EditorPreviewsRender, AnAngryCentreLineOverTheGreyBackdrop) {
     auto* s = open<DialogueEditorState>();
     if (!s) GTEST_SKIP() << display.error();
     s->character->jsonFile.data.set("dialogue_pos", "center");
@@ -91,7 +109,7 @@ TEST_F(DialogueEditorsRender, AnAngryCentreLineOverTheGreyBackdrop) {
     EXPECT_NEAR(s->character->x + s->character->width / 2, 640, 1);
 }
 
-TEST_F(DialogueEditorsRender, ThePortraitEditorsPreviewAndOffsetViews) {
+TEST_F(EditorPreviewsRender, ThePortraitEditorsPreviewAndOffsetViews) {
     auto* s = open<DialogueCharacterEditorState>();
     if (!s) GTEST_SKIP() << display.error();
     display.run(0.5);
@@ -116,6 +134,33 @@ TEST_F(DialogueEditorsRender, ThePortraitEditorsPreviewAndOffsetViews) {
         tinted = tinted || p.g + 40 < std::max(p.r, p.b);
     }
     EXPECT_TRUE(tinted) << "red and blue copies";
+}
+
+TEST_F(EditorPreviewsRender, FourSplashesFrozenOnOneFrameWithLaneTwoSelected) {
+    auto* s = open<NoteSplashDebugState>();
+    if (!s) GTEST_SKIP() << display.error();
+    s->changeSelection(2);
+    s->changeAnim(0);
+    // What Q then E does (no keys reach a real window here).
+    s->forceFrame = 1;
+    s->curFrameText->set_text("Force Frame: 2 / " + std::to_string(s->maxFrame) + "\n(Press Q/E to change)");
+    for (const auto& splash : s->splashes->members) {
+        splash->animation()->curAnim->pause();
+        splash->animation()->curAnim->set_curFrame(1);
+    }
+    display.run(0.5);
+    display.saveScreenshot("note-splash-editor.png");
+
+    EXPECT_DOUBLE_EQ(s->selection->x, 660);
+    for (int lane = 0; lane < 4; ++lane) {
+        const auto& splash = *s->splashes->members[static_cast<std::size_t>(lane)];
+        EXPECT_EQ(splash.animation()->curAnim->get_curFrame(), 1) << lane;
+        EXPECT_TRUE(drawnIn(splash)) << lane;
+    }
+    // The selection square darkens the grey behind lane 2 only.
+    const test::Rgb under = display.pixel(665, 275);
+    EXPECT_LT(under.r, 110);
+    EXPECT_TRUE(grey(225, 275));
 }
 
 } // namespace
