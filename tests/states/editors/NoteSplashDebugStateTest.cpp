@@ -285,6 +285,10 @@ TEST_F(SplashEditor, TheRateSteppersKeepMinAtMostMaxAndEveryRateLiesBetween) {
 
 TEST_F(SplashEditor, AFocusedFieldTakesTheEditorsKeys) {
     NoteSplashDebugState& s = open();
+    chord({Key::CONTROL, Key::C});
+    game.press(Key::LEFT); // the pair now differs from the copy
+    ASSERT_TRUE(s.copiedArray);
+    const auto copied = *s.copiedArray;
     const auto offsets = s.config.offsets;
     for (auto* field : {s.nameInputText.get(), s.imageInputText.get()}) {
         field->set_hasFocus(true);
@@ -292,12 +296,13 @@ TEST_F(SplashEditor, AFocusedFieldTakesTheEditorsKeys) {
             game.press(key);
             EXPECT_TRUE(game.stateIs<NoteSplashDebugState>()) << *Key::toString(key);
         }
-        chord({Key::CONTROL, Key::C});
+        chord({Key::CONTROL, Key::V});
+        game.press(Key::RIGHT);
         EXPECT_EQ(s.curSelected, 0);
         EXPECT_EQ(s.curAnim, 1);
         EXPECT_EQ(s.forceFrame, -1);
-        EXPECT_FALSE(s.copiedArray);
-        EXPECT_EQ(s.config.offsets, offsets);
+        EXPECT_EQ(*s.copiedArray, copied);
+        EXPECT_EQ(s.config.offsets, offsets) << "neither pasted nor moved";
         for (int i = 0; i < 2; ++i) {
             field->set_hasFocus(true);
             game.press(Key::ENTER);
