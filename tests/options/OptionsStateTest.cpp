@@ -162,7 +162,7 @@ TEST_F(OptionsMenuHub, BackIntoTheSongSilencesThePauseMusic) {
     EXPECT_TRUE(game.stateIs<states::PlayState>());
 }
 
-TEST_F(OptionsMenuHub, TheOtherLabelsOpenTheirPlaceholders) {
+TEST_F(OptionsMenuHub, TheNoteColourAndControlsLabelsOpenTheirPagesAndAnUnknownLabelNothing) {
     OptionsState& hub = boot();
     for (int label : {0, 1}) {
         hub.openSelectedSubstate(hub.options[label]);
