@@ -12,6 +12,7 @@
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/HScript.hpp"
+#include "quarvlua/ReflectionFunctions.hpp"
 #include "states/PlayState.hpp"
 
 namespace quarvlua {
@@ -82,16 +83,10 @@ void MarvikLua::registerCallbacks() {
         llua::Lua_helper::add_callback(*lua, key.toString(),
                                        [function](core::Args args) { return function.call(args); });
     }
-    core::WeakRef<MarvikLua> self(this);
-    addLocalCallback("close", [self](core::Args) -> core::Value {
-        MarvikLua* script = self.get();
-        if (!script) return false;
-        script->closed = true;
-        core::trace("Closing script " + script->scriptName);
-        return true;
-    });
+    addScriptControlCallbacks();
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
+    ReflectionFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
@@ -166,7 +161,7 @@ void MarvikLua::stop() {
     }
 }
 
-std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const std::string& ext) const {
+std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const std::string& ext) {
     if (!scriptFile.ends_with(ext)) scriptFile += ext;
     const std::string preload = "assets/shared/" + scriptFile;
     const std::string mod = backend::Paths::modFolders(scriptFile);

@@ -331,8 +331,6 @@ class PlayState : public backend::MusicBeatState {
     void eventPushedUnique(ChartEventRecord& event);
     void triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
                       double strumTime);
-    // A script message line; shown on screen once the script hosts draw them, always printed.
-    void addTextToDebug(const std::string& text, flixel::util::FlxColor color);
 
     // ---- song end (PlayStateSongEnd.cpp)
     void checkForAchievement(const std::vector<std::string>& achievesToCheck);

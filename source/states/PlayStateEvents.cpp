@@ -316,7 +316,7 @@ void PlayState::triggerEvent(const std::string& eventName, const std::string& va
             std::string message = e.what();
             if (const std::size_t cut = message.find('\n'); cut != std::string::npos)
                 message = message.substr(0, cut + 1);
-            addTextToDebug("ERROR (\"Set Property\" Event) - " + message, flixel::util::FlxColor(0xFFFF0000u));
+            addTextToDebug("ERROR (\"Set Property\" Event) - " + message, static_cast<std::int32_t>(0xFFFF0000u));
         }
     } else if (eventName == "Play Sound") {
         if (auto sound = backend::Paths::sound(value1))
@@ -329,10 +329,6 @@ void PlayState::triggerEvent(const std::string& eventName, const std::string& va
     const core::Value args[] = {core::Value(eventName), core::Value(value1), core::Value(value2),
                                 core::Value(strumTime)};
     callOnScripts("onEvent", args);
-}
-
-void PlayState::addTextToDebug(const std::string& text, flixel::util::FlxColor) {
-    core::println(text);
 }
 
 } // namespace states
