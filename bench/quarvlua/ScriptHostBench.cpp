@@ -1,8 +1,10 @@
 // Goals: a Lua script's call of a host function (through the real dispatcher, less the loop
 // around it) in under 1 us; a play-state frame with 2,000 live notes, 3 characters and 10 Lua or
 // 10 HScript scripts (each onUpdate reads a global and writes one play-state property) in at most
-// 1 ms, the steady-state onUpdate pass allocating nothing. Also reported: one Lua script's
-// construction on a running play state.
+// 1 ms, the steady-state onUpdate pass allocating nothing; getProperty("boyfriend.x") and
+// setProperty("boyfriend.x", v) from Lua in under 2 us a call, getProperty of
+// "dad.animation.curAnim.name" in under 3 us. Also reported: one Lua script's construction on a
+// running play state.
 #include "AllocationCount.hpp"
 
 #include "ManifestResources.hpp"
@@ -182,5 +184,39 @@ void BM_LuaScriptConstruction(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_LuaScriptConstruction)->Unit(benchmark::kMicrosecond);
+
+// ns per call of a property path from Lua, less the loop around it.
+void BM_LuaPropertyPath(benchmark::State& st, const char* call) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    auto script = core::make<MarvikLua>(std::string("function calls(n) for i = 1, n do ") + call +
+                                        " end end\nfunction loops(n) for i = 1, n do local x = i end end");
+    constexpr int kCalls = 2000;
+    const core::Value n[] = {kCalls};
+    double loopSeconds = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        script->call("loops", n);
+        loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    loopSeconds /= 20;
+    double callSeconds = 0;
+    std::int64_t iterations = 0;
+    for (auto _ : st) {
+        auto t0 = std::chrono::steady_clock::now();
+        script->call("calls", n);
+        callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++iterations;
+    }
+    st.counters["ns_per_call"] = (callSeconds / static_cast<double>(iterations) - loopSeconds) / kCalls * 1e9;
+    st.counters["boyfriend_x"] = level.play->boyfriend ? level.play->boyfriend->x : -1;
+}
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, getBoyfriendX, "getProperty('boyfriend.x')")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, setBoyfriendX, "setProperty('boyfriend.x', i)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, getDadAnimationName, "getProperty('dad.animation.curAnim.name')")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
