@@ -35,17 +35,13 @@ using quarvlua::HScript;
 using quarvlua::MarvikLua;
 using states::PlayState;
 
-void BM_LuaHostCallRoundTrip(benchmark::State& st) {
-    core::LogCapture quiet;
-    auto script = core::make<MarvikLua>("function calls(n) for i = 1, n do hostNothing(i) end end\n"
-                                        "function loops(n) for i = 1, n do local x = i end end");
-    llua::Lua_helper::add_callback(*script->lua, "hostNothing", [](core::Args) { return core::Value(); });
-    constexpr int kCalls = 10000;
-    const core::Value n[] = {kCalls};
+// ns per call in the script's calls(n), less its loops(n) (the same loop doing nothing).
+double nsPerCall(benchmark::State& st, MarvikLua& script, int calls) {
+    const core::Value n[] = {calls};
     double loopSeconds = 0;
     for (int i = 0; i < 20; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        script->call("loops", n);
+        script.call("loops", n);
         loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     loopSeconds /= 20;
@@ -53,12 +49,19 @@ void BM_LuaHostCallRoundTrip(benchmark::State& st) {
     std::int64_t iterations = 0;
     for (auto _ : st) {
         auto t0 = std::chrono::steady_clock::now();
-        script->call("calls", n);
+        script.call("calls", n);
         callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++iterations;
     }
-    st.counters["ns_per_host_call"] =
-        (callSeconds / static_cast<double>(iterations) - loopSeconds) / kCalls * 1e9;
+    return (callSeconds / static_cast<double>(iterations) - loopSeconds) / calls * 1e9;
+}
+
+void BM_LuaHostCallRoundTrip(benchmark::State& st) {
+    core::LogCapture quiet;
+    auto script = core::make<MarvikLua>("function calls(n) for i = 1, n do hostNothing(i) end end\n"
+                                        "function loops(n) for i = 1, n do local x = i end end");
+    llua::Lua_helper::add_callback(*script->lua, "hostNothing", [](core::Args) { return core::Value(); });
+    st.counters["ns_per_host_call"] = nsPerCall(st, *script, 10000);
     script->stop();
 }
 BENCHMARK(BM_LuaHostCallRoundTrip)->Unit(benchmark::kMillisecond);
@@ -194,24 +197,7 @@ void BM_LuaPropertyPath(benchmark::State& st, const char* call) {
     }
     auto script = core::make<MarvikLua>(std::string("function calls(n) for i = 1, n do ") + call +
                                         " end end\nfunction loops(n) for i = 1, n do local x = i end end");
-    constexpr int kCalls = 2000;
-    const core::Value n[] = {kCalls};
-    double loopSeconds = 0;
-    for (int i = 0; i < 20; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        script->call("loops", n);
-        loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    loopSeconds /= 20;
-    double callSeconds = 0;
-    std::int64_t iterations = 0;
-    for (auto _ : st) {
-        auto t0 = std::chrono::steady_clock::now();
-        script->call("calls", n);
-        callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++iterations;
-    }
-    st.counters["ns_per_call"] = (callSeconds / static_cast<double>(iterations) - loopSeconds) / kCalls * 1e9;
+    st.counters["ns_per_call"] = nsPerCall(st, *script, 2000);
     st.counters["boyfriend_x"] = level.play->boyfriend ? level.play->boyfriend->x : -1;
 }
 BENCHMARK_CAPTURE(BM_LuaPropertyPath, getBoyfriendX, "getProperty('boyfriend.x')")->Unit(benchmark::kMillisecond);

@@ -49,6 +49,13 @@ core::Value classNamed(const std::string& name) {
     return core::Value(core::ClassInfo::find(name));
 }
 
+// The class, or null with "<function>: Class <name> not found".
+core::Value classOrReport(const char* function, const std::string& name) {
+    const core::Value cls = classNamed(name);
+    if (cls.isNull()) report(std::string(function) + ": Class " + name + " not found");
+    return cls;
+}
+
 // The holder of a class path's last segment: the class for one segment, else the walk from it.
 core::Value classPathHolder(const core::Value& cls, const std::vector<std::string>& segments, bool mapsAllowed) {
     core::Value current = cls;
@@ -112,24 +119,16 @@ core::Value setProperty(core::Args a) {
 }
 
 core::Value getPropertyFromClass(core::Args a) {
-    const std::string className = text(argAt(a, 0));
-    const core::Value cls = classNamed(className);
-    if (cls.isNull()) {
-        report("getPropertyFromClass: Class " + className + " not found");
-        return {};
-    }
+    const core::Value cls = classOrReport("getPropertyFromClass", text(argAt(a, 0)));
+    if (cls.isNull()) return {};
     const bool maps = flag(argAt(a, 2));
     const std::vector<std::string> segments = segmentsOf(text(argAt(a, 1)));
     return LuaUtils::getVarInArray(classPathHolder(cls, segments, maps), segments.back(), maps);
 }
 
 core::Value setPropertyFromClass(core::Args a) {
-    const std::string className = text(argAt(a, 0));
-    const core::Value cls = classNamed(className);
-    if (cls.isNull()) {
-        report("setPropertyFromClass: Class " + className + " not found");
-        return {};
-    }
+    const core::Value cls = classOrReport("setPropertyFromClass", text(argAt(a, 0)));
+    if (cls.isNull()) return {};
     const core::Value& value = argAt(a, 2);
     const bool maps = flag(argAt(a, 3));
     const std::vector<std::string> segments = segmentsOf(text(argAt(a, 1)));
@@ -220,11 +219,8 @@ core::Value createInstance(core::Args a) {
         report("createInstance: Variable " + name + " is already being used and cannot be replaced!");
         return false;
     }
-    const core::Value cls = classNamed(className);
-    if (cls.isNull()) {
-        report("createInstance: Class " + className + " not found");
-        return false;
-    }
+    const core::Value cls = classOrReport("createInstance", className);
+    if (cls.isNull()) return false;
     const std::vector<core::Value> args = listOf(argAt(a, 2));
     const core::Value made = core::Type::createInstance(cls, args);
     if (made.isNull()) {
