@@ -84,6 +84,8 @@ void MarvikLua::registerCallbacks() {
                                        [function](core::Args args) { return function.call(args); });
     }
     addScriptControlCallbacks();
+    addSpriteCallbacks();
+    addPlacementCallbacks();
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
     ReflectionFunctions::implement(*this);

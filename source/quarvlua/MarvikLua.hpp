@@ -87,6 +87,12 @@ class MarvikLua : public core::Object {
     // Listing, starting, stopping and calling the song's other scripts, shared variables, mod
     // settings, debugPrint and close (MarvikLuaScriptControl.cpp).
     void addScriptControlCallbacks();
+    // Script sprites: making them, images, sheets, animations, on and off the stage
+    // (MarvikLuaSprites.cpp).
+    void addSpriteCallbacks();
+    // Placing and drawing objects, the bar colours and the scene, mouse and colour queries
+    // (MarvikLuaPlacement.cpp).
+    void addPlacementCallbacks();
     void start(const std::string& source);
     std::string reportedName_;
     std::unordered_map<std::string, std::shared_ptr<const core::NativeFunction>> callbacks_;
