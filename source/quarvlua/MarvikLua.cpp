@@ -13,6 +13,7 @@
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
+#include "quarvlua/TextFunctions.hpp"
 #include "states/PlayState.hpp"
 
 namespace quarvlua {
@@ -89,6 +90,7 @@ void MarvikLua::registerCallbacks() {
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
     ReflectionFunctions::implement(*this);
+    TextFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
