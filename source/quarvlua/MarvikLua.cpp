@@ -11,6 +11,7 @@
 #include "lua/Lua_helper.hpp"
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
+#include "quarvlua/CustomSubstate.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
 #include "quarvlua/TextFunctions.hpp"
@@ -91,6 +92,7 @@ void MarvikLua::registerCallbacks() {
     backend::Achievements::addLuaCallbacks(*lua);
     ReflectionFunctions::implement(*this);
     TextFunctions::implement(*this);
+    CustomSubstate::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
