@@ -1,7 +1,9 @@
 #include "quarvlua/MarvikLua.hpp"
 
 #include "backend/Achievements.hpp"
+#include "backend/ClientPrefs.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
@@ -14,6 +16,7 @@
 #include "quarvlua/CustomSubstate.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
+#include "quarvlua/ShaderFunctions.hpp"
 #include "quarvlua/TextFunctions.hpp"
 #include "states/PlayState.hpp"
 
@@ -93,6 +96,7 @@ void MarvikLua::registerCallbacks() {
     ReflectionFunctions::implement(*this);
     TextFunctions::implement(*this);
     CustomSubstate::implement(*this);
+    ShaderFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
@@ -174,6 +178,35 @@ std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const s
     for (const std::string& path : {scriptFile, mod, preload})
         if (diskFile(path)) return path;
     return std::nullopt;
+}
+
+bool MarvikLua::initLuaShader(const std::string& name, int) {
+    if (!backend::ClientPrefs::data->shaders) return false;
+    if (runtimeShaders.asMap().findText(name)) {
+        luaTrace("Shader " + name + " was already initialized!");
+        return true;
+    }
+    // The global mods, last first, then the current mod, then the shared folder.
+    std::vector<std::string> folders = {"mods/shaders/"};
+    if (!backend::Mods::currentModDirectory.empty())
+        folders.insert(folders.begin(), "mods/" + backend::Mods::currentModDirectory + "/shaders/");
+    for (const std::string& mod : backend::Mods::getGlobalMods())
+        folders.insert(folders.begin(), "mods/" + mod + "/shaders/");
+    for (const std::string& folder : folders) {
+        if (!core::FileSystem::isDirectory(flixel::system::ContentRoot::resolve(folder))) continue;
+        auto read = [](const std::string& path) -> core::Value {
+            const std::optional<std::string> disk = diskFile(path);
+            if (!disk) return {};
+            const std::optional<std::string> text = core::FileSystem::getContent(*disk);
+            return text ? core::Value(*text) : core::Value();
+        };
+        const core::Value frag = read(folder + name + ".frag"), vert = read(folder + name + ".vert");
+        if (frag.isNull() && vert.isNull()) continue;
+        runtimeShaders.asMap().set(core::Value(name), core::Value::array({frag, vert}));
+        return true;
+    }
+    luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, red);
+    return false;
 }
 
 std::string MarvikLua::getErrorMessage(int status) {

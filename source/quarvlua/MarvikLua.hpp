@@ -50,6 +50,9 @@ class MarvikLua : public core::Object {
     // A script file by name: the name itself, else its mod copy, else its copy under the shared
     // assets; null when none exists.
     static std::optional<std::string> findScript(std::string scriptFile, const std::string& ext = ".lua");
+    // Reads a shader's sources from the mods' shader folders into runtimeShaders once; false when
+    // shaders are off or no folder has the shader. The version is not used.
+    bool initLuaShader(const std::string& name, int glslVersion = 120);
     // The error text on top of the stack (popped), else the status's own text.
     std::string getErrorMessage(int status);
     // A host function for this script only; the shared table keeps an empty entry of the name.
