@@ -14,6 +14,7 @@
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/CustomSubstate.hpp"
+#include "quarvlua/FlxAnimateFunctions.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
 #include "quarvlua/ShaderFunctions.hpp"
@@ -93,6 +94,7 @@ void MarvikLua::registerCallbacks() {
     addPlacementCallbacks();
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
+    FlxAnimateFunctions::implement(*this);
     ReflectionFunctions::implement(*this);
     TextFunctions::implement(*this);
     CustomSubstate::implement(*this);
