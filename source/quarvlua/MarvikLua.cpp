@@ -274,6 +274,10 @@ REFLECT(quarvlua::MarvikLua, "quarvlua.MarvikLua")
                 return s.call(func, list);
             })
     .method("set", &quarvlua::MarvikLua::set)
+    .method("initLuaShader",
+            [](quarvlua::MarvikLua& s, const std::string& name, const core::Value& version) {
+                return s.initLuaShader(name, version.isNull() ? 120 : version.toInt());
+            })
     .method("stop", &quarvlua::MarvikLua::stop)
     .staticProperty("Function_Stop", [] { return core::Value(quarvlua::MarvikLua::Function_Stop); })
     .staticProperty("Function_Continue", [] { return core::Value(quarvlua::MarvikLua::Function_Continue); })

@@ -28,6 +28,7 @@ void ModchartAnimateSprite::addOffset(const std::string& name, double x, double 
 using quarvlua::ModchartAnimateSprite;
 
 REFLECT(ModchartAnimateSprite, "quarvlua.ModchartAnimateSprite", flxanimate::FlxAnimate)
+    .alias("ModchartAnimateSprite")
     .ctor<double, double, std::string, core::Value>(0)
     .field("animOffsets", &ModchartAnimateSprite::animOffsets)
     .method("playAnim", &ModchartAnimateSprite::playAnim)

@@ -33,6 +33,7 @@ void ModchartSprite::addOffset(const std::string& name, double x, double y) {
 using quarvlua::ModchartSprite;
 
 REFLECT(ModchartSprite, "quarvlua.ModchartSprite", flixel::FlxSprite)
+    .alias("ModchartSprite")
     .ctor<double, double>(0)
     .field("animOffsets", &ModchartSprite::animOffsets)
     .method("playAnim", &ModchartSprite::playAnim)

@@ -76,7 +76,10 @@ class HookProbeTest : public ScriptFixture {
     }
     std::size_t firstIndex(const std::string& line) const {
         auto it = std::find_if(calls.begin(), calls.end(),
-                               [&](const std::string& c) { return c.rfind(line, 0) == 0; });
+                               [&](const std::string& c) {
+                                   // The whole hook name: "lua onUpdate" is not "lua onUpdateScore".
+                                   return c.rfind(line, 0) == 0 && (c.size() == line.size() || c[line.size()] == ' ');
+                               });
         return static_cast<std::size_t>(it - calls.begin());
     }
 };

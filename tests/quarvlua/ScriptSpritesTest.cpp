@@ -237,6 +237,24 @@ TEST_F(ScriptSpritesTest, PlacementAndQueriesFollowTheirLookups) {
     EXPECT_EQ(run("return getGraphicMidpointY('nobody')"), Value(0));
     EXPECT_EQ(run("return objectsOverlap('box', 'box')"), Value(flixel::FlxG::overlap(box.get(), box.get())));
     EXPECT_EQ(run("return objectsOverlap('box', 'nobody')"), Value(false));
+
+    // Mouse buttons by their exact lower-case names; anything else is the left button.
+    game.moveMouse(200, 150);
+    game.mouseDown(3);
+    game.step();
+    struct Mouse {
+        std::string expression;
+        Value expected;
+    } mouse[] = {
+        {"mouseClicked('right')", true}, {"mousePressed('right')", true}, {"mouseClicked('Right')", false},
+        {"mousePressed()", false},       {"mouseReleased('right')", false}, {"getMouseX('hud')", 200.0},
+        {"getMouseY('other')", 150.0},
+    };
+    for (const Mouse& m : mouse)
+        EXPECT_EQ(run("return " + m.expression), m.expected) << m.expression;
+    game.mouseUp(3);
+    game.step();
+    EXPECT_EQ(run("return mouseReleased('right')"), Value(true));
 }
 
 } // namespace
