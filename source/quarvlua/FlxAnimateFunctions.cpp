@@ -1,5 +1,6 @@
 #include "quarvlua/FlxAnimateFunctions.hpp"
 
+#include "quarvlua/HostArgs.hpp"
 #include "quarvlua/MarvikLua.hpp"
 #include "quarvlua/ModchartAnimateSprite.hpp"
 #include "states/PlayState.hpp"
@@ -17,20 +18,15 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::game;
+using hostargs::text;
+using hostargs::number;
+
 using core::Args;
 using core::Value;
 using flxanimate::FlxAnimate;
 using llua::argAt;
 using states::PlayState;
-
-PlayState& game() {
-    if (!PlayState::instance) throw core::Error(core::Error::NullObjectReference);
-    return *PlayState::instance;
-}
-
-std::string text(const Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
 
 std::optional<std::string> optionalText(const Value& v) {
     return v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
@@ -63,10 +59,6 @@ void playFirst(FlxAnimate& sprite, const std::string& name) {
         core::Reflect::invoke(object, "playAnim", args);
     else
         sprite.anim->play(name, true);
-}
-
-double number(const Value& v, double fallback) {
-    return v.isNull() ? fallback : v.toFloat(fallback);
 }
 
 } // namespace

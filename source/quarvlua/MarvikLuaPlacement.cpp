@@ -1,5 +1,7 @@
 #include "quarvlua/MarvikLua.hpp"
 
+#include "quarvlua/HostArgs.hpp"
+
 #include "quarvlua/LuaUtils.hpp"
 #include "states/PlayState.hpp"
 
@@ -21,6 +23,11 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::game;
+using hostargs::text;
+using hostargs::flag;
+using hostargs::reportRed;
+
 using core::Args;
 using core::Value;
 using flixel::FlxSprite;
@@ -28,24 +35,6 @@ using flixel::util::FlxColor;
 using llua::argAt;
 using states::PlayState;
 
-constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
-
-PlayState& game() {
-    if (!PlayState::instance) throw core::Error(core::Error::NullObjectReference);
-    return *PlayState::instance;
-}
-
-std::string text(const Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
-bool flag(const Value& v, bool fallback) {
-    return v.isNull() ? fallback : v.truthy();
-}
-
-void report(const std::string& message) {
-    MarvikLua::luaTrace(message, false, false, red);
-}
 
 // A tag, else a plain field of the target instance.
 Value tagOrField(const std::string& name, bool texts) {
@@ -97,7 +86,7 @@ void MarvikLua::addPlacementCallbacks() {
         auto object = LuaUtils::getObjectByPath(name).instance<flixel::FlxBasic>();
         auto list = targetList();
         if (!object || !list) {
-            report("getObjectOrder: Object " + name + " doesn't exist!");
+            reportRed("getObjectOrder: Object " + name + " doesn't exist!");
             return -1;
         }
         return list->indexOfBasic(object.get());
@@ -107,7 +96,7 @@ void MarvikLua::addPlacementCallbacks() {
         auto object = LuaUtils::getObjectByPath(name).instance<flixel::FlxBasic>();
         auto list = targetList();
         if (!object || !list) {
-            report("setObjectOrder: Object " + name + " doesn't exist!");
+            reportRed("setObjectOrder: Object " + name + " doesn't exist!");
             return {};
         }
         list->removeBasic(object.get(), true);
@@ -170,7 +159,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrPath(name);
         if (!sprite) {
-            report("setGraphicSize: Couldnt find object: " + name);
+            reportRed("setGraphicSize: Couldnt find object: " + name);
             return {};
         }
         sprite->setGraphicSize(argAt(a, 1).toFloat(), argAt(a, 2).toFloat());
@@ -181,7 +170,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrPath(name);
         if (!sprite) {
-            report("scaleObject: Couldnt find object: " + name);
+            reportRed("scaleObject: Couldnt find object: " + name);
             return {};
         }
         sprite->scale->set(argAt(a, 1).toFloat(), argAt(a, 2).toFloat());
@@ -192,7 +181,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrField(name, true).instance<FlxSprite>();
         if (!sprite) {
-            report("updateHitbox: Couldnt find object: " + name);
+            reportRed("updateHitbox: Couldnt find object: " + name);
             return {};
         }
         sprite->updateHitbox();
@@ -225,7 +214,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrPath(name);
         if (!sprite) {
-            report("setObjectCamera: Object " + name + " doesn't exist!");
+            reportRed("setObjectCamera: Object " + name + " doesn't exist!");
             return false;
         }
         sprite->setCameras({LuaUtils::cameraFromString(text(argAt(a, 1)))});
@@ -235,7 +224,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrPath(name);
         if (!sprite) {
-            report("setBlendMode: Object " + name + " doesn't exist!");
+            reportRed("setBlendMode: Object " + name + " doesn't exist!");
             return false;
         }
         sprite->set_blend(LuaUtils::blendModeFromString(text(argAt(a, 1))));
@@ -245,7 +234,7 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<FlxSprite> sprite = tagOrPath(name);
         if (!sprite) {
-            report("screenCenter: Object " + name + " doesn't exist!");
+            reportRed("screenCenter: Object " + name + " doesn't exist!");
             return {};
         }
         const std::string axes = core::StringTools::toLowerCase(core::StringTools::trim(text(argAt(a, 1))));

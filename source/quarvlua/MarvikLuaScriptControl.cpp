@@ -1,5 +1,7 @@
 #include "quarvlua/MarvikLua.hpp"
 
+#include "quarvlua/HostArgs.hpp"
+
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/LuaUtils.hpp"
 #include "states/PlayState.hpp"
@@ -19,23 +21,13 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::game;
+using hostargs::text;
+using hostargs::reportRed;
+using hostargs::flag;
+
 using llua::argAt;
 using states::PlayState;
-
-constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
-
-PlayState& game() {
-    if (!PlayState::instance) throw core::Error(core::Error::NullObjectReference);
-    return *PlayState::instance;
-}
-
-std::string text(const core::Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
-bool flag(const core::Value& v, bool fallback) {
-    return v.isNull() ? fallback : v.truthy();
-}
 
 // The skip list a script passed, with its own reported name added when it skips itself.
 core::Value skipList(const core::Value& given, bool skipSelf, const std::string& self) {
@@ -174,7 +166,7 @@ void MarvikLua::addScriptControlCallbacks() {
     llua::Lua_helper::add_callback(state, "addLuaScript", [](core::Args a) -> core::Value {
         const std::optional<std::string> path = findScript(text(argAt(a, 0)));
         if (!path) {
-            luaTrace("addLuaScript: Script doesn't exist!", false, false, red);
+            reportRed("addLuaScript: Script doesn't exist!");
             return {};
         }
         if (!flag(argAt(a, 1), false) && luaScriptNamed(*path)) {
@@ -187,7 +179,7 @@ void MarvikLua::addScriptControlCallbacks() {
     llua::Lua_helper::add_callback(state, "addHScript", [](core::Args a) -> core::Value {
         const std::optional<std::string> path = findScript(text(argAt(a, 0)), ".hx");
         if (!path) {
-            luaTrace("addHScript: Script doesn't exist!", false, false, red);
+            reportRed("addHScript: Script doesn't exist!");
             return {};
         }
         if (!flag(argAt(a, 1), false) && hscriptNamed(*path)) {
@@ -208,7 +200,7 @@ void MarvikLua::addScriptControlCallbacks() {
                 return true;
             }
         }
-        luaTrace("removeLuaScript: Script " + file + " isn't running!", false, false, red);
+        reportRed("removeLuaScript: Script " + file + " isn't running!");
         return false;
     });
     llua::Lua_helper::add_callback(state, "removeHScript", [](core::Args a) -> core::Value {
@@ -221,7 +213,7 @@ void MarvikLua::addScriptControlCallbacks() {
                 return true;
             }
         }
-        luaTrace("removeHScript: Script " + file + " isn't running!", false, false, red);
+        reportRed("removeHScript: Script " + file + " isn't running!");
         return false;
     });
 
@@ -229,8 +221,7 @@ void MarvikLua::addScriptControlCallbacks() {
         std::string folder;
         if (argAt(a, 1).isNull()) {
             if (!self.get() || !self.get()->modFolder) {
-                luaTrace("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!", false,
-                         false, red);
+                reportRed("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!");
                 return {};
             }
             folder = *self.get()->modFolder;

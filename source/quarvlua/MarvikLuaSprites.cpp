@@ -1,5 +1,7 @@
 #include "quarvlua/MarvikLua.hpp"
 
+#include "quarvlua/HostArgs.hpp"
+
 #include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/ModchartSprite.hpp"
 #include "states/PlayState.hpp"
@@ -18,27 +20,15 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::game;
+using hostargs::text;
+using hostargs::flag;
+using hostargs::number;
+
 using core::Args;
 using core::Value;
 using llua::argAt;
 using states::PlayState;
-
-PlayState& game() {
-    if (!PlayState::instance) throw core::Error(core::Error::NullObjectReference);
-    return *PlayState::instance;
-}
-
-std::string text(const Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
-double number(const Value& v, double fallback) {
-    return v.isNull() ? fallback : v.toFloat(fallback);
-}
-
-bool flag(const Value& v, bool fallback) {
-    return v.isNull() ? fallback : v.truthy();
-}
 
 std::string withoutDots(const Value& tag) {
     std::string out = text(tag);

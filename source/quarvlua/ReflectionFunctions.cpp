@@ -1,6 +1,7 @@
 #include "quarvlua/ReflectionFunctions.hpp"
 
 #include "quarvlua/LuaUtils.hpp"
+#include "quarvlua/HostArgs.hpp"
 #include "quarvlua/MarvikLua.hpp"
 #include "states/PlayState.hpp"
 #include "substates/GameOverSubstate.hpp"
@@ -20,29 +21,16 @@ std::string ReflectionFunctions::instanceStr = "##QUARVLUA_STRINGTOOBJ";
 
 namespace {
 
-constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
+using hostargs::game;
+using hostargs::text;
+using hostargs::flag;
+using hostargs::reportRed;
+
 
 using llua::argAt;
 
-void report(const std::string& text) {
-    MarvikLua::luaTrace(text, false, false, red);
-}
-
-bool flag(const core::Value& v, bool fallback = false) {
-    return v.isNull() ? fallback : v.truthy();
-}
-
-std::string text(const core::Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
 std::vector<std::string> segmentsOf(const std::string& path) {
     return core::StringTools::split(path, ".");
-}
-
-PlayState& playState() {
-    if (!PlayState::instance) throw core::Error(core::Error::NullObjectReference);
-    return *PlayState::instance;
 }
 
 core::Value classNamed(const std::string& name) {
@@ -52,7 +40,7 @@ core::Value classNamed(const std::string& name) {
 // The class, or null with "<function>: Class <name> not found".
 core::Value classOrReport(const char* function, const std::string& name) {
     const core::Value cls = classNamed(name);
-    if (cls.isNull()) report(std::string(function) + ": Class " + name + " not found");
+    if (cls.isNull()) reportRed(std::string(function) + ": Class " + name + " not found");
     return cls;
 }
 
@@ -146,7 +134,7 @@ core::Value getPropertyFromGroup(core::Args a) {
         return LuaUtils::getGroupStuff(groupMember(*group, index), text(member), maps);
     const core::Value element = elementOf(container, index);
     if (element.isNull()) {
-        report("getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + path +
+        reportRed("getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + path +
                " doesn't exist!");
         return {};
     }
@@ -214,9 +202,9 @@ core::Value callMethodFromClass(core::Args a) {
 core::Value createInstance(core::Args a) {
     std::string name = core::StringTools::replace(core::StringTools::trim(text(argAt(a, 0))), ".", "");
     const std::string className = text(argAt(a, 1));
-    PlayState& ps = playState();
+    PlayState& ps = game();
     if (ps.variables.asMap().findText(name)) {
-        report("createInstance: Variable " + name + " is already being used and cannot be replaced!");
+        reportRed("createInstance: Variable " + name + " is already being used and cannot be replaced!");
         return false;
     }
     const core::Value cls = classOrReport("createInstance", className);
@@ -224,7 +212,7 @@ core::Value createInstance(core::Args a) {
     const std::vector<core::Value> args = listOf(argAt(a, 2));
     const core::Value made = core::Type::createInstance(cls, args);
     if (made.isNull()) {
-        report("createInstance: Failed to create " + name + ", arguments are possibly wrong.");
+        reportRed("createInstance: Failed to create " + name + ", arguments are possibly wrong.");
         return false;
     }
     ps.variables.asMap().set(core::Value(name), made);
@@ -233,9 +221,9 @@ core::Value createInstance(core::Args a) {
 
 core::Value addInstance(core::Args a) {
     const std::string name = text(argAt(a, 0));
-    const core::Value* entry = playState().variables.asMap().findText(name);
+    const core::Value* entry = game().variables.asMap().findText(name);
     if (!entry) {
-        report("addInstance: Can't add what doesn't exist~ (" + name + ")");
+        reportRed("addInstance: Can't add what doesn't exist~ (" + name + ")");
         return {};
     }
     core::Ref<flixel::FlxBasic> object = core::Convert<core::Ref<flixel::FlxBasic>>::from(*entry);

@@ -1,6 +1,7 @@
 #include "quarvlua/ShaderFunctions.hpp"
 
 #include "quarvlua/LuaUtils.hpp"
+#include "quarvlua/HostArgs.hpp"
 #include "quarvlua/MarvikLua.hpp"
 
 #include "backend/ClientPrefs.hpp"
@@ -16,20 +17,14 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::text;
+using hostargs::reportRed;
+
 using core::Args;
 using core::Value;
 using flixel::addons::display::FlxRuntimeShader;
 using llua::argAt;
 
-constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
-
-std::string text(const Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
-void report(const std::string& message) {
-    MarvikLua::luaTrace(message, false, false, red);
-}
 
 core::Ref<flixel::FlxSprite> spriteNamed(const std::string& obj) {
     return LuaUtils::getObjectByPath(obj).instance<flixel::FlxSprite>();
@@ -56,7 +51,7 @@ template <class F> void getter(llua::State& state, const char* name, F read) {
     llua::Lua_helper::add_callback(state, name, [name, read](Args a) -> Value {
         core::Ref<FlxRuntimeShader> shader = ShaderFunctions::getShader(text(argAt(a, 0)));
         if (!shader) {
-            report(std::string(name) + ": Shader is not FlxRuntimeShader!");
+            reportRed(std::string(name) + ": Shader is not FlxRuntimeShader!");
             return {};
         }
         return read(*shader, text(argAt(a, 1)));
@@ -67,7 +62,7 @@ template <class F> void setter(llua::State& state, const char* name, F write) {
     llua::Lua_helper::add_callback(state, name, [name, write](Args a) -> Value {
         core::Ref<FlxRuntimeShader> shader = ShaderFunctions::getShader(text(argAt(a, 0)));
         if (!shader) {
-            report(std::string(name) + ": Shader is not FlxRuntimeShader!");
+            reportRed(std::string(name) + ": Shader is not FlxRuntimeShader!");
             return false;
         }
         write(*shader, text(argAt(a, 1)), argAt(a, 2));
@@ -80,7 +75,7 @@ template <class F> void setter(llua::State& state, const char* name, F write) {
 core::Ref<FlxRuntimeShader> ShaderFunctions::getShader(const std::string& obj) {
     core::Ref<flixel::FlxSprite> sprite = spriteNamed(obj);
     if (!sprite) {
-        report("Error on getting shader: Object " + obj + " not found");
+        reportRed("Error on getting shader: Object " + obj + " not found");
         return nullptr;
     }
     if (!sprite->shader) return nullptr;
@@ -104,7 +99,7 @@ void ShaderFunctions::implement(MarvikLua& funk) {
         if (!script || !backend::ClientPrefs::data->shaders) return false;
         const std::string name = text(argAt(a, 1));
         if (!script->runtimeShaders.asMap().findText(name) && !script->initLuaShader(name)) {
-            report("setSpriteShader: Shader " + name + " is missing!");
+            reportRed("setSpriteShader: Shader " + name + " is missing!");
             return false;
         }
         core::Ref<flixel::FlxSprite> sprite = spriteNamed(text(argAt(a, 0)));
@@ -145,7 +140,7 @@ void ShaderFunctions::implement(MarvikLua& funk) {
     llua::Lua_helper::add_callback(state, "setShaderSampler2D", [](Args a) -> Value {
         core::Ref<FlxRuntimeShader> shader = getShader(text(argAt(a, 0)));
         if (!shader) {
-            report("setShaderSampler2D: Shader is not FlxRuntimeShader!");
+            reportRed("setShaderSampler2D: Shader is not FlxRuntimeShader!");
             return false;
         }
         auto graphic = backend::Paths::image(text(argAt(a, 2)));

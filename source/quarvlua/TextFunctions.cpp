@@ -1,6 +1,7 @@
 #include "quarvlua/TextFunctions.hpp"
 
 #include "quarvlua/LuaUtils.hpp"
+#include "quarvlua/HostArgs.hpp"
 #include "quarvlua/MarvikLua.hpp"
 #include "states/PlayState.hpp"
 
@@ -17,23 +18,20 @@ namespace quarvlua {
 
 namespace {
 
+using hostargs::text;
+using hostargs::reportRed;
+
 using core::Args;
 using core::Value;
 using flixel::text::FlxText;
 using llua::argAt;
 using states::PlayState;
 
-constexpr std::int32_t red = static_cast<std::int32_t>(0xFFFF0000u);
-
-std::string text(const Value& v) {
-    return v.isNull() ? std::string() : v.toString();
-}
-
 // The text under the tag, else the play state's text field of that name; null (with the
 // function's message) when neither is a text.
 core::Ref<FlxText> textOrReport(const char* function, const Value& tag) {
     core::Ref<FlxText> found = LuaUtils::getTextObject(text(tag));
-    if (!found) MarvikLua::luaTrace(std::string(function) + ": Object " + text(tag) + " doesn't exist!", false, false, red);
+    if (!found) reportRed(std::string(function) + ": Object " + text(tag) + " doesn't exist!");
     return found;
 }
 
@@ -113,7 +111,7 @@ void TextFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "getTextString", [](Args a) -> Value {
         core::Ref<FlxText> found = LuaUtils::getTextObject(text(argAt(a, 0)));
         if (found && !found->get_text().empty()) return found->get_text();
-        MarvikLua::luaTrace("getTextString: Object " + text(argAt(a, 0)) + " doesn't exist!", false, false, red);
+        reportRed("getTextString: Object " + text(argAt(a, 0)) + " doesn't exist!");
         return {};
     });
     getter(state, "getTextSize", -1, [](FlxText& t) { return Value(t.get_size()); });
