@@ -6,6 +6,7 @@
 
 #include "backend/ClientPrefs.hpp"
 #include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/animation/FlxAnimation.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
@@ -72,6 +73,11 @@ TEST_F(ScriptSpritesTest, OffsetsApplyOnlyWhenTheirAnimationIsPlayed) {
     EXPECT_EQ(run("return addOffset('scoreTxt', 'dance', 1, 1)"), Value(false));
     run("playAnim('s', 'dance')");
     EXPECT_DOUBLE_EQ(sprite->offset->x, 7);
+
+    // Scripts name the class by its short name too.
+    EXPECT_EQ(run("return createInstance('made', 'ModchartSprite', {3, 4})"), Value(true));
+    EXPECT_TRUE(play->variables.get("made").instance<ModchartSprite>());
+    EXPECT_EQ(core::ClassInfo::find("ModchartAnimateSprite"), core::ClassInfo::find("quarvlua.ModchartAnimateSprite"));
 }
 
 TEST_F(ScriptSpritesTest, TaggedSpritesAreMadeRemadeAndMovedOnAndOffTheStage) {
