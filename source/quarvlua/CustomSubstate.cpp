@@ -150,7 +150,8 @@ using quarvlua::CustomSubstate;
 REFLECT(CustomSubstate, "quarvlua.CustomSubstate", backend::MusicBeatSubstate)
     .ctor<std::string>(0)
     .staticField("name", &CustomSubstate::name)
-    .staticProperty("instance", [] { return core::Value(core::Ref<CustomSubstate>(CustomSubstate::instance)); })
+    .staticProperty("instance",
+                    [] { return core::Value(core::Ref<CustomSubstate>(CustomSubstate::instance)); })
     .staticMethod("implement", [](const core::Ref<quarvlua::MarvikLua>& funk) {
         if (funk) CustomSubstate::implement(*funk);
     });

@@ -19,8 +19,8 @@ namespace quarvlua {
 namespace {
 
 using hostargs::game;
-using hostargs::text;
 using hostargs::number;
+using hostargs::text;
 
 using core::Args;
 using core::Value;
@@ -114,13 +114,15 @@ void FlxAnimateFunctions::implement(MarvikLua& funk) {
         if (given.isNull()) {
             indices = {0};
         } else if (given.isString()) {
-            for (const std::string& piece : core::StringTools::split(core::StringTools::trim(given.asString()), ","))
+            for (const std::string& piece :
+                 core::StringTools::split(core::StringTools::trim(given.asString()), ","))
                 indices.push_back(core::Std::parseInt(piece).value_or(0));
         } else {
             indices = core::Convert<std::vector<int>>::from(given);
         }
         sprite->anim->addBySymbolIndices(name, text(argAt(a, 2)), indices, number(argAt(a, 4), 24),
-                                         argAt(a, 5).truthy(), number(argAt(a, 6), 0), number(argAt(a, 7), 0));
+                                         argAt(a, 5).truthy(), number(argAt(a, 6), 0),
+                                         number(argAt(a, 7), 0));
         playFirst(*sprite, name);
         return true;
     });

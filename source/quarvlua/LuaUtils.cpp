@@ -152,8 +152,8 @@ core::Value LuaUtils::getVarInArray(const core::Value& holder, std::string_view 
     return memberOf(holder, name);
 }
 
-core::Value LuaUtils::setVarInArray(const core::Value& holder, std::string_view name, const core::Value& value,
-                                    bool mapsAllowed) {
+core::Value LuaUtils::setVarInArray(const core::Value& holder, std::string_view name,
+                                    const core::Value& value, bool mapsAllowed) {
     if (name.find('[') != std::string_view::npos) {
         const IndexedName indexed = splitIndexed(name);
         core::Value current = indexedBase(holder, indexed.base);
@@ -315,21 +315,26 @@ REFLECT(quarvlua::LuaUtils, "quarvlua.LuaUtils")
     .staticMethod("getTargetInstance", [] { return LuaUtils::getTargetInstance(); })
     .staticMethod("getObjectDirectly",
                   [](Args a) {
-                      return LuaUtils::getObjectDirectly(textAt(a, 0), flagAt(a, 1, true), flagAt(a, 2, false));
+                      return LuaUtils::getObjectDirectly(textAt(a, 0), flagAt(a, 1, true),
+                                                         flagAt(a, 2, false));
                   })
     .staticMethod("getPropertyLoop",
                   [](Args a) {
-                      return LuaUtils::getPropertyLoop(namesOf(arg(a, 0)), flagAt(a, 1, true), flagAt(a, 2, true),
-                                                       flagAt(a, 3, false));
+                      return LuaUtils::getPropertyLoop(namesOf(arg(a, 0)), flagAt(a, 1, true),
+                                                       flagAt(a, 2, true), flagAt(a, 3, false));
                   })
     .staticMethod("getVarInArray",
-                  [](Args a) { return LuaUtils::getVarInArray(arg(a, 0), textAt(a, 1), flagAt(a, 2, false)); })
+                  [](Args a) {
+                      return LuaUtils::getVarInArray(arg(a, 0), textAt(a, 1), flagAt(a, 2, false));
+                  })
     .staticMethod("setVarInArray",
                   [](Args a) {
                       return LuaUtils::setVarInArray(arg(a, 0), textAt(a, 1), arg(a, 2), flagAt(a, 3, false));
                   })
     .staticMethod("getGroupStuff",
-                  [](Args a) { return LuaUtils::getGroupStuff(arg(a, 0), textAt(a, 1), flagAt(a, 2, false)); })
+                  [](Args a) {
+                      return LuaUtils::getGroupStuff(arg(a, 0), textAt(a, 1), flagAt(a, 2, false));
+                  })
     .staticMethod("setGroupStuff",
                   [](Args a) {
                       LuaUtils::setGroupStuff(arg(a, 0), textAt(a, 1), arg(a, 2), flagAt(a, 3, false));
@@ -337,26 +342,28 @@ REFLECT(quarvlua::LuaUtils, "quarvlua.LuaUtils")
                   })
     .staticMethod("getLowestCharacterGroup", [] { return LuaUtils::getLowestCharacterGroup(); })
     .staticMethod("isMap", [](const Value& v) { return LuaUtils::isMap(v); })
-    .staticMethod("isOfTypes", [](const Value& v, const Value& types) { return LuaUtils::isOfTypes(v, types); })
+    .staticMethod("isOfTypes",
+                  [](const Value& v, const Value& types) { return LuaUtils::isOfTypes(v, types); })
     .staticMethod("typeToString", [](int type) { return LuaUtils::typeToString(type); })
     .staticMethod("getTextObject", [](const std::string& name) { return LuaUtils::getTextObject(name); })
     .staticMethod("getTweenEaseByString",
-                  [](Args a) { return flixel::tweens::FlxEase::asValue(LuaUtils::getTweenEaseByString(textAt(a, 0))); })
-    .staticMethod("getTweenTypeByString", [](Args a) { return LuaUtils::getTweenTypeByString(textAt(a, 0)); })
-    .staticMethod("blendModeFromString", [](const std::string& blend) { return LuaUtils::blendModeFromString(blend); })
-    .staticMethod("cameraFromString", [](const std::string& cam) { return LuaUtils::cameraFromString(cam); })
-    .staticMethod("loadFrames",
-                  [](const core::Ref<flixel::FlxSprite>& sprite, const std::string& image, const std::string& type) {
-                      LuaUtils::loadFrames(sprite, image, type);
+                  [](Args a) {
+                      return flixel::tweens::FlxEase::asValue(LuaUtils::getTweenEaseByString(textAt(a, 0)));
                   })
+    .staticMethod("getTweenTypeByString", [](Args a) { return LuaUtils::getTweenTypeByString(textAt(a, 0)); })
+    .staticMethod("blendModeFromString",
+                  [](const std::string& blend) { return LuaUtils::blendModeFromString(blend); })
+    .staticMethod("cameraFromString", [](const std::string& cam) { return LuaUtils::cameraFromString(cam); })
+    .staticMethod("loadFrames", [](const core::Ref<flixel::FlxSprite>& sprite, const std::string& image,
+                                   const std::string& type) { LuaUtils::loadFrames(sprite, image, type); })
     .staticMethod("addAnimByIndices",
                   [](Args a) {
                       return LuaUtils::addAnimByIndices(textAt(a, 0), textAt(a, 1), textAt(a, 2), arg(a, 3),
                                                         arg(a, 4).isNull() ? 24 : arg(a, 4).toFloat(),
                                                         flagAt(a, 5, false));
                   })
-    .staticMethod("tweenPrepare",
-                  [](const std::string& tag, const std::string& vars) { return LuaUtils::tweenPrepare(tag, vars); })
+    .staticMethod("tweenPrepare", [](const std::string& tag,
+                                     const std::string& vars) { return LuaUtils::tweenPrepare(tag, vars); })
     .staticMethod("getLuaTween", [](const Value& options) { return LuaUtils::getLuaTween(options); })
     .staticMethod("cancelTween", [](const std::string& tag) { LuaUtils::cancelTween(tag); })
     .staticMethod("cancelTimer", [](const std::string& tag) { LuaUtils::cancelTimer(tag); })

@@ -41,12 +41,14 @@ class LuaUtils {
                                        bool stopBeforeLast = true, bool mapsAllowed = false);
     // One segment, with index steps ("notes[3]", "grid[1][0]"); a `variables` entry of the name
     // comes before the holder's member.
-    static core::Value getVarInArray(const core::Value& holder, std::string_view name, bool mapsAllowed = false);
-    // Writes one segment; gives the value, or for an indexed name the container of the last step.
-    static core::Value setVarInArray(const core::Value& holder, std::string_view name, const core::Value& value,
+    static core::Value getVarInArray(const core::Value& holder, std::string_view name,
                                      bool mapsAllowed = false);
+    // Writes one segment; gives the value, or for an indexed name the container of the last step.
+    static core::Value setVarInArray(const core::Value& holder, std::string_view name,
+                                     const core::Value& value, bool mapsAllowed = false);
     // Plain dotted member paths: no index steps, no `variables`.
-    static core::Value getGroupStuff(const core::Value& holder, const std::string& path, bool mapsAllowed = false);
+    static core::Value getGroupStuff(const core::Value& holder, const std::string& path,
+                                     bool mapsAllowed = false);
     static void setGroupStuff(const core::Value& holder, const std::string& path, const core::Value& value,
                               bool mapsAllowed = false);
     // The character group drawn first (one missing from the display list counts as first).

@@ -106,7 +106,8 @@ void LuaUtils::loadFrames(const core::Ref<flixel::FlxSprite>& sprite, const std:
     const std::string modFile = backend::Paths::modFolders(relative);
     std::string description;
     if (backend::Paths::fileAt(modFile))
-        description = core::FileSystem::getContent(flixel::system::ContentRoot::resolve(modFile)).value_or("");
+        description =
+            core::FileSystem::getContent(flixel::system::ContentRoot::resolve(modFile)).value_or("");
     else
         description = backend::Paths::getPath(relative);
     auto graphic = backend::Paths::image(image, "", true);
@@ -126,13 +127,14 @@ bool LuaUtils::addAnimByIndices(const std::string& obj, const std::string& name,
         frames = core::Value::array({0});
     } else if (indices.isString()) {
         frames = core::Value::array();
-        for (const std::string& piece : core::StringTools::split(core::StringTools::trim(indices.asString()), ","))
+        for (const std::string& piece :
+             core::StringTools::split(core::StringTools::trim(indices.asString()), ","))
             frames.push(core::Std::parseInt(piece).value_or(0));
     } else {
         frames = indices;
     }
-    const core::Value args[] = {core::Value(name), core::Value(prefix), frames, core::Value(""),
-                                core::Value(framerate), core::Value(loop)};
+    const core::Value args[] = {core::Value(name), core::Value(prefix),    frames,
+                                core::Value(""),   core::Value(framerate), core::Value(loop)};
     core::Reflect::invoke(animation, "addByIndices", args);
 
     if (core::Reflect::getProperty(animation, "curAnim").isNull()) {
@@ -227,8 +229,10 @@ core::Value LuaUtils::getModSetting(const std::string& saveTag, const std::strin
     const std::string path = "mods/" + modName + "/data/settings.json";
     PlayState* ps = PlayState::instance;
     auto show = [&](const std::string& text) {
-        if (ps) ps->addTextToDebug(text, red);
-        else core::println(text);
+        if (ps)
+            ps->addTextToDebug(text, red);
+        else
+            core::println(text);
     };
     if (!plainFolderName(modName)) {
         show("getModSetting: " + path + " could not be found!");
@@ -263,9 +267,9 @@ core::Value LuaUtils::getModSetting(const std::string& saveTag, const std::strin
             all.asMap().set(core::Value(modName), settings);
         } catch (const std::exception& e) {
             const std::string message =
-                "An error occurred: " +
-                (dynamic_cast<const core::Error*>(&e) ? static_cast<const core::Error&>(e).message()
-                                                      : std::string(e.what()));
+                "An error occurred: " + (dynamic_cast<const core::Error*>(&e)
+                                             ? static_cast<const core::Error&>(e).message()
+                                             : std::string(e.what()));
             const std::string title = "Mod name: " + backend::Mods::currentModDirectory;
             if (platform::App* app = platform::App::current()) app->alerts().alert(message, title);
             core::println(title + " - " + message);

@@ -23,10 +23,10 @@ namespace quarvlua {
 
 namespace {
 
-using hostargs::game;
-using hostargs::text;
 using hostargs::flag;
+using hostargs::game;
 using hostargs::reportRed;
+using hostargs::text;
 
 using core::Args;
 using core::Value;
@@ -34,7 +34,6 @@ using flixel::FlxSprite;
 using flixel::util::FlxColor;
 using llua::argAt;
 using states::PlayState;
-
 
 // A tag, else a plain field of the target instance.
 Value tagOrField(const std::string& name, bool texts) {
@@ -120,11 +119,13 @@ void MarvikLua::addPlacementCallbacks() {
     using flixel::input::mouse::FlxMouse;
     mouse("mouseClicked", &FlxMouse::justPressed, &FlxMouse::justPressedMiddle, &FlxMouse::justPressedRight);
     mouse("mousePressed", &FlxMouse::pressed, &FlxMouse::pressedMiddle, &FlxMouse::pressedRight);
-    mouse("mouseReleased", &FlxMouse::justReleased, &FlxMouse::justReleasedMiddle, &FlxMouse::justReleasedRight);
+    mouse("mouseReleased", &FlxMouse::justReleased, &FlxMouse::justReleasedMiddle,
+          &FlxMouse::justReleasedRight);
 
     for (const char* name : {"FlxColor", "getColorFromName", "getColorFromString"})
         Lua_helper::add_callback(state, name, [](Args a) { return colorOrNil(text(argAt(a, 0))); });
-    Lua_helper::add_callback(state, "getColorFromHex", [](Args a) { return colorOrNil("#" + text(argAt(a, 0))); });
+    Lua_helper::add_callback(state, "getColorFromHex",
+                             [](Args a) { return colorOrNil("#" + text(argAt(a, 0))); });
 
     for (bool y : {false, true}) {
         Lua_helper::add_callback(state, y ? "getMouseY" : "getMouseX", [y](Args a) -> Value {
@@ -151,7 +152,8 @@ void MarvikLua::addPlacementCallbacks() {
         const std::string name = text(argAt(a, 0));
         core::Ref<flixel::FlxObject> object = game().getLuaObject(name, false);
         if (!object)
-            object = core::Reflect::getProperty(LuaUtils::getTargetInstance(), name).instance<flixel::FlxObject>();
+            object =
+                core::Reflect::getProperty(LuaUtils::getTargetInstance(), name).instance<flixel::FlxObject>();
         if (object) object->scrollFactor->set(argAt(a, 1).toFloat(), argAt(a, 2).toFloat());
         return {};
     });
@@ -254,7 +256,8 @@ void MarvikLua::addPlacementCallbacks() {
         if (!sprite) return static_cast<std::int32_t>(0xFF000000u);
         sprite->updateFramePixels();
         if (!sprite->framePixels) return 0;
-        return static_cast<std::int32_t>(sprite->framePixels->getPixel32(argAt(a, 1).toInt(), argAt(a, 2).toInt()));
+        return static_cast<std::int32_t>(
+            sprite->framePixels->getPixel32(argAt(a, 1).toInt(), argAt(a, 2).toInt()));
     });
 }
 

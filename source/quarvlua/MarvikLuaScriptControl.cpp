@@ -21,10 +21,10 @@ namespace quarvlua {
 
 namespace {
 
-using hostargs::game;
-using hostargs::text;
-using hostargs::reportRed;
 using hostargs::flag;
+using hostargs::game;
+using hostargs::reportRed;
+using hostargs::text;
 
 using llua::argAt;
 using states::PlayState;

@@ -20,10 +20,10 @@ namespace quarvlua {
 
 namespace {
 
-using hostargs::game;
-using hostargs::text;
 using hostargs::flag;
+using hostargs::game;
 using hostargs::number;
+using hostargs::text;
 
 using core::Args;
 using core::Value;
@@ -48,7 +48,8 @@ core::Ref<ModchartSprite> remake(const Value& tagArg, const Value& x, const Valu
 }
 
 // An animation made by `add`, started at once on an object that plays nothing yet.
-Value addAnimationWith(Args a, const char* add, const Value& frames, double fps, bool loop, bool viaPlayAnim) {
+Value addAnimationWith(Args a, const char* add, const Value& frames, double fps, bool loop,
+                       bool viaPlayAnim) {
     const Value object = LuaUtils::getObjectDirectly(text(argAt(a, 0)), false);
     if (object.isNull()) return false;
     const Value animation = core::Reflect::getProperty(object, "animation");
@@ -113,7 +114,8 @@ void MarvikLua::addSpriteCallbacks() {
         auto sprite = LuaUtils::getObjectDirectly(text(argAt(a, 0)), false).instance<flixel::FlxSprite>();
         if (!sprite) return {};
         const std::string color = argAt(a, 3).isNull() ? "FFFFFF" : text(argAt(a, 3));
-        sprite->makeGraphic(static_cast<int>(number(argAt(a, 1), 256)), static_cast<int>(number(argAt(a, 2), 256)),
+        sprite->makeGraphic(static_cast<int>(number(argAt(a, 1), 256)),
+                            static_cast<int>(number(argAt(a, 2), 256)),
                             flixel::util::FlxColor(backend::CoolUtil::colorFromString(color)));
         return {};
     });
@@ -127,8 +129,8 @@ void MarvikLua::addSpriteCallbacks() {
                                 number(argAt(a, 3), 24), flag(argAt(a, 4), true), false);
     });
     Lua_helper::add_callback(state, "addAnimationByIndices", [](Args a) -> Value {
-        return LuaUtils::addAnimByIndices(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)), argAt(a, 3),
-                                          number(argAt(a, 4), 24), flag(argAt(a, 5), false));
+        return LuaUtils::addAnimByIndices(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)),
+                                          argAt(a, 3), number(argAt(a, 4), 24), flag(argAt(a, 5), false));
     });
     Lua_helper::add_callback(state, "playAnim", [](Args a) -> Value {
         const Value object = LuaUtils::getObjectDirectly(text(argAt(a, 0)), false);
@@ -146,7 +148,8 @@ void MarvikLua::addSpriteCallbacks() {
     Lua_helper::add_callback(state, "addOffset", [](Args a) -> Value {
         const Value object = LuaUtils::getObjectDirectly(text(argAt(a, 0)), false);
         if (object.isNull() || !has(object, "addOffset")) return false;
-        const Value args[] = {Value(text(argAt(a, 1))), Value(number(argAt(a, 2), 0)), Value(number(argAt(a, 3), 0))};
+        const Value args[] = {Value(text(argAt(a, 1))), Value(number(argAt(a, 2), 0)),
+                              Value(number(argAt(a, 3), 0))};
         core::Reflect::invoke(object, "addOffset", args);
         return true;
     });

@@ -1,7 +1,7 @@
 #include "quarvlua/ReflectionFunctions.hpp"
 
-#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/HostArgs.hpp"
+#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/MarvikLua.hpp"
 #include "states/PlayState.hpp"
 #include "substates/GameOverSubstate.hpp"
@@ -21,11 +21,10 @@ std::string ReflectionFunctions::instanceStr = "##QUARVLUA_STRINGTOOBJ";
 
 namespace {
 
-using hostargs::game;
-using hostargs::text;
 using hostargs::flag;
+using hostargs::game;
 using hostargs::reportRed;
-
+using hostargs::text;
 
 using llua::argAt;
 
@@ -45,7 +44,8 @@ core::Value classOrReport(const char* function, const std::string& name) {
 }
 
 // The holder of a class path's last segment: the class for one segment, else the walk from it.
-core::Value classPathHolder(const core::Value& cls, const std::vector<std::string>& segments, bool mapsAllowed) {
+core::Value classPathHolder(const core::Value& cls, const std::vector<std::string>& segments,
+                            bool mapsAllowed) {
     core::Value current = cls;
     for (std::size_t i = 0; i + 1 < segments.size(); ++i)
         current = LuaUtils::getVarInArray(current, segments[i], mapsAllowed);
@@ -90,7 +90,8 @@ core::Value getProperty(core::Args a) {
     const bool maps = flag(argAt(a, 1));
     const std::vector<std::string> segments = segmentsOf(path);
     if (segments.size() <= 1) return LuaUtils::getVarInArray(LuaUtils::getTargetInstance(), path, maps);
-    return LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(segments, true, true, maps), segments.back(), maps);
+    return LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(segments, true, true, maps), segments.back(),
+                                   maps);
 }
 
 core::Value setProperty(core::Args a) {
@@ -135,7 +136,7 @@ core::Value getPropertyFromGroup(core::Args a) {
     const core::Value element = elementOf(container, index);
     if (element.isNull()) {
         reportRed("getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + path +
-               " doesn't exist!");
+                  " doesn't exist!");
         return {};
     }
     if (member.isWholeNumber()) return elementOf(element, member.toInt());
@@ -300,11 +301,13 @@ using quarvlua::ReflectionFunctions;
 
 REFLECT(ReflectionFunctions, "quarvlua.ReflectionFunctions")
     .staticField("instanceStr", &ReflectionFunctions::instanceStr)
-    .staticMethod("implement", [](const core::Ref<quarvlua::MarvikLua>& funk) {
-        if (funk) ReflectionFunctions::implement(*funk);
-    })
+    .staticMethod("implement",
+                  [](const core::Ref<quarvlua::MarvikLua>& funk) {
+                      if (funk) ReflectionFunctions::implement(*funk);
+                  })
     .staticMethod("callMethodFromObject",
                   [](const core::Value& root, const std::string& funcStr, const core::Value& args) {
                       return ReflectionFunctions::callMethodFromObject(root, funcStr, args);
                   })
-    .staticMethod("parseInstances", [](const core::Value& args) { return ReflectionFunctions::parseInstances(args); });
+    .staticMethod("parseInstances",
+                  [](const core::Value& args) { return ReflectionFunctions::parseInstances(args); });

@@ -1,7 +1,7 @@
 #include "quarvlua/ShaderFunctions.hpp"
 
-#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/HostArgs.hpp"
+#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/MarvikLua.hpp"
 
 #include "backend/ClientPrefs.hpp"
@@ -17,14 +17,13 @@ namespace quarvlua {
 
 namespace {
 
-using hostargs::text;
 using hostargs::reportRed;
+using hostargs::text;
 
 using core::Args;
 using core::Value;
 using flixel::addons::display::FlxRuntimeShader;
 using llua::argAt;
-
 
 core::Ref<flixel::FlxSprite> spriteNamed(const std::string& obj) {
     return LuaUtils::getObjectByPath(obj).instance<flixel::FlxSprite>();
@@ -105,7 +104,9 @@ void ShaderFunctions::implement(MarvikLua& funk) {
         core::Ref<flixel::FlxSprite> sprite = spriteNamed(text(argAt(a, 0)));
         if (!sprite) return false;
         const Value sources = script->runtimeShaders.asMap().get(Value(name));
-        auto source = [&](int i) { return sources.at(i).isString() ? sources.at(i).asString() : std::string(); };
+        auto source = [&](int i) {
+            return sources.at(i).isString() ? sources.at(i).asString() : std::string();
+        };
         // A new shader each time: its uniforms start from the shader's own initial values.
         sprite->shader = core::make<FlxRuntimeShader>(source(0), source(1));
         return true;
@@ -118,20 +119,24 @@ void ShaderFunctions::implement(MarvikLua& funk) {
     });
 
     getter(state, "getShaderBool", [](FlxRuntimeShader& s, const std::string& p) { return s.getBool(p); });
-    getter(state, "getShaderBoolArray", [](FlxRuntimeShader& s, const std::string& p) { return s.getBoolArray(p); });
+    getter(state, "getShaderBoolArray",
+           [](FlxRuntimeShader& s, const std::string& p) { return s.getBoolArray(p); });
     getter(state, "getShaderInt", [](FlxRuntimeShader& s, const std::string& p) { return s.getInt(p); });
-    getter(state, "getShaderIntArray", [](FlxRuntimeShader& s, const std::string& p) { return s.getIntArray(p); });
+    getter(state, "getShaderIntArray",
+           [](FlxRuntimeShader& s, const std::string& p) { return s.getIntArray(p); });
     getter(state, "getShaderFloat", [](FlxRuntimeShader& s, const std::string& p) { return s.getFloat(p); });
     getter(state, "getShaderFloatArray",
            [](FlxRuntimeShader& s, const std::string& p) { return s.getFloatArray(p); });
     setter(state, "setShaderBool",
            [](FlxRuntimeShader& s, const std::string& p, const Value& v) { s.setBool(p, v.truthy()); });
-    setter(state, "setShaderBoolArray",
-           [](FlxRuntimeShader& s, const std::string& p, const Value& v) { s.setBoolArray(p, listOf<bool>(v)); });
+    setter(state, "setShaderBoolArray", [](FlxRuntimeShader& s, const std::string& p, const Value& v) {
+        s.setBoolArray(p, listOf<bool>(v));
+    });
     setter(state, "setShaderInt",
            [](FlxRuntimeShader& s, const std::string& p, const Value& v) { s.setInt(p, v.toInt()); });
-    setter(state, "setShaderIntArray",
-           [](FlxRuntimeShader& s, const std::string& p, const Value& v) { s.setIntArray(p, listOf<int>(v)); });
+    setter(state, "setShaderIntArray", [](FlxRuntimeShader& s, const std::string& p, const Value& v) {
+        s.setIntArray(p, listOf<int>(v));
+    });
     setter(state, "setShaderFloat",
            [](FlxRuntimeShader& s, const std::string& p, const Value& v) { s.setFloat(p, v.toFloat()); });
     setter(state, "setShaderFloatArray", [](FlxRuntimeShader& s, const std::string& p, const Value& v) {
@@ -157,4 +162,5 @@ REFLECT(quarvlua::ShaderFunctions, "quarvlua.ShaderFunctions")
                   [](const core::Ref<quarvlua::MarvikLua>& funk) {
                       if (funk) quarvlua::ShaderFunctions::implement(*funk);
                   })
-    .staticMethod("getShader", [](const std::string& obj) { return quarvlua::ShaderFunctions::getShader(obj); });
+    .staticMethod("getShader",
+                  [](const std::string& obj) { return quarvlua::ShaderFunctions::getShader(obj); });

@@ -1,7 +1,7 @@
 #include "quarvlua/TextFunctions.hpp"
 
-#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/HostArgs.hpp"
+#include "quarvlua/LuaUtils.hpp"
 #include "quarvlua/MarvikLua.hpp"
 #include "states/PlayState.hpp"
 
@@ -18,8 +18,8 @@ namespace quarvlua {
 
 namespace {
 
-using hostargs::text;
 using hostargs::reportRed;
+using hostargs::text;
 
 using core::Args;
 using core::Value;
@@ -91,15 +91,16 @@ void TextFunctions::implement(MarvikLua& funk) {
         const Value& size = argAt(a, 1);
         const bool sized = size.isNumber() && size.toFloat() > 0;
         // No size is no border, whatever the style.
-        backend::CoolUtil::setTextBorderFromString(t, sized ? (argAt(a, 3).isNull() ? "outline" : text(argAt(a, 3)))
-                                                            : "none");
+        backend::CoolUtil::setTextBorderFromString(
+            t, sized ? (argAt(a, 3).isNull() ? "outline" : text(argAt(a, 3))) : "none");
         if (sized) t.set_borderSize(size.toFloat());
         t.set_borderColor(flixel::util::FlxColor(backend::CoolUtil::colorFromString(text(argAt(a, 2)))));
     });
     setter(state, "setTextColor", [](FlxText& t, Args a) {
         t.set_color(flixel::util::FlxColor(backend::CoolUtil::colorFromString(text(argAt(a, 1)))));
     });
-    setter(state, "setTextFont", [](FlxText& t, Args a) { t.set_font(backend::Paths::font(text(argAt(a, 1)))); });
+    setter(state, "setTextFont",
+           [](FlxText& t, Args a) { t.set_font(backend::Paths::font(text(argAt(a, 1)))); });
     setter(state, "setTextItalic", [](FlxText& t, Args a) { t.set_italic(argAt(a, 1).truthy()); });
     setter(state, "setTextAlignment", [](FlxText& t, Args a) {
         using flixel::text::FlxTextAlign;

@@ -15,17 +15,18 @@ namespace {
 class CustomSubstateTest : public ScriptFixture {
   protected:
     core::Ref<quarvlua::MarvikLua> script() {
-        return lua("function onCustomSubstateCreate(n) record('create ' .. n)\n"
-                   "  makeLuaSprite('a'); makeLuaSprite('b'); makeLuaSprite('c')\n"
-                   "  record('inserted ' .. tostring(insertToCustomSubstate('a')))\n"
-                   "  insertToCustomSubstate('b', -5); insertToCustomSubstate('c', 0) end\n"
-                   "function onCustomSubstateCreatePost(n) record('post ' .. n) end\n"
-                   "function onCustomSubstateUpdate(n, e) if e > 0 then updates = (updates or 0) + 1 end end\n"
-                   "function onCustomSubstateDestroy(n) record('destroy ' .. n) end\n"
-                   "function onResume() record('resume') end\n"
-                   "function open(n, pause) makeLuaSprite('early'); openCustomSubstate(n, pause)\n"
-                   "  record('at once ' .. tostring(insertToCustomSubstate('early'))) end\n"
-                   "function close() record('closed ' .. tostring(closeCustomSubstate())) end");
+        return lua(
+            "function onCustomSubstateCreate(n) record('create ' .. n)\n"
+            "  makeLuaSprite('a'); makeLuaSprite('b'); makeLuaSprite('c')\n"
+            "  record('inserted ' .. tostring(insertToCustomSubstate('a')))\n"
+            "  insertToCustomSubstate('b', -5); insertToCustomSubstate('c', 0) end\n"
+            "function onCustomSubstateCreatePost(n) record('post ' .. n) end\n"
+            "function onCustomSubstateUpdate(n, e) if e > 0 then updates = (updates or 0) + 1 end end\n"
+            "function onCustomSubstateDestroy(n) record('destroy ' .. n) end\n"
+            "function onResume() record('resume') end\n"
+            "function open(n, pause) makeLuaSprite('early'); openCustomSubstate(n, pause)\n"
+            "  record('at once ' .. tostring(insertToCustomSubstate('early'))) end\n"
+            "function close() record('closed ' .. tostring(closeCustomSubstate())) end");
     }
     void open(quarvlua::MarvikLua& s, const std::string& name, bool pause = false) {
         const Value args[] = {Value(name), Value(pause)};
@@ -42,7 +43,8 @@ TEST_F(CustomSubstateTest, ScriptsFillTheSubstateFromItsCreateHook) {
     EXPECT_EQ(CustomSubstate::name, "menu");
     game.step();
     ASSERT_TRUE(CustomSubstate::instance);
-    EXPECT_EQ(calls, (std::vector<std::string>{"at once false", "create menu", "inserted true", "post menu"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"at once false", "create menu", "inserted true", "post menu"}));
     EXPECT_FALSE(play->paused); // not paused unless asked
     const auto& members = CustomSubstate::instance->members;
     ASSERT_EQ(members.size(), 3u);
@@ -87,10 +89,10 @@ TEST_F(CustomSubstateTest, BackToBackSubstatesKeepTheirOwnNames) {
     s->call("close");
     game.step();
     std::vector<std::string> lifecycle;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(lifecycle), [](const std::string& c) {
-        return c.starts_with("create") || c.starts_with("destroy");
-    });
-    EXPECT_EQ(lifecycle, (std::vector<std::string>{"create one", "destroy one", "create two", "destroy two"}));
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(lifecycle),
+                 [](const std::string& c) { return c.starts_with("create") || c.starts_with("destroy"); });
+    EXPECT_EQ(lifecycle,
+              (std::vector<std::string>{"create one", "destroy one", "create two", "destroy two"}));
     EXPECT_EQ(CustomSubstate::name, "unnamed");
     EXPECT_EQ(play->hscriptArray[0]->call("read").returnValue, Value("unnamed"));
 }

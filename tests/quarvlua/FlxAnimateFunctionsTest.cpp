@@ -22,7 +22,8 @@ class FlxAnimateFunctionsTest : public ScriptFixture {
         ScriptFixture::SetUp();
         const std::string from = std::string(ZELQ_FIXTURES_DIR) + "/objects/characters/images/atlasGuy/";
         for (const char* file : {"Animation.json", "spritemap1.json", "spritemap1.png"})
-            content.write(std::string("mods/images/atlasGuy/") + file, *core::FileSystem::getContent(from + file));
+            content.write(std::string("mods/images/atlasGuy/") + file,
+                          *core::FileSystem::getContent(from + file));
     }
     Value run(const std::string& code) {
         const Value result = lua("luaDebugMode = true\nfunction f() " + code + " end")->call("f");
@@ -77,7 +78,8 @@ TEST_F(FlxAnimateFunctionsTest, AtlasSpritesLiveInVariablesAndPlayTheirFirstAnim
     game.step(); // every walk of the display list skips the empty slot
 
     // playAnim drives the atlas sprite by name.
-    run("addAnimationBySymbol('bossbody', 'idle', 'guy idle'); addAnimationBySymbol('bossbody', 'wave', 'guy wave')");
+    run("addAnimationBySymbol('bossbody', 'idle', 'guy idle'); addAnimationBySymbol('bossbody', 'wave', 'guy "
+        "wave')");
     run("playAnim('bossbody', 'wave', true)");
     EXPECT_EQ(atlas("bossbody")->anim->lastPlayedAnim, "wave");
 }

@@ -18,8 +18,8 @@
 
 #include <functional>
 
-using quarvlua::LuaUtils;
 using core::Value;
+using quarvlua::LuaUtils;
 
 namespace scripttest {
 namespace {
@@ -84,7 +84,8 @@ TEST_F(LuaUtilsTest, NamesAndPathsResolveAgainstThePlayStateAsItIsNow) {
         {"a text tag, texts included", [&] { return LuaUtils::getObjectDirectly("label"); }, Value(label)},
         {"a text tag, texts excluded", [&] { return LuaUtils::getObjectDirectly("label", false); }, Value()},
         {"a number in variables", [&] { return LuaUtils::getObjectDirectly("alpha"); }, 0.25},
-        {"a variable wins over a sprite's member", [&] { return LuaUtils::getVarInArray(bf, "alpha"); }, 0.25},
+        {"a variable wins over a sprite's member", [&] { return LuaUtils::getVarInArray(bf, "alpha"); },
+         0.25},
         {"list[1][0]", [&] { return LuaUtils::getVarInArray(ps(), "list[1][0]"); }, 3},
         {"nums[ 3 ]", [&] { return LuaUtils::getVarInArray(ps(), "nums[ 3 ]"); }, 13},
         {"nums[x]", [&] { return LuaUtils::getVarInArray(ps(), "nums[x]"); }, 10},
@@ -93,9 +94,15 @@ TEST_F(LuaUtilsTest, NamesAndPathsResolveAgainstThePlayStateAsItIsNow) {
         {"an index into a number", [&] { return LuaUtils::getVarInArray(ps(), "alpha[0]"); }, Value()},
         {"one segment", [&] { return LuaUtils::getPropertyLoop({"boyfriend"}); }, bf},
         {"three segments stop before the last",
-         [&] { return LuaUtils::getPropertyLoop({"boyfriend", "scale", "x"}); }, Value(play->boyfriend->scale)},
+         [&] {
+             return LuaUtils::getPropertyLoop({"boyfriend", "scale", "x"});
+         },
+         Value(play->boyfriend->scale)},
         {"three segments to the end",
-         [&] { return LuaUtils::getPropertyLoop({"boyfriend", "scale", "x"}, true, false); }, 1.0},
+         [&] {
+             return LuaUtils::getPropertyLoop({"boyfriend", "scale", "x"}, true, false);
+         },
+         1.0},
         {"scale.x", [&] { return LuaUtils::getGroupStuff(bf, "scale.x"); }, 1.0},
         {"x[0] names a member", [&] { return LuaUtils::getGroupStuff(bf, "x[0]"); }, Value()},
         {"a dotted object path", [&] { return LuaUtils::getObjectByPath("boyfriend.scale"); },
@@ -103,7 +110,11 @@ TEST_F(LuaUtilsTest, NamesAndPathsResolveAgainstThePlayStateAsItIsNow) {
         {"a map", [&] { return Value(LuaUtils::isMap(play->variables)); }, true},
         {"a sprite is no map", [&] { return Value(LuaUtils::isMap(bf)); }, false},
         {"an array is no map", [&] { return Value(LuaUtils::isMap(Value::array())); }, false},
-        {"a record is no map", [&] { return Value(LuaUtils::isMap(Value::object({{"get", 1}}))); }, false},
+        {"a record is no map",
+         [&] {
+             return Value(LuaUtils::isMap(Value::object({{"get", 1}})));
+         },
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.run(), c.expected) << c.what;
@@ -114,7 +125,8 @@ TEST_F(LuaUtilsTest, NamesAndPathsResolveAgainstThePlayStateAsItIsNow) {
         std::string message;
     } failures[] = {
         {"missing[0]", [&] { LuaUtils::getVarInArray(ps(), "missing[0]"); }, nullObject},
-        {"a write before the first element", [&] { LuaUtils::setVarInArray(ps(), "nums[-1]", 1); }, nullObject},
+        {"a write before the first element", [&] { LuaUtils::setVarInArray(ps(), "nums[-1]", 1); },
+         nullObject},
         {"a write into a number", [&] { LuaUtils::setVarInArray(ps(), "alpha[0]", 1); }, nullObject},
         {"a member the class does not have", [&] { LuaUtils::setVarInArray(bf, "noSuchMember", 1); },
          "Invalid field: noSuchMember"},
@@ -145,7 +157,8 @@ TEST_F(LuaUtilsTest, WritesGoToVariablesFirstAndIndexedWritesGiveTheContainer) {
     const Value map = Value::map();
     map.asMap().set(Value("speed"), 2);
     EXPECT_EQ(LuaUtils::getVarInArray(map, "speed", true), Value(2));
-    EXPECT_TRUE(LuaUtils::getVarInArray(map, "speed").isFunction() || LuaUtils::getVarInArray(map, "speed").isNull());
+    EXPECT_TRUE(LuaUtils::getVarInArray(map, "speed").isFunction() ||
+                LuaUtils::getVarInArray(map, "speed").isNull());
     LuaUtils::setVarInArray(map, "speed", 3, true);
     EXPECT_EQ(map.asMap().get(Value("speed")), Value(3));
 }
@@ -194,9 +207,9 @@ TEST_F(LuaUtilsTest, TheLowestCharacterGroupIsTheOneDrawnFirst) {
 }
 
 TEST_F(LuaUtilsTest, LuaTypeCodesHaveNames) {
-    const std::pair<int, const char*> cases[] = {{-1, "nil"}, {0, "nil"},    {1, "boolean"}, {2, "unknown"},
-                                                 {3, "number"}, {4, "string"}, {5, "table"},   {6, "function"},
-                                                 {7, "unknown"}, {8, "unknown"}};
+    const std::pair<int, const char*> cases[] = {
+        {-1, "nil"},   {0, "nil"},   {1, "boolean"},  {2, "unknown"}, {3, "number"},
+        {4, "string"}, {5, "table"}, {6, "function"}, {7, "unknown"}, {8, "unknown"}};
     for (const auto& [code, name] : cases)
         EXPECT_EQ(LuaUtils::typeToString(code), name) << code;
 }
@@ -213,9 +226,10 @@ TEST_F(LuaUtilsTest, NameTablesTrimAndLowerTheirNames) {
         EXPECT_EQ(LuaUtils::getTweenEaseByString(name), fn) << name;
 
     const std::pair<const char*, int> types[] = {
-        {"LOOP", FlxTweenType::LOOPING},   {"looping", FlxTweenType::LOOPING}, {"oneshot", FlxTweenType::ONESHOT},
-        {"ping pong", FlxTweenType::ONESHOT}, {" PingPong", FlxTweenType::PINGPONG},
-        {"persist", FlxTweenType::PERSIST}, {"backward", FlxTweenType::BACKWARD}, {"", FlxTweenType::ONESHOT}};
+        {"LOOP", FlxTweenType::LOOPING},       {"looping", FlxTweenType::LOOPING},
+        {"oneshot", FlxTweenType::ONESHOT},    {"ping pong", FlxTweenType::ONESHOT},
+        {" PingPong", FlxTweenType::PINGPONG}, {"persist", FlxTweenType::PERSIST},
+        {"backward", FlxTweenType::BACKWARD},  {"", FlxTweenType::ONESHOT}};
     for (const auto& [name, type] : types)
         EXPECT_EQ(LuaUtils::getTweenTypeByString(name), type) << name;
 
@@ -228,8 +242,8 @@ TEST_F(LuaUtilsTest, NameTablesTrimAndLowerTheirNames) {
 
     // Cameras are only lowered: blanks fall to the game camera.
     const std::pair<const char*, flixel::FlxCamera*> cameras[] = {
-        {"HUD", play->camHUD.get()},       {" hud", play->camGame.get()},   {"camHUD", play->camHUD.get()},
-        {"other", play->camOther.get()},   {"CamOther", play->camOther.get()}, {"game", play->camGame.get()}};
+        {"HUD", play->camHUD.get()},     {" hud", play->camGame.get()},      {"camHUD", play->camHUD.get()},
+        {"other", play->camOther.get()}, {"CamOther", play->camOther.get()}, {"game", play->camGame.get()}};
     for (const auto& [name, camera] : cameras)
         EXPECT_EQ(LuaUtils::cameraFromString(name).get(), camera) << name;
 }
@@ -239,8 +253,8 @@ TEST_F(LuaUtilsTest, SheetsLoadAsSparrowOrPackerAndIndexTextsBecomeFrames) {
     atlas("sheet");
     content.write("mods/images/sheet.txt", "dance0000 = 0 8 4 4\ndance0001 = 4 8 4 4\n");
     auto s = sprite("dancer");
-    const std::pair<const char*, int> sheets[] = {{"PackerAtlas", 2}, {"pac", 2}, {"sparrow", 13}, {"xml", 13},
-                                                  {"", 13}};
+    const std::pair<const char*, int> sheets[] = {
+        {"PackerAtlas", 2}, {"pac", 2}, {"sparrow", 13}, {"xml", 13}, {"", 13}};
     for (const auto& [type, frames] : sheets) {
         LuaUtils::loadFrames(s, "sheet", type);
         ASSERT_TRUE(s->get_frames()) << type;
@@ -360,7 +374,8 @@ TEST_F(ModSettingsTest, BrokenMissingAndClimbingSettingsFilesFallBack) {
     all.asMap().set(Value(".."), gone);
     for (const char* folder : {"..", "../mods/x", "a\\b", "/"}) {
         EXPECT_TRUE(LuaUtils::getModSetting("a", folder).isNull()) << folder;
-        EXPECT_EQ(shown().front(), "getModSetting: mods/" + std::string(folder) + "/data/settings.json could not be found!");
+        EXPECT_EQ(shown().front(),
+                  "getModSetting: mods/" + std::string(folder) + "/data/settings.json could not be found!");
     }
     EXPECT_TRUE(all.asMap().exists(Value("..")));
 }

@@ -21,15 +21,16 @@ class ReflectionFunctionsTest : public ScriptFixture {
     }
     // What a Lua expression gives, run in a script with debug messages on; nil is null.
     Value eval(const std::string& expression) {
-        const Value result = lua("luaDebugMode = true\nfunction f() return " + expression + " end")->call("f");
+        const Value result =
+            lua("luaDebugMode = true\nfunction f() return " + expression + " end")->call("f");
         return result == Value(MarvikLua::Function_Continue) ? Value() : result;
     }
     // A function under variables["probe"] that keeps what it is called with.
     void probe() {
         play->variables.set("probe", Value::function([this](core::Args args) -> Value {
-            probed.assign(args.begin(), args.end());
-            return static_cast<int>(args.size());
-        }));
+                                probed.assign(args.begin(), args.end());
+                                return static_cast<int>(args.size());
+                            }));
     }
     std::vector<Value> probed;
 };
@@ -53,7 +54,8 @@ TEST_F(ReflectionFunctionsTest, PathsReadAndWriteThePlayStateAndTheGameOverScree
         {"getProperty('spr')", Value()}, // one segment never reaches the tags
         {"getProperty('spr.x')", 42.0},
         {"getProperty('grid[1][1]')", 4},
-        {"getPropertyFromClass('backend.ClientPrefs', 'data.downScroll')", backend::ClientPrefs::data->downScroll},
+        {"getPropertyFromClass('backend.ClientPrefs', 'data.downScroll')",
+         backend::ClientPrefs::data->downScroll},
         {"setPropertyFromClass('backend.ClientPrefs', 'data.downScroll', true)", true},
         {"getPropertyFromClass('backend.ClientPrefs', 'data.downScroll')", true},
         {"getPropertyFromClass('no.Such', 'x')", Value()},
@@ -127,16 +129,19 @@ TEST_F(ReflectionFunctionsTest, InstancesAreMadeByClassNameStoredAndPutOnStage) 
     EXPECT_EQ(eval("createInstance('odd', 'flixel.FlxSprite', {'a', 'b'})"), Value(false));
     EXPECT_EQ(eval("createInstance('odd', 'no.Such')"), Value(false));
     EXPECT_FALSE(play->variables.has("odd"));
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "createInstance: Class no.Such not found",
-                           "createInstance: Failed to create odd, arguments are possibly wrong.",
-                           "createInstance: Variable mysprite is already being used and cannot be replaced!"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  "createInstance: Class no.Such not found",
+                  "createInstance: Failed to create odd, arguments are possibly wrong.",
+                  "createInstance: Variable mysprite is already being used and cannot be replaced!"}));
 
     eval("addInstance('mysprite')");
-    EXPECT_EQ(play->indexOf(made.get()) + 1, play->indexOf(quarvlua::LuaUtils::getLowestCharacterGroup().get()));
+    EXPECT_EQ(play->indexOf(made.get()) + 1,
+              play->indexOf(quarvlua::LuaUtils::getLowestCharacterGroup().get()));
     eval("createInstance('front', 'flixel.FlxSprite')");
     eval("addInstance('front', true)");
-    EXPECT_EQ(play->indexOf(play->variables.get("front").instance<flixel::FlxBasic>().get()), play->length() - 1);
+    EXPECT_EQ(play->indexOf(play->variables.get("front").instance<flixel::FlxBasic>().get()),
+              play->length() - 1);
     eval("addInstance('ghost')");
     EXPECT_EQ(lines().front(), "addInstance: Can't add what doesn't exist~ (ghost)");
 }

@@ -33,8 +33,9 @@ class ScriptControlTest : public ScriptFixture {
 
 TEST_F(ScriptControlTest, PassesAndSetsSkipTheCallerByItsReportedName) {
     boot();
-    auto a = luaFile("a", "me = 'a'\n" + ping + "function go(skip) callOnLuas('ping', {'a'}, false, skip) end\n" +
-                              "function put() setOnLuas('shared', 5); setOnScripts('others', 6, true) end");
+    auto a =
+        luaFile("a", "me = 'a'\n" + ping + "function go(skip) callOnLuas('ping', {'a'}, false, skip) end\n" +
+                         "function put() setOnLuas('shared', 5); setOnScripts('others', 6, true) end");
     luaFile("b", "me = 'b'\n" + ping);
     auto text = lua("me = 'text'\n" + ping + "function go() callOnLuas('ping', {'text'}) end");
 
@@ -62,8 +63,9 @@ TEST_F(ScriptControlTest, PassesAndSetsSkipTheCallerByItsReportedName) {
 TEST_F(ScriptControlTest, HScriptScriptsAreSkippedByTheirOrigin) {
     boot();
     hx("mods/scripts/h.hx", "function read() { return shared; }");
-    auto a = luaFile("h", "function put() setOnHScript('shared', 3, true) end\n"
-                          "function putSkipping() setOnHScript('shared', 4, false, {'mods/scripts/h.hx'}) end");
+    auto a =
+        luaFile("h", "function put() setOnHScript('shared', 3, true) end\n"
+                     "function putSkipping() setOnHScript('shared', 4, false, {'mods/scripts/h.hx'}) end");
     a->call("put");
     EXPECT_EQ(play->hscriptArray[0]->call("read").returnValue, Value(3));
     EXPECT_NE(std::find(play->instancesExclude.begin(), play->instancesExclude.end(), "shared"),
@@ -80,24 +82,28 @@ TEST_F(ScriptControlTest, HScriptScriptsAreSkippedByTheirOrigin) {
     run("addHScript('scripts/none')");
     EXPECT_EQ(play->hscriptArray.size(), 2u);
     run("removeHScript('scripts/none')");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"removeHScript: Script scripts/none isn't running!",
-                                                 "addHScript: Script doesn't exist!",
-                                                 "addHScript: The script \"mods/scripts/h.hx\" is already running!"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"removeHScript: Script scripts/none isn't running!",
+                                        "addHScript: Script doesn't exist!",
+                                        "addHScript: The script \"mods/scripts/h.hx\" is already running!"}));
     EXPECT_EQ(colorOf("addHScript: Script doesn't exist!").argb(), 0xFFFF0000u);
-    EXPECT_EQ(colorOf("addHScript: The script \"mods/scripts/h.hx\" is already running!").argb(), 0xFFFFFFFFu);
+    EXPECT_EQ(colorOf("addHScript: The script \"mods/scripts/h.hx\" is already running!").argb(),
+              0xFFFFFFFFu);
 }
 
 TEST_F(ScriptControlTest, ScriptsAreListedStartedCalledAndStopped) {
     boot();
-    auto target = luaFile("target", "function greet(n) record('hi ' .. n) end\nnum = 5\ntext = '5'\nword = 'five'\n"
-                                     "flag = true\ntab = {1}\nfn = function() end");
+    auto target =
+        luaFile("target", "function greet(n) record('hi ' .. n) end\nnum = 5\ntext = '5'\nword = 'five'\n"
+                          "flag = true\ntab = {1}\nfn = function() end");
     run("addLuaScript('scripts/target')");
     run("addLuaScript('scripts/nothing')");
     EXPECT_EQ(play->luaArray.size(), 3u);
     run("addLuaScript('scripts/target', true)");
     EXPECT_EQ(play->luaArray.size(), 5u);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"addLuaScript: Script doesn't exist!",
-                                                 "addLuaScript: The script \"mods/scripts/target.lua\" is already running!"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "addLuaScript: Script doesn't exist!",
+                           "addLuaScript: The script \"mods/scripts/target.lua\" is already running!"}));
 
     struct Case {
         std::string expression;
@@ -141,7 +147,8 @@ TEST_F(ScriptControlTest, AScriptRemovingItselfStopsWhenItsHookReturns) {
     boot();
     auto self = luaFile("self", "function onBeatHit() record(tostring(removeLuaScript('scripts/self'))); "
                                 "record('still running') end");
-    auto outer = luaFile("outer", "function go() callScript('scripts/inner', 'drop'); record('outer goes on') end");
+    auto outer =
+        luaFile("outer", "function go() callScript('scripts/inner', 'drop'); record('outer goes on') end");
     luaFile("inner", "function drop() removeLuaScript('scripts/outer') end");
 
     play->callOnLuas("onBeatHit");
@@ -189,7 +196,8 @@ TEST_F(ScriptControlTest, DebugPrintShowsItsColourAndModSettingsNeedAMod) {
 
     auto outside = run("got = getModSetting('key')");
     EXPECT_TRUE(outside->lua->getGlobal("got").isNull());
-    EXPECT_EQ(lines().front(), "getModSetting: Argument #2 is null and script is not inside a packed Mod folder!");
+    EXPECT_EQ(lines().front(),
+              "getModSetting: Argument #2 is null and script is not inside a packed Mod folder!");
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(ScriptSpritesTest, OffsetsApplyOnlyWhenTheirAnimationIsPlayed) {
     // Scripts name the class by its short name too.
     EXPECT_EQ(run("return createInstance('made', 'ModchartSprite', {3, 4})"), Value(true));
     EXPECT_TRUE(play->variables.get("made").instance<ModchartSprite>());
-    EXPECT_EQ(core::ClassInfo::find("ModchartAnimateSprite"), core::ClassInfo::find("quarvlua.ModchartAnimateSprite"));
+    EXPECT_EQ(core::ClassInfo::find("ModchartAnimateSprite"),
+              core::ClassInfo::find("quarvlua.ModchartAnimateSprite"));
 }
 
 TEST_F(ScriptSpritesTest, TaggedSpritesAreMadeRemadeAndMovedOnAndOffTheStage) {
@@ -93,7 +94,8 @@ TEST_F(ScriptSpritesTest, TaggedSpritesAreMadeRemadeAndMovedOnAndOffTheStage) {
 
     const int stage = play->length();
     EXPECT_EQ(run("return addLuaSprite('bgfront')"), Value(true));
-    EXPECT_EQ(play->indexOf(first.get()) + 1, play->indexOf(quarvlua::LuaUtils::getLowestCharacterGroup().get()));
+    EXPECT_EQ(play->indexOf(first.get()) + 1,
+              play->indexOf(quarvlua::LuaUtils::getLowestCharacterGroup().get()));
     run("makeLuaSprite('bgfront', '')");
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_EQ(play->length(), stage);
@@ -183,10 +185,8 @@ TEST_F(ScriptSpritesTest, PlacementAndQueriesFollowTheirLookups) {
         std::string expression;
         Value expected;
     } colors[] = {
-        {"getColorFromString('FF0000')", Value()},
-        {"getColorFromHex('FF0000')", -65536},
-        {"FlxColor('0xFF0000')", -65536},
-        {"getColorFromName('LiMe')", -16711936},
+        {"getColorFromString('FF0000')", Value()},  {"getColorFromHex('FF0000')", -65536},
+        {"FlxColor('0xFF0000')", -65536},           {"getColorFromName('LiMe')", -16711936},
         {"getColorFromName('no colour')", Value()},
     };
     for (const Case& c : colors)
@@ -252,7 +252,7 @@ TEST_F(ScriptSpritesTest, PlacementAndQueriesFollowTheirLookups) {
         std::string expression;
         Value expected;
     } mouse[] = {
-        {"mouseClicked('right')", true}, {"mousePressed('right')", true}, {"mouseClicked('Right')", false},
+        {"mouseClicked('right')", true}, {"mousePressed('right')", true},   {"mouseClicked('Right')", false},
         {"mousePressed()", false},       {"mouseReleased('right')", false}, {"getMouseX('hud')", 200.0},
         {"getMouseY('other')", 150.0},
     };

@@ -98,7 +98,8 @@ TEST_F(ShaderFunctionsTest, SpritesGetNewShadersWhoseUniformsScriptsReadAndSet) 
         {"return setShaderIntArray('spr', 'steps', {1.7, true, 'x'})", true},
         {"local a = getShaderIntArray('spr', 'steps') return a[1] .. ',' .. a[2] .. ',' .. a[3]", "1,1,0"},
         {"return setShaderFloatArray('spr', 'weights', {0.5, 2, -1})", true},
-        {"local a = getShaderFloatArray('spr', 'weights') return a[1] .. ',' .. a[2] .. ',' .. a[3]", "0.5,2,-1"},
+        {"local a = getShaderFloatArray('spr', 'weights') return a[1] .. ',' .. a[2] .. ',' .. a[3]",
+         "0.5,2,-1"},
         {"setShaderBoolArray('spr', 'flags', {1, 'yes'}) local a = getShaderBoolArray('spr', 'flags') "
          "return tostring(a[1]) .. ',' .. tostring(a[2])",
          "true,false"},

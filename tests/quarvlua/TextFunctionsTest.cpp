@@ -72,13 +72,19 @@ TEST_F(TextFunctionsTest, SettersAndGettersReachTagsAndTextFields) {
         std::function<bool()> holds;
     } cases[] = {
         {"setTextBorder('t', 0, 'FF0000', 'shadow')",
-         [&] { return t->get_borderStyle() == FlxTextBorderStyle::NONE && t->get_borderSize() == 2 &&
-                      t->get_borderColor().argb() == 0xFFFF0000u; }},
+         [&] {
+             return t->get_borderStyle() == FlxTextBorderStyle::NONE && t->get_borderSize() == 2 &&
+                    t->get_borderColor().argb() == 0xFFFF0000u;
+         }},
         {"setTextBorder('t', 3, 'FF0000')",
          [&] { return t->get_borderStyle() == FlxTextBorderStyle::OUTLINE && t->get_borderSize() == 3; }},
         {"setTextBorder('t', 1, 'not a colour', ' Shadow ')",
-         [&] { return t->get_borderStyle() == FlxTextBorderStyle::SHADOW && t->get_borderColor().argb() == 0xFFFFFFFFu; }},
-        {"setTextBorder('t', 1, 'black', 'dotted')", [&] { return t->get_borderStyle() == FlxTextBorderStyle::NONE; }},
+         [&] {
+             return t->get_borderStyle() == FlxTextBorderStyle::SHADOW &&
+                    t->get_borderColor().argb() == 0xFFFFFFFFu;
+         }},
+        {"setTextBorder('t', 1, 'black', 'dotted')",
+         [&] { return t->get_borderStyle() == FlxTextBorderStyle::NONE; }},
         {"setTextAlignment('t', ' Right ')", [&] { return t->get_alignment() == FlxTextAlign::RIGHT; }},
         {"setTextAlignment('t')", [&] { return t->get_alignment() == FlxTextAlign::LEFT; }},
         {"setTextAlignment('t', 'center')", [&] { return t->get_alignment() == FlxTextAlign::CENTER; }},
@@ -88,7 +94,8 @@ TEST_F(TextFunctionsTest, SettersAndGettersReachTagsAndTextFields) {
         {"setTextSize('t', 30)", [&] { return t->get_size() == 30; }},
         {"setTextItalic('t', true)", [&] { return t->get_italic(); }},
         {"setTextHeight('t', 50)", [&] { return t->get_fieldHeight() == 50; }},
-        {"setTextString('scoreTxt', 'from a script')", [&] { return play->scoreTxt->get_text() == "from a script"; }},
+        {"setTextString('scoreTxt', 'from a script')",
+         [&] { return play->scoreTxt->get_text() == "from a script"; }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run("return " + c.code), Value(true)) << c.code;
