@@ -149,6 +149,7 @@ TEST_F(ScriptSpritesTest, GraphicsAndAnimationsWorkOnAnySpriteByName) {
     EXPECT_DOUBLE_EQ(tagged("box")->height, 2);
     EXPECT_EQ(run("return getPixelColor('box', 1, 1)"), Value(static_cast<std::int32_t>(0xFF00FF00u)));
     EXPECT_EQ(run("return getPixelColor('nobody', 1, 1)"), Value(-16777216));
+    EXPECT_EQ(run("return getPixelColor('box', 40, 40)"), Value(0)); // outside the frame
 
     run("makeLuaSprite('grid'); loadGraphic('grid', 'plain')");
     EXPECT_EQ(tagged("grid")->numFrames(), 1);
