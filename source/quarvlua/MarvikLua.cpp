@@ -13,6 +13,9 @@
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
+#include "quarvlua/SongFunctions.hpp"
+#include "quarvlua/SoundFunctions.hpp"
+#include "quarvlua/TweenFunctions.hpp"
 #include "states/PlayState.hpp"
 
 namespace quarvlua {
@@ -87,6 +90,9 @@ void MarvikLua::registerCallbacks() {
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
     ReflectionFunctions::implement(*this);
+    SongFunctions::implement(*this);
+    TweenFunctions::implement(*this);
+    SoundFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
