@@ -8,6 +8,7 @@
 
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
+#include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
@@ -213,6 +214,22 @@ TEST_F(SongFunctionsTest, LoadSongReloadsTheCurrentChartWithTheMusicSilenced) {
     EXPECT_FALSE(flixel::FlxG::sound->music->get_playing());
     EXPECT_DOUBLE_EQ(flixel::FlxG::sound->music->get_volume(), 0);
     EXPECT_DOUBLE_EQ(flixel::FlxG::camera->followLerp, 0);
+    game.run(0.2);
+    ASSERT_TRUE(game.stateIs<PlayState>());
+    EXPECT_NE(PlayState::instance, old);
+}
+
+TEST_F(SongFunctionsTest, RestartSongStartsTheSongAgainWithoutItsTransition) {
+    boot();
+    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = false;
+    flixel::addons::transition::FlxTransitionableState::skipNextTransOut = false;
+    PlayState* old = play;
+    EXPECT_EQ(eval("restartSong(true)"), "true");
+    EXPECT_FALSE(old->persistentUpdate);
+    EXPECT_TRUE(old->paused);
+    EXPECT_DOUBLE_EQ(flixel::FlxG::camera->followLerp, 0);
+    // The leaving state has used up its own flag already; the next state's is still set.
+    EXPECT_TRUE(flixel::addons::transition::FlxTransitionableState::skipNextTransOut);
     game.run(0.2);
     ASSERT_TRUE(game.stateIs<PlayState>());
     EXPECT_NE(PlayState::instance, old);
