@@ -109,7 +109,9 @@ TEST_F(TweenFunctionsTest, ObjectTweensRunReportAndLeaveTheirTag) {
         game.run(c.seconds);
         EXPECT_EQ(calls, c.reports) << c.code;
         EXPECT_EQ(held(c.code.substr(c.code.find('\'') + 1, 1)), c.heldAfter) << c.code;
-        if (!c.message.empty()) EXPECT_TRUE(shown(c.message)) << c.code << "\n" << testing::PrintToString(lines());
+        if (!c.message.empty()) {
+            EXPECT_TRUE(shown(c.message)) << c.code << "\n" << testing::PrintToString(lines());
+        }
         if (c.check) c.check(*spr);
         run("cancelTween('s')");
     }
