@@ -140,6 +140,24 @@ TEST_F(SongFunctionsTest, EventsCountdownEndAndVideo) {
     EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
 }
 
+TEST_F(SongFunctionsTest, PreloadingCachesImagesSoundsAndMusic) {
+    png("mods/images/pre.png", 4, 4);
+    silentSound("sounds/blip", 0.1);
+    silentSound("music/tune", 0.1);
+    boot();
+    eval("precacheImage('pre') or precacheSound('blip') or precacheMusic('tune')");
+    const std::vector<std::string> images = backend::Paths::localTrackedAssets.toVector();
+    EXPECT_TRUE(std::any_of(images.begin(), images.end(),
+                            [](const std::string& key) { return key.ends_with("images/pre.png"); }));
+    auto cached = [](const std::string& ending) {
+        for (const auto& [key, buffer] : backend::Paths::currentTrackedSounds)
+            if (key.ends_with(ending) && buffer) return true;
+        return false;
+    };
+    EXPECT_TRUE(cached("sounds/blip.ogg"));
+    EXPECT_TRUE(cached("music/tune.ogg"));
+}
+
 TEST_F(SongFunctionsTest, DialogueFilesStartTheBoxOrCarryOn) {
     content.write("mods/data/test-song/empty.json", R"({"dialogue": []})");
     content.write("mods/data/test-song/broken.json", R"({"dialogue": [)");
