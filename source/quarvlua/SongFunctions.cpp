@@ -120,7 +120,8 @@ void addScoreFunctions(llua::State& state) {
         });
     };
     auto getter = [&state](const char* name, Counter counter) {
-        llua::Lua_helper::add_callback(state, name, [counter](core::Args) -> core::Value { return game().*counter; });
+        llua::Lua_helper::add_callback(state, name,
+                                       [counter](core::Args) -> core::Value { return game().*counter; });
     };
     adder("addScore", &PlayState::songScore);
     adder("addMisses", &PlayState::songMisses);
@@ -270,8 +271,8 @@ void addSongFlowFunctions(llua::State& state) {
         exitSong(flag(argAt(a, 0)));
         return true;
     });
-    llua::Lua_helper::add_callback(state, "getSongPosition",
-                                   [](core::Args) -> core::Value { return backend::Conductor::songPosition; });
+    llua::Lua_helper::add_callback(
+        state, "getSongPosition", [](core::Args) -> core::Value { return backend::Conductor::songPosition; });
 
     llua::Lua_helper::add_callback(state, "addCharacterToList", [](core::Args a) -> core::Value {
         const std::string tag = lower(argAt(a, 1));
@@ -317,10 +318,10 @@ void addCharacterAndCameraFunctions(llua::State& state) {
         }
         return {};
     });
-    llua::Lua_helper::add_callback(state, "getCharacterX",
-                                   [](core::Args a) -> core::Value { return characterGroup(argAt(a, 0))->x; });
-    llua::Lua_helper::add_callback(state, "getCharacterY",
-                                   [](core::Args a) -> core::Value { return characterGroup(argAt(a, 0))->y; });
+    llua::Lua_helper::add_callback(
+        state, "getCharacterX", [](core::Args a) -> core::Value { return characterGroup(argAt(a, 0))->x; });
+    llua::Lua_helper::add_callback(
+        state, "getCharacterY", [](core::Args a) -> core::Value { return characterGroup(argAt(a, 0))->y; });
     llua::Lua_helper::add_callback(state, "setCharacterX", [](core::Args a) -> core::Value {
         characterGroup(argAt(a, 0))->set_x(number(argAt(a, 1)));
         return {};
@@ -345,8 +346,8 @@ void addCharacterAndCameraFunctions(llua::State& state) {
         return {};
     });
     llua::Lua_helper::add_callback(state, "cameraFade", [](core::Args a) -> core::Value {
-        cameraNamed(argAt(a, 0)).fade(colorOf(argAt(a, 1)), number(argAt(a, 2)), false, nullptr,
-                                      flag(argAt(a, 3)));
+        cameraNamed(argAt(a, 0))
+            .fade(colorOf(argAt(a, 1)), number(argAt(a, 2)), false, nullptr, flag(argAt(a, 3)));
         return {};
     });
 }

@@ -98,16 +98,15 @@ void playSound(const std::string& key, double volume, const core::Value& tagArg)
     auto end = std::make_shared<End>();
     end->game = core::WeakRef<PlayState>(&ps);
     end->tag = tag;
-    core::Ref<FlxSound> sound =
-        service.play(backend::Paths::sound(key), volume, false, nullptr, true, [end] {
-            PlayState* owner = end->game.get();
-            if (!owner || owner != PlayState::instance) return;
-            const core::Value* entry = owner->modchartSounds.asMap().findText(end->tag);
-            if (entry && entry->instanceRef().get() == end->sound.get())
-                owner->modchartSounds.asMap().remove(core::Value(end->tag));
-            const core::Value args[] = {core::Value(end->tag)};
-            owner->callOnLuas("onSoundFinished", args);
-        });
+    core::Ref<FlxSound> sound = service.play(backend::Paths::sound(key), volume, false, nullptr, true, [end] {
+        PlayState* owner = end->game.get();
+        if (!owner || owner != PlayState::instance) return;
+        const core::Value* entry = owner->modchartSounds.asMap().findText(end->tag);
+        if (entry && entry->instanceRef().get() == end->sound.get())
+            owner->modchartSounds.asMap().remove(core::Value(end->tag));
+        const core::Value args[] = {core::Value(end->tag)};
+        owner->callOnLuas("onSoundFinished", args);
+    });
     end->sound = core::WeakRef<FlxSound>(sound.get());
     ps.modchartSounds.asMap().set(core::Value(tag), core::Value(sound));
 }
@@ -115,8 +114,8 @@ void playSound(const std::string& key, double volume, const core::Value& tagArg)
 void addPlayFunctions(llua::State& state) {
     llua::Lua_helper::add_callback(state, "playMusic", [](core::Args a) -> core::Value {
         const core::Value& loop = argAt(a, 2);
-        soundService().playMusic(backend::Paths::returnSound("music", text(argAt(a, 0))), number(argAt(a, 1), 1),
-                                 loop.isNull() ? false : loop.truthy());
+        soundService().playMusic(backend::Paths::returnSound("music", text(argAt(a, 0))),
+                                 number(argAt(a, 1), 1), loop.isNull() ? false : loop.truthy());
         return {};
     });
     llua::Lua_helper::add_callback(state, "playSound", [](core::Args a) -> core::Value {
@@ -148,7 +147,8 @@ void addFadeFunctions(llua::State& state) {
         return {};
     });
     llua::Lua_helper::add_callback(state, "soundFadeOut", [](core::Args a) -> core::Value {
-        if (FlxSound* sound = fadeTarget(text(argAt(a, 0)))) sound->fadeOut(number(argAt(a, 1)), number(argAt(a, 2), 0));
+        if (FlxSound* sound = fadeTarget(text(argAt(a, 0))))
+            sound->fadeOut(number(argAt(a, 1)), number(argAt(a, 2), 0));
         return {};
     });
     llua::Lua_helper::add_callback(state, "soundFadeCancel", [](core::Args a) -> core::Value {

@@ -107,8 +107,8 @@ TweenOptions reportingOptions(const std::string& tag, const core::Value& vars, c
     return options;
 }
 
-void startTween(const core::Value& tagArg, const core::Value& vars, const core::Value& values, double duration,
-                const core::Value& options) {
+void startTween(const core::Value& tagArg, const core::Value& vars, const core::Value& values,
+                double duration, const core::Value& options) {
     const std::string tag = text(tagArg);
     const core::Value object = prepared(tag, vars);
     if (object.isNull()) {
@@ -210,7 +210,8 @@ void runTimer(const core::Value& tagArg, const core::Value& timeArg, const core:
             PlayState* ps = r->running();
             if (!ps) return;
             if (t.finished) forgetOwn(ps->modchartTimers, r->tag, &t);
-            const core::Value args[] = {core::Value(r->tag), core::Value(t.loops), core::Value(t.loopsLeft())};
+            const core::Value args[] = {core::Value(r->tag), core::Value(t.loops),
+                                        core::Value(t.loopsLeft())};
             ps->callOnLuas(r->hook, args);
         },
         static_cast<int>(number(loopsArg, 1)));
@@ -219,8 +220,9 @@ void runTimer(const core::Value& tagArg, const core::Value& timeArg, const core:
 
 } // namespace
 
-void MarvikLua::oldTweenFunction(const std::string& tag, const core::Value& vars, const core::Value& tweenValue,
-                                 double duration, const core::Value& ease, const std::string& funcName) {
+void MarvikLua::oldTweenFunction(const std::string& tag, const core::Value& vars,
+                                 const core::Value& tweenValue, double duration, const core::Value& ease,
+                                 const std::string& funcName) {
     const core::Value object = prepared(tag, vars);
     if (object.isNull()) {
         report(funcName + ": Couldnt find object: " + text(vars));
@@ -241,8 +243,8 @@ void TweenFunctions::implement(MarvikLua& funk) {
         const std::string funcName = name;
         llua::Lua_helper::add_callback(state, name, [funcName, property](core::Args a) -> core::Value {
             const core::Value values = core::Value::object({{property, argAt(a, 2)}});
-            MarvikLua::oldTweenFunction(text(argAt(a, 0)), argAt(a, 1), values, number(argAt(a, 3)), argAt(a, 4),
-                                        funcName);
+            MarvikLua::oldTweenFunction(text(argAt(a, 0)), argAt(a, 1), values, number(argAt(a, 3)),
+                                        argAt(a, 4), funcName);
             return {};
         });
     };

@@ -187,8 +187,9 @@ TEST_F(SongFunctionsTest, DialogueFilesStartTheBoxOrCarryOn) {
         EXPECT_EQ(eval("startDialogue('" + c.file + "', 'none')"), c.result) << c.file;
         EXPECT_EQ(calls, c.hooks) << c.file;
         EXPECT_TRUE(shown(c.message)) << c.file;
-        EXPECT_TRUE(shown("startDialogue: Trying to load dialogue: mods/data/test-song/" + c.file + ".json") ||
-                    c.file == "missing")
+        EXPECT_TRUE(
+            shown("startDialogue: Trying to load dialogue: mods/data/test-song/" + c.file + ".json") ||
+            c.file == "missing")
             << c.file;
     }
     EXPECT_TRUE(play->quarvDialogue);

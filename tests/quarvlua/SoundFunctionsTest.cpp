@@ -54,8 +54,8 @@ class SoundFunctionsTest : public ScriptFixture {
 TEST_F(SoundFunctionsTest, TagsStopPauseResumeAndReport) {
     struct Case {
         std::string code;
-        std::string tag;        // where the sound is looked for right after
-        bool playingAfterCode;  // is a sound playing under that tag then
+        std::string tag;       // where the sound is looked for right after
+        bool playingAfterCode; // is a sound playing under that tag then
         double seconds;
         std::vector<std::string> reports;
         bool heldAfter = false;

@@ -22,15 +22,19 @@ class TweenFunctionsTest : public ScriptFixture {
         // held(tag): whether a tween or timer is stored under the tag; running(tag): whether it moves.
         auto entry = [this](core::Args a) -> Value {
             const std::string tag = a.empty() ? std::string() : a[0].toString();
-            if (play->modchartTweens.asMap().exists(Value(tag))) return play->modchartTweens.asMap().get(Value(tag));
+            if (play->modchartTweens.asMap().exists(Value(tag)))
+                return play->modchartTweens.asMap().get(Value(tag));
             return play->modchartTimers.asMap().get(Value(tag));
         };
         MarvikLua::customFunctions.asMap().set(
             Value("held"), Value::function([entry](core::Args a) -> Value { return !entry(a).isNull(); }));
-        MarvikLua::customFunctions.asMap().set(Value("running"), Value::function([entry](core::Args a) -> Value {
+        MarvikLua::customFunctions.asMap().set(Value("running"),
+                                               Value::function([entry](core::Args a) -> Value {
                                                    const Value e = entry(a);
-                                                   if (auto t = e.instance<flixel::tweens::FlxTween>()) return t->active;
-                                                   if (auto t = e.instance<flixel::util::FlxTimer>()) return t->active;
+                                                   if (auto t = e.instance<flixel::tweens::FlxTween>())
+                                                       return t->active;
+                                                   if (auto t = e.instance<flixel::util::FlxTimer>())
+                                                       return t->active;
                                                    return false;
                                                }));
     }
@@ -39,16 +43,18 @@ class TweenFunctionsTest : public ScriptFixture {
         boot();
         spr = core::make<flixel::FlxSprite>(0, 0);
         play->modchartSprites.set("spr", Value(spr));
-        listener = lua("luaDebugMode = true\n"
-                       "function onTweenCompleted(tag, vars) record('done', tag, tostring(vars), held(tag)) end\n"
-                       "function onTimerCompleted(tag, loops, left) record('timer', tag, loops, left, held(tag)) end\n"
-                       "function pass(tag, vars) record('pass', tag, vars, held(tag)) end");
+        listener = lua(
+            "luaDebugMode = true\n"
+            "function onTweenCompleted(tag, vars) record('done', tag, tostring(vars), held(tag)) end\n"
+            "function onTimerCompleted(tag, loops, left) record('timer', tag, loops, left, held(tag)) end\n"
+            "function pass(tag, vars) record('pass', tag, vars, held(tag)) end");
     }
     void run(const std::string& code) {
         lua("luaDebugMode = true\nfunction f() " + code + " end")->call("f");
     }
     bool held(const std::string& tag) const {
-        return play->modchartTweens.asMap().exists(Value(tag)) || play->modchartTimers.asMap().exists(Value(tag));
+        return play->modchartTweens.asMap().exists(Value(tag)) ||
+               play->modchartTimers.asMap().exists(Value(tag));
     }
     // Whether a shown line holds this text (script errors carry the line they come from).
     bool shown(const std::string& text) {
@@ -71,32 +77,81 @@ TEST_F(TweenFunctionsTest, ObjectTweensRunReportAndLeaveTheirTag) {
         std::string message; // a line that must be shown, if any
         std::function<void(flixel::FlxSprite&)> check;
     } cases[] = {
-        {"doTweenX('t', 'spr', 100, 0.5)", 0.6, {"done,t,spr,false"}, false, "",
+        {"doTweenX('t', 'spr', 100, 0.5)",
+         0.6,
+         {"done,t,spr,false"},
+         false,
+         "",
          [](auto& s) { EXPECT_DOUBLE_EQ(s.x, 100); }},
         // A path that finds nothing still cancels the older tween under the tag.
-        {"doTweenX('t', 'spr', 100, 0.5) doTweenX('t', 'nothing', 5, 0.5)", 0.6, {}, false,
-         "doTweenX: Couldnt find object: nothing", [](auto& s) { EXPECT_LT(s.x, 10); }},
+        {"doTweenX('t', 'spr', 100, 0.5) doTweenX('t', 'nothing', 5, 0.5)",
+         0.6,
+         {},
+         false,
+         "doTweenX: Couldnt find object: nothing",
+         [](auto& s) { EXPECT_LT(s.x, 10); }},
         {"doTweenY('t', nil, 5, 0.5)", 0.6, {}, false, "doTweenY: Couldnt find object: ", nullptr},
-        {"doTweenAlpha('a', 'spr', 0, 0.5) doTweenAlpha('a', 'spr', 0.5, 0.25)", 0.6, {"done,a,spr,false"}, false,
-         "", [](auto& s) { EXPECT_DOUBLE_EQ(s.get_alpha(), 0.5); }},
-        {"doTweenAngle('g', 'spr', 90, 0.2, 'quadOut')", 0.3, {"done,g,spr,false"}, false, "",
+        {"doTweenAlpha('a', 'spr', 0, 0.5) doTweenAlpha('a', 'spr', 0.5, 0.25)",
+         0.6,
+         {"done,a,spr,false"},
+         false,
+         "",
+         [](auto& s) { EXPECT_DOUBLE_EQ(s.get_alpha(), 0.5); }},
+        {"doTweenAngle('g', 'spr', 90, 0.2, 'quadOut')",
+         0.3,
+         {"done,g,spr,false"},
+         false,
+         "",
          [](auto& s) { EXPECT_DOUBLE_EQ(s.angle, 90); }},
-        {"startTween('s', 'spr', {x = 50, y = 20}, 0.5, {})", 0.6, {}, false, "",
+        {"startTween('s', 'spr', {x = 50, y = 20}, 0.5, {})",
+         0.6,
+         {},
+         false,
+         "",
          [](auto& s) { EXPECT_DOUBLE_EQ(s.x + s.y, 70); }},
-        {"startTween('s', 'spr', {x = 50}, 0.5, {type = 'looping', onComplete = 'pass'})", 1.1,
-         {"pass,s,spr,true", "pass,s,spr,true"}, true, "", nullptr},
-        {"startTween('s', 'spr', {x = 50}, 0.5, {type = 'backward', onComplete = 'pass'})", 1.1,
-         {"pass,s,spr,true"}, false, "", [](auto& s) { EXPECT_DOUBLE_EQ(s.x, 0); }},
-        {"startTween('s', 'spr', {x = 50}, 0.5)", 0.6, {}, false,
-         "CALLBACK ERROR! Null Object Reference", nullptr},
-        {"startTween('s', 'spr', nil, 0.5, {})", 0.6, {}, false, "startTween: No values on 2nd argument!", nullptr},
-        {"startTween('s', 'ghost', {x = 1}, 0.5, {})", 0.6, {}, false, "startTween: Couldnt find object: ghost",
+        {"startTween('s', 'spr', {x = 50}, 0.5, {type = 'looping', onComplete = 'pass'})",
+         1.1,
+         {"pass,s,spr,true", "pass,s,spr,true"},
+         true,
+         "",
          nullptr},
-        {"doTweenColor('c', 'spr', 'FF0000', 0.25)", 0.3, {"done,c,spr,false"}, false, "",
+        {"startTween('s', 'spr', {x = 50}, 0.5, {type = 'backward', onComplete = 'pass'})",
+         1.1,
+         {"pass,s,spr,true"},
+         false,
+         "",
+         [](auto& s) { EXPECT_DOUBLE_EQ(s.x, 0); }},
+        {"startTween('s', 'spr', {x = 50}, 0.5)",
+         0.6,
+         {},
+         false,
+         "CALLBACK ERROR! Null Object Reference",
+         nullptr},
+        {"startTween('s', 'spr', nil, 0.5, {})",
+         0.6,
+         {},
+         false,
+         "startTween: No values on 2nd argument!",
+         nullptr},
+        {"startTween('s', 'ghost', {x = 1}, 0.5, {})",
+         0.6,
+         {},
+         false,
+         "startTween: Couldnt find object: ghost",
+         nullptr},
+        {"doTweenColor('c', 'spr', 'FF0000', 0.25)",
+         0.3,
+         {"done,c,spr,false"},
+         false,
+         "",
          [](auto& s) { EXPECT_EQ(s.get_color().toInt(), static_cast<std::int32_t>(0xFFFF0000u)); }},
         // Made, stored and reported on an object that is no sprite; nothing changes.
         {"doTweenColor('c', 'camHUD', 'FF0000', 0.25)", 0.3, {"done,c,camHUD,false"}, false, "", nullptr},
-        {"doTweenColor('c', 'spr', 'FF0000', 0.25) cancelTween('c') cancelTween('never')", 0.3, {}, false, "",
+        {"doTweenColor('c', 'spr', 'FF0000', 0.25) cancelTween('c') cancelTween('never')",
+         0.3,
+         {},
+         false,
+         "",
          [](auto& s) { EXPECT_EQ(s.get_color().toInt(), static_cast<std::int32_t>(0xFFFFFFFFu)); }},
     };
     start();
@@ -152,8 +207,8 @@ TEST_F(TweenFunctionsTest, ChainsUnderOneTagStayCancellable) {
         {"startTween('chain', 'spr', {x = 100}, 0.2, {onComplete = 'next'})",
          "function next(tag) if not again then again = true "
          "startTween('chain', 'spr', {x = 500}, 1, {onComplete = 'next'}) end end"},
-        {"doTweenX('chain', 'spr', 100, 0.2)",
-         "function onTweenCompleted(tag) if not again then again = true doTweenX('chain', 'spr', 500, 1) end end"},
+        {"doTweenX('chain', 'spr', 100, 0.2)", "function onTweenCompleted(tag) if not again then again = "
+                                               "true doTweenX('chain', 'spr', 500, 1) end end"},
         // Cancelling the reporting tween itself from its own report is safe.
         {"noteTweenX('chain', 0, 100, 0.2)", "function onTweenCompleted(tag) cancelTween(tag) end"},
     };
@@ -169,7 +224,8 @@ TEST_F(TweenFunctionsTest, ChainsUnderOneTagStayCancellable) {
         EXPECT_DOUBLE_EQ(c.first.starts_with("note") ? strum(0).x : spr->x, stopped) << c.script;
         EXPECT_LT(stopped, 200) << c.script;
         chainer->stop();
-        play->luaArray.erase(std::remove(play->luaArray.begin(), play->luaArray.end(), chainer), play->luaArray.end());
+        play->luaArray.erase(std::remove(play->luaArray.begin(), play->luaArray.end(), chainer),
+                             play->luaArray.end());
     }
 }
 
