@@ -104,6 +104,7 @@ TEST_F(SoundFunctionsTest, VolumeTimeAndPitchFollowTheirTagRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+    ASSERT_NE(sound("x"), nullptr);
     EXPECT_TRUE(sound("x")->get_playing());
     EXPECT_DOUBLE_EQ(FlxG::sound->music->get_pitch(), 1);
 
@@ -122,6 +123,7 @@ TEST_F(SoundFunctionsTest, VolumeTimeAndPitchFollowTheirTagRules) {
 TEST_F(SoundFunctionsTest, FadesMoveTheVolumeAndCancellingUntracksTheSound) {
     // A paused sound fades in from where it paused.
     run("playSound('long', 1, 'pz') pauseSound('pz') soundFadeIn('pz', 0.5, 0, 0.8)");
+    ASSERT_NE(sound("pz"), nullptr);
     EXPECT_TRUE(sound("pz")->get_playing());
     game.run(0.6);
     EXPECT_NEAR(sound("pz")->get_volume(), 0.8, 1e-9);
@@ -136,6 +138,7 @@ TEST_F(SoundFunctionsTest, FadesMoveTheVolumeAndCancellingUntracksTheSound) {
     run("playSound('long', 1, 'f') soundFadeOut('f', 1, 0)");
     game.run(0.5);
     FlxSound* faded = sound("f");
+    ASSERT_NE(faded, nullptr);
     run("soundFadeCancel('f')");
     EXPECT_EQ(sound("f"), nullptr);
     const double reached = faded->get_volume();
