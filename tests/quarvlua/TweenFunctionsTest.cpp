@@ -163,6 +163,7 @@ TEST_F(TweenFunctionsTest, ObjectTweensRunReportAndLeaveTheirTag) {
         run(c.code);
         game.run(c.seconds);
         EXPECT_EQ(calls, c.reports) << c.code;
+        // Every tag in this table is one letter, the first quoted text of the code.
         EXPECT_EQ(held(c.code.substr(c.code.find('\'') + 1, 1)), c.heldAfter) << c.code;
         if (!c.message.empty()) {
             EXPECT_TRUE(shown(c.message)) << c.code << "\n" << testing::PrintToString(lines());
@@ -253,6 +254,7 @@ TEST_F(TweenFunctionsTest, TimersReportEveryLoop) {
         run(c.code);
         game.run(c.seconds);
         EXPECT_EQ(calls, c.reports) << c.code;
+        // Every tag in this table is one letter, the first quoted text of the code.
         EXPECT_EQ(held(c.code.substr(c.code.find('\'') + 1, 1)), c.heldAfter) << c.code;
         run("cancelTimer('t')");
     }
