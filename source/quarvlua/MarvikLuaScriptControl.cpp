@@ -1,4 +1,5 @@
 #include "quarvlua/MarvikLua.hpp"
+#include "backend/CoolUtil.hpp"
 
 #include "quarvlua/HostArgs.hpp"
 
@@ -67,13 +68,7 @@ std::optional<double> numberOf(const std::string& s) {
 }
 
 flixel::util::FlxColor colorNamed(const core::Value& name) {
-    std::string color = name.isNull() ? std::string("WHITE") : name.toString();
-    std::erase_if(color, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-    color = core::StringTools::trim(color);
-    if (color.starts_with("0x") && color.size() > 6) color = color.substr(color.size() - 6);
-    if (auto parsed = flixel::util::FlxColor::fromString(color)) return *parsed;
-    if (auto parsed = flixel::util::FlxColor::fromString("#" + color)) return *parsed;
-    return flixel::util::FlxColor(0xFFFFFFFFu);
+    return flixel::util::FlxColor(backend::CoolUtil::colorFromString(name.isNull() ? std::string() : name.toString()));
 }
 
 using Pass = core::Value (PlayState::*)(const std::string&, core::Args, bool, const core::Value&,

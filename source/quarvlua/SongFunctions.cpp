@@ -4,6 +4,7 @@
 #include "quarvlua/MarvikLua.hpp"
 
 #include "backend/Conductor.hpp"
+#include "backend/CoolUtil.hpp"
 #include "backend/CustomFadeTransition.hpp"
 #include "backend/DiscordClient.hpp"
 #include "backend/Highscore.hpp"
@@ -80,15 +81,9 @@ flixel::group::FlxSpriteGroup* characterGroup(const core::Value& tag) {
     return group;
 }
 
-// Colour texts as debugPrint reads them; white when nothing parses.
+// Colour texts as content authors write them; white when nothing parses.
 flixel::util::FlxColor colorOf(const core::Value& value) {
-    std::string color = text(value);
-    std::erase_if(color, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-    color = core::StringTools::trim(color);
-    if (color.starts_with("0x") && color.size() > 6) color = color.substr(color.size() - 6);
-    if (auto parsed = flixel::util::FlxColor::fromString(color)) return *parsed;
-    if (auto parsed = flixel::util::FlxColor::fromString("#" + color)) return *parsed;
-    return flixel::util::FlxColor(0xFFFFFFFFu);
+    return flixel::util::FlxColor(backend::CoolUtil::colorFromString(text(value)));
 }
 
 flixel::FlxCamera& cameraNamed(const core::Value& name) {
