@@ -4,9 +4,12 @@
 #include "Main.hpp"
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/Conductor.hpp"
 #include "backend/Highscore.hpp"
+#include "backend/Rating.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Note.hpp"
+#include "objects/StrumNote.hpp"
 #include "options/BaseOptionsMenu.hpp"
 #include "options/NoteOffsetState.hpp"
 #include "options/Option.hpp"
@@ -14,15 +17,16 @@
 #include "states/CreditsState.hpp"
 #include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
-#include "states/ModsMenuState.hpp"
-#include "states/SongMetadata.hpp"
-#include "states/editors/MasterEditorMenu.hpp"
-#include "substates/GameOverSubstate.hpp"
-#include "substates/PauseSubState.hpp"
 #include "states/MainMenuState.hpp"
+#include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
+#include "states/SongMetadata.hpp"
 #include "states/StoryMenuState.hpp"
 #include "states/TitleState.hpp"
+#include "states/editors/MasterEditorMenu.hpp"
+#include "substates/GameOverSubstate.hpp"
+#include "substates/GameplayChangersSubstate.hpp"
+#include "substates/PauseSubState.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxObject.hpp"
@@ -30,6 +34,7 @@
 #include "flixel/group/FlxGroup.hpp"
 #include "flixel/input/gamepad/FlxGamepadInputID.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
@@ -101,7 +106,9 @@ class PlayerFlow : public ::testing::Test {
         return runUntil([this] { return game.stateIs<S>(); }, seconds);
     }
 
-    void click(const flixel::FlxObject& object) { game.click(object.x + object.width / 2, object.y + object.height / 2); }
+    void click(const flixel::FlxObject& object) {
+        game.click(object.x + object.width / 2, object.y + object.height / 2);
+    }
 
     // From the first frame of a new save: the flashing-lights warning is answered (ENTER turns
     // the lights off), the title's intro is skipped and the title left for the main menu.
@@ -123,7 +130,8 @@ class PlayerFlow : public ::testing::Test {
 
     // Plays every song that comes up until no play state is current, pressing each of the
     // player's notes at its time and holding it over its tail (or no keys at all).
-    void playSongs(bool withKeys, double limit = 600) {
+    void playSongs(bool withKeys, double limit = 600,
+                   const std::function<void(PlayState&)>& eachFrame = nullptr) {
         struct KeyEvent {
             double musicMs;
             int lane;
@@ -144,7 +152,8 @@ class PlayerFlow : public ::testing::Test {
                     if (!note->mustPress || note->isSustainNote) continue;
                     double end = note->strumTime;
                     for (const auto& tail : ps->unspawnNotes)
-                        if (tail->isSustainNote && tail->parent.get() == note.get()) end = std::max(end, tail->strumTime);
+                        if (tail->isSustainNote && tail->parent.get() == note.get())
+                            end = std::max(end, tail->strumTime);
                     keys.push_back({note->strumTime, note->noteData, true});
                     keys.push_back({end + 40, note->noteData, false});
                 }
@@ -165,6 +174,7 @@ class PlayerFlow : public ::testing::Test {
                     ++next;
                 }
             }
+            if (ps && eachFrame) eachFrame(*ps);
             game.step();
         }
     }
@@ -178,20 +188,25 @@ class PlayerFlow : public ::testing::Test {
         auto* pause = dynamic_cast<substates::PauseSubState*>(ps->subState());
         ASSERT_NE(pause, nullptr) << "the pause menu did not open";
         game.run(0.3);
-        for (int i = 0; i < 8 && pause->menuItems[pause->curSelected] != label; ++i) game.press(Key::DOWN);
+        for (int i = 0; i < 8 && pause->menuItems[pause->curSelected] != label; ++i)
+            game.press(Key::DOWN);
         ASSERT_EQ(pause->menuItems[pause->curSelected], label);
         game.press(Key::ENTER);
     }
     // Frames until the play state is counting down no more and its music plays.
     bool songRunning(double seconds = 8) {
-        return runUntil([this] {
-            auto* ps = game.state<PlayState>();
-            return ps && !ps->startingSong && ps->subState() == nullptr && FlxG::sound->music &&
-                   FlxG::sound->music->get_playing();
-        }, seconds);
+        return runUntil(
+            [this] {
+                auto* ps = game.state<PlayState>();
+                return ps && !ps->startingSong && ps->subState() == nullptr && FlxG::sound->music &&
+                       FlxG::sound->music->get_playing();
+            },
+            seconds);
     }
     std::string hubRow() const {
-        return options::OptionsState::curSelected >= 0 ? game.state<options::OptionsState>()->options[options::OptionsState::curSelected] : "";
+        return options::OptionsState::curSelected >= 0
+                   ? game.state<options::OptionsState>()->options[options::OptionsState::curSelected]
+                   : "";
     }
     void expectNoWarnings(const core::LogCapture& log) {
         for (const auto& line : log.lines())
@@ -204,7 +219,7 @@ class PlayerFlow : public ::testing::Test {
     int songsPlayed = 0;
 };
 
-TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheStoryMenuWithTheScoreSaved) {
+TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheMainMenuWithTheScoreSaved) {
     core::LogCapture log;
     warningToMainMenu(Key::ENTER);
     EXPECT_FALSE(backend::ClientPrefs::data->flashing);
@@ -224,7 +239,8 @@ TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheStoryMenuWithTheSc
     ASSERT_TRUE(reach<states::MainMenuState>(5)) << "stuck after the week";
     const int week = backend::Highscore::getWeekScore("week1", difficulty);
     EXPECT_GT(week, 0);
-    EXPECT_EQ(week, backend::Highscore::getScore("Tindlewop", difficulty) + backend::Highscore::getScore("Glissom", difficulty) +
+    EXPECT_EQ(week, backend::Highscore::getScore("Tindlewop", difficulty) +
+                        backend::Highscore::getScore("Glissom", difficulty) +
                         backend::Highscore::getScore("Vorn Hal", difficulty));
     EXPECT_TRUE(states::StoryMenuState::weekCompleted.get("week1").truthy());
     expectNoWarnings(log);
@@ -286,7 +302,8 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
     for (std::size_t page = 0; page < hub->options.size(); ++page) {
         const std::string label = hub->options[page];
         SCOPED_TRACE(label);
-        while (options::OptionsState::curSelected != int(page)) game.press(Key::DOWN);
+        while (options::OptionsState::curSelected != int(page))
+            game.press(Key::DOWN);
         game.press(Key::ENTER);
         game.run(0.3);
         if (label == "Adjust Delay and Combo") {
@@ -336,7 +353,8 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
         SCOPED_TRACE(rows[row]);
         auto* editors = game.state<states::editors::MasterEditorMenu>();
         game.run(0.8); // its fade-in holds the keys
-        while (editors->curSelected != int(row)) game.press(Key::DOWN);
+        while (editors->curSelected != int(row))
+            game.press(Key::DOWN);
         game.press(Key::ENTER);
         ASSERT_TRUE(runUntil([&] { return !game.stateIs<states::editors::MasterEditorMenu>(); }, 3));
         game.run(1);
@@ -351,32 +369,146 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
 }
 
 TEST_F(PlayerFlow, ASongPlayedWithoutKeysEndsInGameOverThenRetryAndLeave) {
+    struct Case {
+        const char* how;
+        bool story;
+    };
+    const Case cases[] = {{"freeplay", false}, {"story", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.story) {
+            restartProgram();
+            titleToMainMenu();
+            click(*game.state<states::MainMenuState>()->menuItems->members[0]);
+        } else {
+            warningToMainMenu(Key::ENTER);
+            game.press(Key::F);
+            ASSERT_TRUE(reach<states::FreeplayState>());
+            game.run(0.5);
+            game.press(Key::ENTER);
+        }
+        ASSERT_TRUE(reach<PlayState>(8));
+        EXPECT_EQ(PlayState::isStoryMode, c.story);
+        PlayState* ps = game.state<PlayState>();
+        const auto gameOver = [&] {
+            return dynamic_cast<substates::GameOverSubstate*>(ps->subState()) != nullptr;
+        };
+        ASSERT_TRUE(runUntil(gameOver, 120)) << "no game over";
+        EXPECT_EQ(PlayState::deathCounter, 1);
+        game.run(1);
+        game.press(Key::ENTER);
+        ASSERT_TRUE(runUntil([&] { return game.state<PlayState>() && game.state<PlayState>() != ps; }, 8))
+            << "retry never restarted the song";
+        ps = game.state<PlayState>();
+        ASSERT_TRUE(songRunning());
+        EXPECT_DOUBLE_EQ(ps->get_health(), 1);
+        ASSERT_TRUE(runUntil(gameOver, 120));
+        EXPECT_EQ(PlayState::deathCounter, 2);
+        game.run(1);
+        game.press(Key::ESCAPE);
+        if (c.story) {
+            ASSERT_TRUE(reach<states::MainMenuState>(5));
+        } else {
+            ASSERT_TRUE(reach<states::FreeplayState>(5));
+            game.run(0.5);
+            game.press(Key::ESCAPE);
+            ASSERT_TRUE(reach<states::MainMenuState>());
+        }
+        EXPECT_EQ(PlayState::deathCounter, 0);
+    }
+}
+
+// The pause menu's options and the delay screen, then back into the same song, which still plays
+// to its end with the changed setting.
+TEST_F(PlayerFlow, APauseDetourThroughTheOptionsComesBackToTheSong) {
+    core::LogCapture log;
     warningToMainMenu(Key::ENTER);
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
     game.run(0.5);
     game.press(Key::ENTER);
     ASSERT_TRUE(reach<PlayState>(5));
-    PlayState* ps = game.state<PlayState>();
-    ASSERT_TRUE(runUntil([&] { return dynamic_cast<substates::GameOverSubstate*>(ps->subState()) != nullptr; }, 120))
-        << "no game over";
-    EXPECT_EQ(PlayState::deathCounter, 1);
-    game.run(1);
-    game.press(Key::ENTER);
-    ASSERT_TRUE(runUntil([&] { return game.state<PlayState>() && game.state<PlayState>() != ps; }, 8))
-        << "retry never restarted the song";
-    ps = game.state<PlayState>();
+    const std::string song = PlayState::SONG.song().value_or("");
+    const int difficulty = PlayState::storyDifficulty;
     ASSERT_TRUE(songRunning());
-    EXPECT_DOUBLE_EQ(ps->get_health(), 1);
-    ASSERT_TRUE(runUntil([&] { return dynamic_cast<substates::GameOverSubstate*>(ps->subState()) != nullptr; }, 120));
-    EXPECT_EQ(PlayState::deathCounter, 2);
-    game.run(1);
+    game.run(2);
+    pauseAndPick("Options");
+    ASSERT_TRUE(reach<options::OptionsState>());
+    EXPECT_TRUE(options::OptionsState::onPlayState);
+    game.run(0.8);
+    while (hubRow() != "Gameplay")
+        game.press(Key::DOWN);
+    game.press(Key::ENTER);
+    game.run(0.3);
+    game.press(Key::ENTER); // downscroll on
     game.press(Key::ESCAPE);
-    ASSERT_TRUE(reach<states::FreeplayState>(5));
-    EXPECT_EQ(PlayState::deathCounter, 0);
+    game.run(0.3);
+    while (hubRow() != "Adjust Delay and Combo")
+        game.press(Key::DOWN);
+    game.press(Key::ENTER);
+    ASSERT_TRUE(reach<options::NoteOffsetState>());
+    game.run(1.5);
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<options::OptionsState>());
+    game.run(0.8);
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<PlayState>(5)) << "the options did not lead back to the song";
+    EXPECT_EQ(PlayState::SONG.song().value_or(""), song);
+    EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
+    ASSERT_TRUE(songRunning());
+    EXPECT_TRUE(game.state<PlayState>()->strumLineNotes->members[4]->downScroll);
+    playSongs(true);
+    ASSERT_TRUE(reach<states::FreeplayState>());
+    EXPECT_EQ(backend::Highscore::getScore(song, difficulty), 35000);
+    expectNoWarnings(log);
+}
+
+// The game's ending: the hidden song behind the credits, played through, leads to the credits
+// again and earns the main menu's reward; a settings save later, a restart still knows both.
+TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
+    core::LogCapture log;
+    warningToMainMenu(Key::ENTER);
+    game.press(Key::EIGHT); // the debug key that marks the demo as ended
+    game.run(0.3);
+    game.press(Key::C);
+    ASSERT_TRUE(reach<states::CreditsState>());
+    game.run(1.5);
+    auto* credits = game.state<states::CreditsState>();
+    ASSERT_TRUE(credits->fum->visible);
+    click(*credits->fum);
+    ASSERT_TRUE(reach<PlayState>(5));
+    EXPECT_EQ(PlayState::SONG.song().value_or(""), "tosk");
+    EXPECT_TRUE(PlayState::isStoryMode);
+    playSongs(true);
+    ASSERT_TRUE(reach<states::CreditsState>()) << "the ending did not show the credits";
+    game.run(0.8); // left before the end notice finished
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<states::MainMenuState>(4));
+    EXPECT_DOUBLE_EQ(game.state<states::MainMenuState>()->POC->get_alpha(), 1);
     game.run(0.5);
+
+    click(*game.state<states::MainMenuState>()->menuItems->members[1]);
+    ASSERT_TRUE(reach<options::OptionsState>());
+    game.run(0.8);
+    while (hubRow() != "Gameplay")
+        game.press(Key::DOWN);
+    game.press(Key::ENTER);
+    game.run(0.3);
+    game.press(Key::ESCAPE); // the page closes and the settings are saved
+    game.run(0.3);
     game.press(Key::ESCAPE);
     ASSERT_TRUE(reach<states::MainMenuState>());
+
+    restartProgram();
+    titleToMainMenu();
+    EXPECT_TRUE(backend::ClientPrefs::data->showedENDDEMO);
+    EXPECT_TRUE(backend::ClientPrefs::data->toskPass);
+    EXPECT_DOUBLE_EQ(game.state<states::MainMenuState>()->POC->get_alpha(), 1);
+    game.press(Key::C);
+    ASSERT_TRUE(reach<states::CreditsState>());
+    game.run(1.5);
+    EXPECT_TRUE(game.state<states::CreditsState>()->fum->visible);
+    expectNoWarnings(log);
 }
 
 TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
@@ -384,7 +516,8 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     click(*game.state<states::MainMenuState>()->menuItems->members[1]);
     ASSERT_TRUE(reach<options::OptionsState>());
     game.run(0.3);
-    while (hubRow() != "Gameplay") game.press(Key::DOWN);
+    while (hubRow() != "Gameplay")
+        game.press(Key::DOWN);
     game.press(Key::ENTER);
     game.run(0.3);
     game.press(Key::ENTER); // downscroll on
@@ -431,6 +564,83 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     EXPECT_EQ(freeplay->lerpScore, songScore);
 }
 
+// A mod the player put in the mods folder: its week's song in freeplay, played; the mod turned
+// off in the mods menu takes the song away, and stays off after a restart.
+class PlayerFlowWithAMod : public PlayerFlow {
+  protected:
+    void SetUp() override {
+        root.write("mods/lantern/pack.json", R"({"name": "Lantern"})");
+        root.write("mods/lantern/weeks/lantern.json",
+                   R"({"songs": [["Lamp Song", "dad", [40, 90, 200]]], "weekCharacters": ["dad", "bf", "gf"],
+                       "weekBackground": "stage", "weekBefore": "", "storyName": "Lamp", "weekName": "Lantern",
+                       "startUnlocked": true, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+                       "hideFreeplay": false, "difficulties": ""})");
+        root.write("mods/lantern/data/lamp-song/lamp-song.json",
+                   R"({"song": {"song": "Lamp Song", "bpm": 120, "speed": 1, "needsVoices": false,
+                       "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "stage", "events": [],
+                       "notes": [{"sectionNotes": [[1600, 0, 0], [2100, 3, 0], [2600, 1, 0]],
+                                  "mustHitSection": true, "sectionBeats": 4}]}})");
+        fs::create_directories(root.file("mods/lantern/songs/lamp-song"));
+        fs::copy_file(fs::path(ZELQ_SOURCE_DIR) / "assets/songs/tindlewop/Inst.ogg",
+                      root.file("mods/lantern/songs/lamp-song/Inst.ogg"));
+        PlayerFlow::SetUp();
+    }
+    std::vector<std::string> freeplaySongs() {
+        std::vector<std::string> names;
+        for (const auto& song : game.state<states::FreeplayState>()->songs)
+            names.push_back(song->songName);
+        return names;
+    }
+};
+
+TEST_F(PlayerFlowWithAMod, AModSongIsPlayedThenTheModTurnedOffForGood) {
+    core::LogCapture log;
+    warningToMainMenu(Key::ENTER);
+    game.press(Key::F);
+    ASSERT_TRUE(reach<states::FreeplayState>());
+    game.run(0.5);
+    const std::vector<std::string> songs = freeplaySongs();
+    ASSERT_EQ(songs.size(), 4u);
+    const auto lamp = std::find(songs.begin(), songs.end(), "Lamp Song");
+    ASSERT_NE(lamp, songs.end());
+    while (game.state<states::FreeplayState>()->curSelected != int(lamp - songs.begin()))
+        game.press(Key::RIGHT);
+    game.press(Key::ENTER);
+    ASSERT_TRUE(reach<PlayState>(5));
+    const int difficulty = PlayState::storyDifficulty;
+    playSongs(true);
+    ASSERT_TRUE(reach<states::FreeplayState>());
+    EXPECT_EQ(backend::Highscore::getScore("Lamp Song", difficulty), 3 * 350);
+    game.run(0.5);
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<states::MainMenuState>());
+    game.run(0.5);
+
+    game.press(Key::M);
+    ASSERT_TRUE(reach<states::ModsMenuState>());
+    auto* mods = game.state<states::ModsMenuState>();
+    game.run(1);
+    for (int k = 0; k < 5 && mods->curSelectedButton != 4; ++k)
+        game.press(Key::RIGHT);
+    ASSERT_EQ(mods->curSelectedButton, 4);
+    game.press(Key::ENTER); // the row's on/off switch
+    EXPECT_EQ(mods->modsList.disabled, (std::vector<std::string>{"lantern"}));
+    game.press(Key::ESCAPE);
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<states::MainMenuState>(4));
+    game.run(0.5);
+    game.press(Key::F);
+    ASSERT_TRUE(reach<states::FreeplayState>());
+    EXPECT_EQ(freeplaySongs().size(), 3u);
+
+    restartProgram();
+    titleToMainMenu();
+    game.press(Key::F);
+    ASSERT_TRUE(reach<states::FreeplayState>());
+    EXPECT_EQ(freeplaySongs().size(), 3u);
+    expectNoWarnings(log);
+}
+
 TEST_F(PlayerFlow, AGamepadGetsThroughTheTitleAndPlaysFreeplay) {
     ASSERT_TRUE(reach<states::FlashingState>(1));
     game.padPress(Pad::A);
@@ -460,7 +670,8 @@ TEST_F(PlayerFlow, AGamepadGetsThroughTheTitleAndPlaysFreeplay) {
     auto* pause = dynamic_cast<substates::PauseSubState*>(ps->subState());
     ASSERT_NE(pause, nullptr);
     game.run(0.5);
-    while (pause->menuItems[pause->curSelected] != "Exit to menu") game.padPress(Pad::DPAD_DOWN);
+    while (pause->menuItems[pause->curSelected] != "Exit to menu")
+        game.padPress(Pad::DPAD_DOWN);
     game.padPress(Pad::A);
     ASSERT_TRUE(reach<states::FreeplayState>());
     game.run(0.5);
