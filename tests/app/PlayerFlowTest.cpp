@@ -3,6 +3,7 @@
 
 #include "Main.hpp"
 #include "ManifestResources.hpp"
+#include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/Highscore.hpp"
@@ -526,6 +527,11 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     game.press(Key::ESCAPE);
     ASSERT_TRUE(reach<states::MainMenuState>());
     game.run(0.5);
+    for (int i = 0; i < 3; ++i) { // the volume steps as the key comes up
+        game.press(Key::MINUS);
+        game.step();
+    }
+    EXPECT_DOUBLE_EQ(FlxG::sound->get_volume(), 0.7);
 
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
@@ -554,6 +560,8 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     titleToMainMenu();
     EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
     EXPECT_FALSE(backend::ClientPrefs::data->flashing);
+    EXPECT_DOUBLE_EQ(FlxG::sound->get_volume(), 0.7);
+    EXPECT_TRUE(backend::Achievements::isUnlocked("ur_good"));
     EXPECT_EQ(backend::Highscore::getScore(song, difficulty), songScore);
     EXPECT_EQ(backend::Highscore::getWeekScore("week1", weekDifficulty), weekScore);
     EXPECT_TRUE(states::StoryMenuState::weekCompleted.get("week1").truthy());
