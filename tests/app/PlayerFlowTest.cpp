@@ -5,9 +5,7 @@
 #include "ManifestResources.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
-#include "backend/Conductor.hpp"
 #include "backend/Highscore.hpp"
-#include "backend/Rating.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Note.hpp"
 #include "objects/StrumNote.hpp"
@@ -26,7 +24,6 @@
 #include "states/TitleState.hpp"
 #include "states/editors/MasterEditorMenu.hpp"
 #include "substates/GameOverSubstate.hpp"
-#include "substates/GameplayChangersSubstate.hpp"
 #include "substates/PauseSubState.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -35,7 +32,6 @@
 #include "flixel/group/FlxGroup.hpp"
 #include "flixel/input/gamepad/FlxGamepadInputID.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
-#include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
@@ -50,7 +46,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -130,9 +125,8 @@ class PlayerFlow : public ::testing::Test {
     }
 
     // Plays every song that comes up until no play state is current, pressing each of the
-    // player's notes at its time and holding it over its tail (or no keys at all).
-    void playSongs(bool withKeys, double limit = 600,
-                   const std::function<void(PlayState&)>& eachFrame = nullptr) {
+    // player's notes at its time and holding it over its tail.
+    void playSongs(double limit = 600) {
         struct KeyEvent {
             double musicMs;
             int lane;
@@ -162,7 +156,7 @@ class PlayerFlow : public ::testing::Test {
                                  [](const KeyEvent& a, const KeyEvent& b) { return a.musicMs < b.musicMs; });
             }
             flixel::sound::FlxSound* music = FlxG::sound ? FlxG::sound->music.get() : nullptr;
-            if (withKeys && ps && !ps->startingSong && music && music->get_playing()) {
+            if (ps && !ps->startingSong && music && music->get_playing()) {
                 const double now = game.clock().nowMs();
                 while (next < keys.size()) {
                     const double stamp = now + (keys[next].musicMs - music->get_time()) / music->get_pitch();
@@ -175,7 +169,6 @@ class PlayerFlow : public ::testing::Test {
                     ++next;
                 }
             }
-            if (ps && eachFrame) eachFrame(*ps);
             game.step();
         }
     }
@@ -234,7 +227,7 @@ TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheMainMenuWithTheSco
     ASSERT_TRUE(reach<PlayState>(5));
     EXPECT_TRUE(PlayState::isStoryMode);
 
-    playSongs(true);
+    playSongs();
     EXPECT_EQ(songsPlayed, 3);
     // The last song of the week goes back to the main menu.
     ASSERT_TRUE(reach<states::MainMenuState>(5)) << "stuck after the week";
@@ -458,7 +451,7 @@ TEST_F(PlayerFlow, APauseDetourThroughTheOptionsComesBackToTheSong) {
     EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
     ASSERT_TRUE(songRunning());
     EXPECT_TRUE(game.state<PlayState>()->strumLineNotes->members[4]->downScroll);
-    playSongs(true);
+    playSongs();
     ASSERT_TRUE(reach<states::FreeplayState>());
     EXPECT_EQ(backend::Highscore::getScore(song, difficulty), 35000);
     expectNoWarnings(log);
@@ -480,7 +473,7 @@ TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
     ASSERT_TRUE(reach<PlayState>(5));
     EXPECT_EQ(PlayState::SONG.song().value_or(""), "tosk");
     EXPECT_TRUE(PlayState::isStoryMode);
-    playSongs(true);
+    playSongs();
     ASSERT_TRUE(reach<states::CreditsState>()) << "the ending did not show the credits";
     game.run(0.8); // left before the end notice finished
     game.press(Key::ESCAPE);
@@ -540,7 +533,7 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     ASSERT_TRUE(reach<PlayState>(5));
     const std::string song = PlayState::SONG.song().value_or("");
     const int difficulty = PlayState::storyDifficulty;
-    playSongs(true);
+    playSongs();
     ASSERT_TRUE(reach<states::FreeplayState>());
     const int songScore = backend::Highscore::getScore(song, difficulty);
     EXPECT_GT(songScore, 0);
@@ -550,7 +543,7 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     click(*game.state<states::MainMenuState>()->menuItems->members[0]);
     ASSERT_TRUE(reach<PlayState>(8));
     const int weekDifficulty = PlayState::storyDifficulty;
-    playSongs(true);
+    playSongs();
     ASSERT_TRUE(reach<states::MainMenuState>());
     const int weekScore = backend::Highscore::getWeekScore("week1", weekDifficulty);
     EXPECT_GT(weekScore, 0);
@@ -616,7 +609,7 @@ TEST_F(PlayerFlowWithAMod, AModSongIsPlayedThenTheModTurnedOffForGood) {
     game.press(Key::ENTER);
     ASSERT_TRUE(reach<PlayState>(5));
     const int difficulty = PlayState::storyDifficulty;
-    playSongs(true);
+    playSongs();
     ASSERT_TRUE(reach<states::FreeplayState>());
     EXPECT_EQ(backend::Highscore::getScore("Lamp Song", difficulty), 3 * 350);
     game.run(0.5);
