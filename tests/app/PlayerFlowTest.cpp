@@ -197,6 +197,12 @@ class PlayerFlow : public ::testing::Test {
             },
             seconds);
     }
+    // DOWN until the condition holds, at most `limit` presses.
+    bool downUntil(const std::function<bool()>& there, int limit = 12) {
+        for (int i = 0; i < limit && !there(); ++i)
+            game.press(Key::DOWN);
+        return there();
+    }
     std::string hubRow() const {
         return options::OptionsState::curSelected >= 0
                    ? game.state<options::OptionsState>()->options[options::OptionsState::curSelected]
@@ -215,7 +221,7 @@ class PlayerFlow : public ::testing::Test {
 
 TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheMainMenuWithTheScoreSaved) {
     core::LogCapture log;
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     EXPECT_FALSE(backend::ClientPrefs::data->flashing);
     auto* menu = game.state<states::MainMenuState>();
     click(*menu->menuItems->members[0]);
@@ -242,7 +248,7 @@ TEST_F(PlayerFlow, AFirstRunPlaysTheWholeWeekAndComesBackToTheMainMenuWithTheSco
 
 TEST_F(PlayerFlow, FreeplayAtAnotherDifficultyPausesRestartsAndExitsBackToFreeplay) {
     core::LogCapture log;
-    warningToMainMenu(Key::ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ESCAPE));
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
     auto* freeplay = game.state<states::FreeplayState>();
@@ -261,7 +267,7 @@ TEST_F(PlayerFlow, FreeplayAtAnotherDifficultyPausesRestartsAndExitsBackToFreepl
     game.run(2);
 
     PlayState* first = game.state<PlayState>();
-    pauseAndPick("Restart Song");
+    ASSERT_NO_FATAL_FAILURE(pauseAndPick("Restart Song"));
     ASSERT_TRUE(runUntil([&] { return game.state<PlayState>() && game.state<PlayState>() != first; }, 5))
         << "the restart never came";
     ASSERT_TRUE(songRunning());
@@ -269,7 +275,7 @@ TEST_F(PlayerFlow, FreeplayAtAnotherDifficultyPausesRestartsAndExitsBackToFreepl
     EXPECT_LT(FlxG::sound->music->get_time(), 1000);
     game.run(1);
 
-    pauseAndPick("Exit to menu");
+    ASSERT_NO_FATAL_FAILURE(pauseAndPick("Exit to menu"));
     ASSERT_TRUE(reach<states::FreeplayState>()) << "exit did not reach freeplay";
     game.run(0.5);
     freeplay = game.state<states::FreeplayState>();
@@ -286,18 +292,17 @@ TEST_F(PlayerFlow, FreeplayAtAnotherDifficultyPausesRestartsAndExitsBackToFreepl
 
 TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
     core::LogCapture log;
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     // Options: each page opened and closed, one setting turned on.
     click(*game.state<states::MainMenuState>()->menuItems->members[1]);
     ASSERT_TRUE(reach<options::OptionsState>());
     auto* hub = game.state<options::OptionsState>();
-    game.run(0.3);
+    game.run(0.8); // its fade-in holds the keys
     const bool downScroll = backend::ClientPrefs::data->downScroll;
     for (std::size_t page = 0; page < hub->options.size(); ++page) {
         const std::string label = hub->options[page];
         SCOPED_TRACE(label);
-        while (options::OptionsState::curSelected != int(page))
-            game.press(Key::DOWN);
+        ASSERT_TRUE(downUntil([&] { return options::OptionsState::curSelected == int(page); }));
         game.press(Key::ENTER);
         game.run(0.3);
         if (label == "Adjust Delay and Combo") {
@@ -306,7 +311,7 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
             game.press(Key::ESCAPE);
             ASSERT_TRUE(reach<options::OptionsState>());
             hub = game.state<options::OptionsState>();
-            game.run(0.3);
+            game.run(0.8);
             continue;
         }
         ASSERT_NE(hub->subState(), nullptr);
@@ -347,8 +352,7 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
         SCOPED_TRACE(rows[row]);
         auto* editors = game.state<states::editors::MasterEditorMenu>();
         game.run(0.8); // its fade-in holds the keys
-        while (editors->curSelected != int(row))
-            game.press(Key::DOWN);
+        ASSERT_TRUE(downUntil([&] { return editors->curSelected == int(row); }));
         game.press(Key::ENTER);
         ASSERT_TRUE(runUntil([&] { return !game.stateIs<states::editors::MasterEditorMenu>(); }, 3));
         game.run(1);
@@ -371,11 +375,11 @@ TEST_F(PlayerFlow, ASongPlayedWithoutKeysEndsInGameOverThenRetryAndLeave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         if (c.story) {
-            restartProgram();
-            titleToMainMenu();
+            ASSERT_NO_FATAL_FAILURE(restartProgram());
+            ASSERT_NO_FATAL_FAILURE(titleToMainMenu());
             click(*game.state<states::MainMenuState>()->menuItems->members[0]);
         } else {
-            warningToMainMenu(Key::ENTER);
+            ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
             game.press(Key::F);
             ASSERT_TRUE(reach<states::FreeplayState>());
             game.run(0.5);
@@ -416,7 +420,7 @@ TEST_F(PlayerFlow, ASongPlayedWithoutKeysEndsInGameOverThenRetryAndLeave) {
 // to its end with the changed setting.
 TEST_F(PlayerFlow, APauseDetourThroughTheOptionsComesBackToTheSong) {
     core::LogCapture log;
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
     game.run(0.5);
@@ -426,19 +430,17 @@ TEST_F(PlayerFlow, APauseDetourThroughTheOptionsComesBackToTheSong) {
     const int difficulty = PlayState::storyDifficulty;
     ASSERT_TRUE(songRunning());
     game.run(2);
-    pauseAndPick("Options");
+    ASSERT_NO_FATAL_FAILURE(pauseAndPick("Options"));
     ASSERT_TRUE(reach<options::OptionsState>());
     EXPECT_TRUE(options::OptionsState::onPlayState);
     game.run(0.8);
-    while (hubRow() != "Gameplay")
-        game.press(Key::DOWN);
+    ASSERT_TRUE(downUntil([&] { return hubRow() == "Gameplay"; }));
     game.press(Key::ENTER);
     game.run(0.3);
     game.press(Key::ENTER); // downscroll on
     game.press(Key::ESCAPE);
     game.run(0.3);
-    while (hubRow() != "Adjust Delay and Combo")
-        game.press(Key::DOWN);
+    ASSERT_TRUE(downUntil([&] { return hubRow() == "Adjust Delay and Combo"; }));
     game.press(Key::ENTER);
     ASSERT_TRUE(reach<options::NoteOffsetState>());
     game.run(1.5);
@@ -461,7 +463,7 @@ TEST_F(PlayerFlow, APauseDetourThroughTheOptionsComesBackToTheSong) {
 // again and earns the main menu's reward; a settings save later, a restart still knows both.
 TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
     core::LogCapture log;
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     game.press(Key::EIGHT); // the debug key that marks the demo as ended
     game.run(0.3);
     game.press(Key::C);
@@ -484,8 +486,7 @@ TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
     click(*game.state<states::MainMenuState>()->menuItems->members[1]);
     ASSERT_TRUE(reach<options::OptionsState>());
     game.run(0.8);
-    while (hubRow() != "Gameplay")
-        game.press(Key::DOWN);
+    ASSERT_TRUE(downUntil([&] { return hubRow() == "Gameplay"; }));
     game.press(Key::ENTER);
     game.run(0.3);
     game.press(Key::ESCAPE); // the page closes and the settings are saved
@@ -493,8 +494,8 @@ TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
     game.press(Key::ESCAPE);
     ASSERT_TRUE(reach<states::MainMenuState>());
 
-    restartProgram();
-    titleToMainMenu();
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    ASSERT_NO_FATAL_FAILURE(titleToMainMenu());
     EXPECT_TRUE(backend::ClientPrefs::data->showedENDDEMO);
     EXPECT_TRUE(backend::ClientPrefs::data->toskPass);
     EXPECT_DOUBLE_EQ(game.state<states::MainMenuState>()->POC->get_alpha(), 1);
@@ -506,12 +507,11 @@ TEST_F(PlayerFlow, TheHiddenSongFromTheCreditsEndsTheGameAndIsRemembered) {
 }
 
 TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     click(*game.state<states::MainMenuState>()->menuItems->members[1]);
     ASSERT_TRUE(reach<options::OptionsState>());
-    game.run(0.3);
-    while (hubRow() != "Gameplay")
-        game.press(Key::DOWN);
+    game.run(0.8);
+    ASSERT_TRUE(downUntil([&] { return hubRow() == "Gameplay"; }));
     game.press(Key::ENTER);
     game.run(0.3);
     game.press(Key::ENTER); // downscroll on
@@ -548,9 +548,9 @@ TEST_F(PlayerFlow, ARestartedGameKeepsSettingsScoresAndCompletedWeeks) {
     const int weekScore = backend::Highscore::getWeekScore("week1", weekDifficulty);
     EXPECT_GT(weekScore, 0);
 
-    restartProgram();
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
     // The warning was answered in the last run: the title comes straight away.
-    titleToMainMenu();
+    ASSERT_NO_FATAL_FAILURE(titleToMainMenu());
     EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
     EXPECT_FALSE(backend::ClientPrefs::data->flashing);
     EXPECT_DOUBLE_EQ(FlxG::sound->get_volume(), 0.7);
@@ -596,7 +596,7 @@ class PlayerFlowWithAMod : public PlayerFlow {
 
 TEST_F(PlayerFlowWithAMod, AModSongIsPlayedThenTheModTurnedOffForGood) {
     core::LogCapture log;
-    warningToMainMenu(Key::ENTER);
+    ASSERT_NO_FATAL_FAILURE(warningToMainMenu(Key::ENTER));
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
     game.run(0.5);
@@ -604,8 +604,10 @@ TEST_F(PlayerFlowWithAMod, AModSongIsPlayedThenTheModTurnedOffForGood) {
     ASSERT_EQ(songs.size(), 4u);
     const auto lamp = std::find(songs.begin(), songs.end(), "Lamp Song");
     ASSERT_NE(lamp, songs.end());
-    while (game.state<states::FreeplayState>()->curSelected != int(lamp - songs.begin()))
+    for (int i = 0; i < 4 && game.state<states::FreeplayState>()->curSelected != int(lamp - songs.begin());
+         ++i)
         game.press(Key::RIGHT);
+    ASSERT_EQ(game.state<states::FreeplayState>()->curSelected, int(lamp - songs.begin()));
     game.press(Key::ENTER);
     ASSERT_TRUE(reach<PlayState>(5));
     const int difficulty = PlayState::storyDifficulty;
@@ -634,8 +636,8 @@ TEST_F(PlayerFlowWithAMod, AModSongIsPlayedThenTheModTurnedOffForGood) {
     ASSERT_TRUE(reach<states::FreeplayState>());
     EXPECT_EQ(freeplaySongs().size(), 3u);
 
-    restartProgram();
-    titleToMainMenu();
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    ASSERT_NO_FATAL_FAILURE(titleToMainMenu());
     game.press(Key::F);
     ASSERT_TRUE(reach<states::FreeplayState>());
     EXPECT_EQ(freeplaySongs().size(), 3u);
@@ -671,8 +673,9 @@ TEST_F(PlayerFlow, AGamepadGetsThroughTheTitleAndPlaysFreeplay) {
     auto* pause = dynamic_cast<substates::PauseSubState*>(ps->subState());
     ASSERT_NE(pause, nullptr);
     game.run(0.5);
-    while (pause->menuItems[pause->curSelected] != "Exit to menu")
+    for (int i = 0; i < 8 && pause->menuItems[pause->curSelected] != "Exit to menu"; ++i)
         game.padPress(Pad::DPAD_DOWN);
+    ASSERT_EQ(pause->menuItems[pause->curSelected], "Exit to menu");
     game.padPress(Pad::A);
     ASSERT_TRUE(reach<states::FreeplayState>());
     game.run(0.5);
