@@ -1,8 +1,10 @@
 // Goals: a Lua script's call of a host function (through the real dispatcher, less the loop
 // around it) in under 1 us; a play-state frame with 2,000 live notes, 3 characters and 10 Lua or
 // 10 HScript scripts (each onUpdate reads a global and writes one play-state property) in at most
-// 1 ms, the steady-state onUpdate pass allocating nothing. Also reported: one Lua script's
-// construction on a running play state.
+// 1 ms, the steady-state onUpdate pass allocating nothing; getProperty("boyfriend.x") and
+// setProperty("boyfriend.x", v) from Lua in under 2 us a call, getProperty of
+// "dad.animation.curAnim.name" in under 3 us. Also reported: one Lua script's construction on a
+// running play state.
 #include "AllocationCount.hpp"
 
 #include "ManifestResources.hpp"
@@ -33,17 +35,13 @@ using quarvlua::HScript;
 using quarvlua::MarvikLua;
 using states::PlayState;
 
-void BM_LuaHostCallRoundTrip(benchmark::State& st) {
-    core::LogCapture quiet;
-    auto script = core::make<MarvikLua>("function calls(n) for i = 1, n do hostNothing(i) end end\n"
-                                        "function loops(n) for i = 1, n do local x = i end end");
-    llua::Lua_helper::add_callback(*script->lua, "hostNothing", [](core::Args) { return core::Value(); });
-    constexpr int kCalls = 10000;
-    const core::Value n[] = {kCalls};
+// ns per call in the script's calls(n), less its loops(n) (the same loop doing nothing).
+double nsPerCall(benchmark::State& st, MarvikLua& script, int calls) {
+    const core::Value n[] = {calls};
     double loopSeconds = 0;
     for (int i = 0; i < 20; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        script->call("loops", n);
+        script.call("loops", n);
         loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     loopSeconds /= 20;
@@ -51,12 +49,19 @@ void BM_LuaHostCallRoundTrip(benchmark::State& st) {
     std::int64_t iterations = 0;
     for (auto _ : st) {
         auto t0 = std::chrono::steady_clock::now();
-        script->call("calls", n);
+        script.call("calls", n);
         callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++iterations;
     }
-    st.counters["ns_per_host_call"] =
-        (callSeconds / static_cast<double>(iterations) - loopSeconds) / kCalls * 1e9;
+    return (callSeconds / static_cast<double>(iterations) - loopSeconds) / calls * 1e9;
+}
+
+void BM_LuaHostCallRoundTrip(benchmark::State& st) {
+    core::LogCapture quiet;
+    auto script = core::make<MarvikLua>("function calls(n) for i = 1, n do hostNothing(i) end end\n"
+                                        "function loops(n) for i = 1, n do local x = i end end");
+    llua::Lua_helper::add_callback(*script->lua, "hostNothing", [](core::Args) { return core::Value(); });
+    st.counters["ns_per_host_call"] = nsPerCall(st, *script, 10000);
     script->stop();
 }
 BENCHMARK(BM_LuaHostCallRoundTrip)->Unit(benchmark::kMillisecond);
@@ -182,5 +187,22 @@ void BM_LuaScriptConstruction(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_LuaScriptConstruction)->Unit(benchmark::kMicrosecond);
+
+// ns per call of a property path from Lua, less the loop around it.
+void BM_LuaPropertyPath(benchmark::State& st, const char* call) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    auto script = core::make<MarvikLua>(std::string("function calls(n) for i = 1, n do ") + call +
+                                        " end end\nfunction loops(n) for i = 1, n do local x = i end end");
+    st.counters["ns_per_call"] = nsPerCall(st, *script, 2000);
+    st.counters["boyfriend_x"] = level.play->boyfriend ? level.play->boyfriend->x : -1;
+}
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, getBoyfriendX, "getProperty('boyfriend.x')")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, setBoyfriendX, "setProperty('boyfriend.x', i)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LuaPropertyPath, getDadAnimationName, "getProperty('dad.animation.curAnim.name')")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -78,6 +78,12 @@ void ClassInfo::setName(std::string name) {
     r.changed();
 }
 
+void ClassInfo::addAlias(std::string alias) {
+    Registry& r = registry();
+    r.classes[std::move(alias)] = this;
+    r.changed();
+}
+
 void ClassInfo::setSuper(const ClassInfo* super) noexcept {
     super_ = super;
     registry().changed();
@@ -165,7 +171,8 @@ const ClassInfo* ClassInfo::find(std::string_view dottedPath) {
 
 std::vector<const ClassInfo*> ClassInfo::all() {
     std::vector<const ClassInfo*> out;
-    for (const auto& [name, c] : registry().classes) out.push_back(c);
+    for (const auto& [name, c] : registry().classes)
+        if (name == c->name()) out.push_back(c); // each class once, aliases left out
     std::sort(out.begin(), out.end(), [](const ClassInfo* a, const ClassInfo* b) { return a->name() < b->name(); });
     return out;
 }

@@ -117,6 +117,8 @@ public:
 
     // Used by the builder and by script hosts that define classes at run time.
     void setName(std::string name);
+    // A second name that find() answers with this class (a short name scripts use).
+    void addAlias(std::string alias);
     void setSuper(const ClassInfo* super) noexcept;
     Member& addMember(Member m);
     StaticMember& addStatic(StaticMember m);
@@ -489,6 +491,12 @@ public:
     }
 
     ClassInfo& info() const noexcept { return *info_; }
+
+    // Another name the registry finds the class by.
+    ClassBuilder& alias(std::string name) {
+        info_->addAlias(std::move(name));
+        return *this;
+    }
 
     // Constructor from arguments A...; the first `required` must be given, the
     // rest default (0, false, "", null). Arguments that don't fit give null.

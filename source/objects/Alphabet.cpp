@@ -117,10 +117,14 @@ AlphaCharacter::AtlasScope::~AtlasScope() {
 
 core::Ref<flixel::FlxSprite::FlxFramesCollection> AlphaCharacter::loadAtlas(const std::string& key) {
     if (!activeScope) return backend::Paths::getSparrowAtlas(key);
-    for (const auto& [name, frames] : activeScope->atlases_)
+    // Kept in the outermost scope, so a page building many texts at once resolves each atlas once.
+    AtlasScope* outermost = activeScope;
+    while (outermost->outer_)
+        outermost = outermost->outer_;
+    for (const auto& [name, frames] : outermost->atlases_)
         if (name == key) return frames;
     core::Ref<FlxFramesCollection> frames = backend::Paths::getSparrowAtlas(key);
-    activeScope->atlases_.emplace_back(key, frames);
+    outermost->atlases_.emplace_back(key, frames);
     return frames;
 }
 

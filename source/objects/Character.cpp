@@ -193,7 +193,7 @@ Character::Character(double x, double y, const std::string& character, bool play
                 path = defaultCharacterPath();
                 continue;
             }
-            loadCharacterFile(CharacterRecord::read(json));
+            loadCharacterJson(json);
         } catch (const std::exception& e) {
             core::trace("Error loading character file of \"" + curCharacter + "\": " + e.what());
         }
@@ -214,6 +214,8 @@ Character::Character(double x, double y, const std::string& character, bool play
 
 void Character::loadCharacterJson(const Value& json) {
     loadCharacterFile(CharacterRecord::read(json));
+    // The file's own records, so an editor's changes to them are what it writes back.
+    if (Value records = json.get("animations"); records.isArray()) animationsArray = records;
 }
 
 void Character::loadCharacterFile(const CharacterRecord& json) {

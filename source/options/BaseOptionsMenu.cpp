@@ -3,14 +3,20 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/InputFormatter.hpp"
 #include "backend/Paths.hpp"
 #include "objects/Alphabet.hpp"
 #include "objects/AttachedText.hpp"
 #include "objects/CheckboxThingie.hpp"
+#include "options/BindingOverlay.hpp"
 #include "options/Option.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "flixel/input/gamepad/FlxGamepadInputID.hpp"
+#include "flixel/input/gamepad/FlxGamepadManager.hpp"
+#include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/math/FlxMath.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
@@ -18,7 +24,10 @@
 #include "flixel/util/FlxColor.hpp"
 
 #include "core/Reflect.hpp"
+#include "core/StringTools.hpp"
+#include "platform/KeyCodes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -27,11 +36,29 @@ namespace options {
 using flixel::FlxG;
 using flixel::FlxSprite;
 using flixel::util::FlxColor;
+namespace Key = flixel::input::keyboard::FlxKey;
+namespace Pad = flixel::input::gamepad::FlxGamepadInputID;
 
 namespace {
 
 void playSound(const std::string& key) {
     if (FlxG::sound) FlxG::sound->play(backend::Paths::sound(key));
+}
+
+bool controllerMode() {
+    return backend::Controls::instance && backend::Controls::instance->controllerMode;
+}
+
+core::Value keyRecord() {
+    return core::Value::object({{"keyboard", "NONE"}, {"gamepad", "NONE"}});
+}
+
+bool keyHeld(int key) {
+    return FlxG::keys && FlxG::keys->pressed->check(key);
+}
+
+bool padHeld(int id) {
+    return FlxG::gamepads && FlxG::gamepads->anyPressed(id);
 }
 
 bool antialiasingPref() {
@@ -196,7 +223,7 @@ void BaseOptionsMenu::update(float elapsed) {
                 reloadCheckboxes();
             }
         } else if (type == "keybind") {
-            // The rebinding overlay comes with the controls work; ACCEPT waits for it.
+            if (controls->ACCEPT()) openBinding(row);
         } else {
             if (controls->UI_LEFT() || controls->UI_RIGHT()) {
                 const bool pressed = controls->UI_LEFT_P() || controls->UI_RIGHT_P();
@@ -269,6 +296,9 @@ void BaseOptionsMenu::resetStep(Option& option) {
             if (type == "string") option.curOption = option.indexOfOption(option.value());
             updateTextFrom(option);
         }
+    } else {
+        option.store(option.defaultKeys.get(controllerMode() ? "gamepad" : "keyboard"));
+        updateBind({}, core::Ref<Option>(&option));
     }
     option.change();
     playSound("cancelMenu");
@@ -277,7 +307,8 @@ void BaseOptionsMenu::resetStep(Option& option) {
 
 void BaseOptionsMenu::updateTextFrom(Option& option) {
     if (option.get_type() == "keybind") {
-        updateBind();
+        // This row's text, also while the page is still being built and nothing is selected.
+        updateBind({}, core::Ref<Option>(&option));
         return;
     }
     std::string text = option.displayFormat;
@@ -300,11 +331,146 @@ void BaseOptionsMenu::reloadCheckboxes() {
             box->set_daValue(textOf(optionsArray[box->ID]->value()) == "true");
 }
 
-// The key-binding overlay and its value texts arrive with the controls page.
-void BaseOptionsMenu::bindingKeyUpdate(float) {}
-void BaseOptionsMenu::updateBind(const core::Value&, const core::Ref<Option>&) {}
-void BaseOptionsMenu::closeBinding() {}
-void BaseOptionsMenu::playstationCheck(const core::Ref<objects::Alphabet>&) {}
+// ---- key-binding rows -----------------------------------------------------------------------
+
+void BaseOptionsMenu::openBinding(Option& option) {
+    BindingOverlay::open(*this, option.name, bindingBlack, bindingText, bindingText2);
+    bindingKey = true;
+    holdingEsc = 0;
+    backend::ClientPrefs::toggleVolumeKeys(false);
+    playSound("scrollMenu");
+}
+
+void BaseOptionsMenu::bindingKeyUpdate(float elapsed) {
+    if (!curOption) return;
+    Option& option = *curOption;
+    const bool controller = controllerMode();
+    if (keyHeld(Key::ESCAPE) || padHeld(Pad::B)) {
+        holdingEsc += elapsed;
+        if (holdingEsc > 0.5) {
+            playSound("cancelMenu");
+            closeBinding();
+        }
+        return;
+    }
+    if (keyHeld(Key::BACKSPACE) || padHeld(Pad::BACK)) {
+        holdingEsc += elapsed;
+        if (holdingEsc > 0.5) {
+            if (!option.keys.isObject()) option.keys = keyRecord();
+            option.keys.set(controller ? "gamepad" : "keyboard", "NONE");
+            option.store("NONE");
+            updateBind(controller ? backend::InputFormatter::getGamepadName(-1)
+                                  : backend::InputFormatter::getKeyName(-1));
+            playSound("cancelMenu");
+            closeBinding();
+        }
+        return;
+    }
+
+    holdingEsc = 0;
+    const int taken = controller ? takenButton() : takenKey();
+    if (taken == kNothing) return;
+    if (!option.keys.isObject()) option.keys = keyRecord();
+    const char* field = controller ? "gamepad" : "keyboard";
+    // A code without a name is stored as no key.
+    const std::optional<std::string_view> name =
+        controller ? platform::padButtonName(taken) : platform::keyName(taken);
+    option.keys.set(field, name ? core::Value(*name) : core::Value("NONE"));
+    const std::string stored = option.keys.get(field).toString();
+    option.store(stored);
+    updateBind(displayName(stored, controller));
+    playSound("confirmMenu");
+    closeBinding();
+}
+
+int BaseOptionsMenu::takenKey() const {
+    if (!FlxG::keys || !(FlxG::keys->justPressed->ANY() || FlxG::keys->justReleased->ANY())) return kNothing;
+    const int pressed = FlxG::keys->firstJustPressed();
+    const int released = FlxG::keys->firstJustReleased();
+    if (pressed != Key::NONE && pressed != Key::ESCAPE && pressed != Key::BACKSPACE) return pressed;
+    if (released == Key::ESCAPE || released == Key::BACKSPACE) return released;
+    return kNothing;
+}
+
+int BaseOptionsMenu::takenButton() const {
+    auto* pads = FlxG::gamepads;
+    if (!pads || !(pads->anyJustPressed(Pad::ANY) || pads->anyJustPressed(Pad::LEFT_TRIGGER) ||
+                   pads->anyJustPressed(Pad::RIGHT_TRIGGER) || pads->anyJustReleased(Pad::ANY)))
+        return kNothing;
+    int pressed = Pad::NONE;
+    int released = Pad::NONE;
+    if (pads->anyJustPressed(Pad::LEFT_TRIGGER)) {
+        pressed = Pad::LEFT_TRIGGER;
+    } else if (pads->anyJustPressed(Pad::RIGHT_TRIGGER)) {
+        pressed = Pad::RIGHT_TRIGGER;
+    } else {
+        for (int id = 0; id < pads->numActiveGamepads; ++id) {
+            const auto pad = pads->getByID(id);
+            if (!pad) continue;
+            pressed = pad->firstJustPressedID();
+            released = pad->firstJustReleasedID();
+            if (pressed != Pad::NONE || released != Pad::NONE) break;
+        }
+    }
+    if (pressed != Pad::NONE && pressed != Pad::BACK && pressed != Pad::B) return pressed;
+    if (released == Pad::BACK || released == Pad::B) return released;
+    return kNothing;
+}
+
+std::string BaseOptionsMenu::displayName(const std::string& keyName, bool controller) {
+    const std::string upper = core::StringTools::toUpperCase(keyName);
+    if (controller)
+        return backend::InputFormatter::getGamepadName(
+            platform::padButtonFromName(upper).value_or(Pad::NONE));
+    return backend::InputFormatter::getKeyName(platform::keyCodeFromName(upper).value_or(Key::NONE));
+}
+
+void BaseOptionsMenu::closeBinding() {
+    bindingKey = false;
+    BindingOverlay::close(*this, bindingBlack, bindingText, bindingText2);
+    backend::ClientPrefs::toggleVolumeKeys(true);
+}
+
+void BaseOptionsMenu::updateBind(const core::Value& text, const core::Ref<Option>& option) {
+    const core::Ref<Option> row = option ? option : curOption;
+    if (!row) return;
+    std::string shown;
+    if (text.isNull()) {
+        const core::Value v = row->value();
+        shown = displayName(v.isNull() ? std::string("NONE") : textOf(v), controllerMode());
+    } else {
+        shown = textOf(text);
+    }
+
+    const core::Ref<objects::AttachedText> old = core::cast<objects::AttachedText>(row->child);
+    auto bind = core::make<objects::AttachedText>(shown, old ? old->offsetX : 0);
+    if (old) {
+        bind->sprTracker = old->sprTracker;
+        bind->ID = old->ID;
+    }
+    bind->copyAlpha = true;
+    playstationCheck(bind);
+    if (bind->width > 0) bind->set_scaleX(std::min(1.0, MAX_KEYBIND_WIDTH / bind->width));
+    if (old) {
+        bind->set_x(old->x);
+        bind->set_y(old->y);
+    }
+
+    row->child = bind;
+    const int at = old ? grpTexts->indexOf(old.get()) : -1;
+    if (at >= 0) {
+        grpTexts->insert(at, bind);
+        grpTexts->remove(old, true);
+    } else {
+        grpTexts->add(bind);
+    }
+    if (old) old->destroy();
+}
+
+void BaseOptionsMenu::playstationCheck(const core::Ref<objects::Alphabet>& alpha) {
+    if (!controllerMode() || !alpha) return;
+    BindingOverlay::playstationGlyph(*alpha);
+}
 
 } // namespace options
 

@@ -87,6 +87,13 @@ class BaseOptionsMenu : public backend::MusicBeatSubstate {
     void build();
 
   private:
+    static constexpr int kNothing = -100;
+    void openBinding(Option& option);
+    // The key or button the overlay takes this frame, or kNothing.
+    int takenKey() const;
+    int takenButton() const;
+    // The shown name of a stored key name for the keyboard or the gamepad.
+    static std::string displayName(const std::string& keyName, bool controller);
     void pressStep(Option& option);
     void holdStep(Option& option, float elapsed);
     void resetStep(Option& option);

@@ -1,7 +1,9 @@
 #include "quarvlua/MarvikLua.hpp"
 
 #include "backend/Achievements.hpp"
+#include "backend/ClientPrefs.hpp"
 #include "backend/DiscordClient.hpp"
+#include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
@@ -11,7 +13,12 @@
 #include "lua/Lua_helper.hpp"
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
+#include "quarvlua/CustomSubstate.hpp"
+#include "quarvlua/FlxAnimateFunctions.hpp"
 #include "quarvlua/HScript.hpp"
+#include "quarvlua/ReflectionFunctions.hpp"
+#include "quarvlua/ShaderFunctions.hpp"
+#include "quarvlua/TextFunctions.hpp"
 #include "states/PlayState.hpp"
 
 namespace quarvlua {
@@ -82,16 +89,16 @@ void MarvikLua::registerCallbacks() {
         llua::Lua_helper::add_callback(*lua, key.toString(),
                                        [function](core::Args args) { return function.call(args); });
     }
-    core::WeakRef<MarvikLua> self(this);
-    addLocalCallback("close", [self](core::Args) -> core::Value {
-        MarvikLua* script = self.get();
-        if (!script) return false;
-        script->closed = true;
-        core::trace("Closing script " + script->scriptName);
-        return true;
-    });
+    addScriptControlCallbacks();
+    addSpriteCallbacks();
+    addPlacementCallbacks();
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
+    FlxAnimateFunctions::implement(*this);
+    ReflectionFunctions::implement(*this);
+    TextFunctions::implement(*this);
+    CustomSubstate::implement(*this);
+    ShaderFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
@@ -166,13 +173,42 @@ void MarvikLua::stop() {
     }
 }
 
-std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const std::string& ext) const {
+std::optional<std::string> MarvikLua::findScript(std::string scriptFile, const std::string& ext) {
     if (!scriptFile.ends_with(ext)) scriptFile += ext;
     const std::string preload = "assets/shared/" + scriptFile;
     const std::string mod = backend::Paths::modFolders(scriptFile);
     for (const std::string& path : {scriptFile, mod, preload})
         if (diskFile(path)) return path;
     return std::nullopt;
+}
+
+bool MarvikLua::initLuaShader(const std::string& name, int) {
+    if (!backend::ClientPrefs::data->shaders) return false;
+    if (runtimeShaders.asMap().findText(name)) {
+        luaTrace("Shader " + name + " was already initialized!");
+        return true;
+    }
+    // The global mods, last first, then the current mod, then the shared folder.
+    std::vector<std::string> folders = {"mods/shaders/"};
+    if (!backend::Mods::currentModDirectory.empty())
+        folders.insert(folders.begin(), "mods/" + backend::Mods::currentModDirectory + "/shaders/");
+    for (const std::string& mod : backend::Mods::getGlobalMods())
+        folders.insert(folders.begin(), "mods/" + mod + "/shaders/");
+    for (const std::string& folder : folders) {
+        if (!core::FileSystem::isDirectory(flixel::system::ContentRoot::resolve(folder))) continue;
+        auto read = [](const std::string& path) -> core::Value {
+            const std::optional<std::string> disk = diskFile(path);
+            if (!disk) return {};
+            const std::optional<std::string> text = core::FileSystem::getContent(*disk);
+            return text ? core::Value(*text) : core::Value();
+        };
+        const core::Value frag = read(folder + name + ".frag"), vert = read(folder + name + ".vert");
+        if (frag.isNull() && vert.isNull()) continue;
+        runtimeShaders.asMap().set(core::Value(name), core::Value::array({frag, vert}));
+        return true;
+    }
+    luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, red);
+    return false;
 }
 
 std::string MarvikLua::getErrorMessage(int status) {
@@ -238,6 +274,10 @@ REFLECT(quarvlua::MarvikLua, "quarvlua.MarvikLua")
                 return s.call(func, list);
             })
     .method("set", &quarvlua::MarvikLua::set)
+    .method("initLuaShader",
+            [](quarvlua::MarvikLua& s, const std::string& name, const core::Value& version) {
+                return s.initLuaShader(name, version.isNull() ? 120 : version.toInt());
+            })
     .method("stop", &quarvlua::MarvikLua::stop)
     .staticProperty("Function_Stop", [] { return core::Value(quarvlua::MarvikLua::Function_Stop); })
     .staticProperty("Function_Continue", [] { return core::Value(quarvlua::MarvikLua::Function_Continue); })

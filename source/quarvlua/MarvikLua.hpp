@@ -49,7 +49,10 @@ class MarvikLua : public core::Object {
     void stop();
     // A script file by name: the name itself, else its mod copy, else its copy under the shared
     // assets; null when none exists.
-    std::optional<std::string> findScript(std::string scriptFile, const std::string& ext = ".lua") const;
+    static std::optional<std::string> findScript(std::string scriptFile, const std::string& ext = ".lua");
+    // Reads a shader's sources from the mods' shader folders into runtimeShaders once; false when
+    // shaders are off or no folder has the shader. The version is not used.
+    bool initLuaShader(const std::string& name, int glslVersion = 120);
     // The error text on top of the stack (popped), else the status's own text.
     std::string getErrorMessage(int status);
     // A host function for this script only; the shared table keeps an empty entry of the name.
@@ -84,6 +87,15 @@ class MarvikLua : public core::Object {
     // The globals every script starts with, in their fixed order.
     void setGlobals(const std::string& argument);
     void registerCallbacks();
+    // Listing, starting, stopping and calling the song's other scripts, shared variables, mod
+    // settings, debugPrint and close (MarvikLuaScriptControl.cpp).
+    void addScriptControlCallbacks();
+    // Script sprites: making them, images, sheets, animations, on and off the stage
+    // (MarvikLuaSprites.cpp).
+    void addSpriteCallbacks();
+    // Placing and drawing objects, the bar colours and the scene, mouse and colour queries
+    // (MarvikLuaPlacement.cpp).
+    void addPlacementCallbacks();
     void start(const std::string& source);
     std::string reportedName_;
     std::unordered_map<std::string, std::shared_ptr<const core::NativeFunction>> callbacks_;

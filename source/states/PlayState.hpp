@@ -262,6 +262,10 @@ class PlayState : public backend::MusicBeatState {
     void generateStaticArrows(int player);
     void invalidateNote(objects::Note* note);
     static int sortByTime(const core::Value& obj1, const core::Value& obj2);
+    // A chart entry's note type: a text as it is, a number of an older chart by the editor's list.
+    static std::string noteTypeOf(const core::Value& type);
+    // Moves a note or hold piece to its side of the screen.
+    static void placeOnSide(objects::Note& note);
 
     // ---- countdown
     bool startCountdown();

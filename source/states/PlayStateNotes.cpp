@@ -45,7 +45,9 @@ core::Ref<flixel::sound::FlxSound> loadTrack(const std::function<backend::Paths:
     return sound;
 }
 
-std::string noteTypeOf(const core::Value& type) {
+} // namespace
+
+std::string PlayState::noteTypeOf(const core::Value& type) {
     if (type.isString()) return type.asString();
     // Older charts store the type as an index into the editor's list.
     const auto& list = editors::ChartingState::noteTypeList;
@@ -54,8 +56,7 @@ std::string noteTypeOf(const core::Value& type) {
     return list[static_cast<std::size_t>(index)];
 }
 
-// Moves a note or hold piece to its side of the screen.
-void placeOnSide(Note& note) {
+void PlayState::placeOnSide(Note& note) {
     if (note.mustPress) {
         note.set_x(note.x + FlxG::width / 2.0);
     } else if (ClientPrefs::data->middleScroll) {
@@ -63,8 +64,6 @@ void placeOnSide(Note& note) {
         if (note.noteData > 1) note.set_x(note.x + FlxG::width / 2.0 + 25);
     }
 }
-
-} // namespace
 
 void PlayState::generateSong(const std::string&) {
     const backend::SaveVariables& prefs = *ClientPrefs::data;

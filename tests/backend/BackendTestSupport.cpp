@@ -28,6 +28,8 @@
 #include "states/OutdatedState.hpp"
 #include "states/TitleState.hpp"
 #include "support/Reset.hpp"
+#include "quarvlua/CustomSubstate.hpp"
+#include "quarvlua/ReflectionFunctions.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -57,6 +59,8 @@ void resetBackendStatics() {
     states::FreeplayState::resetForTests();
     states::StoryMenuState::resetForTests();
     options::OptionsState::resetForTests();
+    quarvlua::CustomSubstate::resetForTests();
+    quarvlua::ReflectionFunctions::instanceStr = "##QUARVLUA_STRINGTOOBJ";
 }
 
 namespace {

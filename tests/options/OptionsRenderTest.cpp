@@ -198,6 +198,8 @@ TEST_F(OptionsRender, NoteColourEditShowsOnTheLaneNote) {
     display.step();
     display.saveScreenshot("options-notes-edited.png");
     EXPECT_GT(pixelsNear(display, note, edited, 24), 50);
+}
+
 // The calibration screen in both modes (screenshots/calibration-*.png).
 class CalibrationRender : public OptionsRender {
   protected:

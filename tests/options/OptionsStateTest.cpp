@@ -162,13 +162,13 @@ TEST_F(OptionsMenuHub, BackIntoTheSongSilencesThePauseMusic) {
     EXPECT_TRUE(game.stateIs<states::PlayState>());
 }
 
-TEST_F(OptionsMenuHub, TheOtherLabelsOpenTheirPlaceholders) {
+TEST_F(OptionsMenuHub, TheNoteColourAndControlsLabelsOpenTheirPagesAndAnUnknownLabelNothing) {
     OptionsState& hub = boot();
     for (int label : {0, 1}) {
         hub.openSelectedSubstate(hub.options[label]);
         game.step();
         ASSERT_NE(page(), nullptr) << hub.options[label];
-        game.frames(2);
+        game.frames(8); // the controls page ignores keys for its first 0.1 s
         game.press(Key::ESCAPE);
         game.step();
         EXPECT_EQ(page(), nullptr);
@@ -251,6 +251,8 @@ TEST(OptionsByName, PagesAreMadeByClassNameAndReachedByName) {
         {"options.GraphicsSettingsSubState", "antialiasingOption", "onChangeFramerate"},
         {"options.VisualsUISubState", "noteOptionID", "onChangeFPSCounter"},
         {"options.GameplaySettingsSubState", "optionsArray", "onChangeAutoPause"},
+        {"options.ControlsSubState", "grpBinds", "swapMode"},
+        {"options.ModSettingsSubState", "_crashed", "close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -262,6 +264,13 @@ TEST(OptionsByName, PagesAreMadeByClassNameAndReachedByName) {
         EXPECT_TRUE(core::Reflect::getProperty(page, c.method).isFunction());
     }
     EXPECT_EQ(core::Reflect::getProperty(core::Type::resolveClass("options.OptionsState"), "curSelected"), 0);
+    EXPECT_EQ(core::Reflect::getProperty(core::Type::resolveClass("options.ControlsSubState"), "defaultKey"),
+              "Reset to Default Keys");
+    const core::Value modPage = core::Type::createInstance(
+        core::Type::resolveClass("options.ModSettingsSubState"),
+        std::vector<core::Value>{core::Value::array({core::Value::object({{"save", "x"}})}), "mine", "Mine"});
+    EXPECT_EQ(core::Reflect::getProperty(modPage, "folder"), "mine");
+    EXPECT_EQ(core::Reflect::getProperty(modPage, "save").get("x"), false);
 
     // A script page swaps a row's value operations for its own.
     const core::Value row =

@@ -514,8 +514,8 @@ TEST_F(ModsMenu, SettingsButtonOpensTheModsSettingsOnlyWithAList) {
         EXPECT_EQ(page != nullptr, c.opens);
         if (page) {
             EXPECT_EQ(page->folder, "settings");
-            EXPECT_EQ(page->name, "Tunable");
-            EXPECT_EQ(page->options.length(), 2);
+            EXPECT_EQ(page->rpcTitle.toString(), "Mod Settings (Tunable)");
+            EXPECT_EQ(page->optionsArray.size(), 2u);
         }
     }
 }

@@ -334,7 +334,7 @@ TEST_F(PlayStateEventsTest, SetPropertyWritesMembersAndReportsFailuresInRed) {
         {"boyfriend.alpha", "0.5", false},
         {"myValue", "9", false},
         {"health", "1.5", false},
-        {"nothing.here.x", "1", true},
+        {"nothing.here.x", "1", false}, // a write through a missing holder does nothing
         {"gfSpeed", "many", true},
         {"isCameraOnForcedPos", "maybe", true},
         {"boyfriend.noSuchMember", "1", true},

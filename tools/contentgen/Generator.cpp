@@ -35,6 +35,8 @@ std::vector<Job> Generator::allJobs() {
     content::addGameOverJobs(jobs);
     content::addFreeplayArtJobs(jobs);
     content::addNoteColorArtJobs(jobs);
+    content::addOptionsArtJobs(jobs);
+    content::addChartEditorJobs(jobs);
     return jobs;
 }
 

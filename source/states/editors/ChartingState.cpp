@@ -241,8 +241,7 @@ void ChartingState::create() {
                                                            {"Data", "Data"}},
         true);
     UI_box->resize(300, 400);
-    UI_box->x = 640 + GRID_SIZE / 2;
-    UI_box->y = 25;
+    UI_box->setPosition(640 + GRID_SIZE / 2, 25);
     UI_box->scrollFactor->set(0, 0);
 
     text = keyHelp();
@@ -314,38 +313,6 @@ void ChartingState::destroy() {
     backend::MusicBeatState::destroy();
 }
 
-// The six tabs start empty; their builders fill them.
-void ChartingState::addTab(const std::string& name) {
-    auto group = core::make<flixel::addons::ui::FlxUI>(UI_box.get());
-    group->name = name;
-    UI_box->addGroup(group);
-}
-
-void ChartingState::addSongUI() {
-    addTab("Song");
-    // The editor's camera follows the strum line's target point, locked on.
-    initQuarvCamera();
-    if (FlxG::camera) FlxG::camera->follow(camPos, flixel::FlxCameraFollowStyle::LOCKON, 999);
-}
-void ChartingState::addSectionUI() {
-    addTab("Section");
-}
-void ChartingState::addNoteUI() {
-    addTab("Note");
-}
-void ChartingState::addEventsUI() {
-    addTab("Events");
-}
-void ChartingState::addChartingUI() {
-    addTab("Charting");
-}
-void ChartingState::addDataUI() {
-    addTab("Data");
-}
-void ChartingState::updateSectionUI() {}
-void ChartingState::updateNoteUI() {}
-void ChartingState::updateWaveform() {}
-
 } // namespace states::editors
 
 using states::editors::ChartingState;
@@ -410,6 +377,44 @@ REFLECT(ChartingState, "states.editors.ChartingState", backend::MusicBeatState)
     .field("wavData", &ChartingState::wavData)
     .field("lastWaveformHeight", &ChartingState::lastWaveformHeight)
     .field("missingText", &ChartingState::missingText)
+    .field("UI_songTitle", &ChartingState::UI_songTitle)
+    .field("stageDropDown", &ChartingState::stageDropDown)
+    .field("check_mustHitSection", &ChartingState::check_mustHitSection)
+    .field("check_gfSection", &ChartingState::check_gfSection)
+    .field("check_changeBPM", &ChartingState::check_changeBPM)
+    .field("check_altAnim", &ChartingState::check_altAnim)
+    .field("stepperBeats", &ChartingState::stepperBeats)
+    .field("stepperSectionBPM", &ChartingState::stepperSectionBPM)
+    .field("stepperSusLength", &ChartingState::stepperSusLength)
+    .field("strumTimeInputText", &ChartingState::strumTimeInputText)
+    .field("noteTypeDropDown", &ChartingState::noteTypeDropDown)
+    .field("eventDropDown", &ChartingState::eventDropDown)
+    .field("value1InputText", &ChartingState::value1InputText)
+    .field("value2InputText", &ChartingState::value2InputText)
+    .field("descText", &ChartingState::descText)
+    .field("selectedEventText", &ChartingState::selectedEventText)
+    .field("sliderRate", &ChartingState::sliderRate)
+    .field("metronome", &ChartingState::metronome)
+    .field("metronomeStepper", &ChartingState::metronomeStepper)
+    .field("metronomeOffsetStepper", &ChartingState::metronomeOffsetStepper)
+    .field("instVolume", &ChartingState::instVolume)
+    .field("voicesVolume", &ChartingState::voicesVolume)
+    .field("check_mute_inst", &ChartingState::check_mute_inst)
+    .field("check_mute_vocals", &ChartingState::check_mute_vocals)
+    .field("check_vortex", &ChartingState::check_vortex)
+    .field("check_warnings", &ChartingState::check_warnings)
+    .field("playSoundBf", &ChartingState::playSoundBf)
+    .field("playSoundDad", &ChartingState::playSoundDad)
+    .field("mouseScrollingQuant", &ChartingState::mouseScrollingQuant)
+    .field("disableAutoScrolling", &ChartingState::disableAutoScrolling)
+    .field("waveformUseInstrumental", &ChartingState::waveformUseInstrumental)
+    .field("waveformUseVoices", &ChartingState::waveformUseVoices)
+    .field("gameOverCharacterInputText", &ChartingState::gameOverCharacterInputText)
+    .field("gameOverSoundInputText", &ChartingState::gameOverSoundInputText)
+    .field("gameOverLoopInputText", &ChartingState::gameOverLoopInputText)
+    .field("gameOverEndInputText", &ChartingState::gameOverEndInputText)
+    .field("noteSkinInputText", &ChartingState::noteSkinInputText)
+    .field("noteSplashesInputText", &ChartingState::noteSplashesInputText)
     .method("sectionStartTime",
             [](ChartingState& s, core::Args args) {
                 return core::Value(s.sectionStartTime(core::detail::argAt(args, 0).toInt()));
@@ -441,5 +446,8 @@ REFLECT(ChartingState, "states.editors.ChartingState", backend::MusicBeatState)
     .method("saveEvents", &ChartingState::saveEvents)
     .method("loadJson", &ChartingState::loadJson)
     .method("loadSong", &ChartingState::loadSong)
+    .method("updateSectionUI", &ChartingState::updateSectionUI)
+    .method("updateNoteUI", &ChartingState::updateNoteUI)
+    .method("updateWaveform", &ChartingState::updateWaveform)
     .method("undo", &ChartingState::undo)
     .method("redo", &ChartingState::redo);

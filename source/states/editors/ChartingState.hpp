@@ -7,9 +7,12 @@
 #include "flixel/group/FlxGroup.hpp"
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flixel {
@@ -33,8 +36,14 @@ class FlxUINumericStepper;
 class FlxUIDropDownMenu;
 class FlxUISlider;
 } // namespace flixel::addons::ui
+namespace flixel::ui {
+class FlxButton;
+}
 namespace openfl::events {
 class Event;
+}
+namespace platform {
+class SoundBuffer;
 }
 namespace openfl::net {
 class FileReference;
@@ -231,9 +240,37 @@ class ChartingState : public backend::MusicBeatState {
     void updateSectionUI();
     void updateNoteUI();
     void updateWaveform();
+    void setAllLabelsOffset(flixel::ui::FlxButton& button, double x, double y);
+    void getEvent(const std::string& id, core::Object* sender, const core::Value& data,
+                  const core::Value& params) override;
+    // Peak rows of a stretch of 16-bit audio: [left, right], each [minimum magnitudes, maxima].
+    static core::Value waveformData(const std::shared_ptr<const platform::SoundBuffer>& buffer,
+                                    const std::uint8_t* bytes, std::size_t byteCount, double time,
+                                    double endTime, double multiply = 1, core::Value array = {},
+                                    std::optional<int> steps = std::nullopt);
+
+    // ---- what the tabs offer (ChartingStateTabs.cpp) ----
+    // Characters: the text lists' lines, then the files found only in the folders.
+    static std::vector<std::string> characterChoices();
+    // Stages the same way; never empty.
+    static std::vector<std::string> stageChoices();
+    // The built-in note types, then the script and property files of the note-type folders.
+    static std::vector<std::string> noteTypeChoices();
+    // [name, description] of each custom event file, the first of a name winning.
+    static std::vector<std::array<std::string, 2>> customEvents();
+    // The section tools.
+    void copySection();
+    void pasteSection(bool withNotes, bool withEvents);
+    void clearSection(bool notes, bool events);
+    void copyLastSection(int distance);
+    void removeSelectedEvent();
+    void loadAutosave();
+    // The load-error banner ("ERROR WHILE LOADING CHART:\n" + reason) for five seconds.
+    void showLoadError(const std::string& reason);
 
   private:
-    void addTab(const std::string& name);
+    void confirmThen(std::function<void()> action);
+    static core::Value copyTriples(const core::Value& triples);
     void musicBounds();
     void sectionTurnover();
     void hoverHighlight();
@@ -255,6 +292,15 @@ class ChartingState : public backend::MusicBeatState {
     bool nextSectionFits() const;
     bool untouchedNewChart() const;
 
+    void forEachBand(const std::function<void(flixel::FlxSprite&, int top)>& f);
+    // Repaints the rows whose bar changed from `before` to `after`.
+    void paintBars(const std::vector<std::pair<int, int>>& before,
+                   const std::vector<std::pair<int, int>>& after);
+
+    // The waveform's bands below the first (the waveform sprite), for grids over 4096 px tall.
+    std::vector<core::Ref<flixel::FlxSprite>> waveformBands_;
+    // The bar drawn on each row, as [first, end) pixel columns.
+    std::vector<std::pair<int, int>> drawnBars_;
     bool leaving_ = false;
     // The editor made the chart itself (none was open): such a chart with nothing on it never
     // replaces the autosave.

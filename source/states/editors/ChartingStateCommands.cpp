@@ -10,6 +10,7 @@
 #include "objects/StrumNote.hpp"
 #include "states/LoadingState.hpp"
 #include "states/PlayState.hpp"
+#include "states/editors/EditorPlayState.hpp"
 #include "states/editors/EditorSteps.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -205,7 +206,7 @@ bool ChartingState::keyCommands() {
         playtesting = true;
         playtestingTime = backend::Conductor::songPosition;
         playtestingOnComplete = m ? m->onComplete : nullptr;
-        // The test play opens here once it exists.
+        openSubState(core::make<EditorPlayState>(playbackSpeed));
     }
     if (pressed(Key::ENTER)) {
         autosaveSong();

@@ -141,29 +141,32 @@ void ChartingState::loadJson(const std::string& song) {
         PlayState::SONG = backend::Song::loadFromJson(name, lower);
         backend::MusicBeatState::resetState();
     } catch (const std::exception& e) {
-        const std::string error = loadErrorText(e.what());
         core::trace(std::string("ERROR! ") + e.what());
-        if (!missingText) {
-            missingText = core::make<flixel::text::FlxText>(50, 0, FlxG::width - 100, "", 24);
-            missingText->setFormat(backend::Paths::font("vcr.ttf"), 24, flixel::util::FlxColor::WHITE,
-                                   flixel::text::FlxTextAlign::CENTER,
-                                   flixel::text::FlxTextBorderStyle::OUTLINE, flixel::util::FlxColor::BLACK);
-            missingText->scrollFactor->set(0, 0);
-            add(missingText);
-        } else if (missingTextTimer) {
-            missingTextTimer->cancel();
-        }
-        missingText->set_text("ERROR WHILE LOADING CHART:\n" + error);
-        missingText->screenCenter(flixel::util::FlxAxes::Y);
-        missingTextTimer = core::make<flixel::util::FlxTimer>();
-        missingTextTimer->start(5, [this](flixel::util::FlxTimer&) {
-            if (!missingText) return;
-            remove(missingText.get(), true);
-            missingText->destroy();
-            missingText = nullptr;
-        });
-        if (FlxG::sound) FlxG::sound->play(backend::Paths::sound("cancelMenu"));
+        showLoadError(loadErrorText(e.what()));
     }
+}
+
+void ChartingState::showLoadError(const std::string& reason) {
+    if (!missingText) {
+        missingText = core::make<flixel::text::FlxText>(50, 0, FlxG::width - 100, "", 24);
+        missingText->setFormat(backend::Paths::font("vcr.ttf"), 24, flixel::util::FlxColor::WHITE,
+                               flixel::text::FlxTextAlign::CENTER, flixel::text::FlxTextBorderStyle::OUTLINE,
+                               flixel::util::FlxColor::BLACK);
+        missingText->scrollFactor->set(0, 0);
+        add(missingText);
+    } else if (missingTextTimer) {
+        missingTextTimer->cancel();
+    }
+    missingText->set_text("ERROR WHILE LOADING CHART:\n" + reason);
+    missingText->screenCenter(flixel::util::FlxAxes::Y);
+    missingTextTimer = core::make<flixel::util::FlxTimer>();
+    missingTextTimer->start(5, [this](flixel::util::FlxTimer&) {
+        if (!missingText) return;
+        remove(missingText.get(), true);
+        missingText->destroy();
+        missingText = nullptr;
+    });
+    if (FlxG::sound) FlxG::sound->play(backend::Paths::sound("cancelMenu"));
 }
 
 void ChartingState::loadSong() {

@@ -1,6 +1,6 @@
 #include "states/editors/ChartingState.hpp"
 
-#include "states/MenuTestSupport.hpp"
+#include "states/editors/ChartingStateFixture.hpp"
 
 #include "backend/Conductor.hpp"
 #include "backend/Difficulty.hpp"
@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,72 +46,8 @@ using states::PlayState;
 using states::editors::AttachedFlxText;
 using states::editors::ChartingState;
 namespace Key = flixel::input::keyboard::FlxKey;
-
-// 150 BPM: a step is 100 ms, a 4-beat section 1600 ms. Section 1 runs at 300 BPM (800 ms) and
-// belongs to the opponent; section 3 is 4.5 beats long.
-const char* kChart = R"({"song": {"song": "Chart Fixture", "bpm": 150, "speed": 1, "needsVoices": false,
-  "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "stage",
-  "events": [[400, [["A", "1", "2"], ["B", "", ""]]], [0, [["Hey!", "BF", ""]]]],
-  "notes": [
-    {"sectionNotes": [[0, 0, 0, "Hurt Note"], [100, 1, 0, "Custom"], [200, 2, 0, 2], [300, 3, 0, ""],
-                      [500, 5, 1], [600, 6, 100]],
-     "sectionBeats": 4, "mustHitSection": true, "gfSection": false, "bpm": 150, "changeBPM": false},
-    {"sectionNotes": [[1700, 5, 0], [1800, 6, 0], [0, 1, 0]], "sectionBeats": 4, "mustHitSection": false,
-     "gfSection": false, "bpm": 300, "changeBPM": true},
-    {"sectionNotes": [], "sectionBeats": 4, "mustHitSection": true, "gfSection": false, "bpm": 300,
-     "changeBPM": false},
-    {"sectionNotes": [], "sectionBeats": 4.5, "mustHitSection": true, "gfSection": false, "bpm": 300,
-     "changeBPM": false}
-  ]}})";
-
-class ChartEditor : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ChartingState::curSec = 0;
-        ChartingState::lastSong = "";
-        ChartingState::vortex = false;
-        ChartingState::quantization = 16;
-        ChartingState::curQuant = 3;
-        ASSERT_TRUE(save->bind("chart-editor-test"));
-    }
-    void TearDown() override { PlayState::SONG = {}; }
-
-    ChartingState& open(const char* chart = kChart) {
-        PlayState::SONG = chart ? backend::Song::parseJSONshit(chart) : backend::ChartSong();
-        game.start([] { return core::Ref<flixel::FlxState>(core::make<ChartingState>()); });
-        FlxG::save = save.get();
-        game.step();
-        game.run(0.8); // past the fade-in
-        return *game.state<ChartingState>();
-    }
-    ChartingState& reopen() {
-        FlxG::switchState(core::make<ChartingState>());
-        game.run(0.8);
-        return *game.state<ChartingState>();
-    }
-    platform::ScriptedFileDialogs& dialogs() {
-        return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
-    }
-    void chord(const std::vector<int>& keys) {
-        for (int k : keys)
-            game.hold(k);
-        game.step();
-        for (int k : keys)
-            game.release(k);
-        game.step();
-    }
-    std::string chartJson() { return core::Json::stringify(PlayState::SONG.data); }
-    static std::vector<objects::Note*> notes(const ChartingState& s) {
-        std::vector<objects::Note*> out;
-        for (const auto& n : s.curRenderedNotes->members)
-            if (n) out.push_back(n.get());
-        return out;
-    }
-
-    menutest::BundledGame bundled;
-    test::Game& game = bundled.game;
-    core::Ref<flixel::util::FlxSave> save = core::make<flixel::util::FlxSave>();
-};
+using chartedit::ChartEditor;
+using chartedit::kChart;
 
 TEST_F(ChartEditor, WithNoChartOpensATestChartAsTheCurrentOneWithItsKeyHelp) {
     ChartingState& s = open(nullptr);
@@ -492,11 +429,11 @@ TEST_F(ChartEditor, ReloadingNamesTheChartByDifficulty) {
 
 TEST_F(ChartEditor, AFirstLoadFillsTheInstrumentalsLength) {
     // 120 s of silence at 150 BPM: 75 sections of 1600 ms.
-    // Under mods/: the bundled assets folder is the source tree's own, seen through a link.
-    core::FileSystem::createDirectory(bundled.root.file("mods/songs/long-one"));
-    const std::string inst = bundled.root.file("mods/songs/long-one/Inst.ogg");
+    // (In a mod folder of the test's own root: the base assets are the tree's.)
+    const std::string dir = bundled.root.file("mods/songs/long-one");
+    std::filesystem::create_directories(dir);
     ASSERT_TRUE(platform::writeOgg(
-        inst, *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
+        dir + "/Inst.ogg", *platform::SoundBuffer::fromPcm(8000, 1, std::vector<std::int16_t>(960000))));
     open(R"({"song": {"song": "Long One", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");
     EXPECT_EQ(PlayState::SONG.sectionCount(), 76);
 }
@@ -532,6 +469,31 @@ TEST_F(ChartEditor, OnlyLeavingKeysAutosaveAndAnUntouchedNewChartKeepsEarlierWor
     game.run(1.0);
     EXPECT_TRUE(game.stateIs<states::editors::MasterEditorMenu>());
     EXPECT_FALSE(PlayState::chartingMode);
+}
+
+TEST_F(ChartEditor, HeadIconsComeOnlyFromSafeReadableCharacterFiles) {
+    ChartingState& s = open();
+    bundled.root.write("mods/characters/dad-copy.json", R"({"healthicon": "dad"})");
+    bundled.root.write("mods/characters/broken.json", "{ not json");
+    bundled.root.write("mods/characters/plain.json", R"({"image": "x"})");
+    bundled.root.write("secret.json", R"({"healthicon": "leaked"})");
+    struct Case {
+        const char* character;
+        const char* icon;
+    };
+    for (const Case& c : std::vector<Case>{{"dad-copy", "dad"},
+                                           {"../../secret", "bf"},
+                                           {"", "bf"},
+                                           {"no-such-one", "bf"},
+                                           {"broken", ""},
+                                           {"plain", ""}}) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(s.loadHealthIconFromCharacter(c.character), c.icon);
+    }
+    // The icons fall back rather than fail on such a chart.
+    states::PlayState::SONG.data.set("player1", "broken");
+    s.updateHeads();
+    EXPECT_TRUE(game.stateIs<states::editors::ChartingState>());
 }
 
 } // namespace

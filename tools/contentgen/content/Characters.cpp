@@ -327,6 +327,17 @@ bool runner(Context& ctx) {
     return ctx.atlas(kImages, "brennikanKilled1", packer);
 }
 
+// A figure's resting idle frame (where the idle ends) as one flat dark grey shape, the same size
+// as the frame, for the character editor's reference outlines.
+bool silhouette(Context& ctx, const std::string& key, const Look& look, const Pose& stand) {
+    Canvas c = drawFigure(look, stand);
+    const Color grey = Color::grey(0.2f);
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            c.setPixel(x, y, grey.withAlpha(c.pixel(x, y).a));
+    return ctx.png(kImages + "/" + key + ".png", c);
+}
+
 } // namespace
 
 void addCharacterJobs(std::vector<Job>& jobs) {
@@ -334,6 +345,11 @@ void addCharacterJobs(std::vector<Job>& jobs) {
     jobs.push_back({"characters/DAD", dad});
     jobs.push_back({"characters/GF", girlfriend});
     jobs.push_back({"brennikanKilled1", runner});
+    jobs.push_back({"editors/silhouetteDad",
+                    [](Context& ctx) { return silhouette(ctx, "editors/silhouetteDad", dadLook(), {0, 0, 95, 85, 0.1f}); }});
+    jobs.push_back({"editors/silhouetteBF",
+                    [](Context& ctx) { return silhouette(ctx, "editors/silhouetteBF", boyfriendLook(), {0, 0, 100, 80, 0.15f});
+                    }});
 }
 
 } // namespace contentgen::content

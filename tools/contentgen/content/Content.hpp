@@ -32,6 +32,8 @@ void addGameOverJobs(std::vector<Job>& jobs);    // GameOver.cpp
 void addPopupJobs(std::vector<Job>& jobs);       // Popups.cpp
 void addFreeplayArtJobs(std::vector<Job>& jobs); // FreeplayArt.cpp
 void addNoteColorArtJobs(std::vector<Job>& jobs); // NoteColorArt.cpp
+void addOptionsArtJobs(std::vector<Job>& jobs);  // OptionsArt.cpp
+void addChartEditorJobs(std::vector<Job>& jobs); // ChartEditorContent.cpp
 
 bool composeSongCharts(const std::filesystem::path& sourceRoot, std::string* error); // Songs.cpp
 
