@@ -209,6 +209,11 @@ void ClientPrefs::loadPrefs() {
 bool ClientPrefs::saveSettings() {
     flixel::util::FlxSave& main = FrameworkAccess::mainSave();
     for (const std::string& name : SaveVariables::fieldNames()) {
+        // The play state writes these two straight to the save at the story's end and the record
+        // only learns them on the next load: its stale false must not undo what was earned.
+        if ((name == "showedENDDEMO" || name == "toskPass") && main.data.isObject() &&
+            main.data.get(name).truthy())
+            continue;
         core::Value v = data->getField(name);
         main.data.set(name, name == "gameplaySettings" ? v.deepCopy() : v);
     }

@@ -263,6 +263,23 @@ TEST_F(Prefs, SaveSettingsRoundTripsPreferencesAndBindings) {
     EXPECT_EQ(*ClientPrefs::keyBinds.get("note_left"), (std::vector<int>{Key::J, Key::LEFT}));
 }
 
+// The story's end writes these flags to the save alone; a later settings save keeps them.
+TEST_F(Prefs, SaveSettingsKeepsTheStoryFlagsTheSaveAlreadyHolds) {
+    flixel::util::FlxSave& main = bindMain();
+    for (const char* flag : {"showedENDDEMO", "toskPass"}) {
+        SCOPED_TRACE(flag);
+        main.data.set(flag, true);
+        ASSERT_FALSE(ClientPrefs::data->getField(flag).truthy());
+        ASSERT_TRUE(ClientPrefs::saveSettings());
+        EXPECT_TRUE(main.data.get(flag).truthy());
+    }
+    // A flag the save does not hold yet is written from the record, as every other field.
+    main.data.set("toskPass", core::Value());
+    ClientPrefs::data->toskPass = true;
+    ASSERT_TRUE(ClientPrefs::saveSettings());
+    EXPECT_TRUE(main.data.get("toskPass").truthy());
+}
+
 TEST_F(Prefs, SaveSettingsReportsAFailedFlushInsteadOfSuccess) {
     core::LogCapture log;
     // The main save was never bound: nothing can be written there.

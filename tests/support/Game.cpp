@@ -34,6 +34,16 @@ void Game::start(flixel::FlxG::StateFactory initialState) {
 }
 
 void Game::restart(flixel::FlxG::StateFactory initialState) {
+    shutDown();
+    start(std::move(initialState));
+}
+
+void Game::adopt(core::Ref<flixel::FlxGame> made) {
+    if (game_ && game_ != made) game_->destroy();
+    game_ = std::move(made);
+}
+
+void Game::shutDown() {
     if (game_) {
         game_->destroy();
         game_ = nullptr;
@@ -42,7 +52,6 @@ void Game::restart(flixel::FlxG::StateFactory initialState) {
     const std::string root = flixel::system::ContentRoot::get();
     resetAll(true);
     flixel::system::ContentRoot::set(root);
-    start(std::move(initialState));
 }
 
 void Game::boot(flixel::FlxG::StateFactory initialState) {

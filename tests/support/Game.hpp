@@ -48,6 +48,10 @@ public:
     // every process-wide state is reset, except the save folder (what the last run flushed is
     // read again) and the content root.
     void restart(flixel::FlxG::StateFactory initialState);
+    // Drives a game that was made elsewhere (the program's own start-up) in place of start().
+    void adopt(core::Ref<flixel::FlxGame> made);
+    // Ends this game as restart() does, leaving the next one to be made and adopted.
+    void shutDown();
 
     // One frame: the clock moves on by `seconds`, then the game steps.
     void step(double seconds = kFrame);
