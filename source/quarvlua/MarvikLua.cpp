@@ -14,6 +14,7 @@
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/CustomSubstate.hpp"
+#include "quarvlua/DeprecatedFunctions.hpp"
 #include "quarvlua/ExtraFunctions.hpp"
 #include "quarvlua/FlxAnimateFunctions.hpp"
 #include "quarvlua/HScript.hpp"
@@ -101,6 +102,7 @@ void MarvikLua::registerCallbacks() {
     ExtraFunctions::implement(*this);
     CustomSubstate::implement(*this);
     ShaderFunctions::implement(*this);
+    DeprecatedFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
