@@ -81,14 +81,15 @@ void DeprecatedFunctions::implement(MarvikLua& funk) {
     llua::State& state = *funk.lua;
 
     old(state, "addAnimationByIndicesLoop", "addAnimationByIndices", [](Args a) -> Value {
-        return LuaUtils::addAnimByIndices(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)), argAt(a, 3),
-                                          frameRate(argAt(a, 4)), true);
+        return LuaUtils::addAnimByIndices(text(argAt(a, 0)), text(argAt(a, 1)), text(argAt(a, 2)),
+                                          argAt(a, 3), frameRate(argAt(a, 4)), true);
     });
     old(state, "objectPlayAnimation", "playAnim", [](Args a) -> Value {
         const std::string obj = text(argAt(a, 0));
-        core::Ref<FlxSprite> sprite = states::PlayState::instance ? states::PlayState::instance->getLuaObject(obj, false)
-                                                                  : nullptr;
-        if (!sprite) sprite = core::Reflect::getProperty(LuaUtils::getTargetInstance(), obj).instance<FlxSprite>();
+        core::Ref<FlxSprite> sprite =
+            states::PlayState::instance ? states::PlayState::instance->getLuaObject(obj, false) : nullptr;
+        if (!sprite)
+            sprite = core::Reflect::getProperty(LuaUtils::getTargetInstance(), obj).instance<FlxSprite>();
         if (!sprite) return false;
         // The controller itself: no character or script-sprite offsets.
         sprite->animation()->play(text(argAt(a, 1)), argAt(a, 2).truthy(), false, argAt(a, 3).toInt());
@@ -102,13 +103,15 @@ void DeprecatedFunctions::implement(MarvikLua& funk) {
         if (who == "dad") character = game->dad;
         if (who == "gf" || who == "girlfriend") character = game->gf;
         const std::string anim = text(argAt(a, 1));
-        if (character && character->animOffsets.asMap().findText(anim)) character->playAnim(anim, argAt(a, 2).truthy());
+        if (character && character->animOffsets.asMap().findText(anim))
+            character->playAnim(anim, argAt(a, 2).truthy());
         return {};
     });
     old(state, "luaSpriteMakeGraphic", "makeGraphic", [](Args a) -> Value {
         if (auto sprite = tagged(argAt(a, 0)))
-            sprite->makeGraphic(argAt(a, 1).toInt(), argAt(a, 2).toInt(),
-                                flixel::util::FlxColor(backend::CoolUtil::colorFromString(text(argAt(a, 3)))));
+            sprite->makeGraphic(
+                argAt(a, 1).toInt(), argAt(a, 2).toInt(),
+                flixel::util::FlxColor(backend::CoolUtil::colorFromString(text(argAt(a, 3)))));
         return {};
     });
     old(state, "luaSpriteAddAnimationByPrefix", "addAnimationByPrefix", [](Args a) -> Value {
@@ -126,13 +129,15 @@ void DeprecatedFunctions::implement(MarvikLua& funk) {
             std::vector<int> indices;
             for (const std::string& piece : StringTools::split(StringTools::trim(text(argAt(a, 3))), ","))
                 indices.push_back(LuaUtils::lenientInt(piece));
-            sprite->animation()->addByIndices(name, text(argAt(a, 2)), indices, "", frameRate(argAt(a, 4)), false);
+            sprite->animation()->addByIndices(name, text(argAt(a, 2)), indices, "", frameRate(argAt(a, 4)),
+                                              false);
             playFirst(*sprite, name);
         }
         return {};
     });
     old(state, "luaSpritePlayAnimation", "playAnim", [](Args a) -> Value {
-        if (auto sprite = tagged(argAt(a, 0))) sprite->animation()->play(text(argAt(a, 1)), argAt(a, 2).truthy());
+        if (auto sprite = tagged(argAt(a, 0)))
+            sprite->animation()->play(text(argAt(a, 1)), argAt(a, 2).truthy());
         return {};
     });
     old(state, "setLuaSpriteCamera", "setObjectCamera", [](Args a) -> Value {
@@ -166,7 +171,8 @@ void DeprecatedFunctions::implement(MarvikLua& funk) {
     old(state, "setPropertyLuaSprite", "setProperty", [](Args a) -> Value {
         auto sprite = tagged(argAt(a, 0));
         if (!sprite) {
-            MarvikLua::luaTrace("setPropertyLuaSprite: Lua sprite with tag: " + text(argAt(a, 0)) + " doesn't exist!");
+            MarvikLua::luaTrace("setPropertyLuaSprite: Lua sprite with tag: " + text(argAt(a, 0)) +
+                                " doesn't exist!");
             return false;
         }
         const std::vector<std::string> parts = StringTools::split(text(argAt(a, 1)), ".");

@@ -121,7 +121,9 @@ core::Ref<FlxSave> registeredSave(const Value& name) {
 
 core::Ref<FlxSave> saveOrReport(const char* function, const Value& name) {
     core::Ref<FlxSave> save = registeredSave(name);
-    if (!save) MarvikLua::luaTrace(std::string(function) + ": Save file not initialized: " + text(name), false, false, red);
+    if (!save)
+        MarvikLua::luaTrace(std::string(function) + ": Save file not initialized: " + text(name), false,
+                            false, red);
     return save;
 }
 
@@ -157,7 +159,8 @@ bool inMods(const std::string& disk) {
 
 std::string writeFailure(const std::string& disk) {
     const std::string folder = core::Path::directory(disk);
-    if (!folder.empty() && !FileSystem::isDirectory(folder)) return "the folder " + folder + " does not exist";
+    if (!folder.empty() && !FileSystem::isDirectory(folder))
+        return "the folder " + folder + " does not exist";
     return "the file could not be written";
 }
 
@@ -184,8 +187,8 @@ std::optional<std::int32_t> readInt(std::string_view piece) {
     bool negative = false;
     if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
     int base = 10;
-    if (i + 1 < piece.size() && piece[i] == '0' && (piece[i + 1] == 'x' || piece[i + 1] == 'X') && i + 2 < piece.size() &&
-        std::isxdigit(static_cast<unsigned char>(piece[i + 2]))) {
+    if (i + 1 < piece.size() && piece[i] == '0' && (piece[i + 1] == 'x' || piece[i + 1] == 'X') &&
+        i + 2 < piece.size() && std::isxdigit(static_cast<unsigned char>(piece[i + 2]))) {
         base = 16;
         i += 2;
     }
@@ -194,9 +197,12 @@ std::optional<std::int32_t> readInt(std::string_view piece) {
     for (; i < piece.size(); ++i) {
         const char c = piece[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) break;
         any = true;
         if (value < (std::int64_t(1) << 40)) value = value * base + digit;
@@ -301,12 +307,10 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "anyGamepadReleased",
                              [](Args a) { return Value(anyGamepadReleased(text(argAt(a, 0)))); });
     auto left = [](Args a) { return argAt(a, 1).isNull() || argAt(a, 1).truthy(); };
-    Lua_helper::add_callback(state, "gamepadAnalogX", [left](Args a) {
-        return Value(gamepadAnalogX(argAt(a, 0).toInt(), left(a)));
-    });
-    Lua_helper::add_callback(state, "gamepadAnalogY", [left](Args a) {
-        return Value(gamepadAnalogY(argAt(a, 0).toInt(), left(a)));
-    });
+    Lua_helper::add_callback(state, "gamepadAnalogX",
+                             [left](Args a) { return Value(gamepadAnalogX(argAt(a, 0).toInt(), left(a))); });
+    Lua_helper::add_callback(state, "gamepadAnalogY",
+                             [left](Args a) { return Value(gamepadAnalogY(argAt(a, 0).toInt(), left(a))); });
     Lua_helper::add_callback(state, "gamepadJustPressed", [](Args a) {
         return Value(gamepadJustPressed(argAt(a, 0).toInt(), text(argAt(a, 1))));
     });
@@ -316,9 +320,12 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "gamepadReleased", [](Args a) {
         return Value(gamepadReleased(argAt(a, 0).toInt(), text(argAt(a, 1))));
     });
-    Lua_helper::add_callback(state, "keyJustPressed", [](Args a) { return Value(keyJustPressed(text(argAt(a, 0)))); });
-    Lua_helper::add_callback(state, "keyPressed", [](Args a) { return Value(keyPressed(text(argAt(a, 0)))); });
-    Lua_helper::add_callback(state, "keyReleased", [](Args a) { return Value(keyReleased(text(argAt(a, 0)))); });
+    Lua_helper::add_callback(state, "keyJustPressed",
+                             [](Args a) { return Value(keyJustPressed(text(argAt(a, 0)))); });
+    Lua_helper::add_callback(state, "keyPressed",
+                             [](Args a) { return Value(keyPressed(text(argAt(a, 0)))); });
+    Lua_helper::add_callback(state, "keyReleased",
+                             [](Args a) { return Value(keyReleased(text(argAt(a, 0)))); });
 
     // ---- saves
     Lua_helper::add_callback(state, "initSaveData", [](Args a) -> Value {
@@ -380,12 +387,14 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         const std::string target = argAt(a, 2).truthy() ? path : "mods/" + path;
         const std::string disk = diskOf(target);
         if (!inMods(disk)) {
-            MarvikLua::luaTrace("saveFile: Error trying to save " + path + ": writing outside mods/ is not allowed",
+            MarvikLua::luaTrace("saveFile: Error trying to save " + path +
+                                    ": writing outside mods/ is not allowed",
                                 false, false, red);
             return false;
         }
         if (!FileSystem::saveContent(disk, text(argAt(a, 1)))) {
-            MarvikLua::luaTrace("saveFile: Error trying to save " + path + ": " + writeFailure(disk), false, false, red);
+            MarvikLua::luaTrace("saveFile: Error trying to save " + path + ": " + writeFailure(disk), false,
+                                false, red);
             return false;
         }
         return true;
@@ -393,7 +402,8 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "deleteFile", [](Args a) -> Value {
         const std::string path = text(argAt(a, 0));
         auto refuse = [&path] {
-            MarvikLua::luaTrace("deleteFile: Error trying to delete " + path + ": deleting outside mods/ is not allowed",
+            MarvikLua::luaTrace("deleteFile: Error trying to delete " + path +
+                                    ": deleting outside mods/ is not allowed",
                                 false, false, red);
             return Value(false);
         };
@@ -403,7 +413,8 @@ void ExtraFunctions::implement(MarvikLua& funk) {
                 const std::string disk = diskOf(mod);
                 if (!inMods(disk)) return refuse();
                 if (FileSystem::deleteFile(disk)) return true;
-                MarvikLua::luaTrace("deleteFile: Error trying to delete " + path + ": the file could not be deleted",
+                MarvikLua::luaTrace("deleteFile: Error trying to delete " + path +
+                                        ": the file could not be deleted",
                                     false, false, red);
                 return false;
             }
@@ -414,7 +425,8 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         return false;
     });
     Lua_helper::add_callback(state, "getTextFromFile", [](Args a) -> Value {
-        std::optional<std::string> found = backend::Paths::getTextFromFile(text(argAt(a, 0)), argAt(a, 1).truthy());
+        std::optional<std::string> found =
+            backend::Paths::getTextFromFile(text(argAt(a, 0)), argAt(a, 1).truthy());
         return found ? Value(*found) : Value();
     });
     Lua_helper::add_callback(state, "directoryFileList", [](Args a) -> Value {
@@ -424,22 +436,23 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     });
 
     // ---- strings
-    Lua_helper::add_callback(state, "stringStartsWith", [](Args a) {
-        return Value(text(argAt(a, 0)).starts_with(text(argAt(a, 1))));
-    });
-    Lua_helper::add_callback(state, "stringEndsWith", [](Args a) {
-        return Value(text(argAt(a, 0)).ends_with(text(argAt(a, 1))));
-    });
+    Lua_helper::add_callback(state, "stringStartsWith",
+                             [](Args a) { return Value(text(argAt(a, 0)).starts_with(text(argAt(a, 1)))); });
+    Lua_helper::add_callback(state, "stringEndsWith",
+                             [](Args a) { return Value(text(argAt(a, 0)).ends_with(text(argAt(a, 1)))); });
     Lua_helper::add_callback(state, "stringSplit",
                              [](Args a) { return list(splitText(text(argAt(a, 0)), argAt(a, 1))); });
-    Lua_helper::add_callback(state, "stringTrim", [](Args a) { return Value(StringTools::trim(text(argAt(a, 0)))); });
+    Lua_helper::add_callback(state, "stringTrim",
+                             [](Args a) { return Value(StringTools::trim(text(argAt(a, 0)))); });
 
     // ---- random
     Lua_helper::add_callback(state, "getRandomInt", [](Args a) {
         const std::int32_t min = argAt(a, 0).toInt();
-        const std::int32_t max = argAt(a, 1).isNull() ? std::numeric_limits<std::int32_t>::max() : argAt(a, 1).toInt();
+        const std::int32_t max =
+            argAt(a, 1).isNull() ? std::numeric_limits<std::int32_t>::max() : argAt(a, 1).toInt();
         if (min == max) return Value(min);
-        const auto excluded = exclusions<std::int32_t>(argAt(a, 2), [](const std::string& p) { return readInt(p); });
+        const auto excluded =
+            exclusions<std::int32_t>(argAt(a, 2), [](const std::string& p) { return readInt(p); });
         return Value(random().int_(min, max, excluded));
     });
     Lua_helper::add_callback(state, "getRandomFloat", [](Args a) {
@@ -447,7 +460,8 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         double max = argAt(a, 1).isNull() ? 1.0 : argAt(a, 1).toFloat();
         if (min == max) return Value(min);
         if (min > max) std::swap(min, max);
-        const auto excluded = exclusions<double>(argAt(a, 2), [](const std::string& p) { return readFloat(p); });
+        const auto excluded =
+            exclusions<double>(argAt(a, 2), [](const std::string& p) { return readFloat(p); });
         return Value(random().float_(min, max, excluded));
     });
     Lua_helper::add_callback(state, "getRandomBool", [](Args a) {

@@ -49,15 +49,19 @@ TEST_F(DeprecatedFunctionsTest, EveryOldNameWarnsOnlyWhileBothSwitchesAreOn) {
     music();
     run("makeLuaSprite('s')");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"addAnimationByIndicesLoop('s', 'a', 'p', '0')", "addAnimationByIndicesLoop is deprecated! Use addAnimationByIndices instead"},
+        {"addAnimationByIndicesLoop('s', 'a', 'p', '0')",
+         "addAnimationByIndicesLoop is deprecated! Use addAnimationByIndices instead"},
         {"objectPlayAnimation('s', 'a')", "objectPlayAnimation is deprecated! Use playAnim instead"},
         {"characterPlayAnim('bf', 'idle')", "characterPlayAnim is deprecated! Use playAnim instead"},
         {"luaSpriteMakeGraphic('s', 4, 4)", "luaSpriteMakeGraphic is deprecated! Use makeGraphic instead"},
-        {"luaSpriteAddAnimationByPrefix('s', 'a', 'p')", "luaSpriteAddAnimationByPrefix is deprecated! Use addAnimationByPrefix instead"},
-        {"luaSpriteAddAnimationByIndices('s', 'a', 'p', '0')", "luaSpriteAddAnimationByIndices is deprecated! Use addAnimationByIndices instead"},
+        {"luaSpriteAddAnimationByPrefix('s', 'a', 'p')",
+         "luaSpriteAddAnimationByPrefix is deprecated! Use addAnimationByPrefix instead"},
+        {"luaSpriteAddAnimationByIndices('s', 'a', 'p', '0')",
+         "luaSpriteAddAnimationByIndices is deprecated! Use addAnimationByIndices instead"},
         {"luaSpritePlayAnimation('s', 'a')", "luaSpritePlayAnimation is deprecated! Use playAnim instead"},
         {"setLuaSpriteCamera('s', 'hud')", "setLuaSpriteCamera is deprecated! Use setObjectCamera instead"},
-        {"setLuaSpriteScrollFactor('s', 1, 1)", "setLuaSpriteScrollFactor is deprecated! Use setScrollFactor instead"},
+        {"setLuaSpriteScrollFactor('s', 1, 1)",
+         "setLuaSpriteScrollFactor is deprecated! Use setScrollFactor instead"},
         {"scaleLuaSprite('s', 1, 1)", "scaleLuaSprite is deprecated! Use scaleObject instead"},
         {"getPropertyLuaSprite('s', 'x')", "getPropertyLuaSprite is deprecated! Use getProperty instead"},
         {"setPropertyLuaSprite('s', 'x', 1)", "setPropertyLuaSprite is deprecated! Use setProperty instead"},
@@ -126,7 +130,8 @@ TEST_F(DeprecatedFunctionsTest, OldSpriteFunctionsDoTheirWorkOnScriptSprites) {
     EXPECT_EQ(run("return setLuaSpriteCamera('box', 'hud')"), Value(true));
     EXPECT_EQ(box->getCameras(), (flixel::FlxBasic::CameraList{play->camHUD}));
 
-    run("makeAnimatedLuaSprite('dancer', 'sheet'); luaSpriteAddAnimationByPrefix('dancer', 'dance', 'dance')");
+    run("makeAnimatedLuaSprite('dancer', 'sheet'); luaSpriteAddAnimationByPrefix('dancer', 'dance', "
+        "'dance')");
     auto dancer = tagged("dancer");
     ASSERT_TRUE(dancer && dancer->animation()->curAnim);
     EXPECT_EQ(dancer->animation()->curAnim->name, "dance");

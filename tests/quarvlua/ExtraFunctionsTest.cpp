@@ -181,7 +181,8 @@ TEST_F(ExtraFunctionsTest, ScriptSavesKeepTheirDataPerNameAndFolderAcrossSongs) 
     // Not registered: the default, with a red line only in debug mode.
     EXPECT_EQ(q("getDataFromSave('never', 'level')"), "nil");
     EXPECT_EQ(lastLine(), "getDataFromSave: Save file not initialized: never");
-    for (const char* function : {"flushSaveData('never')", "setDataFromSave('never', 'a', 1)", "eraseSaveData('never')"}) {
+    for (const char* function :
+         {"flushSaveData('never')", "setDataFromSave('never', 'a', 1)", "eraseSaveData('never')"}) {
         q(function);
         EXPECT_EQ(lastLine(), std::string(function).substr(0, std::string(function).find('(')) +
                                   ": Save file not initialized: never");
@@ -212,12 +213,13 @@ TEST_F(ExtraFunctionsTest, ScriptSavesKeepTheirDataPerNameAndFolderAcrossSongs) 
 TEST_F(ExtraFunctionsTest, SaveNamesThatWouldLeaveTheSaveFolderAreRefused) {
     start();
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"'a/b'", "a/b"}, {"'a\\\\b'", "a\\b"}, {"'..'", ".."}, {"'ok', '../up'", "ok"},
-        {"'ok', 'a/b'", "ok"}, {"'x\\0y'", std::string("x\0y", 3)},
+        {"'a/b'", "a/b"},        {"'a\\\\b'", "a\\b"},  {"'..'", ".."},
+        {"'ok', '../up'", "ok"}, {"'ok', 'a/b'", "ok"}, {"'x\\0y'", std::string("x\0y", 3)},
     };
     for (const auto& [args, name] : cases) {
         q("initSaveData(" + args + ")");
-        EXPECT_EQ(lastLine().rfind("initSaveData: Invalid save name or folder: ", 0), 0u) << args << ": " << lastLine();
+        EXPECT_EQ(lastLine().rfind("initSaveData: Invalid save name or folder: ", 0), 0u)
+            << args << ": " << lastLine();
         EXPECT_FALSE(play->modchartSaves.asMap().findText(name)) << args;
     }
     EXPECT_EQ(play->modchartSaves.asMap().size(), 0u);
@@ -238,7 +240,9 @@ class ScriptFilesTest : public ExtraFunctionsTest {
         backend::Mods::currentModDirectory = "mine";
         backend::Mods::globalMods = {"glob"};
     }
-    std::string read(const std::string& path) { return core::FileSystem::getContent(path).value_or("<missing>"); }
+    std::string read(const std::string& path) {
+        return core::FileSystem::getContent(path).value_or("<missing>");
+    }
     test::TempDir outside;
     std::string canary;
 };
@@ -306,7 +310,8 @@ TEST_F(ScriptFilesTest, SavingAndDeletingWorkInModsOnly) {
     q("saveFile('../x', 'bad')");
     EXPECT_EQ(lastLine(), "saveFile: Error trying to save ../x: writing outside mods/ is not allowed");
     q("deleteFile('data/base.txt')");
-    EXPECT_EQ(lastLine(), "deleteFile: Error trying to delete data/base.txt: deleting outside mods/ is not allowed");
+    EXPECT_EQ(lastLine(),
+              "deleteFile: Error trying to delete data/base.txt: deleting outside mods/ is not allowed");
 }
 
 TEST_F(ExtraFunctionsTest, StringHelpersSplitTrimAndCompare) {
