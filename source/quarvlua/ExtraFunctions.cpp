@@ -375,7 +375,7 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         const std::string name = text(argAt(a, 0));
         if (argAt(a, 1).truthy()) {
             const std::string disk = diskOf(name);
-            return inContent(disk) && FileSystem::exists(disk);
+            return !name.empty() && inContent(disk) && FileSystem::exists(disk);
         }
         const std::string mod = backend::Paths::modFolders(name);
         if (inContent(diskOf(mod)) && backend::Paths::existsAt(mod)) return true;
@@ -430,8 +430,10 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         return found ? Value(*found) : Value();
     });
     Lua_helper::add_callback(state, "directoryFileList", [](Args a) -> Value {
-        const std::string disk = diskOf(text(argAt(a, 0)));
-        if (!inContent(disk) || !FileSystem::isDirectory(disk)) return Value::array();
+        const std::string folder = text(argAt(a, 0));
+        // An empty path names no folder (it is not the content root).
+        const std::string disk = diskOf(folder);
+        if (folder.empty() || !inContent(disk) || !FileSystem::isDirectory(disk)) return Value::array();
         return list(FileSystem::readDirectory(disk));
     });
 

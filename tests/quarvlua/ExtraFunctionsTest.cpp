@@ -294,6 +294,8 @@ TEST_F(ScriptFilesTest, SavingAndDeletingWorkInModsOnly) {
         {"deleteFile('../../" + canary + "', true)", "false"},
         {"#directoryFileList('..')", "0"},
         {"#directoryFileList('/')", "0"},
+        {"#directoryFileList('')", "0"},
+        {"checkFileExists('', true)", "false"},
         {"#directoryFileList('" + outside.path() + "')", "0"},
         {"checkFileExists('..', true)", "false"},
         {"checkFileExists('/', true)", "false"},
