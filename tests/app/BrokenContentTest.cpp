@@ -1,0 +1,211 @@
+// Third-party and broken content: every reader the game has, fed damaged, mistyped and hostile
+// files, both on its own and through the screen that uses it. Nothing here may crash or hang the
+// game; each case checks the fallback the reader documents.
+
+#include "states/PlayStateFixture.hpp"
+
+#include "backend/Conductor.hpp"
+#include "backend/Song.hpp"
+#include "objects/Character.hpp"
+#include "states/PlayState.hpp"
+
+#include "core/Json.hpp"
+#include "core/Trace.hpp"
+#include "core/Value.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using playstatetest::PlayStateFixture;
+using states::PlayState;
+
+// Values of every kind a hand-edited or generated file may hold where the reader expects another:
+// nothing, the wrong kind, the edges of the number range, containers, a deep nest, a path out.
+std::vector<std::string> oddValues() {
+    return {"null",        "\"x\"", "\"\"",     "-1",         "0",        "1e308", "-1e999",
+            "4294967296",  "true",  "[]",       "{}",         "[1, \"a\", null, {}]",
+            std::string(400, '[') + std::string(400, ']'), "\"../../../../../../etc/passwd\""};
+}
+
+// The first `n` bytes of `text`, for truncation tables.
+std::vector<std::string> truncations(const std::string& text, int points = 24) {
+    std::vector<std::string> cuts;
+    for (int i = 0; i < points; ++i) cuts.push_back(text.substr(0, text.size() * i / points));
+    return cuts;
+}
+
+// A small valid chart of two sections with notes of every side, a hold and an event.
+const char* const kChart = R"({"song": "Test Song", "bpm": 120, "speed": 1, "needsVoices": false,
+    "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "test",
+    "arrowSkin": "", "splashSkin": "", "disableNoteRGB": false,
+    "notes": [
+        {"sectionNotes": [[100, 0, 0, ""], [200, 5, 300, "Hurt Note"], [300, 2, 0, 1]],
+         "mustHitSection": true, "gfSection": false, "sectionBeats": 4, "altAnim": false,
+         "changeBPM": false, "bpm": 120, "typeOfSection": 0},
+        {"sectionNotes": [[2100, 3, 0, "Alt Animation"], [2200, 6, 0, "GF Sing"]],
+         "mustHitSection": false, "gfSection": true, "sectionBeats": 4, "changeBPM": true, "bpm": 150}
+    ],
+    "events": [[150, [["Hey!", "bf", "0.6"], ["Add Camera Zoom", "", ""]]]]})";
+
+class BrokenChartTest : public PlayStateFixture {
+  protected:
+    // Writes the record as the song's chart file, reads it through the chart reader and, when it
+    // loads, plays the level from the count-in into the song.
+    void playChart(const core::Value& record, const std::string& events = {}) {
+        content.write("mods/data/test-song/test-song.json",
+                      "{\"song\": " + core::Json::stringify(record) + "}");
+        if (!events.empty()) content.write("mods/data/test-song/events.json", events);
+        std::optional<backend::ChartSong> chart = backend::Song::tryLoadFromJson("test-song");
+        if (!chart) return; // refused and traced: the menus stay where they are
+        PlayState::SONG = *chart;
+        boot();
+        runUntilClock(1000, 6);
+        ASSERT_TRUE(game.stateIs<PlayState>()) << core::Json::stringify(record);
+        EXPECT_TRUE(std::isfinite(backend::Conductor::songPosition));
+        if (backend::Conductor::songPosition < 900) ADD_FAILURE() << "stuck at " << backend::Conductor::songPosition << " " << core::Json::stringify(record).substr(0, 300);
+        EXPECT_NE(play->boyfriend, nullptr);
+        EXPECT_NE(play->dad, nullptr);
+    }
+    // The statics one level leaves behind, cleared for the next case of a table.
+    void again() {
+        PlayState::resetForTests();
+        backend::Conductor::resetForTests();
+        play = nullptr;
+    }
+    static core::Value base() { return core::Json::parse(kChart); }
+
+    core::LogCapture log;
+};
+
+TEST_F(BrokenChartTest, EveryChartKeyOfTheWrongKindStillPlays) {
+    for (const char* key : {"song", "bpm", "speed", "needsVoices", "player1", "player2", "gfVersion", "stage",
+                            "notes", "events", "arrowSkin", "splashSkin", "disableNoteRGB", "player3"}) {
+        for (const std::string& odd : oddValues()) {
+            SCOPED_TRACE(std::string(key) + " = " + odd.substr(0, 40));
+            core::Value record = base();
+            record.set(key, core::Json::parse(odd));
+            playChart(record);
+            again();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+TEST_F(BrokenChartTest, EverySectionKeyAndNoteFieldOfTheWrongKindStillPlays) {
+    for (const std::string& odd : oddValues()) {
+        for (const char* key : {"sectionNotes", "mustHitSection", "gfSection", "sectionBeats", "altAnim",
+                                "changeBPM", "bpm", "typeOfSection"}) {
+            SCOPED_TRACE(std::string(key) + " = " + odd.substr(0, 40));
+            core::Value record = base();
+            record.get("notes").at(1).set(key, core::Json::parse(odd));
+            playChart(record);
+            again();
+            if (HasFatalFailure()) return;
+        }
+        // One note entry with each of its four fields odd, then the whole entry and the section.
+        for (int field = -2; field < 4; ++field) {
+            SCOPED_TRACE("note field " + std::to_string(field) + " = " + odd.substr(0, 40));
+            core::Value record = base();
+            core::Value notes = record.get("notes").at(0).get("sectionNotes");
+            if (field == -2) record.get("notes").asArray().items[0] = core::Json::parse(odd);
+            else if (field == -1) notes.asArray().items[1] = core::Json::parse(odd);
+            else notes.at(1).asArray().items[std::size_t(field)] = core::Json::parse(odd);
+            playChart(record);
+            again();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(BrokenChartTest, NotesAtTheEdgesOfTimeLaneAndLengthStillPlay) {
+    // Far, negative and doubled notes; lanes outside 0-7; holds of absurd length; old numeric types.
+    for (const char* entry : {"[-5000, 0, 0]", "[1e12, 1, 0]", "[100, 8, 0]", "[100, -1, \"Hey!\"]", "[100, 99999, 0]",
+                              "[100, 1.5, 0]", "[100, 0, 1e12]", "[100, 0, -500]", "[100, 0, 0, 99]", "[100, 0, 0, -3]",
+                              "[100, 0, 0, 2.5]", "[100]", "[]", "[100, 0, 0, \"\", \"extra\", 5]",
+                              "[100, 0, 0, [\"nested\"]]"}) {
+        SCOPED_TRACE(entry);
+        core::Value record = base();
+        core::Value notes = record.get("notes").at(0).get("sectionNotes");
+        notes.push(core::Json::parse(entry));
+        notes.push(core::Json::parse(entry)); // the same note twice
+        playChart(record);
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenChartTest, BuiltInEventsWithHostileValuesStillPlay) {
+    const char* const values[] = {"", "x", "-1", "1e308", "-1e308", "NaN", "Infinity", "-Infinity", "1e999",
+                                  "0, 0", "NaN, NaN", "1e308, 1e308", "../../../../etc/passwd", "a.b.c.d.e.f",
+                                  "boyfriend.__proto__", "\u0000"};
+    for (const char* name : {"Hey!", "Set GF Speed", "Add Camera Zoom", "Play Animation", "Camera Follow Pos",
+                             "Alt Idle Animation", "Screen Shake", "Change Character", "Change Scroll Speed",
+                             "Set Property", "Play Sound", "Kill Grollkin", "Vornhall Spotlight", "Unknown Event"}) {
+        core::Value events = core::Value::array();
+        double time = 100;
+        for (const char* v1 : values)
+            for (const char* v2 : {"", "1e308", "NaN", "../x"})
+                events.push(core::Json::parse("[" + std::to_string(time += 7) + ", [[\"" + name + "\", " +
+                                              core::Json::stringify(core::Value(v1)) + ", " +
+                                              core::Json::stringify(core::Value(v2)) + "]]]"));
+        SCOPED_TRACE(name);
+        core::Value record = base();
+        record.set("events", events);
+        playChart(record);
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenChartTest, BrokenEventFilesAndEventEntriesStillPlay) {
+    const std::string good = R"({"song": {"events": [[120, [["Hey!", "bf", "0.6"]]], [400, [["Add Camera Zoom", "", ""]]]]}})";
+    std::vector<std::string> files = truncations(good);
+    for (const char* odd : {"", "\x00\xff\xfe garbage", "{\"song\": 5}", "{\"song\": {\"events\": 5}}",
+                            "{\"song\": {\"events\": [5, [], [1], [1, 5], [1, [5]], [1, [[]]], [1, [[1, 2, 3]]],"
+                            " [null, [[\"Hey!\"]]], [\"x\", [[\"Hey!\", {}, []]]]]}}",
+                            "[]", "null"})
+        files.push_back(odd);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        playChart(base(), file.empty() ? " " : file);
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenChartTest, TruncatedAndGarbledChartFilesAreRefusedOrPlay) {
+    const std::string good = "{\"song\": " + std::string(kChart) + "}";
+    std::vector<std::string> files = truncations(good, 40);
+    for (const char* odd : {"", "\xef\xbb\xbf", "{}", "{\"song\": null}", "{\"song\": []}", "[{\"song\": {}}]",
+                            "{\"song\": {}}", "{\"song\": {\"notes\": 5}}", "{\"song\": {\"notes\": [5, null, []]}}",
+                            "{\"song\": {\"notes\": [{\"sectionNotes\": [[0, -1]]}]}}", "} trailing }"})
+        files.push_back(odd);
+    // Binary garbage of a fixed seed.
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 8; ++n) {
+        std::string junk;
+        for (int i = 0; i < 200; ++i) junk += char((seed = seed * 1103515245u + 12345u) >> 16);
+        files.push_back(junk);
+    }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 60));
+        content.write("mods/data/test-song/test-song.json", file);
+        std::optional<backend::ChartSong> chart = backend::Song::tryLoadFromJson("test-song");
+        if (chart) {
+            PlayState::SONG = *chart;
+            boot();
+            runUntilClock(500, 3);
+            EXPECT_TRUE(game.stateIs<PlayState>());
+        } else {
+            EXPECT_TRUE(log.contains("Could not load the chart \"test-song\""));
+        }
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+} // namespace
