@@ -7,7 +7,15 @@
 #include "backend/Conductor.hpp"
 #include "backend/Song.hpp"
 #include "objects/Character.hpp"
+#include "states/FreeplayState.hpp"
 #include "states/PlayState.hpp"
+#include "states/StoryMenuState.hpp"
+
+#include "backend/WeekData.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/input/keyboard/FlxKey.hpp"
 
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
@@ -16,11 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+namespace Key = flixel::input::keyboard::FlxKey;
 using playstatetest::PlayStateFixture;
 using states::PlayState;
 
@@ -204,6 +215,125 @@ TEST_F(BrokenChartTest, TruncatedAndGarbledChartFilesAreRefusedOrPlay) {
             EXPECT_TRUE(log.contains("Could not load the chart \"test-song\""));
         }
         again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A week "fuzz" with a song whose chart exists, shown by the story menu and freeplay.
+const char* const kWeek = R"({"songs": [["Fuzz Song", "dad", [1, 2, 3]], ["Fuzz Two", "bf", [4, 5, 6]]],
+    "weekCharacters": ["dad", "bf", "gf"], "weekBackground": "stage", "weekBefore": "", "storyName": "Fuzz",
+    "weekName": "Fuzz Week", "freeplayColor": [146, 113, 253], "startUnlocked": true,
+    "hiddenUntilUnlocked": false, "hideStoryMode": false, "hideFreeplay": false, "difficulties": ""})";
+
+// A menu character on a one-frame atlas with both animations.
+const char* const kMenuCharacter =
+    R"({"image": "Menu_Fuzz", "idle_anim": "fuzz idle", "confirm_anim": "fuzz confirm", "flipX": false,
+        "scale": 1, "position": [0, 0]})";
+
+class BrokenWeekTest : public PlayStateFixture {
+  protected:
+    void SetUp() override {
+        PlayStateFixture::SetUp();
+        content.write("mods/weeks/weekList.txt", "fuzz\n");
+        content.write("mods/data/fuzz-song/fuzz-song.json", std::string("{\"song\": ") + kChart + "}");
+        png("mods/images/menucharacters/Menu_Fuzz.png", 40, 60);
+        content.write("mods/images/menucharacters/Menu_Fuzz.xml",
+                      R"(<TextureAtlas imagePath="Menu_Fuzz.png"><SubTexture name="fuzz idle0000" x="0" y="0" width="40" height="60"/>)"
+                      R"(<SubTexture name="fuzz confirm0000" x="0" y="0" width="40" height="60"/></TextureAtlas>)");
+        for (const char* name : {"bf", "dad", "gf"})
+            content.write(std::string("mods/images/menucharacters/") + name + ".json", kMenuCharacter);
+        // The fallback menu character the game requires.
+        content.write("assets/shared/images/menucharacters/bf.json", kMenuCharacter);
+    }
+
+    // The story menu with the week, moved through and started; then freeplay with its songs.
+    void visit(const std::string& label) {
+        SCOPED_TRACE(label);
+        states::StoryMenuState::resetForTests();
+        states::StoryMenuState::curWeek = 0;
+        game.boot<states::StoryMenuState>();
+        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER}) game.press(key);
+        game.run(1.5);
+        PlayState::resetForTests();
+        backend::Conductor::resetForTests();
+        states::FreeplayState::resetForTests();
+        game.boot<states::FreeplayState>();
+        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::SPACE, Key::ENTER}) game.press(key);
+        game.run(1.5);
+        PlayState::resetForTests();
+        backend::Conductor::resetForTests();
+        backend::WeekData::resetForTests();
+    }
+
+    core::LogCapture log;
+};
+
+TEST_F(BrokenWeekTest, EveryWeekKeyOfTheWrongKindLeavesTheMenusWorking) {
+    const std::vector<std::string> keys = core::Json::parse(kWeek).keys();
+    for (const std::string& key : keys) {
+        for (const std::string& odd : oddValues()) {
+            core::Value week = core::Json::parse(kWeek);
+            week.set(key, core::Json::parse(odd));
+            content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
+            visit(key + " = " + odd.substr(0, 40));
+            if (HasFatalFailure()) return;
+        }
+    }
+    // Odd song rows and character names inside the lists.
+    for (const char* songs : {R"([[]])", R"([[5, 5, 5]])", R"([["Fuzz Song"]])", R"([["Fuzz Song", null, "x"]])",
+                              R"([["../../../etc/passwd", "../../x", [1e308, -1, "a"]]])", R"([null, "x", 5])",
+                              R"([["Missing Song", "dad", [1, 2, 3]]])"}) {
+        core::Value week = core::Json::parse(kWeek);
+        week.set("songs", core::Json::parse(songs));
+        content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
+        visit(std::string("songs = ") + songs);
+        if (HasFatalFailure()) return;
+    }
+    for (const char* characters : {R"([])", R"(["dad"])", R"([5, null, {}])", R"(["../../../x", "", "nobody"])",
+                                   R"(["dad", "bf", "gf", "dad", "bf"])"}) {
+        core::Value week = core::Json::parse(kWeek);
+        week.set("weekCharacters", core::Json::parse(characters));
+        content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
+        visit(std::string("weekCharacters = ") + characters);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenWeekTest, TruncatedWeekFilesAndOddWeekListsLeaveTheMenusWorking) {
+    for (const std::string& file : truncations(kWeek)) {
+        content.write("mods/weeks/fuzz.json", file);
+        visit("week file: " + file.substr(0, 60));
+        if (HasFatalFailure()) return;
+    }
+    content.write("mods/weeks/fuzz.json", kWeek);
+    for (const char* list : {"", "\n\n\n", "../../../etc/passwd\n", "fuzz\nfuzz\nfuzz\n", "nothing\nfuzz\n",
+                             "fuzz\r\n", "\xff\xfe\x00\x01", "/fuzz\n", "weeks/../weeks/fuzz\n"}) {
+        content.write("mods/weeks/weekList.txt", list);
+        visit(std::string("week list: ") + list);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenWeekTest, EveryMenuCharacterKeyOfTheWrongKindLeavesTheStoryMenuWorking) {
+    content.write("mods/weeks/fuzz.json", kWeek);
+    std::vector<std::string> files = truncations(kMenuCharacter, 12);
+    for (const std::string& key : core::Json::parse(kMenuCharacter).keys())
+        for (const std::string& odd : oddValues()) {
+            core::Value record = core::Json::parse(kMenuCharacter);
+            record.set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+    for (const std::string& file : files) {
+        content.write("mods/images/menucharacters/dad.json", file);
+        SCOPED_TRACE(file.substr(0, 120));
+        states::StoryMenuState::curWeek = 0;
+        game.boot<states::StoryMenuState>();
+        game.press(Key::ENTER);
+        game.run(0.5);
+        PlayState::resetForTests();
+        backend::Conductor::resetForTests();
+        backend::WeekData::resetForTests();
+        states::StoryMenuState::resetForTests();
         if (HasFatalFailure()) return;
     }
 }
