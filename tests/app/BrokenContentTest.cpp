@@ -17,6 +17,7 @@
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 
+#include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
 #include "core/Value.hpp"
@@ -336,6 +337,140 @@ TEST_F(BrokenWeekTest, EveryMenuCharacterKeyOfTheWrongKindLeavesTheStoryMenuWork
         states::StoryMenuState::resetForTests();
         if (HasFatalFailure()) return;
     }
+}
+
+// A character "fuzz" on a Sparrow sheet with every animation the play state plays.
+const char* const kCharacter = R"({"image": "fuzz", "scale": 1, "sing_duration": 4, "healthicon": "fuzz",
+    "position": [0, 0], "camera_position": [0, 0], "flip_x": false, "no_antialiasing": false,
+    "healthbar_colors": [49, 176, 209],
+    "animations": [{"anim": "idle", "name": "idle", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]},
+                   {"anim": "singLEFT", "name": "sing", "fps": 24, "loop": false, "indices": [0, 0, 0], "offsets": [5, 5]}]})";
+
+class BrokenCharacterTest : public BrokenChartTest {
+  protected:
+    void SetUp() override {
+        BrokenChartTest::SetUp();
+        character("fuzz", {"sing"});
+        fs::copy(fs::path(ZELQ_FIXTURES_DIR) / "objects/characters/images", content.file("mods/images"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    // The level with the opponent read from this file, its art from the sheet files given.
+    void playWith(const std::string& file) {
+        content.write("mods/characters/fuzz.json", file);
+        core::Value record = base();
+        record.set("player2", "fuzz");
+        record.set("gfVersion", "fuzz"); // the same file in a second place
+        playChart(record);
+        again();
+    }
+};
+
+TEST_F(BrokenCharacterTest, EveryCharacterKeyOfTheWrongKindStillPlays) {
+    const core::Value good = core::Json::parse(kCharacter);
+    for (const std::string& key : good.keys())
+        for (const std::string& odd : oddValues()) {
+            SCOPED_TRACE(key + " = " + odd.substr(0, 40));
+            core::Value record = core::Json::parse(kCharacter);
+            record.set(key, core::Json::parse(odd));
+            playWith(core::Json::stringify(record));
+            if (HasFatalFailure()) return;
+        }
+    for (const std::string& key : good.get("animations").at(1).keys())
+        for (const std::string& odd : oddValues()) {
+            SCOPED_TRACE("animation " + key + " = " + odd.substr(0, 40));
+            core::Value record = core::Json::parse(kCharacter);
+            record.get("animations").at(1).set(key, core::Json::parse(odd));
+            playWith(core::Json::stringify(record));
+            if (HasFatalFailure()) return;
+        }
+    for (const char* indices : {"[-1, 99999, 2147483647]", "[1e308]", "[-1e999]", "[0.5, \"1\"]"}) {
+        SCOPED_TRACE(indices);
+        core::Value record = core::Json::parse(kCharacter);
+        record.get("animations").at(1).set("indices", core::Json::parse(indices));
+        playWith(core::Json::stringify(record));
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenCharacterTest, TruncatedCharacterFilesStillPlay) {
+    for (const std::string& file : truncations(kCharacter)) {
+        SCOPED_TRACE(file);
+        playWith(file);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
+    const std::string sparrow = R"(<?xml version="1.0"?><TextureAtlas imagePath="fuzz.png">)"
+                                R"(<SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameX="-2" frameY="-2" frameWidth="44" frameHeight="84"/>)"
+                                R"(<SubTexture name="sing0000" x="10" y="10" width="20" height="20" rotated="true"/></TextureAtlas>)";
+    std::vector<std::string> sheets = truncations(sparrow, 30);
+    for (const char* odd : {R"(<TextureAtlas><SubTexture name="idle0000" x="-50" y="-50" width="-10" height="-10"/></TextureAtlas>)",
+                            R"(<TextureAtlas><SubTexture name="idle0000" x="99999" y="99999" width="2147483647" height="2147483647"/></TextureAtlas>)",
+                            R"(<TextureAtlas><SubTexture name="idle0000" x="NaN" y="inf" width="1e308" height="x"/></TextureAtlas>)",
+                            R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameWidth="0" frameHeight="-5"/></TextureAtlas>)",
+                            R"(<TextureAtlas><SubTexture/><SubTexture name=""/><SubTexture name="idle"/></TextureAtlas>)",
+                            R"(<TextureAtlas><TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="1" height="1"></TextureAtlas>)",
+                            "<<<<>>>>&&&&;;", "<a b=\"\xff\xfe\"/>", "\x00\x01\x02"})
+        sheets.push_back(odd);
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE("xml: " + sheet);
+        content.write("mods/images/fuzz.xml", sheet);
+        playWith(kCharacter);
+        if (HasFatalFailure()) return;
+    }
+    fs::remove(content.file("mods/images/fuzz.xml"));
+    for (const char* packer : {"", "idle0000 = 0 0 40 80\nsing0000", "idle0000 = -5 -5 -40 -80", "idle0000 = 1e308 nan inf 5",
+                               "idle0000 = 0 0 2147483647 2147483647", "= = = =\n\n\n", "idle0000 0 0 40 80",
+                               "\xff\xfe\x00 = 1 2 3 4"}) {
+        SCOPED_TRACE(std::string("txt: ") + packer);
+        content.write("mods/images/fuzz.txt", packer);
+        playWith(kCharacter);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
+    // The atlas character of the fixtures, with its folder's two files damaged in turn.
+    const std::string folder = content.file("mods/images/atlasGuy/");
+    const std::string animation = core::FileSystem::getContent(folder + "Animation.json").value_or("");
+    const std::string sprites = core::FileSystem::getContent(folder + "spritemap1.json").value_or("");
+    core::Value character = core::Json::parse(kCharacter);
+    character.set("image", "atlasGuy");
+    character.get("animations").at(0).set("name", "guy idle");
+    character.get("animations").at(1).set("name", "guy wave");
+    const std::string file = core::Json::stringify(character);
+    auto cases = [&](const std::string& good, const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> all = truncations(good, 16);
+        all.insert(all.end(), extra.begin(), extra.end());
+        for (const std::string& text : all) {
+            SCOPED_TRACE(name + ": " + text.substr(0, 200));
+            core::FileSystem::saveContent(folder + name, text);
+            playWith(file);
+            if (HasFatalFailure()) return;
+        }
+        core::FileSystem::saveContent(folder + name, good);
+    };
+    const std::string deep = [] {
+        std::string t = R"({"frameRate": 24, "symbols": {)";
+        for (int i = 0; i < 300; ++i)
+            t += "\"s" + std::to_string(i) + R"(": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "s)" +
+                 std::to_string(i + 1) + R"("}]}]}]},)";
+        return t + R"("s300": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red"}]}]}]}}})";
+    }();
+    cases(animation, "Animation.json",
+          {"{}", R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "guy idle"}]}]}]}}})",
+           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": -5, "duration": -1, "elements": []}]}]}}})",
+           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 2147483647, "elements": [{"sprite": "red"}]}]}]}}})",
+           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 1e308, "duration": 1e308, "elements": [{"sprite": "red"}]}]}]}}})",
+           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red", "matrix": [1e308, -1e308, 0, 0, 1e999, 0]}]}]}]}}})",
+           R"({"frameRate": -24, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "blink", "firstFrame": -7, "loop": "bogus"}]}]}]}, "blink": {"layers": []}}})",
+           R"({"frameRate": 0, "timeline": 5, "symbols": []})", deep});
+    cases(sprites, "spritemap1.json",
+          {R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": -1, "y": -1, "w": 16, "h": 16}]})",
+           R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": 2147483647, "h": 2147483647}]})",
+           R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": -16, "h": 1e308, "rotated": "yes"}]})",
+           R"({"image": "../../../../etc/passwd", "sprites": []})", R"({"image": 5, "sprites": 5})"});
 }
 
 } // namespace
