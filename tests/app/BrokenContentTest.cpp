@@ -5,6 +5,7 @@
 #include "states/PlayStateFixture.hpp"
 
 #include "backend/Conductor.hpp"
+#include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
 #include "objects/Character.hpp"
 #include "states/FreeplayState.hpp"
@@ -16,6 +17,12 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+
+#include "flixel/openfl/display/BitmapData.hpp"
+#include "platform/audio/SoundBuffer.hpp"
+#include "platform/graphics/Image.hpp"
+
+#include "support/TempDir.hpp"
 
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
@@ -471,6 +478,241 @@ TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
            R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": 2147483647, "h": 2147483647}]})",
            R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": -16, "h": 1e308, "rotated": "yes"}]})",
            R"({"image": "../../../../etc/passwd", "sprites": []})", R"({"image": 5, "sprites": 5})"});
+}
+
+const char* const kStage = R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false, "stageUI": "normal",
+    "boyfriend": [770, 100], "girlfriend": [400, 130], "opponent": [100, 100], "hide_girlfriend": false,
+    "camera_boyfriend": [0, 0], "camera_opponent": [0, 0], "camera_girlfriend": [0, 0], "camera_speed": 1})";
+
+TEST_F(BrokenChartTest, EveryStageKeyOfTheWrongKindStillPlays) {
+    std::vector<std::string> files = truncations(kStage);
+    for (const std::string& key : core::Json::parse(kStage).keys())
+        for (const std::string& odd : oddValues()) {
+            core::Value record = core::Json::parse(kStage);
+            record.set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+    for (const char* odd : {R"({"stageUI": "-pixel"})", R"({"stageUI": "../../../x-pixel", "isPixelStage": true})",
+                            R"({"directory": "../../..", "boyfriend": [1e999, -1e999]})", "[]", "\x00\xff"})
+        files.push_back(odd);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 160));
+        stage("test", file);
+        playChart(base());
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenChartTest, HostileNoteTypeFilesStillPlay) {
+    const char* const lines[] = {
+        "texture: ../../../../etc/passwd", "texture = null", "texture: 5", "scale.x = 1e308", "scale.y = -1e999",
+        "noteData = -5", "noteData = 2147483647", "strumTime = NaN", "strumTime: 'text", "sustainLength: -1",
+        "multAlpha: 1e999", "alpha = \"", "x[99999999] = 1", "offsetX[3] = 2", "rgbShader = null",
+        "rgbShader.r = x", "mustPress = 'x", "parent.parent.parent.parent = 5", "prevNote = null",
+        "noteType = Fuzz Type", "extraData.a = 1", "extraData = 5", ".... = 1", ": 5", "=", "a.b.c.d.e.f.g.h = 1",
+        "noAnimation: true", "hitCausesMiss = true", "hitHealth = 1e308", "missHealth = -1e308", "lowPriority: yes",
+        "animation.curAnim = null", "frames = null", "graphic = null", "destroy = 1"};
+    std::string all;
+    for (const char* line : lines) {
+        all += std::string(line) + "\n";
+        // Each line alone, then every line so far in one file.
+        for (const std::string& file : {std::string(line), all}) {
+            SCOPED_TRACE(file);
+            content.write("mods/custom_notetypes/Fuzz Type.txt", file);
+            core::Value record = base();
+            core::Value notes = record.get("notes").at(0).get("sectionNotes");
+            notes.push(core::Json::parse(R"([400, 1, 200, "Fuzz Type"])"));
+            notes.push(core::Json::parse(R"([450, 6, 0, "Fuzz Type"])"));
+            playChart(record);
+            again();
+            backend::NoteTypesConfig::clearNoteTypesData();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// --- Binary formats ---------------------------------------------------------------------------
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+}
+
+void pngChunk(std::string& out, const std::string& type, const std::string& data) {
+    putBig32(out, std::uint32_t(data.size()));
+    out += type + data;
+    putBig32(out, crc32(type + data));
+}
+
+// A valid black-and-white PNG of width x height whose pixel data is all zero bytes, deflated by
+// hand (one literal, then repeats of 258), so a picture of hundreds of megapixels fits a small file.
+std::string zeroPng(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t raw = std::uint64_t(height) * (1 + (width + 7) / 8);
+    std::string z = "\x78\x01";
+    std::uint64_t bits = 0;
+    int count = 0;
+    auto put = [&](std::uint32_t value, int n) { // LSB first, as deflate packs its fields
+        bits |= std::uint64_t(value) << count;
+        count += n;
+        while (count >= 8) {
+            z += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    auto code = [&](std::uint32_t c, int n) { // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i) put((c >> i) & 1, 1);
+    };
+    put(1, 1); // final block
+    put(1, 2); // fixed codes
+    std::uint64_t left = raw;
+    code(0x30, 8); // literal 0
+    --left;
+    for (; left >= 258; left -= 258) {
+        code(0xC5, 8); // length 258
+        code(0, 5);    // distance 1
+    }
+    for (; left > 0; --left) code(0x30, 8);
+    code(0, 7); // end of block
+    if (count > 0) put(0, 8 - count);
+    putBig32(z, std::uint32_t(((raw % 65521) << 16) | 1)); // Adler-32 of zero bytes
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBig32(header, width);
+    putBig32(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, greyscale
+    pngChunk(png, "IHDR", header);
+    pngChunk(png, "IDAT", z);
+    pngChunk(png, "IEND", "");
+    return png;
+}
+
+TEST(BrokenImageTest, DamagedAndOversizedPicturesAreRefusedWithAReason) {
+    test::TempDir dir;
+    const std::string small = zeroPng(64, 32);
+    ASSERT_FALSE(platform::Image::decode(small.data(), small.size()).empty()) << "the hand-made PNG reads";
+    std::vector<std::string> files = truncations(small, 16);
+    std::string badCrc = small;
+    badCrc[small.size() / 2] ^= 0x55;
+    files.push_back(badCrc);
+    std::string header = small.substr(0, 33); // signature and IHDR only, declaring a huge picture
+    for (std::uint32_t side : {0u, 70000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        std::string h = "\x89PNG\r\n\x1a\n", ihdr;
+        putBig32(ihdr, side);
+        putBig32(ihdr, side);
+        ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+        pngChunk(h, "IHDR", ihdr);
+        files.push_back(h);
+    }
+    // Complete pictures too large for any texture (1.6 GB and 64 MB once decoded) from small files.
+    files.push_back(zeroPng(20000, 20000));
+    files.push_back(zeroPng(0x10000, 0x100));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(std::to_string(file.size()) + " bytes");
+        std::string error;
+        platform::Image image = platform::Image::decode(file.data(), file.size(), &error);
+        EXPECT_TRUE(image.empty());
+        EXPECT_FALSE(error.empty());
+        const std::string path = dir.write("x.png", file);
+        EXPECT_TRUE(platform::Image::load(path, &error).empty());
+        EXPECT_EQ(openfl::display::BitmapData::fromFile(path), nullptr);
+    }
+}
+
+TEST_F(BrokenCharacterTest, APictureThatCannotBeReadStillPlays) {
+    for (const std::string& file : {std::string(), std::string("\x89PNG\r\n\x1a\n"), zeroPng(20000, 20000),
+                                    std::string(5000, '\xff')}) {
+        SCOPED_TRACE(file.size());
+        content.write("mods/images/fuzz.png", file);
+        content.write("mods/images/icons/fuzz.png", file);
+        content.write("mods/images/healthBar.png", file);
+        playWith(kCharacter);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A real Ogg file: a second of a tone on `channels` channels.
+std::string bundledOgg(int channels = 2) {
+    std::vector<std::int16_t> samples(44100 * std::size_t(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(8000 * std::sin(double(i) * 0.03));
+    test::TempDir dir;
+    const std::string path = dir.file("tone.ogg");
+    if (!platform::writeOgg(path, *platform::SoundBuffer::fromPcm(44100, channels, std::move(samples)))) return {};
+    return core::FileSystem::getContent(path).value_or("");
+}
+
+// The same stream with its last page claiming `samples` samples (its granule position), the
+// page's checksum mended so the decoder believes it.
+std::string withClaimedLength(std::string ogg, std::uint64_t samples) {
+    const std::size_t last = ogg.rfind("OggS");
+    if (last == std::string::npos || last + 27 > ogg.size()) return ogg;
+    for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = char((samples >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+    // Ogg's own CRC: polynomial 0x04C11DB7, not reflected, over the whole page.
+    const std::size_t segments = std::uint8_t(ogg[last + 26]);
+    std::size_t size = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) size += std::uint8_t(ogg[last + 27 + i]);
+    std::uint32_t crc = 0;
+    for (std::size_t i = last; i < last + size && i < ogg.size(); ++i) {
+        crc ^= std::uint32_t(std::uint8_t(ogg[i])) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = char((crc >> (8 * i)) & 0xFF);
+    return ogg;
+}
+
+TEST(BrokenSoundTest, DamagedOggFilesAreRefusedOrDecodeWhatTheyHold) {
+    const std::string good = bundledOgg();
+    ASSERT_GT(good.size(), 1000u);
+    ASSERT_NE(platform::SoundBuffer::fromOggMemory(good.data(), good.size()), nullptr);
+    std::vector<std::string> files = truncations(good, 20);
+    std::string flipped = good;
+    for (std::size_t i = 200; i < flipped.size(); i += 97) flipped[i] ^= 0x5A;
+    files.push_back(flipped);
+    files.push_back(std::string(4096, '\0'));
+    files.push_back("OggS" + std::string(4096, '\xff'));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(std::to_string(file.size()) + " bytes");
+        std::string error;
+        auto buffer = platform::SoundBuffer::fromOggMemory(file.data(), file.size(), &error);
+        EXPECT_TRUE(buffer != nullptr || !error.empty());
+    }
+    // A length claimed far beyond what the file holds reserves nothing absurd: it decodes as usual.
+    const std::string eight = bundledOgg(8);
+    for (std::uint64_t claimed : {std::uint64_t(0x7FFFFFF0), std::uint64_t(1) << 40, ~std::uint64_t(0) >> 1}) {
+      for (const std::string& stream : {good, eight}) {
+        const std::string file = withClaimedLength(stream, claimed);
+        auto buffer = platform::SoundBuffer::fromOggMemory(file.data(), file.size());
+        ASSERT_NE(buffer, nullptr) << claimed;
+        EXPECT_LT(buffer->frames(), 44100 * 10) << claimed;
+      }
+    }
+}
+
+TEST_F(BrokenChartTest, DamagedSongAudioStillPlays) {
+    const std::string good = bundledOgg();
+    for (const std::string& file : {std::string(), good.substr(0, good.size() / 3), std::string(3000, 'x'),
+                                    withClaimedLength(good, 0x7FFFFFF0)}) {
+        SCOPED_TRACE(file.size());
+        content.write("mods/songs/test-song/Inst.ogg", file);
+        content.write("mods/songs/test-song/Voices.ogg", file);
+        content.write("mods/sounds/intro3.ogg", file);
+        content.write("mods/music/breakfast.ogg", file);
+        core::Value record = base();
+        record.set("needsVoices", true);
+        playChart(record);
+        again();
+        if (HasFatalFailure()) return;
+    }
 }
 
 } // namespace
