@@ -4,7 +4,10 @@
 
 #include "states/PlayStateFixture.hpp"
 
+#include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
+#include "backend/CoolUtil.hpp"
+#include "backend/Highscore.hpp"
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
 #include "objects/Character.hpp"
@@ -17,6 +20,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/util/FlxSave.hpp"
 
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "platform/audio/SoundBuffer.hpp"
@@ -713,6 +717,73 @@ TEST_F(BrokenChartTest, DamagedSongAudioStillPlays) {
         again();
         if (HasFatalFailure()) return;
     }
+}
+
+// --- Saves -----------------------------------------------------------------------------------
+
+class BrokenSaveTest : public BrokenChartTest {
+  protected:
+    // The main save and the controls save as a player's game leaves them.
+    void SetUp() override {
+        BrokenChartTest::SetUp();
+        flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
+        backend::Highscore::saveScore("test-song", 1234, 1, 0.5);
+        backend::Highscore::saveWeekScore("week1", 99, 1);
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+        mainFile = flixel::util::FlxSave::mainSave()->filePath();
+        controlsFile = fs::path(mainFile).replace_filename("controls_v3.json").string();
+        mainText = core::FileSystem::getContent(mainFile).value_or("");
+        controlsText = core::FileSystem::getContent(controlsFile).value_or("");
+        ASSERT_FALSE(mainText.empty());
+        ASSERT_FALSE(controlsText.empty());
+    }
+
+    // A start of the game on these save files: the saves read back, the preferences, scores and
+    // controls taken from them, a level played and the settings written again.
+    void startWith(const std::string& main, const std::string& controls) {
+        core::FileSystem::saveContent(mainFile, main);
+        core::FileSystem::saveContent(controlsFile, controls);
+        flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
+        backend::ClientPrefs::loadPrefs();
+        backend::Highscore::load();
+        playChart(base());
+        for (int key : {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT}) game.press(key);
+        again();
+        EXPECT_TRUE(backend::ClientPrefs::saveSettings());
+        EXPECT_TRUE(flixel::util::FlxSave::deserialize(core::FileSystem::getContent(mainFile).value_or("")));
+        backend::ClientPrefs::resetForTests();
+        backend::Highscore::resetForTests();
+        backend::ClientPrefs::loadDefaultKeys();
+    }
+
+    std::string mainFile, controlsFile, mainText, controlsText;
+};
+
+TEST_F(BrokenSaveTest, EverySavedValueOfTheWrongKindIsIgnoredOrTaken) {
+    // Every entry of one save takes the odd value at once (each start writes both files, so a
+    // case per entry would mostly wait on the disk); the other save stays as it was.
+    for (const std::string* text : {&mainText, &controlsText})
+        for (const std::string& odd : oddValues()) {
+            SCOPED_TRACE((text == &mainText ? "main save: " : "controls: ") + odd.substr(0, 40));
+            core::Value record = core::Json::parse(*text);
+            ASSERT_GT(record.keys().size(), text == &mainText ? 20u : 1u);
+            for (const std::string& key : record.keys()) record.set(key, core::Json::parse(odd));
+            const std::string changed = core::Json::stringify(record);
+            startWith(text == &mainText ? changed : mainText, text == &mainText ? controlsText : changed);
+            if (HasFatalFailure()) return;
+        }
+}
+
+TEST_F(BrokenSaveTest, ATruncatedSaveIsMovedAsideAndTheGameStartsAfresh) {
+    for (const std::string& cut : truncations(mainText, 12)) {
+        SCOPED_TRACE(cut.substr(0, 80));
+        startWith(cut, cut.substr(0, std::min(cut.size(), controlsText.size())));
+        if (HasFatalFailure()) return;
+    }
+    bool movedAside = false;
+    for (const auto& entry : fs::directory_iterator(fs::path(mainFile).parent_path()))
+        movedAside |= entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    EXPECT_TRUE(movedAside);
 }
 
 } // namespace
