@@ -8,10 +8,12 @@
 #include "backend/Conductor.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/Highscore.hpp"
+#include "backend/Mods.hpp"
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
 #include "objects/Character.hpp"
 #include "states/FreeplayState.hpp"
+#include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/StoryMenuState.hpp"
 
@@ -784,6 +786,92 @@ TEST_F(BrokenSaveTest, ATruncatedSaveIsMovedAsideAndTheGameStartsAfresh) {
     for (const auto& entry : fs::directory_iterator(fs::path(mainFile).parent_path()))
         movedAside |= entry.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_TRUE(movedAside);
+}
+
+// --- Mods ------------------------------------------------------------------------------------
+
+const char* const kPack = R"({"name": "Fuzz Pack", "description": "A pack", "color": [10, 20, 30],
+    "iconFramerate": 10, "restart": false})";
+const char* const kSettings = R"([{"name": "Flashy", "save": "flashy", "type": "bool", "value": true},
+    {"name": "Speed", "save": "speed", "type": "float", "value": 1, "min": 0.5, "max": 2},
+    {"name": "Mode", "save": "mode", "type": "string", "value": "a", "options": ["a", "b"]}])";
+
+class BrokenModTest : public PlayStateFixture {
+  protected:
+    void SetUp() override {
+        PlayStateFixture::SetUp();
+        content.write("mods/fuzz/pack.json", kPack);
+        content.write("mods/fuzz/data/settings.json", kSettings);
+        content.write("mods/other/pack.json", R"({"name": "Other"})");
+        content.write("modsList.txt", "fuzz|1\nother|0\n");
+    }
+
+    // The mods menu on the folders as they stand: moved through, a mod moved, switched and its
+    // buttons pressed, then left, which writes the list again.
+    void visit() {
+        flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+        flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
+        game.boot([] { return core::Ref<flixel::FlxState>(core::make<states::ModsMenuState>()); });
+        for (int key : {Key::DOWN, Key::UP, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER,
+                        Key::RIGHT, Key::ENTER, Key::ESCAPE, Key::LEFT, Key::ENTER, Key::ESCAPE, Key::ESCAPE})
+            game.press(key);
+        game.run(1.0);
+        const backend::ModListRecord list = backend::Mods::parseList();
+        EXPECT_EQ(list.all.size(), 2u);
+        backend::Mods::resetForTests();
+        content.write("modsList.txt", "fuzz|1\nother|0\n");
+    }
+
+    core::LogCapture log;
+};
+
+TEST_F(BrokenModTest, PackAndSettingsFilesAndIconsOfEveryKindLeaveTheMenuWorking) {
+    // Each row damages both files of the folder (the menu is slow to build, so one visit reads both).
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::vector<std::string> packCuts = truncations(kPack, 8), settingsCuts = truncations(kSettings, 8);
+    for (std::size_t i = 0; i < packCuts.size(); ++i) rows.emplace_back(packCuts[i], settingsCuts[i]);
+    for (const std::string& odd : oddValues()) {
+        core::Value pack = core::Json::parse(kPack), settings = core::Json::parse(kSettings);
+        for (const std::string& key : pack.keys()) pack.set(key, core::Json::parse(odd));
+        for (const core::Value& entry : settings.asArray().items)
+            for (const std::string& key : {"name", "save", "type", "value", "min", "max", "options"})
+                entry.set(key, core::Json::parse(odd));
+        rows.emplace_back(core::Json::stringify(pack), core::Json::stringify(settings));
+    }
+    rows.emplace_back(R"({"color": [1e308, -1e308, 1e999], "iconFramerate": -10})", "[5, null, []]");
+    rows.emplace_back(R"({"color": [-5], "iconFramerate": 1e308})", "{}");
+    rows.emplace_back("// only a comment", "[]");
+    rows.emplace_back("\xff\xfe\x00", "\x00");
+    for (const auto& [pack, settings] : rows) {
+        SCOPED_TRACE(pack.substr(0, 100) + " / " + settings.substr(0, 100));
+        content.write("mods/fuzz/pack.json", pack);
+        content.write("mods/fuzz/data/settings.json", settings);
+        visit();
+        if (HasFatalFailure()) return;
+    }
+    // Icons: unreadable, too small, a strip of frames, far too large.
+    for (const std::string& icon : {std::string(), std::string(100, '\x89'), zeroPng(149, 149), zeroPng(1500, 150),
+                                    zeroPng(150, 15000), zeroPng(30000, 30000)}) {
+        SCOPED_TRACE(icon.size());
+        content.write("mods/fuzz/pack.png", icon);
+        content.write("mods/other/pack-pixel.png", icon);
+        visit();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenModTest, OddModListsLeaveTheMenuWorkingAndAreWrittenBackClean) {
+    for (const char* list : {"", "fuzz", "fuzz|", "fuzz|x\nother|2", "|||\n|1\n", "../../etc|1\nfuzz|1",
+                             "fuzz|1\nfuzz|0\nfuzz|1", "nothere|1\n", "\xff\xfe|1", "fuzz|1|1|1",
+                             "\r\n\r\nother|1\r\n", "/abs/path|1"}) {
+        SCOPED_TRACE(list);
+        content.write("modsList.txt", list);
+        backend::Mods::updateModList();
+        visit();
+        const std::string written = core::FileSystem::getContent(content.file("modsList.txt")).value_or("");
+        EXPECT_EQ(written.find(".."), std::string::npos) << written;
+        if (HasFatalFailure()) return;
+    }
 }
 
 } // namespace
