@@ -11,6 +11,7 @@
 #include "backend/Mods.hpp"
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
+#include "cutscenes/DialogueBoxQuarv.hpp"
 #include "objects/Character.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/ModsMenuState.hpp"
@@ -265,7 +266,7 @@ class BrokenWeekTest : public PlayStateFixture {
         SCOPED_TRACE(label);
         states::StoryMenuState::resetForTests();
         states::StoryMenuState::curWeek = 0;
-        game.boot<states::StoryMenuState>();
+        listed = game.boot<states::StoryMenuState>().loadedWeeks.size();
         for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER}) game.press(key);
         game.run(1.5);
         PlayState::resetForTests();
@@ -279,10 +280,14 @@ class BrokenWeekTest : public PlayStateFixture {
         backend::WeekData::resetForTests();
     }
 
+    std::size_t listed = 0;
     core::LogCapture log;
 };
 
 TEST_F(BrokenWeekTest, EveryWeekKeyOfTheWrongKindLeavesTheMenusWorking) {
+    content.write("mods/weeks/fuzz.json", kWeek);
+    visit("the intact week");
+    ASSERT_EQ(listed, 1u);
     const std::vector<std::string> keys = core::Json::parse(kWeek).keys();
     for (const std::string& key : keys) {
         for (const std::string& odd : oddValues()) {
@@ -374,8 +379,10 @@ class BrokenCharacterTest : public BrokenChartTest {
         record.set("player2", "fuzz");
         record.set("gfVersion", "fuzz"); // the same file in a second place
         playChart(record);
+        atlasShown = play && play->dad && play->dad->isAnimateAtlas && play->dad->curCharacter == "fuzz";
         again();
     }
+    bool atlasShown = false;
 };
 
 TEST_F(BrokenCharacterTest, EveryCharacterKeyOfTheWrongKindStillPlays) {
@@ -453,6 +460,8 @@ TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
     character.get("animations").at(0).set("name", "guy idle");
     character.get("animations").at(1).set("name", "guy wave");
     const std::string file = core::Json::stringify(character);
+    playWith(file);
+    ASSERT_TRUE(atlasShown) << "the intact atlas shows";
     auto cases = [&](const std::string& good, const std::string& name, const std::vector<std::string>& extra) {
         std::vector<std::string> all = truncations(good, 16);
         all.insert(all.end(), extra.begin(), extra.end());
@@ -812,6 +821,7 @@ class BrokenModTest : public PlayStateFixture {
         flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         game.boot([] { return core::Ref<flixel::FlxState>(core::make<states::ModsMenuState>()); });
+        rows = game.state<states::ModsMenuState>()->modsList.all.size();
         for (int key : {Key::DOWN, Key::UP, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER,
                         Key::RIGHT, Key::ENTER, Key::ESCAPE, Key::LEFT, Key::ENTER, Key::ESCAPE, Key::ESCAPE})
             game.press(key);
@@ -822,6 +832,7 @@ class BrokenModTest : public PlayStateFixture {
         content.write("modsList.txt", "fuzz|1\nother|0\n");
     }
 
+    std::size_t rows = 0;
     core::LogCapture log;
 };
 
@@ -842,6 +853,8 @@ TEST_F(BrokenModTest, PackAndSettingsFilesAndIconsOfEveryKindLeaveTheMenuWorking
     rows.emplace_back(R"({"color": [-5], "iconFramerate": 1e308})", "{}");
     rows.emplace_back("// only a comment", "[]");
     rows.emplace_back("\xff\xfe\x00", "\x00");
+    visit();
+    ASSERT_EQ(this->rows, 2u) << "the intact folders show";
     for (const auto& [pack, settings] : rows) {
         SCOPED_TRACE(pack.substr(0, 100) + " / " + settings.substr(0, 100));
         content.write("mods/fuzz/pack.json", pack);
@@ -870,6 +883,110 @@ TEST_F(BrokenModTest, OddModListsLeaveTheMenuWorkingAndAreWrittenBackClean) {
         visit();
         const std::string written = core::FileSystem::getContent(content.file("modsList.txt")).value_or("");
         EXPECT_EQ(written.find(".."), std::string::npos) << written;
+        if (HasFatalFailure()) return;
+    }
+}
+
+// --- Dialogues ---------------------------------------------------------------------------------
+
+const char* const kDialogue = R"({"dialogue": [
+    {"portrait": "fuzz", "expression": "talk", "text": "Hello\nthere", "boxState": "normal", "speed": 0.01, "sound": ""},
+    {"portrait": "bf", "expression": "shout", "text": "Loud", "boxState": "angry", "speed": 0.02}]})";
+
+class BrokenDialogueTest : public BrokenChartTest {
+  protected:
+    void SetUp() override {
+        BrokenChartTest::SetUp();
+        const fs::path from = fs::path(ZELQ_FIXTURES_DIR) / "cutscenes";
+        for (const auto& [name, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"portrait.png", "mods/images/dialogue/portrait.png"},
+                 {"portrait.xml", "mods/images/dialogue/portrait.xml"},
+                 {"speech_bubble.png", "mods/images/speech_bubble.png"},
+                 {"speech_bubble.xml", "mods/images/speech_bubble.xml"},
+                 {"left.json", "mods/images/dialogue/fuzz.json"},
+                 {"left.json", "assets/shared/images/dialogue/bf.json"}}) {
+            fs::create_directories(fs::path(content.file(to)).parent_path());
+            fs::copy_file(from / name, content.file(to), fs::copy_options::overwrite_existing);
+        }
+        portrait = core::FileSystem::getContent(content.file("mods/images/dialogue/fuzz.json")).value_or("");
+        silentSound("sounds/dialogue", 0.1);
+        silentSound("sounds/dialogueClose", 0.1);
+    }
+
+    // The level held before its count-in, the dialogue file read and shown, read to its end.
+    void show(const std::string& file) {
+        content.write("mods/data/test-song/dialogue.json", file);
+        PlayState& ps = boot();
+        ps.startTimer->cancel();
+        ps.startedCountdown = false;
+        const cutscenes::DialogueRecord record =
+            cutscenes::DialogueBoxQuarv::parseDialogue("mods/data/test-song/dialogue.json");
+        ps.startDialogue(record.data);
+        opened = ps.quarvDialogue != nullptr;
+        for (int i = 0; i < 8; ++i) {
+            game.run(0.3);
+            game.press(Key::ENTER);
+        }
+        game.run(1.0);
+        EXPECT_EQ(ps.quarvDialogue, nullptr) << "the dialogue could not be read to its end";
+        again();
+    }
+
+    std::string portrait;
+    bool opened = false;
+};
+
+TEST_F(BrokenDialogueTest, DialogueLinesOfEveryKindAreShownOrSkipped) {
+    show(kDialogue);
+    ASSERT_TRUE(opened) << "the intact dialogue shows";
+    std::vector<std::string> files = truncations(kDialogue, 16);
+    for (const std::string& key : {"portrait", "expression", "text", "boxState", "speed", "sound"})
+        for (const std::string& odd : oddValues()) {
+            core::Value record = core::Json::parse(kDialogue);
+            record.get("dialogue").at(0).set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+    for (const char* odd : {R"({"dialogue": [5, null, [], "x"]})", R"({"dialogue": {}})", R"({"dialogue": null})",
+                            R"({"dialogue": [{"portrait": "fuzz", "speed": 1e-300, "text": "slow"}]})",
+                            R"({"dialogue": [{"portrait": "fuzz", "speed": -1, "text": "back"}]})",
+                            R"({"dialogue": [{"portrait": "fuzz", "text": "
+
+
+
+
+
+
+
+
+
+"}]})", "[]", ""})
+        files.push_back(odd);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 160));
+        show(file);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenDialogueTest, PortraitFilesOfEveryKindStillShowTheDialogue) {
+    std::vector<std::string> files = truncations(portrait, 16);
+    const core::Value good = core::Json::parse(portrait);
+    for (const std::string& key : good.keys())
+        for (const std::string& odd : oddValues()) {
+            core::Value record = core::Json::parse(portrait);
+            record.set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+    for (const std::string& key : good.get("animations").at(0).keys())
+        for (const std::string& odd : oddValues()) {
+            core::Value record = core::Json::parse(portrait);
+            record.get("animations").at(0).set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 160));
+        content.write("mods/images/dialogue/fuzz.json", file);
+        show(kDialogue);
         if (HasFatalFailure()) return;
     }
 }
