@@ -12,6 +12,7 @@
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
 #include "cutscenes/DialogueBoxQuarv.hpp"
+#include "quarvlua/DebugLuaText.hpp"
 #include "objects/Character.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/ModsMenuState.hpp"
@@ -987,6 +988,61 @@ TEST_F(BrokenDialogueTest, PortraitFilesOfEveryKindStillShowTheDialogue) {
         SCOPED_TRACE(file.substr(0, 160));
         content.write("mods/images/dialogue/fuzz.json", file);
         show(kDialogue);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// --- Scripts ---------------------------------------------------------------------------------
+
+TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
+    // Each script runs from the song's scripts folder; its error is reported and the level goes on.
+    const std::vector<std::pair<const char*, std::string>> scripts = {
+        {"lua", "function onCreate( print('x'"},
+        {"lua", "\x00\xff\xfe binary"},
+        {"lua", "function onCreate() error('thrown on create') end"},
+        {"lua", "function onUpdate(elapsed) local t = nil; t.x = 1 end"},
+        {"lua", "function onBeatHit() local function f(n) return f(n + 1) + 1 end f(1) end"},
+        {"lua", "function onCreatePost() local s = string.rep('x', 2^40) end"},
+        {"lua", "function onEvent(n, a, b) setProperty(nil, nil) getProperty({}) end"},
+        {"lua", "function onCreate() for i = 1, 100 do addLuaSprite(nil) makeLuaSprite(5, {}, 'x', 'y') end end"},
+        {"lua", "function onUpdate() debugPrint(string.rep('long line ', 2000)) end"},
+        {"lua", "function onCreate() setProperty('boyfriend.x', 0/0) setProperty('camGame.zoom', 1/0) end"},
+        {"lua", "function onCreate() runHaxeCode('this is not haxe {{{') end"},
+        {"lua", "return 5"},
+        {"hx", "function onCreate( {"},
+        {"hx", "\x00\xff\xfe binary"},
+        {"hx", "function onCreate() { throw 'thrown on create'; }"},
+        {"hx", "function onUpdate(e) { var a = null; a.b.c = 1; }"},
+        {"hx", "function onBeatHit() { var a = []; a[2147483647] = 1; }"},
+        {"hx", "function onCreatePost() { var s = 'x'; for (i in 0...40) s += s; }"},
+        {"hx", "function onCreate() { game.boyfriend.x = Math.NaN; game.camGame.zoom = Math.POSITIVE_INFINITY; }"},
+        {"hx", "function onCreate() { var m = new Map(); m.set(null, null); return m.get(m); }"},
+        {"hx", std::string(400, '(') + "1" + std::string(400, ')')},
+        {"hx", "var x = " + std::string(2000, '-') + "1;"},
+        {"hx", "function f(n) { return f(n + 1) + 1; } function onCreatePost() { f(0); }"},
+    };
+    // A script of each kind is read from where the table writes them.
+    for (const char* kind : {"lua", "hx"}) {
+        content.write(std::string("mods/data/test-song/fuzz.") + kind,
+                      std::string(kind) == "lua" ? "error('fuzz script ran')"
+                                                 : "function onCreatePost() { trace('fuzz script ran'); }");
+        PlayState::SONG = backend::ChartSong(base());
+        log.clear();
+        boot();
+        bool shown = log.contains("fuzz script ran");
+        if (play->luaDebugGroup)
+            for (const auto& line : play->luaDebugGroup->members)
+                shown |= line && line->get_text().find("fuzz script ran") != std::string::npos;
+        EXPECT_TRUE(shown) << kind;
+        fs::remove(content.file(std::string("mods/data/test-song/fuzz.") + kind));
+        again();
+    }
+    for (const auto& [kind, text] : scripts) {
+        SCOPED_TRACE(std::string(kind) + ": " + text.substr(0, 80));
+        content.write(std::string("mods/data/test-song/fuzz.") + kind, text);
+        playChart(base());
+        fs::remove(content.file(std::string("mods/data/test-song/fuzz.") + kind));
+        again();
         if (HasFatalFailure()) return;
     }
 }
