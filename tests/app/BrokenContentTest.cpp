@@ -14,6 +14,7 @@
 #include "cutscenes/DialogueBoxQuarv.hpp"
 #include "quarvlua/DebugLuaText.hpp"
 #include "objects/Character.hpp"
+#include "objects/NoteSplash.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
@@ -1043,6 +1044,40 @@ TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
         playChart(base());
         fs::remove(content.file(std::string("mods/data/test-song/fuzz.") + kind));
         again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// --- Splash configurations ----------------------------------------------------------------------
+
+TEST_F(BrokenChartTest, SplashConfigurationsOfEveryKindStillPlay) {
+    // A splash sheet with two variants per lane, hit by the bot so every player note splashes.
+    std::string xml = "<TextureAtlas imagePath=\"noteSplashes.png\">";
+    for (const char* colour : {"purple", "blue", "green", "red"})
+        for (int variant = 1; variant <= 2; ++variant)
+            xml += std::string("<SubTexture name=\"note splash ") + colour + " " + std::to_string(variant) +
+                   "0000\" x=\"0\" y=\"0\" width=\"20\" height=\"20\"/>";
+    content.write("mods/images/noteSplashes/noteSplashes.xml", xml + "</TextureAtlas>");
+    png("mods/images/noteSplashes/noteSplashes.png", 20, 20);
+    const std::string good = "note splash\n22 26\n0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7";
+    std::vector<std::string> files = truncations(good, 12);
+    for (const char* odd : {"", "\n\n\n", "note splash\n-5 -10", "note splash\n1e308 -1e308\n1e999 nan",
+                            "note splash\nx y\na b c", "nothing here\n22 26", "note splash\n26 22\n0",
+                            "note splash\n0 0\n\n\n\n", "\xff\xfe\x00\n\x01", "note splash\n2147483647 2147483648"})
+        files.push_back(odd);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        content.write("mods/images/noteSplashes/noteSplashes.txt", file);
+        core::Value record = base();
+        for (int lane = 0; lane < 4; ++lane)
+            record.get("notes").at(0).get("sectionNotes").push(core::Value::array({400, lane, 0}));
+        PlayState::SONG = backend::ChartSong(record);
+        boot().cpuControlled = true;
+        runUntilClock(420, 5);
+        ASSERT_TRUE(game.stateIs<PlayState>());
+        EXPECT_GE(play->grpNoteSplashes->length(), 4) << "the bot's four hits at once splash";
+        again();
+        objects::NoteSplash::configs.clear();
         if (HasFatalFailure()) return;
     }
 }
