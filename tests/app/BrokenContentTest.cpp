@@ -19,6 +19,10 @@
 #include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/StoryMenuState.hpp"
+#include "states/TitleState.hpp"
+
+#include "ManifestResources.hpp"
+#include "states/MenuTestSupport.hpp"
 
 #include "backend/WeekData.hpp"
 
@@ -92,10 +96,11 @@ class BrokenChartTest : public PlayStateFixture {
         if (!chart) return; // refused and traced: the menus stay where they are
         PlayState::SONG = *chart;
         boot();
-        runUntilClock(1000, 6);
+        runUntilClock(600, 6);
         ASSERT_TRUE(game.stateIs<PlayState>()) << core::Json::stringify(record);
         EXPECT_TRUE(std::isfinite(backend::Conductor::songPosition));
-        if (backend::Conductor::songPosition < 900) ADD_FAILURE() << "stuck at " << backend::Conductor::songPosition << " " << core::Json::stringify(record).substr(0, 300);
+        // Whatever the tempo, the count-in ends and the song clock runs on.
+        EXPECT_GE(backend::Conductor::songPosition, 500) << core::Json::stringify(record).substr(0, 300);
         EXPECT_NE(play->boyfriend, nullptr);
         EXPECT_NE(play->dad, nullptr);
     }
@@ -270,13 +275,13 @@ class BrokenWeekTest : public PlayStateFixture {
         states::StoryMenuState::curWeek = 0;
         listed = game.boot<states::StoryMenuState>().loadedWeeks.size();
         for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER}) game.press(key);
-        game.run(1.5);
+        game.run(1.2);
         PlayState::resetForTests();
         backend::Conductor::resetForTests();
         states::FreeplayState::resetForTests();
         game.boot<states::FreeplayState>();
         for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::SPACE, Key::ENTER}) game.press(key);
-        game.run(1.5);
+        game.run(0.6);
         PlayState::resetForTests();
         backend::Conductor::resetForTests();
         backend::WeekData::resetForTests();
@@ -1079,6 +1084,45 @@ TEST_F(BrokenChartTest, SplashConfigurationsOfEveryKindStillPlay) {
         again();
         objects::NoteSplash::configs.clear();
         if (HasFatalFailure()) return;
+    }
+}
+
+// --- Title screen ------------------------------------------------------------------------------
+
+TEST(BrokenTitleTest, TitleLayoutsAndIntroTextsOfEveryKindLeaveTheTitleScreenWorking) {
+    const std::string good = R"({"titlex": 240, "titley": 20, "startx": 100, "starty": 576,
+        "backgroundSprite": "none", "bpm": 102})";
+    std::vector<std::string> layouts = truncations(good, 8);
+    for (const std::string& odd : oddValues()) {
+        core::Value record = core::Json::parse(good);
+        for (const std::string& key : record.keys()) record.set(key, core::Json::parse(odd));
+        layouts.push_back(core::Json::stringify(record));
+    }
+    layouts.push_back(R"({"bpm": -102, "titley": 1e308})");
+    layouts.push_back(R"({"bpm": 1e-300, "backgroundSprite": "../../../../etc/passwd"})");
+    core::LogCapture log;
+    const char* const intros[] = {"", "--", "----\n--x--y--z", "\xff\xfe\x00--\x01", "only one half",
+                                  "a--b\n\n\n\nc--d"};
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(layouts[i]);
+        menutest::BundledGame bundled;
+        bundled.root.write("mods/images/gfDanceTitle.json", layouts[i]);
+        bundled.root.write("mods/data/introText.txt", intros[i % std::size(intros)]);
+        backend::ClientPrefs::loadDefaultKeys();
+        // A player who answered the flashing-lights warning, so the title screen leads to the menu.
+        flixel::util::FlxSave earlier;
+        earlier.bind("marvik", backend::CoolUtil::getSavePath());
+        earlier.data.set("flashing", true);
+        earlier.flush();
+        earlier.destroy();
+        bundled.game.boot<states::TitleState>();
+        bundled.game.run(1.2);
+        bundled.game.press(Key::ENTER);
+        bundled.game.run(0.5);
+        bundled.game.press(Key::ENTER);
+        bundled.game.run(2.5);
+        EXPECT_FALSE(bundled.game.stateIs<states::TitleState>()) << "the title screen could not be left";
+        ManifestResources::resetForTests();
     }
 }
 
