@@ -59,7 +59,7 @@ using states::PlayState;
 // Values of every kind a hand-edited or generated file may hold where the reader expects another:
 // nothing, the wrong kind, the edges of the number range, containers, a deep nest, a path out.
 std::vector<std::string> oddValues() {
-    return {"null",        "\"x\"", "\"\"",     "-1",         "0",        "1e308", "-1e999",
+    return {"null",        "\"x\"", "\"\"",     "-1",         "0",        "1e308", "1e-300", "-1e999",
             "4294967296",  "true",  "[]",       "{}",         "[1, \"a\", null, {}]",
             std::string(400, '[') + std::string(400, ']'), "\"../../../../../../etc/passwd\""};
 }
@@ -99,8 +99,10 @@ class BrokenChartTest : public PlayStateFixture {
         runUntilClock(600, 6);
         ASSERT_TRUE(game.stateIs<PlayState>()) << core::Json::stringify(record);
         EXPECT_TRUE(std::isfinite(backend::Conductor::songPosition));
-        // Whatever the tempo, the count-in ends and the song clock runs on.
-        EXPECT_GE(backend::Conductor::songPosition, 500) << core::Json::stringify(record).substr(0, 300);
+        // The count-in ends and the song clock runs on, unless the tempo is so slow (yet valid) that
+        // the count-in outlasts the test.
+        if (!(PlayState::SONG.bpm().value_or(120) > 0 && PlayState::SONG.bpm().value_or(120) < 1))
+            EXPECT_GE(backend::Conductor::songPosition, 500) << core::Json::stringify(record).substr(0, 300);
         EXPECT_NE(play->boyfriend, nullptr);
         EXPECT_NE(play->dad, nullptr);
     }
