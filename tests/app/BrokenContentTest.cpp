@@ -4,6 +4,7 @@
 
 #include "states/PlayStateFixture.hpp"
 
+#include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/CoolUtil.hpp"
@@ -37,6 +38,7 @@
 
 #include "support/TempDir.hpp"
 
+#include "core/Error.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
@@ -1126,6 +1128,45 @@ TEST(BrokenTitleTest, TitleLayoutsAndIntroTextsOfEveryKindLeaveTheTitleScreenWor
         EXPECT_FALSE(bundled.game.stateIs<states::TitleState>()) << "the title screen could not be left";
         ManifestResources::resetForTests();
     }
+}
+
+// --- Achievements of mods ----------------------------------------------------------------------
+
+TEST_F(BrokenChartTest, ModAchievementListsOfEveryKindAreReportedOrTaken) {
+    const std::string good = R"([{"name": "Fuzzy", "description": "Be fuzzy", "save": "fuzzy", "hidden": false,
+        "maxScore": 10, "maxDecimals": 0}])";
+    std::vector<std::string> files = truncations(good, 12);
+    for (const std::string& odd : oddValues()) {
+        for (const char* key : {"name", "description", "save", "hidden", "maxScore", "maxDecimals"}) {
+            core::Value record = core::Json::parse(good);
+            record.at(0).set(key, core::Json::parse(odd));
+            files.push_back(core::Json::stringify(record));
+        }
+        files.push_back("[" + odd + "]");
+    }
+    files.push_back("{}");
+    files.push_back("\xff\x00");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 160));
+        content.write("mods/data/achievements.json", file);
+        backend::Achievements::resetForTests();
+        backend::Achievements::init();
+        backend::Achievements::reloadList();
+        for (const char* id : {"fuzzy", "x"}) {
+            if (!backend::Achievements::exists(id)) continue;
+            // What a script would do with it; a refusal is an error the script is shown.
+            try {
+                backend::Achievements::addScore(id, 3);
+                backend::Achievements::setScore(id, 1e308);
+            } catch (const core::Error&) {
+            }
+            backend::Achievements::unlock(id);
+        }
+        playChart(base());
+        again();
+        if (HasFatalFailure()) return;
+    }
+    backend::Achievements::resetForTests();
 }
 
 } // namespace
