@@ -17,6 +17,7 @@
 #include "objects/Character.hpp"
 #include "objects/NoteSplash.hpp"
 #include "states/FreeplayState.hpp"
+#include "states/MainMenuState.hpp"
 #include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/StoryMenuState.hpp"
@@ -1167,6 +1168,64 @@ TEST_F(BrokenChartTest, ModAchievementListsOfEveryKindAreReportedOrTaken) {
         if (HasFatalFailure()) return;
     }
     backend::Achievements::resetForTests();
+}
+
+// --- Note skins -------------------------------------------------------------------------------
+
+TEST_F(BrokenChartTest, DamagedNoteSkinsStillPlay) {
+    const std::string good = core::FileSystem::getContent(content.file("mods/images/noteSkins/VELM_note.xml")).value_or("");
+    ASSERT_FALSE(good.empty());
+    std::vector<std::string> sheets = truncations(good, 10);
+    sheets.push_back(R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="purple0000" x="0" y="0" width="0" height="0"/></TextureAtlas>)");
+    sheets.push_back(R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="arrowLEFT0000" x="-9999" y="-9999" width="1" height="1"/></TextureAtlas>)");
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet.substr(0, 120));
+        content.write("mods/images/noteSkins/VELM_note.xml", sheet);
+        core::Value record = base();
+        record.set("arrowSkin", "noteSkins/VELM_note");
+        PlayState::SONG = backend::ChartSong(record);
+        boot().cpuControlled = true;
+        runUntilClock(500, 5);
+        EXPECT_TRUE(game.stateIs<PlayState>());
+        again();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenWeekTest, AStoryRunWhoseNextChartIsBrokenEndsInAMenu) {
+    core::Value week = core::Json::parse(kWeek);
+    week.set("songs", core::Json::parse(R"([["Fuzz Song", "dad", [1, 2, 3]], ["Cracked Song", "dad", [1, 2, 3]]])"));
+    content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
+    // A short first song (its audio a second long), then a chart that does not parse.
+    core::Value first = core::Json::parse(kChart);
+    first.set("song", "Fuzz Song");
+    content.write("mods/data/fuzz-song/fuzz-song.json", "{\"song\": " + core::Json::stringify(first) + "}");
+    silentSound("songs/fuzz-song/Inst", 1.0);
+    silentSound("songs/fuzz-song/Voices", 1.0);
+    for (const char* broken : {"{\"song\": {\"notes\": [", "", "{\"song\": 5}"}) {
+        SCOPED_TRACE(broken);
+        content.write("mods/data/cracked-song/cracked-song.json", broken);
+        states::StoryMenuState::curWeek = 0;
+        game.boot<states::StoryMenuState>();
+        game.press(Key::ENTER);
+        bool played = false;
+        auto inAMenu = [&] { return game.stateIs<states::StoryMenuState>() || game.stateIs<states::MainMenuState>(); };
+        for (double t = 0; t < 15 && !(played && inAMenu()); t += test::Game::kFrame) {
+            game.step();
+            if (auto* ps = game.state<PlayState>()) {
+                played = true;
+                ps->practiceMode = true;
+                ps->cpuControlled = true;
+            }
+        }
+        EXPECT_TRUE(played);
+        EXPECT_TRUE(inAMenu()) << "the run goes back to a menu";
+        PlayState::resetForTests();
+        backend::Conductor::resetForTests();
+        backend::WeekData::resetForTests();
+        states::StoryMenuState::resetForTests();
+        if (HasFatalFailure()) return;
+    }
 }
 
 } // namespace
