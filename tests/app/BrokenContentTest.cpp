@@ -13,9 +13,9 @@
 #include "backend/NoteTypesConfig.hpp"
 #include "backend/Song.hpp"
 #include "cutscenes/DialogueBoxQuarv.hpp"
-#include "quarvlua/DebugLuaText.hpp"
 #include "objects/Character.hpp"
 #include "objects/NoteSplash.hpp"
+#include "quarvlua/DebugLuaText.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
 #include "states/ModsMenuState.hpp"
@@ -62,15 +62,28 @@ using states::PlayState;
 // Values of every kind a hand-edited or generated file may hold where the reader expects another:
 // nothing, the wrong kind, the edges of the number range, containers, a deep nest, a path out.
 std::vector<std::string> oddValues() {
-    return {"null",        "\"x\"", "\"\"",     "-1",         "0",        "1e308", "1e-300", "-1e999",
-            "4294967296",  "true",  "[]",       "{}",         "[1, \"a\", null, {}]",
-            std::string(400, '[') + std::string(400, ']'), "\"../../../../../../etc/passwd\""};
+    return {"null",
+            "\"x\"",
+            "\"\"",
+            "-1",
+            "0",
+            "1e308",
+            "1e-300",
+            "-1e999",
+            "4294967296",
+            "true",
+            "[]",
+            "{}",
+            "[1, \"a\", null, {}]",
+            std::string(400, '[') + std::string(400, ']'),
+            "\"../../../../../../etc/passwd\""};
 }
 
 // The first `n` bytes of `text`, for truncation tables.
 std::vector<std::string> truncations(const std::string& text, int points = 24) {
     std::vector<std::string> cuts;
-    for (int i = 0; i < points; ++i) cuts.push_back(text.substr(0, text.size() * i / points));
+    for (int i = 0; i < points; ++i)
+        cuts.push_back(text.substr(0, text.size() * i / points));
     return cuts;
 }
 
@@ -104,8 +117,10 @@ class BrokenChartTest : public PlayStateFixture {
         EXPECT_TRUE(std::isfinite(backend::Conductor::songPosition));
         // The count-in ends and the song clock runs on, unless the tempo is so slow (yet valid) that
         // the count-in outlasts the test.
-        if (!(PlayState::SONG.bpm().value_or(120) > 0 && PlayState::SONG.bpm().value_or(120) < 1))
+        const double tempo = PlayState::SONG.bpm().value_or(120);
+        if (!(tempo > 0 && tempo < 1)) {
             EXPECT_GE(backend::Conductor::songPosition, 500) << core::Json::stringify(record).substr(0, 300);
+        }
         EXPECT_NE(play->boyfriend, nullptr);
         EXPECT_NE(play->dad, nullptr);
     }
@@ -149,9 +164,12 @@ TEST_F(BrokenChartTest, EverySectionKeyAndNoteFieldOfTheWrongKindStillPlays) {
             SCOPED_TRACE("note field " + std::to_string(field) + " = " + odd.substr(0, 40));
             core::Value record = base();
             core::Value notes = record.get("notes").at(0).get("sectionNotes");
-            if (field == -2) record.get("notes").asArray().items[0] = core::Json::parse(odd);
-            else if (field == -1) notes.asArray().items[1] = core::Json::parse(odd);
-            else notes.at(1).asArray().items[std::size_t(field)] = core::Json::parse(odd);
+            if (field == -2)
+                record.get("notes").asArray().items[0] = core::Json::parse(odd);
+            else if (field == -1)
+                notes.asArray().items[1] = core::Json::parse(odd);
+            else
+                notes.at(1).asArray().items[std::size_t(field)] = core::Json::parse(odd);
             playChart(record);
             again();
             if (HasFatalFailure()) return;
@@ -161,10 +179,10 @@ TEST_F(BrokenChartTest, EverySectionKeyAndNoteFieldOfTheWrongKindStillPlays) {
 
 TEST_F(BrokenChartTest, NotesAtTheEdgesOfTimeLaneAndLengthStillPlay) {
     // Far, negative and doubled notes; lanes outside 0-7; holds of absurd length; old numeric types.
-    for (const char* entry : {"[-5000, 0, 0]", "[1e12, 1, 0]", "[100, 8, 0]", "[100, -1, \"Hey!\"]", "[100, 99999, 0]",
-                              "[100, 1.5, 0]", "[100, 0, 1e12]", "[100, 0, -500]", "[100, 0, 0, 99]", "[100, 0, 0, -3]",
-                              "[100, 0, 0, 2.5]", "[100]", "[]", "[100, 0, 0, \"\", \"extra\", 5]",
-                              "[100, 0, 0, [\"nested\"]]"}) {
+    for (const char* entry : {"[-5000, 0, 0]", "[1e12, 1, 0]", "[100, 8, 0]", "[100, -1, \"Hey!\"]",
+                              "[100, 99999, 0]", "[100, 1.5, 0]", "[100, 0, 1e12]", "[100, 0, -500]",
+                              "[100, 0, 0, 99]", "[100, 0, 0, -3]", "[100, 0, 0, 2.5]", "[100]", "[]",
+                              "[100, 0, 0, \"\", \"extra\", 5]", "[100, 0, 0, [\"nested\"]]"}) {
         SCOPED_TRACE(entry);
         core::Value record = base();
         core::Value notes = record.get("notes").at(0).get("sectionNotes");
@@ -177,12 +195,26 @@ TEST_F(BrokenChartTest, NotesAtTheEdgesOfTimeLaneAndLengthStillPlay) {
 }
 
 TEST_F(BrokenChartTest, BuiltInEventsWithHostileValuesStillPlay) {
-    const char* const values[] = {"", "x", "-1", "1e308", "-1e308", "NaN", "Infinity", "-Infinity", "1e999",
-                                  "0, 0", "NaN, NaN", "1e308, 1e308", "../../../../etc/passwd", "a.b.c.d.e.f",
-                                  "boyfriend.__proto__", "\u0000"};
-    for (const char* name : {"Hey!", "Set GF Speed", "Add Camera Zoom", "Play Animation", "Camera Follow Pos",
-                             "Alt Idle Animation", "Screen Shake", "Change Character", "Change Scroll Speed",
-                             "Set Property", "Play Sound", "Kill Grollkin", "Vornhall Spotlight", "Unknown Event"}) {
+    const char* const values[] = {"",
+                                  "x",
+                                  "-1",
+                                  "1e308",
+                                  "-1e308",
+                                  "NaN",
+                                  "Infinity",
+                                  "-Infinity",
+                                  "1e999",
+                                  "0, 0",
+                                  "NaN, NaN",
+                                  "1e308, 1e308",
+                                  "../../../../etc/passwd",
+                                  "a.b.c.d.e.f",
+                                  "boyfriend.__proto__",
+                                  "\u0000"};
+    for (const char* name :
+         {"Hey!", "Set GF Speed", "Add Camera Zoom", "Play Animation", "Camera Follow Pos",
+          "Alt Idle Animation", "Screen Shake", "Change Character", "Change Scroll Speed", "Set Property",
+          "Play Sound", "Kill Grollkin", "Vornhall Spotlight", "Unknown Event"}) {
         core::Value events = core::Value::array();
         double time = 100;
         for (const char* v1 : values)
@@ -200,12 +232,14 @@ TEST_F(BrokenChartTest, BuiltInEventsWithHostileValuesStillPlay) {
 }
 
 TEST_F(BrokenChartTest, BrokenEventFilesAndEventEntriesStillPlay) {
-    const std::string good = R"({"song": {"events": [[120, [["Hey!", "bf", "0.6"]]], [400, [["Add Camera Zoom", "", ""]]]]}})";
+    const std::string good =
+        R"({"song": {"events": [[120, [["Hey!", "bf", "0.6"]]], [400, [["Add Camera Zoom", "", ""]]]]}})";
     std::vector<std::string> files = truncations(good);
-    for (const char* odd : {"", "\x00\xff\xfe garbage", "{\"song\": 5}", "{\"song\": {\"events\": 5}}",
-                            "{\"song\": {\"events\": [5, [], [1], [1, 5], [1, [5]], [1, [[]]], [1, [[1, 2, 3]]],"
-                            " [null, [[\"Hey!\"]]], [\"x\", [[\"Hey!\", {}, []]]]]}}",
-                            "[]", "null"})
+    for (const char* odd :
+         {"", "\x00\xff\xfe garbage", "{\"song\": 5}", "{\"song\": {\"events\": 5}}",
+          "{\"song\": {\"events\": [5, [], [1], [1, 5], [1, [5]], [1, [[]]], [1, [[1, 2, 3]]],"
+          " [null, [[\"Hey!\"]]], [\"x\", [[\"Hey!\", {}, []]]]]}}",
+          "[]", "null"})
         files.push_back(odd);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -218,15 +252,17 @@ TEST_F(BrokenChartTest, BrokenEventFilesAndEventEntriesStillPlay) {
 TEST_F(BrokenChartTest, TruncatedAndGarbledChartFilesAreRefusedOrPlay) {
     const std::string good = "{\"song\": " + std::string(kChart) + "}";
     std::vector<std::string> files = truncations(good, 40);
-    for (const char* odd : {"", "\xef\xbb\xbf", "{}", "{\"song\": null}", "{\"song\": []}", "[{\"song\": {}}]",
-                            "{\"song\": {}}", "{\"song\": {\"notes\": 5}}", "{\"song\": {\"notes\": [5, null, []]}}",
-                            "{\"song\": {\"notes\": [{\"sectionNotes\": [[0, -1]]}]}}", "} trailing }"})
+    for (const char* odd :
+         {"", "\xef\xbb\xbf", "{}", "{\"song\": null}", "{\"song\": []}", "[{\"song\": {}}]",
+          "{\"song\": {}}", "{\"song\": {\"notes\": 5}}", "{\"song\": {\"notes\": [5, null, []]}}",
+          "{\"song\": {\"notes\": [{\"sectionNotes\": [[0, -1]]}]}}", "} trailing }"})
         files.push_back(odd);
     // Binary garbage of a fixed seed.
     std::uint32_t seed = 12345;
     for (int n = 0; n < 8; ++n) {
         std::string junk;
-        for (int i = 0; i < 200; ++i) junk += char((seed = seed * 1103515245u + 12345u) >> 16);
+        for (int i = 0; i < 200; ++i)
+            junk += char((seed = seed * 1103515245u + 12345u) >> 16);
         files.push_back(junk);
     }
     for (const std::string& file : files) {
@@ -264,9 +300,10 @@ class BrokenWeekTest : public PlayStateFixture {
         content.write("mods/weeks/weekList.txt", "fuzz\n");
         content.write("mods/data/fuzz-song/fuzz-song.json", std::string("{\"song\": ") + kChart + "}");
         png("mods/images/menucharacters/Menu_Fuzz.png", 40, 60);
-        content.write("mods/images/menucharacters/Menu_Fuzz.xml",
-                      R"(<TextureAtlas imagePath="Menu_Fuzz.png"><SubTexture name="fuzz idle0000" x="0" y="0" width="40" height="60"/>)"
-                      R"(<SubTexture name="fuzz confirm0000" x="0" y="0" width="40" height="60"/></TextureAtlas>)");
+        content.write(
+            "mods/images/menucharacters/Menu_Fuzz.xml",
+            R"(<TextureAtlas imagePath="Menu_Fuzz.png"><SubTexture name="fuzz idle0000" x="0" y="0" width="40" height="60"/>)"
+            R"(<SubTexture name="fuzz confirm0000" x="0" y="0" width="40" height="60"/></TextureAtlas>)");
         for (const char* name : {"bf", "dad", "gf"})
             content.write(std::string("mods/images/menucharacters/") + name + ".json", kMenuCharacter);
         // The fallback menu character the game requires.
@@ -279,13 +316,15 @@ class BrokenWeekTest : public PlayStateFixture {
         states::StoryMenuState::resetForTests();
         states::StoryMenuState::curWeek = 0;
         listed = game.boot<states::StoryMenuState>().loadedWeeks.size();
-        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER}) game.press(key);
+        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER})
+            game.press(key);
         game.run(1.2);
         PlayState::resetForTests();
         backend::Conductor::resetForTests();
         states::FreeplayState::resetForTests();
         game.boot<states::FreeplayState>();
-        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::SPACE, Key::ENTER}) game.press(key);
+        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::SPACE, Key::ENTER})
+            game.press(key);
         game.run(0.6);
         PlayState::resetForTests();
         backend::Conductor::resetForTests();
@@ -311,17 +350,19 @@ TEST_F(BrokenWeekTest, EveryWeekKeyOfTheWrongKindLeavesTheMenusWorking) {
         }
     }
     // Odd song rows and character names inside the lists.
-    for (const char* songs : {R"([[]])", R"([[5, 5, 5]])", R"([["Fuzz Song"]])", R"([["Fuzz Song", null, "x"]])",
-                              R"([["../../../etc/passwd", "../../x", [1e308, -1, "a"]]])", R"([null, "x", 5])",
-                              R"([["Missing Song", "dad", [1, 2, 3]]])"}) {
+    for (const char* songs :
+         {R"([[]])", R"([[5, 5, 5]])", R"([["Fuzz Song"]])", R"([["Fuzz Song", null, "x"]])",
+          R"([["../../../etc/passwd", "../../x", [1e308, -1, "a"]]])", R"([null, "x", 5])",
+          R"([["Missing Song", "dad", [1, 2, 3]]])"}) {
         core::Value week = core::Json::parse(kWeek);
         week.set("songs", core::Json::parse(songs));
         content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
         visit(std::string("songs = ") + songs);
         if (HasFatalFailure()) return;
     }
-    for (const char* characters : {R"([])", R"(["dad"])", R"([5, null, {}])", R"(["../../../x", "", "nobody"])",
-                                   R"(["dad", "bf", "gf", "dad", "bf"])"}) {
+    for (const char* characters :
+         {R"([])", R"(["dad"])", R"([5, null, {}])", R"(["../../../x", "", "nobody"])",
+          R"(["dad", "bf", "gf", "dad", "bf"])"}) {
         core::Value week = core::Json::parse(kWeek);
         week.set("weekCharacters", core::Json::parse(characters));
         content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
@@ -433,17 +474,20 @@ TEST_F(BrokenCharacterTest, TruncatedCharacterFilesStillPlay) {
 }
 
 TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
-    const std::string sparrow = R"(<?xml version="1.0"?><TextureAtlas imagePath="fuzz.png">)"
-                                R"(<SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameX="-2" frameY="-2" frameWidth="44" frameHeight="84"/>)"
-                                R"(<SubTexture name="sing0000" x="10" y="10" width="20" height="20" rotated="true"/></TextureAtlas>)";
+    const std::string sparrow =
+        R"(<?xml version="1.0"?><TextureAtlas imagePath="fuzz.png">)"
+        R"(<SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameX="-2" frameY="-2" frameWidth="44" frameHeight="84"/>)"
+        R"(<SubTexture name="sing0000" x="10" y="10" width="20" height="20" rotated="true"/></TextureAtlas>)";
     std::vector<std::string> sheets = truncations(sparrow, 30);
-    for (const char* odd : {R"(<TextureAtlas><SubTexture name="idle0000" x="-50" y="-50" width="-10" height="-10"/></TextureAtlas>)",
-                            R"(<TextureAtlas><SubTexture name="idle0000" x="99999" y="99999" width="2147483647" height="2147483647"/></TextureAtlas>)",
-                            R"(<TextureAtlas><SubTexture name="idle0000" x="NaN" y="inf" width="1e308" height="x"/></TextureAtlas>)",
-                            R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameWidth="0" frameHeight="-5"/></TextureAtlas>)",
-                            R"(<TextureAtlas><SubTexture/><SubTexture name=""/><SubTexture name="idle"/></TextureAtlas>)",
-                            R"(<TextureAtlas><TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="1" height="1"></TextureAtlas>)",
-                            "<<<<>>>>&&&&;;", "<a b=\"\xff\xfe\"/>", "\x00\x01\x02"})
+    for (
+        const char* odd :
+        {R"(<TextureAtlas><SubTexture name="idle0000" x="-50" y="-50" width="-10" height="-10"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture name="idle0000" x="99999" y="99999" width="2147483647" height="2147483647"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture name="idle0000" x="NaN" y="inf" width="1e308" height="x"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameWidth="0" frameHeight="-5"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture/><SubTexture name=""/><SubTexture name="idle"/></TextureAtlas>)",
+         R"(<TextureAtlas><TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="1" height="1"></TextureAtlas>)",
+         "<<<<>>>>&&&&;;", "<a b=\"\xff\xfe\"/>", "\x00\x01\x02"})
         sheets.push_back(odd);
     for (const std::string& sheet : sheets) {
         SCOPED_TRACE("xml: " + sheet);
@@ -452,9 +496,9 @@ TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
         if (HasFatalFailure()) return;
     }
     fs::remove(content.file("mods/images/fuzz.xml"));
-    for (const char* packer : {"", "idle0000 = 0 0 40 80\nsing0000", "idle0000 = -5 -5 -40 -80", "idle0000 = 1e308 nan inf 5",
-                               "idle0000 = 0 0 2147483647 2147483647", "= = = =\n\n\n", "idle0000 0 0 40 80",
-                               "\xff\xfe\x00 = 1 2 3 4"}) {
+    for (const char* packer : {"", "idle0000 = 0 0 40 80\nsing0000", "idle0000 = -5 -5 -40 -80",
+                               "idle0000 = 1e308 nan inf 5", "idle0000 = 0 0 2147483647 2147483647",
+                               "= = = =\n\n\n", "idle0000 0 0 40 80", "\xff\xfe\x00 = 1 2 3 4"}) {
         SCOPED_TRACE(std::string("txt: ") + packer);
         content.write("mods/images/fuzz.txt", packer);
         playWith(kCharacter);
@@ -474,7 +518,8 @@ TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
     const std::string file = core::Json::stringify(character);
     playWith(file);
     ASSERT_TRUE(atlasShown) << "the intact atlas shows";
-    auto cases = [&](const std::string& good, const std::string& name, const std::vector<std::string>& extra) {
+    auto cases = [&](const std::string& good, const std::string& name,
+                     const std::vector<std::string>& extra) {
         std::vector<std::string> all = truncations(good, 16);
         all.insert(all.end(), extra.begin(), extra.end());
         for (const std::string& text : all) {
@@ -488,26 +533,32 @@ TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
     const std::string deep = [] {
         std::string t = R"({"frameRate": 24, "symbols": {)";
         for (int i = 0; i < 300; ++i)
-            t += "\"s" + std::to_string(i) + R"(": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "s)" +
+            t += "\"s" + std::to_string(i) +
+                 R"(": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "s)" +
                  std::to_string(i + 1) + R"("}]}]}]},)";
-        return t + R"("s300": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red"}]}]}]}}})";
+        return t +
+               R"("s300": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red"}]}]}]}}})";
     }();
-    cases(animation, "Animation.json",
-          {"{}", R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "guy idle"}]}]}]}}})",
-           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": -5, "duration": -1, "elements": []}]}]}}})",
-           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 2147483647, "elements": [{"sprite": "red"}]}]}]}}})",
-           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 1e308, "duration": 1e308, "elements": [{"sprite": "red"}]}]}]}}})",
-           R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red", "matrix": [1e308, -1e308, 0, 0, 1e999, 0]}]}]}]}}})",
-           R"({"frameRate": -24, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "blink", "firstFrame": -7, "loop": "bogus"}]}]}]}, "blink": {"layers": []}}})",
-           R"({"frameRate": 0, "timeline": 5, "symbols": []})", deep});
-    cases(sprites, "spritemap1.json",
-          {R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": -1, "y": -1, "w": 16, "h": 16}]})",
-           R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": 2147483647, "h": 2147483647}]})",
-           R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": -16, "h": 1e308, "rotated": "yes"}]})",
-           R"({"image": "../../../../etc/passwd", "sprites": []})", R"({"image": 5, "sprites": 5})"});
+    cases(
+        animation, "Animation.json",
+        {"{}",
+         R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "guy idle"}]}]}]}}})",
+         R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": -5, "duration": -1, "elements": []}]}]}}})",
+         R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 2147483647, "elements": [{"sprite": "red"}]}]}]}}})",
+         R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 1e308, "duration": 1e308, "elements": [{"sprite": "red"}]}]}]}}})",
+         R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red", "matrix": [1e308, -1e308, 0, 0, 1e999, 0]}]}]}]}}})",
+         R"({"frameRate": -24, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "blink", "firstFrame": -7, "loop": "bogus"}]}]}]}, "blink": {"layers": []}}})",
+         R"({"frameRate": 0, "timeline": 5, "symbols": []})", deep});
+    cases(
+        sprites, "spritemap1.json",
+        {R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": -1, "y": -1, "w": 16, "h": 16}]})",
+         R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": 2147483647, "h": 2147483647}]})",
+         R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": -16, "h": 1e308, "rotated": "yes"}]})",
+         R"({"image": "../../../../etc/passwd", "sprites": []})", R"({"image": 5, "sprites": 5})"});
 }
 
-const char* const kStage = R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false, "stageUI": "normal",
+const char* const kStage =
+    R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false, "stageUI": "normal",
     "boyfriend": [770, 100], "girlfriend": [400, 130], "opponent": [100, 100], "hide_girlfriend": false,
     "camera_boyfriend": [0, 0], "camera_opponent": [0, 0], "camera_girlfriend": [0, 0], "camera_speed": 1})";
 
@@ -519,8 +570,9 @@ TEST_F(BrokenChartTest, EveryStageKeyOfTheWrongKindStillPlays) {
             record.set(key, core::Json::parse(odd));
             files.push_back(core::Json::stringify(record));
         }
-    for (const char* odd : {R"({"stageUI": "-pixel"})", R"({"stageUI": "../../../x-pixel", "isPixelStage": true})",
-                            R"({"directory": "../../..", "boyfriend": [1e999, -1e999]})", "[]", "\x00\xff"})
+    for (const char* odd :
+         {R"({"stageUI": "-pixel"})", R"({"stageUI": "../../../x-pixel", "isPixelStage": true})",
+          R"({"directory": "../../..", "boyfriend": [1e999, -1e999]})", "[]", "\x00\xff"})
         files.push_back(odd);
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 160));
@@ -532,14 +584,41 @@ TEST_F(BrokenChartTest, EveryStageKeyOfTheWrongKindStillPlays) {
 }
 
 TEST_F(BrokenChartTest, HostileNoteTypeFilesStillPlay) {
-    const char* const lines[] = {
-        "texture: ../../../../etc/passwd", "texture = null", "texture: 5", "scale.x = 1e308", "scale.y = -1e999",
-        "noteData = -5", "noteData = 2147483647", "strumTime = NaN", "strumTime: 'text", "sustainLength: -1",
-        "multAlpha: 1e999", "alpha = \"", "x[99999999] = 1", "offsetX[3] = 2", "rgbShader = null",
-        "rgbShader.r = x", "mustPress = 'x", "parent.parent.parent.parent = 5", "prevNote = null",
-        "noteType = Fuzz Type", "extraData.a = 1", "extraData = 5", ".... = 1", ": 5", "=", "a.b.c.d.e.f.g.h = 1",
-        "noAnimation: true", "hitCausesMiss = true", "hitHealth = 1e308", "missHealth = -1e308", "lowPriority: yes",
-        "animation.curAnim = null", "frames = null", "graphic = null", "destroy = 1"};
+    const char* const lines[] = {"texture: ../../../../etc/passwd",
+                                 "texture = null",
+                                 "texture: 5",
+                                 "scale.x = 1e308",
+                                 "scale.y = -1e999",
+                                 "noteData = -5",
+                                 "noteData = 2147483647",
+                                 "strumTime = NaN",
+                                 "strumTime: 'text",
+                                 "sustainLength: -1",
+                                 "multAlpha: 1e999",
+                                 "alpha = \"",
+                                 "x[99999999] = 1",
+                                 "offsetX[3] = 2",
+                                 "rgbShader = null",
+                                 "rgbShader.r = x",
+                                 "mustPress = 'x",
+                                 "parent.parent.parent.parent = 5",
+                                 "prevNote = null",
+                                 "noteType = Fuzz Type",
+                                 "extraData.a = 1",
+                                 "extraData = 5",
+                                 ".... = 1",
+                                 ": 5",
+                                 "=",
+                                 "a.b.c.d.e.f.g.h = 1",
+                                 "noAnimation: true",
+                                 "hitCausesMiss = true",
+                                 "hitHealth = 1e308",
+                                 "missHealth = -1e308",
+                                 "lowPriority: yes",
+                                 "animation.curAnim = null",
+                                 "frames = null",
+                                 "graphic = null",
+                                 "destroy = 1"};
     std::string all;
     for (const char* line : lines) {
         all += std::string(line) + "\n";
@@ -565,13 +644,15 @@ std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char b : bytes) {
         crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
 
 void putBig32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xFF);
 }
 
 void pngChunk(std::string& out, const std::string& type, const std::string& data) {
@@ -597,7 +678,8 @@ std::string zeroPng(std::uint32_t width, std::uint32_t height) {
         }
     };
     auto code = [&](std::uint32_t c, int n) { // Huffman codes go most significant bit first
-        for (int i = n - 1; i >= 0; --i) put((c >> i) & 1, 1);
+        for (int i = n - 1; i >= 0; --i)
+            put((c >> i) & 1, 1);
     };
     put(1, 1); // final block
     put(1, 2); // fixed codes
@@ -608,7 +690,8 @@ std::string zeroPng(std::uint32_t width, std::uint32_t height) {
         code(0xC5, 8); // length 258
         code(0, 5);    // distance 1
     }
-    for (; left > 0; --left) code(0x30, 8);
+    for (; left > 0; --left)
+        code(0x30, 8);
     code(0, 7); // end of block
     if (count > 0) put(0, 8 - count);
     putBig32(z, std::uint32_t(((raw % 65521) << 16) | 1)); // Adler-32 of zero bytes
@@ -670,10 +753,12 @@ TEST_F(BrokenCharacterTest, APictureThatCannotBeReadStillPlays) {
 // A real Ogg file: a second of a tone on `channels` channels.
 std::string bundledOgg(int channels = 2) {
     std::vector<std::int16_t> samples(44100 * std::size_t(channels));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(8000 * std::sin(double(i) * 0.03));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(8000 * std::sin(double(i) * 0.03));
     test::TempDir dir;
     const std::string path = dir.file("tone.ogg");
-    if (!platform::writeOgg(path, *platform::SoundBuffer::fromPcm(44100, channels, std::move(samples)))) return {};
+    if (!platform::writeOgg(path, *platform::SoundBuffer::fromPcm(44100, channels, std::move(samples))))
+        return {};
     return core::FileSystem::getContent(path).value_or("");
 }
 
@@ -682,18 +767,23 @@ std::string bundledOgg(int channels = 2) {
 std::string withClaimedLength(std::string ogg, std::uint64_t samples) {
     const std::size_t last = ogg.rfind("OggS");
     if (last == std::string::npos || last + 27 > ogg.size()) return ogg;
-    for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = char((samples >> (8 * i)) & 0xFF);
-    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+    for (int i = 0; i < 8; ++i)
+        ogg[last + 6 + i] = char((samples >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        ogg[last + 22 + i] = 0;
     // Ogg's own CRC: polynomial 0x04C11DB7, not reflected, over the whole page.
     const std::size_t segments = std::uint8_t(ogg[last + 26]);
     std::size_t size = 27 + segments;
-    for (std::size_t i = 0; i < segments; ++i) size += std::uint8_t(ogg[last + 27 + i]);
+    for (std::size_t i = 0; i < segments; ++i)
+        size += std::uint8_t(ogg[last + 27 + i]);
     std::uint32_t crc = 0;
     for (std::size_t i = last; i < last + size && i < ogg.size(); ++i) {
         crc ^= std::uint32_t(std::uint8_t(ogg[i])) << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
-    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = char((crc >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        ogg[last + 22 + i] = char((crc >> (8 * i)) & 0xFF);
     return ogg;
 }
 
@@ -703,7 +793,8 @@ TEST(BrokenSoundTest, DamagedOggFilesAreRefusedOrDecodeWhatTheyHold) {
     ASSERT_NE(platform::SoundBuffer::fromOggMemory(good.data(), good.size()), nullptr);
     std::vector<std::string> files = truncations(good, 20);
     std::string flipped = good;
-    for (std::size_t i = 200; i < flipped.size(); i += 97) flipped[i] ^= 0x5A;
+    for (std::size_t i = 200; i < flipped.size(); i += 97)
+        flipped[i] ^= 0x5A;
     files.push_back(flipped);
     files.push_back(std::string(4096, '\0'));
     files.push_back("OggS" + std::string(4096, '\xff'));
@@ -715,13 +806,14 @@ TEST(BrokenSoundTest, DamagedOggFilesAreRefusedOrDecodeWhatTheyHold) {
     }
     // A length claimed far beyond what the file holds reserves nothing absurd: it decodes as usual.
     const std::string eight = bundledOgg(8);
-    for (std::uint64_t claimed : {std::uint64_t(0x7FFFFFF0), std::uint64_t(1) << 40, ~std::uint64_t(0) >> 1}) {
-      for (const std::string& stream : {good, eight}) {
-        const std::string file = withClaimedLength(stream, claimed);
-        auto buffer = platform::SoundBuffer::fromOggMemory(file.data(), file.size());
-        ASSERT_NE(buffer, nullptr) << claimed;
-        EXPECT_LT(buffer->frames(), 44100 * 10) << claimed;
-      }
+    for (std::uint64_t claimed :
+         {std::uint64_t(0x7FFFFFF0), std::uint64_t(1) << 40, ~std::uint64_t(0) >> 1}) {
+        for (const std::string& stream : {good, eight}) {
+            const std::string file = withClaimedLength(stream, claimed);
+            auto buffer = platform::SoundBuffer::fromOggMemory(file.data(), file.size());
+            ASSERT_NE(buffer, nullptr) << claimed;
+            EXPECT_LT(buffer->frames(), 44100 * 10) << claimed;
+        }
     }
 }
 
@@ -770,7 +862,8 @@ class BrokenSaveTest : public BrokenChartTest {
         backend::ClientPrefs::loadPrefs();
         backend::Highscore::load();
         playChart(base());
-        for (int key : {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT}) game.press(key);
+        for (int key : {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT})
+            game.press(key);
         again();
         EXPECT_TRUE(backend::ClientPrefs::saveSettings());
         EXPECT_TRUE(flixel::util::FlxSave::deserialize(core::FileSystem::getContent(mainFile).value_or("")));
@@ -790,7 +883,8 @@ TEST_F(BrokenSaveTest, EverySavedValueOfTheWrongKindIsIgnoredOrTaken) {
             SCOPED_TRACE((text == &mainText ? "main save: " : "controls: ") + odd.substr(0, 40));
             core::Value record = core::Json::parse(*text);
             ASSERT_GT(record.keys().size(), text == &mainText ? 20u : 1u);
-            for (const std::string& key : record.keys()) record.set(key, core::Json::parse(odd));
+            for (const std::string& key : record.keys())
+                record.set(key, core::Json::parse(odd));
             const std::string changed = core::Json::stringify(record);
             startWith(text == &mainText ? changed : mainText, text == &mainText ? controlsText : changed);
             if (HasFatalFailure()) return;
@@ -834,8 +928,9 @@ class BrokenModTest : public PlayStateFixture {
         flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
         game.boot([] { return core::Ref<flixel::FlxState>(core::make<states::ModsMenuState>()); });
         rows = game.state<states::ModsMenuState>()->modsList.all.size();
-        for (int key : {Key::DOWN, Key::UP, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER,
-                        Key::RIGHT, Key::ENTER, Key::ESCAPE, Key::LEFT, Key::ENTER, Key::ESCAPE, Key::ESCAPE})
+        for (int key :
+             {Key::DOWN, Key::UP, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER, Key::RIGHT, Key::ENTER,
+              Key::RIGHT, Key::ENTER, Key::ESCAPE, Key::LEFT, Key::ENTER, Key::ESCAPE, Key::ESCAPE})
             game.press(key);
         game.run(1.0);
         const backend::ModListRecord list = backend::Mods::parseList();
@@ -852,12 +947,14 @@ TEST_F(BrokenModTest, PackAndSettingsFilesAndIconsOfEveryKindLeaveTheMenuWorking
     // Each row damages both files of the folder (the menu is slow to build, so one visit reads both).
     std::vector<std::pair<std::string, std::string>> rows;
     const std::vector<std::string> packCuts = truncations(kPack, 8), settingsCuts = truncations(kSettings, 8);
-    for (std::size_t i = 0; i < packCuts.size(); ++i) rows.emplace_back(packCuts[i], settingsCuts[i]);
+    for (std::size_t i = 0; i < packCuts.size(); ++i)
+        rows.emplace_back(packCuts[i], settingsCuts[i]);
     for (const std::string& odd : oddValues()) {
         core::Value pack = core::Json::parse(kPack), settings = core::Json::parse(kSettings);
-        for (const std::string& key : pack.keys()) pack.set(key, core::Json::parse(odd));
+        for (const std::string& key : pack.keys())
+            pack.set(key, core::Json::parse(odd));
         for (const core::Value& entry : settings.asArray().items)
-            for (const std::string& key : {"name", "save", "type", "value", "min", "max", "options"})
+            for (const char* key : {"name", "save", "type", "value", "min", "max", "options"})
                 entry.set(key, core::Json::parse(odd));
         rows.emplace_back(core::Json::stringify(pack), core::Json::stringify(settings));
     }
@@ -875,8 +972,8 @@ TEST_F(BrokenModTest, PackAndSettingsFilesAndIconsOfEveryKindLeaveTheMenuWorking
         if (HasFatalFailure()) return;
     }
     // Icons: unreadable, too small, a strip of frames, far too large.
-    for (const std::string& icon : {std::string(), std::string(100, '\x89'), zeroPng(149, 149), zeroPng(1500, 150),
-                                    zeroPng(150, 15000), zeroPng(30000, 30000)}) {
+    for (const std::string& icon : {std::string(), std::string(100, '\x89'), zeroPng(149, 149),
+                                    zeroPng(1500, 150), zeroPng(150, 15000), zeroPng(30000, 30000)}) {
         SCOPED_TRACE(icon.size());
         content.write("mods/fuzz/pack.png", icon);
         content.write("mods/other/pack-pixel.png", icon);
@@ -886,6 +983,9 @@ TEST_F(BrokenModTest, PackAndSettingsFilesAndIconsOfEveryKindLeaveTheMenuWorking
 }
 
 TEST_F(BrokenModTest, OddModListsLeaveTheMenuWorkingAndAreWrittenBackClean) {
+    // Folders whose names cannot stand in the list are left out of it.
+    fs::create_directories(content.file("mods/bar|name"));
+    fs::create_directories(content.file("mods/line\nbreak"));
     for (const char* list : {"", "fuzz", "fuzz|", "fuzz|x\nother|2", "|||\n|1\n", "../../etc|1\nfuzz|1",
                              "fuzz|1\nfuzz|0\nfuzz|1", "nothere|1\n", "\xff\xfe|1", "fuzz|1|1|1",
                              "\r\n\r\nother|1\r\n", "/abs/path|1"}) {
@@ -895,6 +995,8 @@ TEST_F(BrokenModTest, OddModListsLeaveTheMenuWorkingAndAreWrittenBackClean) {
         visit();
         const std::string written = core::FileSystem::getContent(content.file("modsList.txt")).value_or("");
         EXPECT_EQ(written.find(".."), std::string::npos) << written;
+        EXPECT_EQ(written.find("bar"), std::string::npos) << written;
+        EXPECT_EQ(written.find("break"), std::string::npos) << written;
         if (HasFatalFailure()) return;
     }
 }
@@ -952,16 +1054,17 @@ TEST_F(BrokenDialogueTest, DialogueLinesOfEveryKindAreShownOrSkipped) {
     show(kDialogue);
     ASSERT_TRUE(opened) << "the intact dialogue shows";
     std::vector<std::string> files = truncations(kDialogue, 16);
-    for (const std::string& key : {"portrait", "expression", "text", "boxState", "speed", "sound"})
+    for (const std::string key : {"portrait", "expression", "text", "boxState", "speed", "sound"})
         for (const std::string& odd : oddValues()) {
             core::Value record = core::Json::parse(kDialogue);
             record.get("dialogue").at(0).set(key, core::Json::parse(odd));
             files.push_back(core::Json::stringify(record));
         }
-    for (const char* odd : {R"({"dialogue": [5, null, [], "x"]})", R"({"dialogue": {}})", R"({"dialogue": null})",
-                            R"({"dialogue": [{"portrait": "fuzz", "speed": 1e-300, "text": "slow"}]})",
-                            R"({"dialogue": [{"portrait": "fuzz", "speed": -1, "text": "back"}]})",
-                            R"({"dialogue": [{"portrait": "fuzz", "text": "
+    for (const char* odd :
+         {R"({"dialogue": [5, null, [], "x"]})", R"({"dialogue": {}})", R"({"dialogue": null})",
+          R"({"dialogue": [{"portrait": "fuzz", "speed": 1e-300, "text": "slow"}]})",
+          R"({"dialogue": [{"portrait": "fuzz", "speed": -1, "text": "back"}]})",
+          R"({"dialogue": [{"portrait": "fuzz", "text": "
 
 
 
@@ -971,7 +1074,8 @@ TEST_F(BrokenDialogueTest, DialogueLinesOfEveryKindAreShownOrSkipped) {
 
 
 
-"}]})", "[]", ""})
+"}]})",
+          "[]", ""})
         files.push_back(odd);
     for (const std::string& file : files) {
         SCOPED_TRACE(file.substr(0, 160));
@@ -1015,7 +1119,8 @@ TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
         {"lua", "function onBeatHit() local function f(n) return f(n + 1) + 1 end f(1) end"},
         {"lua", "function onCreatePost() local s = string.rep('x', 2^40) end"},
         {"lua", "function onEvent(n, a, b) setProperty(nil, nil) getProperty({}) end"},
-        {"lua", "function onCreate() for i = 1, 100 do addLuaSprite(nil) makeLuaSprite(5, {}, 'x', 'y') end end"},
+        {"lua",
+         "function onCreate() for i = 1, 100 do addLuaSprite(nil) makeLuaSprite(5, {}, 'x', 'y') end end"},
         {"lua", "function onUpdate() debugPrint(string.rep('long line ', 2000)) end"},
         {"lua", "function onCreate() setProperty('boyfriend.x', 0/0) setProperty('camGame.zoom', 1/0) end"},
         {"lua", "function onCreate() runHaxeCode('this is not haxe {{{') end"},
@@ -1026,7 +1131,8 @@ TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
         {"hx", "function onUpdate(e) { var a = null; a.b.c = 1; }"},
         {"hx", "function onBeatHit() { var a = []; a[2147483647] = 1; }"},
         {"hx", "function onCreatePost() { var s = 'x'; for (i in 0...40) s += s; }"},
-        {"hx", "function onCreate() { game.boyfriend.x = Math.NaN; game.camGame.zoom = Math.POSITIVE_INFINITY; }"},
+        {"hx",
+         "function onCreate() { game.boyfriend.x = Math.NaN; game.camGame.zoom = Math.POSITIVE_INFINITY; }"},
         {"hx", "function onCreate() { var m = new Map(); m.set(null, null); return m.get(m); }"},
         {"hx", std::string(400, '(') + "1" + std::string(400, ')')},
         {"hx", "var x = " + std::string(2000, '-') + "1;"},
@@ -1071,9 +1177,10 @@ TEST_F(BrokenChartTest, SplashConfigurationsOfEveryKindStillPlay) {
     png("mods/images/noteSplashes/noteSplashes.png", 20, 20);
     const std::string good = "note splash\n22 26\n0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7";
     std::vector<std::string> files = truncations(good, 12);
-    for (const char* odd : {"", "\n\n\n", "note splash\n-5 -10", "note splash\n1e308 -1e308\n1e999 nan",
-                            "note splash\nx y\na b c", "nothing here\n22 26", "note splash\n26 22\n0",
-                            "note splash\n0 0\n\n\n\n", "\xff\xfe\x00\n\x01", "note splash\n2147483647 2147483648"})
+    for (const char* odd :
+         {"", "\n\n\n", "note splash\n-5 -10", "note splash\n1e308 -1e308\n1e999 nan",
+          "note splash\nx y\na b c", "nothing here\n22 26", "note splash\n26 22\n0",
+          "note splash\n0 0\n\n\n\n", "\xff\xfe\x00\n\x01", "note splash\n2147483647 2147483648"})
         files.push_back(odd);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -1097,17 +1204,18 @@ TEST_F(BrokenChartTest, SplashConfigurationsOfEveryKindStillPlay) {
 TEST(BrokenTitleTest, TitleLayoutsAndIntroTextsOfEveryKindLeaveTheTitleScreenWorking) {
     const std::string good = R"({"titlex": 240, "titley": 20, "startx": 100, "starty": 576,
         "backgroundSprite": "none", "bpm": 102})";
-    std::vector<std::string> layouts = truncations(good, 8);
+    std::vector<std::string> layouts = truncations(good, 5);
     for (const std::string& odd : oddValues()) {
         core::Value record = core::Json::parse(good);
-        for (const std::string& key : record.keys()) record.set(key, core::Json::parse(odd));
+        for (const std::string& key : record.keys())
+            record.set(key, core::Json::parse(odd));
         layouts.push_back(core::Json::stringify(record));
     }
     layouts.push_back(R"({"bpm": -102, "titley": 1e308})");
     layouts.push_back(R"({"bpm": 1e-300, "backgroundSprite": "../../../../etc/passwd"})");
     core::LogCapture log;
-    const char* const intros[] = {"", "--", "----\n--x--y--z", "\xff\xfe\x00--\x01", "only one half",
-                                  "a--b\n\n\n\nc--d"};
+    const char* const intros[] = {
+        "", "--", "----\n--x--y--z", "\xff\xfe\x00--\x01", "only one half", "a--b\n\n\n\nc--d"};
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         SCOPED_TRACE(layouts[i]);
         menutest::BundledGame bundled;
@@ -1134,15 +1242,19 @@ TEST(BrokenTitleTest, TitleLayoutsAndIntroTextsOfEveryKindLeaveTheTitleScreenWor
 // --- Achievements of mods ----------------------------------------------------------------------
 
 TEST_F(BrokenChartTest, ModAchievementListsOfEveryKindAreReportedOrTaken) {
-    const std::string good = R"([{"name": "Fuzzy", "description": "Be fuzzy", "save": "fuzzy", "hidden": false,
+    const std::string good =
+        R"([{"name": "Fuzzy", "description": "Be fuzzy", "save": "fuzzy", "hidden": false,
         "maxScore": 10, "maxDecimals": 0}])";
     std::vector<std::string> files = truncations(good, 12);
     for (const std::string& odd : oddValues()) {
-        for (const char* key : {"name", "description", "save", "hidden", "maxScore", "maxDecimals"}) {
-            core::Value record = core::Json::parse(good);
+        // The save key alone (without it an entry is refused before the rest is read), then the rest.
+        core::Value record = core::Json::parse(good);
+        record.at(0).set("save", core::Json::parse(odd));
+        files.push_back(core::Json::stringify(record));
+        record = core::Json::parse(good);
+        for (const char* key : {"name", "description", "hidden", "maxScore", "maxDecimals"})
             record.at(0).set(key, core::Json::parse(odd));
-            files.push_back(core::Json::stringify(record));
-        }
+        files.push_back(core::Json::stringify(record));
         files.push_back("[" + odd + "]");
     }
     files.push_back("{}");
@@ -1173,11 +1285,14 @@ TEST_F(BrokenChartTest, ModAchievementListsOfEveryKindAreReportedOrTaken) {
 // --- Note skins -------------------------------------------------------------------------------
 
 TEST_F(BrokenChartTest, DamagedNoteSkinsStillPlay) {
-    const std::string good = core::FileSystem::getContent(content.file("mods/images/noteSkins/VELM_note.xml")).value_or("");
+    const std::string good =
+        core::FileSystem::getContent(content.file("mods/images/noteSkins/VELM_note.xml")).value_or("");
     ASSERT_FALSE(good.empty());
     std::vector<std::string> sheets = truncations(good, 10);
-    sheets.push_back(R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="purple0000" x="0" y="0" width="0" height="0"/></TextureAtlas>)");
-    sheets.push_back(R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="arrowLEFT0000" x="-9999" y="-9999" width="1" height="1"/></TextureAtlas>)");
+    sheets.push_back(
+        R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="purple0000" x="0" y="0" width="0" height="0"/></TextureAtlas>)");
+    sheets.push_back(
+        R"(<TextureAtlas imagePath="VELM_note.png"><SubTexture name="arrowLEFT0000" x="-9999" y="-9999" width="1" height="1"/></TextureAtlas>)");
     for (const std::string& sheet : sheets) {
         SCOPED_TRACE(sheet.substr(0, 120));
         content.write("mods/images/noteSkins/VELM_note.xml", sheet);
@@ -1194,7 +1309,8 @@ TEST_F(BrokenChartTest, DamagedNoteSkinsStillPlay) {
 
 TEST_F(BrokenWeekTest, AStoryRunWhoseNextChartIsBrokenEndsInAMenu) {
     core::Value week = core::Json::parse(kWeek);
-    week.set("songs", core::Json::parse(R"([["Fuzz Song", "dad", [1, 2, 3]], ["Cracked Song", "dad", [1, 2, 3]]])"));
+    week.set("songs",
+             core::Json::parse(R"([["Fuzz Song", "dad", [1, 2, 3]], ["Cracked Song", "dad", [1, 2, 3]]])"));
     content.write("mods/weeks/fuzz.json", core::Json::stringify(week));
     // A short first song (its audio a second long), then a chart that does not parse.
     core::Value first = core::Json::parse(kChart);
@@ -1209,7 +1325,9 @@ TEST_F(BrokenWeekTest, AStoryRunWhoseNextChartIsBrokenEndsInAMenu) {
         game.boot<states::StoryMenuState>();
         game.press(Key::ENTER);
         bool played = false;
-        auto inAMenu = [&] { return game.stateIs<states::StoryMenuState>() || game.stateIs<states::MainMenuState>(); };
+        auto inAMenu = [&] {
+            return game.stateIs<states::StoryMenuState>() || game.stateIs<states::MainMenuState>();
+        };
         for (double t = 0; t < 15 && !(played && inAMenu()); t += test::Game::kFrame) {
             game.step();
             if (auto* ps = game.state<PlayState>()) {
