@@ -431,6 +431,8 @@ class BrokenCharacterTest : public BrokenChartTest {
         core::Value record = base();
         record.set("player2", "fuzz");
         record.set("gfVersion", "fuzz"); // the same file in a second place
+        // ... and a third, taken by the player during the song.
+        record.set("events", core::Json::parse(R"([[150, [["Change Character", "bf", "fuzz"]]]])"));
         playChart(record);
         atlasShown = play && play->dad && play->dad->isAnimateAtlas && play->dad->curCharacter == "fuzz";
         again();
@@ -487,7 +489,12 @@ TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
          R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameWidth="0" frameHeight="-5"/></TextureAtlas>)",
          R"(<TextureAtlas><SubTexture/><SubTexture name=""/><SubTexture name="idle"/></TextureAtlas>)",
          R"(<TextureAtlas><TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="1" height="1"></TextureAtlas>)",
-         "<<<<>>>>&&&&;;", "<a b=\"\xff\xfe\"/>", "\x00\x01\x02"})
+         "<<<<>>>>&&&&;;", "<a b=\"\xff\xfe\"/>", "\x00\x01\x02",
+         // Entities that would expand to gigabytes.
+         R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
+         R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">)"
+         R"(<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"><!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">]>)"
+         R"(<TextureAtlas imagePath="&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;"><SubTexture name="&f;&f;&f;&f;&f;" x="0" y="0" width="1" height="1"/></TextureAtlas>)"})
         sheets.push_back(odd);
     for (const std::string& sheet : sheets) {
         SCOPED_TRACE("xml: " + sheet);
