@@ -885,8 +885,14 @@ class BrokenSaveTest : public BrokenChartTest {
 TEST_F(BrokenSaveTest, EverySavedValueOfTheWrongKindIsIgnoredOrTaken) {
     // Every entry of one save takes the odd value at once (each start writes both files, so a
     // case per entry would mostly wait on the disk); the other save stays as it was.
+    // Beside the plain odd values, the save format's own tags: values JSON has no form for, maps.
+    std::vector<std::string> values = oddValues();
+    for (const char* tagged :
+         {R"({"$float": "nan"})", R"({"$float": "-inf"})", R"({"$map": {"a": {"$float": "inf"}}})",
+          R"({"$intmap": [[-1, null], [2147483647, []]]})"})
+        values.push_back(tagged);
     for (const std::string* text : {&mainText, &controlsText})
-        for (const std::string& odd : oddValues()) {
+        for (const std::string& odd : values) {
             SCOPED_TRACE((text == &mainText ? "main save: " : "controls: ") + odd.substr(0, 40));
             core::Value record = core::Json::parse(*text);
             ASSERT_GT(record.keys().size(), text == &mainText ? 20u : 1u);
