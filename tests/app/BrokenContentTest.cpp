@@ -1359,4 +1359,21 @@ TEST_F(BrokenWeekTest, AStoryRunWhoseNextChartIsBrokenEndsInAMenu) {
     }
 }
 
+TEST_F(BrokenWeekTest, FreeplayPreviewsDamagedSongAudio) {
+    content.write("mods/weeks/fuzz.json", kWeek);
+    core::Value chart = core::Json::parse(kChart);
+    chart.set("song", "Fuzz Song");
+    chart.set("needsVoices", true);
+    content.write("mods/data/fuzz-song/fuzz-song.json", "{\"song\": " + core::Json::stringify(chart) + "}");
+    const std::string good = bundledOgg();
+    for (const std::string& file : {std::string(), std::string(2000, 'x'), good.substr(0, good.size() / 2),
+                                    withClaimedLength(bundledOgg(8), 0x7FFFFFF0)}) {
+        SCOPED_TRACE(file.size());
+        content.write("mods/songs/fuzz-song/Inst.ogg", file);
+        content.write("mods/songs/fuzz-song/Voices.ogg", file);
+        visit("damaged audio");
+        if (HasFatalFailure()) return;
+    }
+}
+
 } // namespace
