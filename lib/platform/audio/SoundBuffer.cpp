@@ -81,8 +81,11 @@ std::shared_ptr<SoundBuffer> SoundBuffer::fromOggMemory(const void* data, std::s
     const int channels = info->channels;
     const long rate = info->rate;
     std::vector<std::int16_t> samples;
+    // The length comes from the last page's header, which a damaged file may set to anything:
+    // reserve no more than a long song needs, and let a longer one grow as it decodes.
+    constexpr ogg_int64_t maxReserve = ogg_int64_t(1) << 25;
     ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0 && total < (ogg_int64_t(1) << 31)) samples.reserve(std::size_t(total) * channels);
+    if (total > 0 && total <= maxReserve / channels) samples.reserve(std::size_t(total) * channels);
 
     char buf[16384];
     int section = 0;

@@ -8,6 +8,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_IMPLEMENTATION
+// No texture is larger than this on any card we run on, and a small file may declare a far larger
+// picture that decodes to gigabytes: refuse it before anything is decoded.
+#define STBI_MAX_DIMENSIONS 16384
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
