@@ -266,6 +266,9 @@ class PlayState : public backend::MusicBeatState {
     static std::string noteTypeOf(const core::Value& type);
     // Moves a note or hold piece to its side of the screen.
     static void placeOnSide(objects::Note& note);
+    // How many hold pieces follow a head with this sustain; a corrupt length is cut at ten
+    // thousand pieces with a trace naming the screen and the note's time.
+    static int holdPieceCount(double sustainLength, const std::string& screen, const core::Value& time);
 
     // ---- countdown
     bool startCountdown();

@@ -47,6 +47,16 @@ core::Ref<flixel::sound::FlxSound> loadTrack(const std::function<backend::Paths:
 
 } // namespace
 
+int PlayState::holdPieceCount(double sustainLength, const std::string& screen, const core::Value& time) {
+    double pieces = std::floor(sustainLength / Conductor::stepCrochet);
+    if (pieces + 1 > kMaxSustainPieces) {
+        core::trace(screen + ": a hold note at " + time.toString() + " is cut to " +
+                    std::to_string(kMaxSustainPieces) + " pieces");
+        pieces = kMaxSustainPieces - 1;
+    }
+    return pieces > 0 ? static_cast<int>(pieces) : 0;
+}
+
 std::string PlayState::noteTypeOf(const core::Value& type) {
     if (type.isString()) return type.asString();
     // Older charts store the type as an index into the editor's list.
@@ -130,13 +140,7 @@ void PlayState::generateSong(const std::string&) {
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
-            double pieces = std::floor(head->sustainLength / Conductor::stepCrochet);
-            if (pieces + 1 > kMaxSustainPieces) {
-                core::trace("PlayState: a hold note at " + entry.at(0).toString() + " is cut to " +
-                            std::to_string(kMaxSustainPieces) + " pieces");
-                pieces = kMaxSustainPieces - 1;
-            }
-            const int count = pieces > 0 ? static_cast<int>(pieces) : 0;
+            const int count = holdPieceCount(head->sustainLength, "PlayState", entry.at(0));
             for (int k = 0; count > 0 && k <= count; ++k) {
                 Note* prev = unspawnNotes.back().get();
                 auto piece = core::make<Note>(head->strumTime + Conductor::stepCrochet * k, lane, prev, true);

@@ -44,8 +44,6 @@ using objects::Note;
 
 namespace {
 
-// A corrupt sustain length must not turn one note into millions of pieces.
-constexpr int kMaxSustainPieces = 10000;
 // keysCheck keeps its per-lane states on the stack.
 constexpr std::size_t kMaxLanes = 8;
 
@@ -227,13 +225,7 @@ void EditorPlayState::generateSong(const std::string&) {
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
-            double pieces = std::floor(head->sustainLength / Conductor::stepCrochet);
-            if (pieces + 1 > kMaxSustainPieces) {
-                core::trace("EditorPlayState: a hold note at " + entry.at(0).toString() + " is cut to " +
-                            std::to_string(kMaxSustainPieces) + " pieces");
-                pieces = kMaxSustainPieces - 1;
-            }
-            const int count = pieces > 0 ? static_cast<int>(pieces) : 0;
+            const int count = PlayState::holdPieceCount(head->sustainLength, "EditorPlayState", entry.at(0));
             for (int k = 0; count > 0 && k <= count; ++k) {
                 Note* prev = unspawnNotes.back().get();
                 auto piece =

@@ -68,9 +68,12 @@ TEST_F(ChartEditorTabs, SectionBoxesActByTheirLabels) {
         clickBox("Section", c.label);
         EXPECT_EQ(section(0).get(c.field).truthy(), !before);
         EXPECT_EQ(s.curRenderedNotes->members[0]->ID != 4242, c.redrawsGrid);
-        if (std::string(c.label) == "Must hit section")
+        if (std::string(c.label) == "Must hit section") {
             EXPECT_EQ(s.leftIcon->getCharacter(), "dad") << "the section now belongs to the opponent";
-        if (std::string(c.label) == "GF section") EXPECT_EQ(s.leftIcon->getCharacter(), "gf");
+        }
+        if (std::string(c.label) == "GF section") {
+            EXPECT_EQ(s.leftIcon->getCharacter(), "gf");
+        }
         if (std::string(c.label) == "Change BPM") {
             EXPECT_TRUE(log.contains("changed bpm shit"));
             EXPECT_EQ(s.stepperSectionBPM->get_value(), sectionBpm);
@@ -530,7 +533,7 @@ TEST_F(ChartEditorTabs, DataTabNoteColouringAndTextures) {
             std::string(
                 R"({"song": {"song": "Rgb", "bpm": 150, "notes": [{"sectionNotes": [[0, 1, 0]]}], "events": [])") +
             value + "}}";
-        ChartingState& s = open(chart.c_str());
+        open(chart.c_str());
         auto* rgb = find<FlxUICheckBox>(
             "Data", [](FlxUICheckBox& b) { return b.getLabel()->get_text() == "Disable Note RGB"; });
         ASSERT_TRUE(rgb);
