@@ -14,6 +14,8 @@
 #include "platform/App.hpp"
 #include "quarvlua/CallbackHandler.hpp"
 #include "quarvlua/CustomSubstate.hpp"
+#include "quarvlua/DeprecatedFunctions.hpp"
+#include "quarvlua/ExtraFunctions.hpp"
 #include "quarvlua/FlxAnimateFunctions.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
@@ -97,8 +99,10 @@ void MarvikLua::registerCallbacks() {
     FlxAnimateFunctions::implement(*this);
     ReflectionFunctions::implement(*this);
     TextFunctions::implement(*this);
+    ExtraFunctions::implement(*this);
     CustomSubstate::implement(*this);
     ShaderFunctions::implement(*this);
+    DeprecatedFunctions::implement(*this);
 }
 
 void MarvikLua::start(const std::string& source) {
