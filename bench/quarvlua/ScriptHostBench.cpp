@@ -3,8 +3,9 @@
 // 10 HScript scripts (each onUpdate reads a global and writes one play-state property) in at most
 // 1 ms, the steady-state onUpdate pass allocating nothing; getProperty("boyfriend.x") and
 // setProperty("boyfriend.x", v) from Lua in under 2 us a call, getProperty of
-// "dad.animation.curAnim.name" in under 3 us. Also reported: one Lua script's construction on a
-// running play state.
+// "dad.animation.curAnim.name" in under 3 us; a tween frame in which 50 script tweens complete,
+// each reported to 10 Lua scripts, in under 0.5 ms. Also reported: one Lua script's construction
+// on a running play state.
 #include "AllocationCount.hpp"
 
 #include "ManifestResources.hpp"
@@ -19,8 +20,11 @@
 
 #include "core/Trace.hpp"
 #include "flixel/FlxGame.hpp"
+#include "flixel/FlxSprite.hpp"
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/system/ContentRoot.hpp"
+#include "flixel/tweens/FlxTween.hpp"
+#include "flixel/tweens/FlxTweenManager.hpp"
 #include "platform/App.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/time/TestClock.hpp"
@@ -204,5 +208,39 @@ BENCHMARK_CAPTURE(BM_LuaPropertyPath, getBoyfriendX, "getProperty('boyfriend.x')
 BENCHMARK_CAPTURE(BM_LuaPropertyPath, setBoyfriendX, "setProperty('boyfriend.x', i)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LuaPropertyPath, getDadAnimationName, "getProperty('dad.animation.curAnim.name')")
     ->Unit(benchmark::kMillisecond);
+
+// The tween manager's update in a frame where 50 doTweenX tweens end, each "onTweenCompleted"
+// going to 10 Lua scripts.
+void BM_ScriptTweensCompleting(benchmark::State& st) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    level.play->modchartSprites.set("spr", core::Value(core::make<flixel::FlxSprite>(0, 0)));
+    std::vector<core::Ref<MarvikLua>> listeners;
+    for (int i = 0; i < 10; ++i)
+        listeners.push_back(
+            core::make<MarvikLua>("done = 0\nfunction onTweenCompleted(tag, vars) done = done + 1 end"));
+    auto starter = core::make<MarvikLua>("function startAll() for i = 1, 50 do "
+                                         "doTweenX('t' .. i, 'spr', i, 0.001) end end");
+    auto& tweens = *flixel::tweens::FlxTween::globalManager;
+    double seconds = 0;
+    std::int64_t frames = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        starter->call("startAll");
+        tweens.update(0); // the tweens start
+        st.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        tweens.update(Level::kFrame);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    st.counters["ms_per_frame"] = seconds / static_cast<double>(frames) * 1e3;
+    st.counters["tweens_left"] = static_cast<double>(level.play->modchartTweens.asMap().size());
+    st.counters["reports"] = listeners.front()->lua->getGlobal("done").toFloat();
+}
+BENCHMARK(BM_ScriptTweensCompleting)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,7 +20,10 @@
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/ReflectionFunctions.hpp"
 #include "quarvlua/ShaderFunctions.hpp"
+#include "quarvlua/SongFunctions.hpp"
+#include "quarvlua/SoundFunctions.hpp"
 #include "quarvlua/TextFunctions.hpp"
+#include "quarvlua/TweenFunctions.hpp"
 #include "states/PlayState.hpp"
 
 namespace quarvlua {
@@ -94,6 +97,9 @@ void MarvikLua::registerCallbacks() {
     addScriptControlCallbacks();
     addSpriteCallbacks();
     addPlacementCallbacks();
+    SongFunctions::implement(*this);
+    TweenFunctions::implement(*this);
+    SoundFunctions::implement(*this);
     backend::DiscordClient::addLuaCallbacks(*lua);
     backend::Achievements::addLuaCallbacks(*lua);
     FlxAnimateFunctions::implement(*this);

@@ -83,6 +83,12 @@ class MarvikLua : public core::Object {
 
     static void resetForTests();
 
+    // The one-property tweens (doTweenX and its kind): cancels the tag's tween, then tweens the
+    // object at vars by the record tweenValue; funcName starts the not-found message.
+    static void oldTweenFunction(const std::string& tag, const core::Value& vars,
+                                 const core::Value& tweenValue, double duration, const core::Value& ease,
+                                 const std::string& funcName);
+
   private:
     // The globals every script starts with, in their fixed order.
     void setGlobals(const std::string& argument);

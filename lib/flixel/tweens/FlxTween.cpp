@@ -51,6 +51,16 @@ TweenOptions TweenOptions::fromValue(const core::Value& record) {
 
 // ---- the handle -----------------------------------------------------------
 
+namespace {
+// Runs a copy: a callback may destroy its own tween (a script cancelling the tag it is
+// reporting), which clears the original while it runs.
+void runCallback(const TweenCallback& callback, FlxTween& tween) {
+    if (!callback) return;
+    const TweenCallback keep = callback;
+    keep(tween);
+}
+} // namespace
+
 FlxTween::~FlxTween() = default;
 
 void FlxTween::applyOptions(TweenOptions o) {
@@ -179,7 +189,7 @@ void FlxTween::update(double elapsed) {
         onPassStart();
         if (onStart) {
             const unsigned gen = generation_;
-            onStart(*this);
+            runCallback(onStart, *this);
             if (gen != generation_ || !active) return;
         }
         if (!targetAlive()) {
@@ -199,7 +209,7 @@ void FlxTween::update(double elapsed) {
         if (backward) scale = 1 - scale;
     }
     apply();
-    if (!finished && onUpdate) onUpdate(*this);
+    if (!finished) runCallback(onUpdate, *this);
 }
 
 void FlxTween::finish() {
@@ -216,13 +226,13 @@ void FlxTween::finish() {
         if (kind == FlxTweenType::PINGPONG) backward = !backward;
         finished = false;
         running_ = false;
-        if (onComplete) onComplete(*this);
+        runCallback(onComplete, *this);
         return;
     }
 
     active = false;
     running_ = false;
-    if (onComplete) onComplete(*this);
+    runCallback(onComplete, *this);
     // Restarted or cancelled from its own callback: nothing more to do.
     if (gen != generation_) return;
     startChain();

@@ -65,7 +65,11 @@ void FlxTimer::update(double elapsed) {
         ++elapsedLoops_;
         if (loops > 0 && elapsedLoops_ >= loops) finished = true;
         const bool last = finished;
-        if (onComplete) onComplete(*this);
+        // A copy, as the callback may cancel and destroy this very timer.
+        if (onComplete) {
+            const Callback keep = onComplete;
+            keep(*this);
+        }
         // A callback that restarted the timer begins a new count.
         if (last && finished && manager_) manager_->remove(this);
         // A zero-length loop fires once per frame rather than forever.

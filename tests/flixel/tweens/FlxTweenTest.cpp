@@ -201,6 +201,29 @@ TEST_F(FlxTweenTest, CompletionCallbackMayDestroyTheTarget) {
     EXPECT_EQ(FlxTween::globalManager->count(), 0);
 }
 
+// A script cancelling the tag it is being told about destroys the tween from inside its own
+// callback; what the callback holds must outlive that.
+TEST_F(FlxTweenTest, CallbacksMayDestroyTheirOwnTween) {
+    const std::string note = "a note long enough to live outside the callback's own storage";
+    for (int which = 0; which < 3; ++which) {
+        for (int type : {FlxTweenType::ONESHOT, FlxTweenType::LOOPING}) {
+            std::string seen;
+            TweenCallback selfDestroying = [note, &seen](FlxTween& tween) {
+                tween.destroy();
+                seen = note;
+            };
+            TweenOptions o;
+            o.type = type;
+            (which == 0 ? o.onStart : which == 1 ? o.onUpdate : o.onComplete) = selfDestroying;
+            auto tween = FlxTween::tween(valueOf(target), core::Value::object({{"x", 10}}), 0.5, o);
+            step(0.25, 3);
+            EXPECT_EQ(seen, note) << which << "/" << type;
+            EXPECT_TRUE(tween->finished);
+            EXPECT_EQ(FlxTween::globalManager->count(), 0);
+        }
+    }
+}
+
 TEST_F(FlxTweenTest, CancelTweensOfMatchesFieldPaths) {
     auto scaleTween = FlxTween::tween(valueOf(target), core::Value::object({{"scale.x", 2}}), 1);
     auto xTween = FlxTween::tween(valueOf(target), core::Value::object({{"x", 10}}), 1);

@@ -130,3 +130,19 @@ TEST_F(FlxTimerTest, ScriptsStartTimersThroughReflection) {
     EXPECT_TRUE(core::Reflect::getProperty(timer, "finished").truthy());
     EXPECT_EQ(core::Reflect::getProperty(timer, "loopsLeft").toInt(), 0);
 }
+
+TEST_F(FlxTimerTest, CallbackMayDestroyItsOwnTimer) {
+    const std::string note = "a note long enough to live outside the callback's own storage";
+    std::vector<std::string> seen;
+    auto timer = core::make<FlxTimer>();
+    timer->start(
+        0.5,
+        [note, &seen](FlxTimer& t) {
+            t.destroy();
+            seen.push_back(note);
+        },
+        0);
+    step(0.5, 4);
+    EXPECT_EQ(seen, std::vector<std::string>{note});
+    EXPECT_TRUE(timer->finished);
+}
