@@ -35,7 +35,7 @@ struct Seen {
     double luaBoxX = 0, luaBoxAlpha = 0;
     std::uint32_t hxPixel = 0;
     std::string tweenDone, soundDone;
-    int luaHits[4] = {}, hxHits[4] = {};
+    int luaHits[4] = {}, hxHits[4] = {}, luaHeads[4] = {};
     int misses = 0;
 };
 
@@ -81,6 +81,7 @@ class ScriptsEndToEndTest : public ::testing::Test {
         for (int lane = 0; lane < 4; ++lane) {
             out.luaHits[lane] = count(ps, "luaHits" + std::to_string(lane));
             out.hxHits[lane] = count(ps, "hxHits" + std::to_string(lane));
+            out.luaHeads[lane] = count(ps, "luaHeads" + std::to_string(lane));
         }
         if (ps.luaDebugGroup)
             for (const auto& line : ps.luaDebugGroup->members)
@@ -159,8 +160,9 @@ TEST_F(ScriptsEndToEndTest, LuaAndHScriptPlayAlongWithTheDemoSong) {
             EXPECT_GT(seen->luaHits[lane], 0) << lane;
             EXPECT_EQ(seen->luaHits[lane], seen->hxHits[lane]) << lane;
         }
-        EXPECT_EQ(seen->luaHits[3], 0);
-        EXPECT_EQ(seen->hxHits[3], 0);
+        // Holding the key still takes the holds of lane 3; no press reaches a note there.
+        EXPECT_EQ(seen->luaHeads[3], 0);
+        EXPECT_EQ(seen->luaHits[3], seen->hxHits[3]);
         EXPECT_FALSE(seen->redLine);
     }
     EXPECT_GE(last.misses, laneThreeHeads);
