@@ -9,8 +9,8 @@ namespace quarvlua {
 // plain 32-bit ARGB integers. The named colours are writable, and a change is seen by every script.
 class CustomFlxColor {
   public:
-    static std::int32_t TRANSPARENT, WHITE, GRAY, BLACK, GREEN, LIME, YELLOW, ORANGE, RED, PURPLE,
-        BLUE, BROWN, PINK, MAGENTA, CYAN;
+    static std::int32_t TRANSPARENT, WHITE, GRAY, BLACK, GREEN, LIME, YELLOW, ORANGE, RED, PURPLE, BLUE,
+        BROWN, PINK, MAGENTA, CYAN;
 
     static std::int32_t fromInt(std::int32_t value) { return value; }
     // Channels clamped to 0..255.

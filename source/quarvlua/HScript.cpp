@@ -123,99 +123,130 @@ void HScript::preset() {
     auto game = [] { return states::PlayState::instance; };
 
     set("setVar", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->variables.asMap().set(Value(text(argAt(a, 0))), argAt(a, 1));
-        return argAt(a, 1);
-    }));
+            if (states::PlayState* g = game())
+                g->variables.asMap().set(Value(text(argAt(a, 0))), argAt(a, 1));
+            return argAt(a, 1);
+        }));
     set("getVar", Value::function([game](Args a) -> Value {
-        states::PlayState* g = game();
-        const Value* v = g ? g->variables.asMap().find(Value(text(argAt(a, 0)))) : nullptr;
-        return v ? *v : Value();
-    }));
+            states::PlayState* g = game();
+            const Value* v = g ? g->variables.asMap().find(Value(text(argAt(a, 0)))) : nullptr;
+            return v ? *v : Value();
+        }));
     set("removeVar", Value::function([game](Args a) -> Value {
-        states::PlayState* g = game();
-        return g && g->variables.asMap().remove(Value(text(argAt(a, 0))));
-    }));
+            states::PlayState* g = game();
+            return g && g->variables.asMap().remove(Value(text(argAt(a, 0))));
+        }));
     set("debugPrint", Value::function([game](Args a) -> Value {
-        const Value& colour = argAt(a, 1);
-        if (states::PlayState* g = game()) g->addTextToDebug(text(argAt(a, 0)), colour.isNull() ? white : colour.toInt());
-        return {};
-    }));
+            const Value& colour = argAt(a, 1);
+            if (states::PlayState* g = game())
+                g->addTextToDebug(text(argAt(a, 0)), colour.isNull() ? white : colour.toInt());
+            return {};
+        }));
     core::WeakRef<HScript> self(this);
     set("getModSetting", Value::function([self, game](Args a) -> Value {
-        std::optional<std::string> folder;
-        if (!argAt(a, 1).isNull()) folder = text(argAt(a, 1));
-        else if (HScript* s = self.get()) folder = s->modFolder;
-        if (!folder) {
-            if (states::PlayState* g = game())
-                g->addTextToDebug("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!", red);
-            return {};
-        }
-        return LuaUtils::getModSetting(text(argAt(a, 0)), *folder);
-    }));
+            std::optional<std::string> folder;
+            if (!argAt(a, 1).isNull())
+                folder = text(argAt(a, 1));
+            else if (HScript* s = self.get())
+                folder = s->modFolder;
+            if (!folder) {
+                if (states::PlayState* g = game())
+                    g->addTextToDebug(
+                        "getModSetting: Argument #2 is null and script is not inside a packed Mod folder!",
+                        red);
+                return {};
+            }
+            return LuaUtils::getModSetting(text(argAt(a, 0)), *folder);
+        }));
 
-    set("keyboardJustPressed", Value::function([](Args a) { return optionalBool(ExtraFunctions::keyboardJustPressed(text(argAt(a, 0)))); }));
-    set("keyboardPressed", Value::function([](Args a) { return optionalBool(ExtraFunctions::keyboardPressed(text(argAt(a, 0)))); }));
-    set("keyboardReleased", Value::function([](Args a) { return optionalBool(ExtraFunctions::keyboardReleased(text(argAt(a, 0)))); }));
-    set("anyGamepadJustPressed", Value::function([](Args a) { return Value(ExtraFunctions::anyGamepadJustPressed(text(argAt(a, 0)))); }));
-    set("anyGamepadPressed", Value::function([](Args a) { return Value(ExtraFunctions::anyGamepadPressed(text(argAt(a, 0)))); }));
-    set("anyGamepadReleased", Value::function([](Args a) { return Value(ExtraFunctions::anyGamepadReleased(text(argAt(a, 0)))); }));
+    set("keyboardJustPressed", Value::function([](Args a) {
+            return optionalBool(ExtraFunctions::keyboardJustPressed(text(argAt(a, 0))));
+        }));
+    set("keyboardPressed", Value::function([](Args a) {
+            return optionalBool(ExtraFunctions::keyboardPressed(text(argAt(a, 0))));
+        }));
+    set("keyboardReleased", Value::function([](Args a) {
+            return optionalBool(ExtraFunctions::keyboardReleased(text(argAt(a, 0))));
+        }));
+    set("anyGamepadJustPressed", Value::function([](Args a) {
+            return Value(ExtraFunctions::anyGamepadJustPressed(text(argAt(a, 0))));
+        }));
+    set("anyGamepadPressed",
+        Value::function([](Args a) { return Value(ExtraFunctions::anyGamepadPressed(text(argAt(a, 0)))); }));
+    set("anyGamepadReleased",
+        Value::function([](Args a) { return Value(ExtraFunctions::anyGamepadReleased(text(argAt(a, 0)))); }));
     auto leftStick = [](Args a) { return argAt(a, 1).isNull() || argAt(a, 1).truthy(); };
-    set("gamepadAnalogX", Value::function([leftStick](Args a) { return Value(ExtraFunctions::gamepadAnalogX(argAt(a, 0).toInt(), leftStick(a))); }));
-    set("gamepadAnalogY", Value::function([leftStick](Args a) { return Value(ExtraFunctions::gamepadAnalogY(argAt(a, 0).toInt(), leftStick(a))); }));
-    set("gamepadJustPressed", Value::function([](Args a) { return Value(ExtraFunctions::gamepadJustPressed(argAt(a, 0).toInt(), text(argAt(a, 1)))); }));
-    set("gamepadPressed", Value::function([](Args a) { return Value(ExtraFunctions::gamepadPressed(argAt(a, 0).toInt(), text(argAt(a, 1)))); }));
-    set("gamepadReleased", Value::function([](Args a) { return Value(ExtraFunctions::gamepadReleased(argAt(a, 0).toInt(), text(argAt(a, 1)))); }));
-    set("keyJustPressed", Value::function([](Args a) { return Value(ExtraFunctions::keyJustPressed(text(argAt(a, 0)))); }));
-    set("keyPressed", Value::function([](Args a) { return Value(ExtraFunctions::keyPressed(text(argAt(a, 0)))); }));
-    set("keyReleased", Value::function([](Args a) { return Value(ExtraFunctions::keyReleased(text(argAt(a, 0)))); }));
+    set("gamepadAnalogX", Value::function([leftStick](Args a) {
+            return Value(ExtraFunctions::gamepadAnalogX(argAt(a, 0).toInt(), leftStick(a)));
+        }));
+    set("gamepadAnalogY", Value::function([leftStick](Args a) {
+            return Value(ExtraFunctions::gamepadAnalogY(argAt(a, 0).toInt(), leftStick(a)));
+        }));
+    set("gamepadJustPressed", Value::function([](Args a) {
+            return Value(ExtraFunctions::gamepadJustPressed(argAt(a, 0).toInt(), text(argAt(a, 1))));
+        }));
+    set("gamepadPressed", Value::function([](Args a) {
+            return Value(ExtraFunctions::gamepadPressed(argAt(a, 0).toInt(), text(argAt(a, 1))));
+        }));
+    set("gamepadReleased", Value::function([](Args a) {
+            return Value(ExtraFunctions::gamepadReleased(argAt(a, 0).toInt(), text(argAt(a, 1))));
+        }));
+    set("keyJustPressed",
+        Value::function([](Args a) { return Value(ExtraFunctions::keyJustPressed(text(argAt(a, 0)))); }));
+    set("keyPressed",
+        Value::function([](Args a) { return Value(ExtraFunctions::keyPressed(text(argAt(a, 0)))); }));
+    set("keyReleased",
+        Value::function([](Args a) { return Value(ExtraFunctions::keyReleased(text(argAt(a, 0)))); }));
 
     set("createGlobalCallback", Value::function([game](Args a) -> Value {
-        const std::string name = text(argAt(a, 0));
-        Value fn = argAt(a, 1);
-        if (states::PlayState* g = game()) {
-            for (std::size_t i = 0; i < g->luaArray.size(); ++i) {
-                MarvikLua* script = g->luaArray[i].get();
-                if (!script || !script->lua || script->closed) continue;
-                llua::Lua_helper::add_callback(*script->lua, name, [fn](Args args) { return fn.call(args); });
+            const std::string name = text(argAt(a, 0));
+            Value fn = argAt(a, 1);
+            if (states::PlayState* g = game()) {
+                for (std::size_t i = 0; i < g->luaArray.size(); ++i) {
+                    MarvikLua* script = g->luaArray[i].get();
+                    if (!script || !script->lua || script->closed) continue;
+                    llua::Lua_helper::add_callback(*script->lua, name,
+                                                   [fn](Args args) { return fn.call(args); });
+                }
             }
-        }
-        MarvikLua::customFunctions.asMap().set(Value(name), fn);
-        return {};
-    }));
-    set("createCallback", Value::function([self](Args a) -> Value {
-        const std::string name = text(argAt(a, 0));
-        Value fn = argAt(a, 1);
-        auto* target = dynamic_cast<MarvikLua*>(argAt(a, 2).payload());
-        if (!target) {
-            HScript* s = self.get();
-            target = s ? s->parentLua : nullptr;
-        }
-        if (!target) {
-            MarvikLua::luaTrace("createCallback (" + name + "): 3rd argument is null", false, false, red);
+            MarvikLua::customFunctions.asMap().set(Value(name), fn);
             return {};
-        }
-        target->addLocalCallback(name, [fn](Args args) { return fn.call(args); });
-        return {};
-    }));
-    set("addHaxeLibrary", Value::function([self](Args a) -> Value {
-        HScript* s = self.get();
-        if (!s) return {};
-        try {
-            const std::string cls = text(argAt(a, 0));
-            const std::string pkg = text(argAt(a, 1));
-            s->set(cls, core::Type::resolveClass(pkg.empty() ? cls : pkg + "." + cls));
-        } catch (const std::exception& e) {
-            const std::string message = firstLine(e.what());
-            const std::string where = s->origin.value_or("");
-            if (MarvikLua* parent = s->parentLua) {
-                MarvikLua::lastCalledScript = parent;
-                MarvikLua::luaTrace(where + ":" + parent->lastCalledFunction + " - " + message, false, false, red);
-            } else {
-                MarvikLua::luaTrace(where + " - " + message, true, false, red);
+        }));
+    set("createCallback", Value::function([self](Args a) -> Value {
+            const std::string name = text(argAt(a, 0));
+            Value fn = argAt(a, 1);
+            auto* target = dynamic_cast<MarvikLua*>(argAt(a, 2).payload());
+            if (!target) {
+                HScript* s = self.get();
+                target = s ? s->parentLua : nullptr;
             }
-        }
-        return {};
-    }));
+            if (!target) {
+                MarvikLua::luaTrace("createCallback (" + name + "): 3rd argument is null", false, false, red);
+                return {};
+            }
+            target->addLocalCallback(name, [fn](Args args) { return fn.call(args); });
+            return {};
+        }));
+    set("addHaxeLibrary", Value::function([self](Args a) -> Value {
+            HScript* s = self.get();
+            if (!s) return {};
+            try {
+                const std::string cls = text(argAt(a, 0));
+                const std::string pkg = text(argAt(a, 1));
+                s->set(cls, core::Type::resolveClass(pkg.empty() ? cls : pkg + "." + cls));
+            } catch (const std::exception& e) {
+                const std::string message = firstLine(e.what());
+                const std::string where = s->origin.value_or("");
+                if (MarvikLua* parent = s->parentLua) {
+                    MarvikLua::lastCalledScript = parent;
+                    MarvikLua::luaTrace(where + ":" + parent->lastCalledFunction + " - " + message, false,
+                                        false, red);
+                } else {
+                    MarvikLua::luaTrace(where + " - " + message, true, false, red);
+                }
+            }
+            return {};
+        }));
 
     set("parentLua", objectValue(parentLua));
     set("this", objectValue(this));
@@ -232,29 +263,29 @@ void HScript::preset() {
     set("Function_StopAll", MarvikLua::Function_StopAll);
 
     set("add", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->add(basicOf(argAt(a, 0)));
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->add(basicOf(argAt(a, 0)));
+            return {};
+        }));
     set("addBehindGF", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->addBehindGF(basicOf(argAt(a, 0)));
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->addBehindGF(basicOf(argAt(a, 0)));
+            return {};
+        }));
     set("addBehindDad", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->addBehindDad(basicOf(argAt(a, 0)));
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->addBehindDad(basicOf(argAt(a, 0)));
+            return {};
+        }));
     set("addBehindBF", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->addBehindBF(basicOf(argAt(a, 0)));
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->addBehindBF(basicOf(argAt(a, 0)));
+            return {};
+        }));
     set("insert", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->insert(argAt(a, 0).toInt(), basicOf(argAt(a, 1)));
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->insert(argAt(a, 0).toInt(), basicOf(argAt(a, 1)));
+            return {};
+        }));
     set("remove", Value::function([game](Args a) -> Value {
-        if (states::PlayState* g = game()) g->remove(basicOf(argAt(a, 0)), argAt(a, 1).truthy());
-        return {};
-    }));
+            if (states::PlayState* g = game()) g->remove(basicOf(argAt(a, 0)), argAt(a, 1).truthy());
+            return {};
+        }));
 
     // A name is read under its trimmed form, so " c " brings c with whatever the record has as c.
     if (varsToBring.isObject()) {
@@ -273,13 +304,15 @@ void HScript::implement(MarvikLua& funk) {
         core::Ref<HScript> hs = self->hscript;
         if (!hs) return {};
         const Value& fn = argAt(a, 2);
-        std::optional<Call> result =
-            hs->executeCode(fn.isNull() ? std::nullopt : std::optional<std::string>(text(fn)), argumentList(argAt(a, 3)));
+        std::optional<Call> result = hs->executeCode(
+            fn.isNull() ? std::nullopt : std::optional<std::string>(text(fn)), argumentList(argAt(a, 3)));
         if (result) {
-            static const Value types = Value::array({core::Type::resolveClass("Bool"), core::Type::resolveClass("Int"),
-                                                     core::Type::resolveClass("Float"), core::Type::resolveClass("String"),
-                                                     core::Type::resolveClass("Array")});
-            if (result->returnValue.isNull() || LuaUtils::isOfTypes(result->returnValue, types)) return result->returnValue;
+            static const Value types =
+                Value::array({core::Type::resolveClass("Bool"), core::Type::resolveClass("Int"),
+                              core::Type::resolveClass("Float"), core::Type::resolveClass("String"),
+                              core::Type::resolveClass("Array")});
+            if (result->returnValue.isNull() || LuaUtils::isOfTypes(result->returnValue, types))
+                return result->returnValue;
             return {};
         }
         return hs->returnValue;
@@ -291,8 +324,8 @@ void HScript::implement(MarvikLua& funk) {
         std::optional<Call> result = hs->executeFunction(text(fn), argumentList(argAt(a, 1)));
         if (!result || !result->succeeded) {
             if (result && !result->exceptions.empty())
-                MarvikLua::luaTrace("ERROR (" + hs->origin.value_or("") + ": " + result->calledFunction + ") - " +
-                                        firstLine(result->exceptions.front().message()),
+                MarvikLua::luaTrace("ERROR (" + hs->origin.value_or("") + ": " + result->calledFunction +
+                                        ") - " + firstLine(result->exceptions.front().message()),
                                     false, false, red);
             return {};
         }
@@ -308,8 +341,9 @@ void HScript::implement(MarvikLua& funk) {
             try {
                 hs->set(cls, found);
             } catch (const std::exception& e) {
-                MarvikLua::luaTrace(hs->origin.value_or("") + ":" + self->lastCalledFunction + " - " + e.what(), false,
-                                    false, red);
+                MarvikLua::luaTrace(hs->origin.value_or("") + ":" + self->lastCalledFunction + " - " +
+                                        e.what(),
+                                    false, false, red);
             }
         }
         return {};

@@ -33,7 +33,9 @@ class HScriptPresetTest : public ScriptFixture {
     }
 };
 
-constexpr std::int32_t argb(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+constexpr std::int32_t argb(std::uint32_t v) {
+    return static_cast<std::int32_t>(v);
+}
 
 TEST_F(HScriptPresetTest, ColourConstructorsClampRoundAndFollowTheHueSectors) {
     struct Case {
@@ -115,16 +117,18 @@ TEST_F(HScriptPresetTest, SharedVariablesDebugPrintAndInput) {
 
     game.hold(Key::A);
     game.step();
-    EXPECT_EQ(eval("[keyJustPressed('LEFT'), keyJustPressed('left'), keyboardPressed('A'), keyboardPressed('a')]")
-                  .toString(),
-              Value::array({true, true, true, Value()}).toString());
+    EXPECT_EQ(
+        eval("[keyJustPressed('LEFT'), keyJustPressed('left'), keyboardPressed('A'), keyboardPressed('a')]")
+            .toString(),
+        Value::array({true, true, true, Value()}).toString());
 }
 
 TEST_F(HScriptPresetTest, DisplayFunctionsPlaceObjectsInThePlayStatesList) {
     boot();
-    hx("mods/scripts/place.hx", "var top = new FlxSprite(); var bottom = new FlxSprite(); var gone = new FlxSprite();\n"
-                                "add(top); insert(0, bottom); add(gone); remove(gone, true); add('not a sprite');\n"
-                                "setVar('top', top); setVar('bottom', bottom); setVar('gone', gone);");
+    hx("mods/scripts/place.hx",
+       "var top = new FlxSprite(); var bottom = new FlxSprite(); var gone = new FlxSprite();\n"
+       "add(top); insert(0, bottom); add(gone); remove(gone, true); add('not a sprite');\n"
+       "setVar('top', top); setVar('bottom', bottom); setVar('gone', gone);");
     auto& members = play->members;
     auto find = [&](const char* name) {
         core::Object* o = play->variables.asMap().findText(name)->payload();
@@ -160,8 +164,9 @@ TEST_F(HScriptPresetTest, ACallbackReachesOnlyItsOwnLuaScriptAndFailsOnceItsScri
     boot();
     auto owner = lua("luaDebugMode = true\nfunction go() return own(5) end");
     auto other = lua("function go() return own(5) end");
-    auto file = core::make<HScript>(nullptr, "createCallback('own', function(n) return n + 1, target);",
-                                    Value::object({{"target", Value(core::refOf<core::Object>(owner.get()))}}));
+    auto file =
+        core::make<HScript>(nullptr, "createCallback('own', function(n) return n + 1, target);",
+                            Value::object({{"target", Value(core::refOf<core::Object>(owner.get()))}}));
     EXPECT_EQ(owner->call("go"), Value(6));
     EXPECT_EQ(other->call("go").toString(), MarvikLua::Function_Continue);
     file->destroy();
@@ -212,7 +217,8 @@ TEST_F(HScriptPresetTest, RunHaxeFunctionBeforeAnyCodeIsANullObjectError) {
     auto script = lua("luaDebugMode = true\nfunction go() runHaxeFunction('f') end");
     script->call("go");
     ASSERT_FALSE(lines().empty());
-    EXPECT_NE(lines().front().find("CALLBACK ERROR! Null Object Reference"), std::string::npos) << lines().front();
+    EXPECT_NE(lines().front().find("CALLBACK ERROR! Null Object Reference"), std::string::npos)
+        << lines().front();
 }
 
 TEST_F(HScriptPresetTest, LuaAddHaxeLibraryReachesEveryLiveAndLaterScript) {
@@ -232,8 +238,9 @@ TEST_F(HScriptPresetTest, EveryHostFunctionNameIsAGlobalOfANewLuaScript) {
     std::stringstream names;
     names << in.rdbuf();
     ASSERT_FALSE(names.str().empty());
-    auto script = lua("function missing(list) local out = {} for n in list:gmatch('%S+') do\n"
-                      "  if type(_G[n]) ~= 'function' then out[#out + 1] = n end end return table.concat(out, ' ') end");
+    auto script = lua(
+        "function missing(list) local out = {} for n in list:gmatch('%S+') do\n"
+        "  if type(_G[n]) ~= 'function' then out[#out + 1] = n end end return table.concat(out, ' ') end");
     const Value args[] = {Value(names.str())};
     EXPECT_EQ(script->call("missing", args), Value(""));
     EXPECT_TRUE(llua::Lua_helper::find("noteTweenAngle"));

@@ -39,8 +39,10 @@ class ScriptsEndToEndRender : public ::testing::Test {
         const auto at = s.getScreenPosition();
         const double zoom = flixel::FlxG::camera->zoom();
         auto screen = [&](double v, double half) { return (v - half) * zoom + half; };
-        const int x0 = static_cast<int>(screen(at->x + 8, 640)), x1 = static_cast<int>(screen(at->x + s.width - 8, 640));
-        const int y0 = static_cast<int>(screen(at->y + 8, 360)), y1 = static_cast<int>(screen(at->y + s.height - 8, 360));
+        const int x0 = static_cast<int>(screen(at->x + 8, 640)),
+                  x1 = static_cast<int>(screen(at->x + s.width - 8, 640));
+        const int y0 = static_cast<int>(screen(at->y + 8, 360)),
+                  y1 = static_cast<int>(screen(at->y + s.height - 8, 360));
         int n = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, 720); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, 1280); ++x)
@@ -67,8 +69,10 @@ TEST_F(ScriptsEndToEndRender, BothScriptSpritesShowOverTheStage) {
     auto* luaBox = dynamic_cast<flixel::FlxSprite*>(lua->payload());
     auto* hxBox = dynamic_cast<flixel::FlxSprite*>(hx->payload());
     ASSERT_TRUE(luaBox && hxBox);
-    EXPECT_GT(count(*luaBox, [](test::Rgb p) { return p.g > 200 && p.r < 60 && p.b < 60; }), 50) << "the Lua box";
-    EXPECT_GT(count(*hxBox, [](test::Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }), 50) << "the HScript box";
+    EXPECT_GT(count(*luaBox, [](test::Rgb p) { return p.g > 200 && p.r < 60 && p.b < 60; }), 50)
+        << "the Lua box";
+    EXPECT_GT(count(*hxBox, [](test::Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }), 50)
+        << "the HScript box";
 }
 
 } // namespace

@@ -65,7 +65,8 @@ class ScriptsEndToEndTest : public ::testing::Test {
         return v && v->isString() ? v->asString() : "";
     }
     static bool inMembers(const PlayState& ps, const flixel::FlxSprite* s) {
-        return s && std::any_of(ps.members.begin(), ps.members.end(), [&](const auto& m) { return m.get() == s; });
+        return s &&
+               std::any_of(ps.members.begin(), ps.members.end(), [&](const auto& m) { return m.get() == s; });
     }
     static Seen look(const PlayState& ps) {
         Seen out;
@@ -85,7 +86,8 @@ class ScriptsEndToEndTest : public ::testing::Test {
         }
         if (ps.luaDebugGroup)
             for (const auto& line : ps.luaDebugGroup->members)
-                if (line && line->get_color().value == static_cast<std::int32_t>(0xFFFF0000u)) out.redLine = true;
+                if (line && line->get_color().value == static_cast<std::int32_t>(0xFFFF0000u))
+                    out.redLine = true;
         out.misses = ps.songMisses;
         return out;
     }
@@ -117,9 +119,11 @@ TEST_F(ScriptsEndToEndTest, LuaAndHScriptPlayAlongWithTheDemoSong) {
         laneThreeHeads += head->noteData == 3;
     }
     ASSERT_GT(laneThreeHeads, 0);
-    std::stable_sort(keys.begin(), keys.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.musicMs < b.musicMs; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.musicMs < b.musicMs; });
 
-    const double middle = ps.unspawnNotes.empty() ? 0 : ps.unspawnNotes[ps.unspawnNotes.size() / 2]->strumTime;
+    const double middle =
+        ps.unspawnNotes.empty() ? 0 : ps.unspawnNotes[ps.unspawnNotes.size() / 2]->strumTime;
     Seen halfway, last;
     bool sawHalfway = false;
     std::size_t next = 0;
