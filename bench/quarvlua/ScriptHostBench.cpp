@@ -243,4 +243,22 @@ void BM_ScriptTweensCompleting(benchmark::State& st) {
 }
 BENCHMARK(BM_ScriptTweensCompleting)->Unit(benchmark::kMicrosecond);
 
+// Goal: a file script of 300 lines with the whole preset, made on a running play state, in under
+// 1 ms.
+void BM_HScriptFileScriptWithPreset(benchmark::State& st) {
+    Level level;
+    if (!level.play) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    for (auto _ : st) {
+        auto script = core::make<HScript>(nullptr, "tests/fixtures/quarvlua/bench300.hx");
+        st.PauseTiming();
+        if (script->parsingException) st.SkipWithError(script->parsingException->message().c_str());
+        script->destroy();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HScriptFileScriptWithPreset)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -39,6 +39,9 @@ class HScript : public tea::SScript {
     std::optional<Call> executeFunction(const std::optional<std::string>& funcToRun = std::nullopt,
                                         core::Args funcArgs = {});
 
+    // runHaxeCode, runHaxeFunction and addHaxeLibrary, bound to this Lua script.
+    static void implement(MarvikLua& funk);
+
     void preset() override;
     void destroy() override;
 

@@ -101,6 +101,7 @@ void MarvikLua::registerCallbacks() {
     TweenFunctions::implement(*this);
     SoundFunctions::implement(*this);
     backend::DiscordClient::addLuaCallbacks(*lua);
+    HScript::implement(*this);
     backend::Achievements::addLuaCallbacks(*lua);
     FlxAnimateFunctions::implement(*this);
     ReflectionFunctions::implement(*this);
