@@ -18,6 +18,8 @@ Lua_helper::Dispatcher Lua_helper::callbackDispatcher = &Lua_helper::defaultDisp
 bool Lua_helper::sendErrorsToLua = true;
 thread_local Lua_helper::CallHint Lua_helper::hint_;
 std::uint64_t Lua_helper::generation_ = 0;
+int Lua_helper::running_ = 0;
+std::vector<Lua_helper::Entry> Lua_helper::retired_;
 
 namespace {
 
@@ -46,19 +48,23 @@ void pushError(lua_State* L, const std::string& message) {
 // Lua error (which unwinds past this frame). Returns the result count, or -1 with the error
 // value pushed.
 int Lua_helper::runHost(lua_State* L) noexcept {
-    size_t len = 0;
-    const char* name = lua_tolstring(L, lua_upvalueindex(1), &len);
-    // The state travels with the closure; the registry lookup is only for older closures.
-    auto* state = static_cast<State*>(lua_touserdata(L, lua_upvalueindex(2)));
-    if (!state) state = State::from(L);
-    if (!state || !name) {
+    const auto* link = static_cast<const Link*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (!link || !link->state || !link->name) {
         lua_pushstring(L, "host function called outside its state");
         return -1;
     }
-    // Upvalue 3 is the entry's slot, valid while upvalue 4 holds the table's generation.
+    State* state = link->state;
+    const char* name = link->name;
+    const std::size_t len = link->length;
+    // The slot is valid while the table's generation is the one the global was linked in.
     hint_ = {};
-    if (lua_tonumber(L, lua_upvalueindex(4)) == double(generation_))
-        if (auto* slot = static_cast<const Entry*>(lua_touserdata(L, lua_upvalueindex(3)))) hint_ = {name, slot};
+    if (link->generation == generation_ && link->slot) hint_ = {name, link->slot};
+    struct Running {
+        Running() { ++running_; }
+        ~Running() {
+            if (--running_ == 0 && !retired_.empty()) dropRetired();
+        }
+    } running;
     try {
         State::ActiveScope scope(*state, L);
         return callbackDispatcher(*state, std::string_view(name, len));
@@ -80,6 +86,12 @@ int Lua_helper::runHost(lua_State* L) noexcept {
     }
 }
 
+void Lua_helper::dropRetired() {
+    // Their destructors may run host code that replaces more entries: free a private list.
+    std::vector<Entry> gone;
+    gone.swap(retired_);
+}
+
 int Lua_helper::hostEntry(lua_State* L) {
     int results = runHost(L);
     if (results < 0) return lua_error(L);
@@ -92,8 +104,16 @@ Lua_helper::CallbackTable& Lua_helper::callbacks() {
 }
 
 void Lua_helper::add_callback(State& state, const std::string& name, core::NativeFunction fn) {
-    callbacks()[name] = std::make_shared<const core::NativeFunction>(std::move(fn));
+    setEntry(name, std::make_shared<const core::NativeFunction>(std::move(fn)));
     link(state, name);
+}
+
+void Lua_helper::setEntry(const std::string& name, Entry fn) {
+    Entry& slot = callbacks()[name];
+    // A host call may be running the function being replaced (a script starting another
+    // script registers the names again): it goes when the outermost host call returns.
+    if (running_ > 0 && slot) retired_.push_back(std::move(slot));
+    slot = std::move(fn);
 }
 
 void Lua_helper::link(State& state, const std::string& name) {
@@ -101,13 +121,14 @@ void Lua_helper::link(State& state, const std::string& name) {
     if (!L) return;
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlstring(L, name.data(), name.size());
-    lua_pushlightuserdata(L, &state);
+    size_t len = 0;
+    const char* chars = lua_tolstring(L, -1, &len);
     auto& table = callbacks();
     auto it = table.find(std::string_view(name));
-    if (it != table.end()) lua_pushlightuserdata(L, &it->second);
-    else lua_pushnil(L);
-    lua_pushnumber(L, double(generation_));
-    lua_pushcclosure(L, hostEntry, 4);
+    // One block for everything but the name, so a call reads a single upvalue.
+    auto* info = static_cast<Link*>(lua_newuserdata(L, sizeof(Link)));
+    *info = {&state, it != table.end() ? &it->second : nullptr, generation_, chars, len};
+    lua_pushcclosure(L, hostEntry, 2);
     lua_settable(L, LUA_GLOBALSINDEX);
 }
 
@@ -122,6 +143,32 @@ Lua_helper::Entry Lua_helper::find(std::string_view name) {
     if (it == table.end() || !it->second || !*it->second) return nullptr;
     return it->second;
 }
+
+const core::NativeFunction* Lua_helper::findRunning(std::string_view name) {
+    if (hint_.name == name.data() && hint_.slot) {
+        const Entry& fn = *hint_.slot;
+        hint_ = {};
+        return fn && *fn ? fn.get() : nullptr;
+    }
+    auto& table = callbacks();
+    auto it = table.find(name);
+    if (it == table.end() || !it->second || !*it->second) return nullptr;
+    return it->second.get();
+}
+
+namespace {
+
+// One argument as a host value; numbers, booleans and nil without the converter's set-up.
+core::Value argument(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+    case LUA_TNIL: return {};
+    case LUA_TBOOLEAN: return core::Value(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER: return core::Value(lua_tonumber(L, index));
+    default: return Convert::fromLua(L, index);
+    }
+}
+
+} // namespace
 
 int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
     lua_State* L = state.raw();
@@ -141,20 +188,25 @@ int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
     core::Value* args = nullptr;
     if (argc > inlineArgs) {
         large.reserve(static_cast<std::size_t>(argc));
-        for (int i = 0; i < argc; ++i) large.push_back(Convert::fromLua(L, i + 1));
+        for (int i = 0; i < argc; ++i) large.push_back(argument(L, i + 1));
         args = large.data();
     } else {
-        for (; small.made < argc; ++small.made) new (small.at(small.made)) core::Value(Convert::fromLua(L, small.made + 1));
+        for (; small.made < argc; ++small.made) new (small.at(small.made)) core::Value(argument(L, small.made + 1));
         args = small.at(0);
     }
     core::Value result = fn(core::Args(args, static_cast<std::size_t>(argc)));
-    if (result.isNull()) return 0;
-    Convert::toLua(L, result);
-    return 1;
+    // A C function always has room for a few pushes: scalars need no stack check.
+    switch (result.kind()) {
+    case core::Value::Kind::Null: return 0;
+    case core::Value::Kind::Float: lua_pushnumber(L, result.asFloat()); return 1;
+    case core::Value::Kind::Int: lua_pushnumber(L, result.asInt()); return 1;
+    case core::Value::Kind::Bool: lua_pushboolean(L, result.asBool()); return 1;
+    default: Convert::toLua(L, result); return 1;
+    }
 }
 
 int Lua_helper::defaultDispatch(State& state, std::string_view name) {
-    Entry fn = find(name);
+    const core::NativeFunction* fn = findRunning(name);
     return fn ? callHost(state, *fn) : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace llua {
 
@@ -43,10 +44,16 @@ public:
     static CallbackTable& callbacks();
     // Stores fn under name in the process-wide table and links the name in this state.
     static void add_callback(State& state, const std::string& name, core::NativeFunction fn);
+    // Replaces the table's entry under name (null marks a per-script name). A function replaced
+    // while host calls run is kept until the outermost one returns.
+    static void setEntry(const std::string& name, Entry fn);
     // Defines the global `name` in the state as an entry into the dispatcher (no table change).
     static void link(State& state, const std::string& name);
     // The table's function under name; null when there is none or it is a per-script name.
     static Entry find(std::string_view name);
+    // As find, without taking a share: inside a host call the function stays valid until the
+    // outermost host call returns (replaced entries are kept that long).
+    static const core::NativeFunction* findRunning(std::string_view name);
 
     // Reads every argument of the current host call, calls fn and pushes a non-null result.
     // Returns the number of results pushed.
@@ -66,6 +73,19 @@ private:
     static thread_local CallHint hint_;
     // Bumped whenever slots may have gone away, which makes every remembered slot stale.
     static std::uint64_t generation_;
+    // What a linked global carries besides its name: its state and its entry's slot.
+    struct Link {
+        State* state;
+        const Entry* slot;
+        std::uint64_t generation;
+        const char* name; // the name upvalue's characters (Lua strings do not move)
+        std::size_t length;
+    };
+    // Host calls running (host code runs Lua on the game thread only) and the functions
+    // replaced while they run.
+    static int running_;
+    static std::vector<Entry> retired_;
+    static void dropRetired();
 
     static int runHost(lua_State* L) noexcept;
     static int hostEntry(lua_State* L);

@@ -36,8 +36,14 @@ std::string messageOf(const std::exception& e) {
 } // namespace
 
 int CallbackHandler::call(llua::State& state, std::string_view name) {
-    auto fn = llua::Lua_helper::find(name);
-    if (!fn) fn = localFunction(state, name);
+    // The table's functions stay valid through the call without a share; a script's own ones
+    // are held here.
+    std::shared_ptr<const core::NativeFunction> local;
+    const core::NativeFunction* fn = llua::Lua_helper::findRunning(name);
+    if (!fn) {
+        local = localFunction(state, name);
+        fn = local.get();
+    }
     if (!fn) return 0;
     try {
         return llua::Lua_helper::callHost(state, *fn);

@@ -230,7 +230,7 @@ std::string MarvikLua::getErrorMessage(int status) {
 
 void MarvikLua::addLocalCallback(const std::string& name, core::NativeFunction fn) {
     callbacks_[name] = std::make_shared<const core::NativeFunction>(std::move(fn));
-    llua::Lua_helper::callbacks()[name] = nullptr;
+    llua::Lua_helper::setEntry(name, nullptr);
     if (lua) llua::Lua_helper::link(*lua, name);
 }
 

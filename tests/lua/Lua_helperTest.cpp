@@ -149,4 +149,24 @@ TEST_F(LuaHelper, FunctionThatRegistersItsOwnNameAgainKeepsRunning) {
     EXPECT_TRUE(L.doString("assert(again() == 'still alive' and again() == 2)"));
 }
 
+TEST_F(LuaHelper, FunctionReplacedByANestedCallLivesUntilTheOutermostCallReturns) {
+    llua::State L;
+    auto token = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = token;
+    bool aliveAfterInner = false;
+    llua::Lua_helper::add_callback(L, "outer", [&L, &aliveAfterInner, token](core::Args) {
+        EXPECT_TRUE(L.doString("inner()"));
+        aliveAfterInner = *token == 7; // its own capture, after the nested call dropped the name
+        return core::Value(*token);
+    });
+    llua::Lua_helper::add_callback(L, "inner", [](core::Args) {
+        llua::Lua_helper::setEntry("outer", nullptr);
+        return core::Value();
+    });
+    token.reset();
+    EXPECT_TRUE(L.doString("assert(outer() == 7 and outer() == nil)"));
+    EXPECT_TRUE(aliveAfterInner);
+    EXPECT_TRUE(watch.expired()); // freed once no host call runs, not kept for good
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/time/Clock.hpp"
 
@@ -138,6 +141,43 @@ double mixRun(const std::int16_t* data, double pos, double step, float gl, float
     return pos;
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// The stereo run two frames at a time, both channels of both frames in one register: the same
+// operations in the same order as mixRun<2>, so the same samples to the bit.
+double mixStereoRun(const std::int16_t* data, double pos, double step, float gl, float gr, float* out, int frames) {
+    const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
+    int f = 0;
+    for (; f + 1 < frames; f += 2) {
+        const double p1 = pos + step;
+        const __m128d at = _mm_setr_pd(pos, p1);
+        const __m128i whole = _mm_cvttpd_epi32(at);
+        const __m128 fracs = _mm_cvtpd_ps(_mm_sub_pd(at, _mm_cvtepi32_pd(whole)));
+        const __m128 frac = _mm_unpacklo_ps(fracs, fracs); // fA fA fB fB
+        std::uint64_t wa, wb; // this frame's and the next one's samples, both channels
+        std::memcpy(&wa, data + std::int64_t(_mm_cvtsi128_si32(whole)) * 2, 8);
+        std::memcpy(&wb, data + std::int64_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1))) * 2, 8);
+        const __m128i pairs = _mm_unpacklo_epi32(_mm_cvtsi64_si128(std::int64_t(wa)), _mm_cvtsi64_si128(std::int64_t(wb)));
+        const __m128 s0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 16));
+        const __m128 s1 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(pairs, pairs), 16));
+        const __m128 v = _mm_mul_ps(_mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), frac)), gains);
+        _mm_storeu_ps(out + 2 * f, _mm_add_ps(_mm_loadu_ps(out + 2 * f), v));
+        pos = p1 + step;
+    }
+    if (f < frames) pos = mixRun<2>(data, pos, step, gl, gr, out + 2 * f, frames - f);
+    return pos;
+}
+#endif
+
+double mixStereo(const std::int16_t* data, double pos, double step, float gl, float gr, float* out, int frames,
+                 std::int64_t len) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    // The paired run converts positions to 32-bit frame numbers.
+    if (len < (std::int64_t(1) << 31)) return mixStereoRun(data, pos, step, gl, gr, out, frames);
+#endif
+    (void)len;
+    return mixRun<2>(data, pos, step, gl, gr, out, frames);
+}
+
 } // namespace
 
 void Mixer::mixLocked(float* out, int frames) {
@@ -169,7 +209,7 @@ void Mixer::mixLocked(float* out, int frames) {
                 run = std::min<std::int64_t>(run, frames - f);
                 if (run > 1) {
                     --run; // keep clear of the last sample whatever the rounding
-                    if (ch == 2) pos = mixRun<2>(data, pos, step, gl, gr, out + 2 * f, int(run));
+                    if (ch == 2) pos = mixStereo(data, pos, step, gl, gr, out + 2 * f, int(run), len);
                     else pos = mixRun<1>(data, pos, step, gl, gr, out + 2 * f, int(run), right);
                     f += int(run) - 1;
                     continue;

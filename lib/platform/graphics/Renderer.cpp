@@ -14,7 +14,7 @@ bool BatchState::operator==(const BatchState& o) const {
 }
 
 Renderer::Renderer() {
-    vertices_.reserve(std::size_t(kMaxQuadsPerBatch) * 4);
+    vertices_.reset(new BatchVertex[std::size_t(kMaxQuadsPerBatch) * 4]);
     surfaces_.push_back({});
 }
 
@@ -121,9 +121,12 @@ void Renderer::submit(const Quad& q) {
         if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof values);
         else q.shader->copyQuadValues(values);
     }
-    std::size_t base = vertices_.size();
-    vertices_.resize(base + 4);
-    BatchVertex* out = &vertices_[base];
+    const float* m = q.colorMultiplier;
+    const float* o = q.colorOffset;
+    if (pendingQuads_ == 0) plainColor_ = true;
+    plainColor_ = plainColor_ && m[0] == 1.0f && m[1] == 1.0f && m[2] == 1.0f && m[3] == 1.0f && o[0] == 0.0f &&
+                  o[1] == 0.0f && o[2] == 0.0f && o[3] == 0.0f;
+    BatchVertex* out = &vertices_[std::size_t(pendingQuads_) * 4];
     for (int i = 0; i < 4; ++i) {
         BatchVertex& v = out[i];
         v.x = q.v[i].x;
@@ -131,8 +134,8 @@ void Renderer::submit(const Quad& q) {
         v.u = q.v[i].u;
         v.v = q.v[i].v;
         v.alpha = q.alpha;
-        std::memcpy(v.mult, q.colorMultiplier, sizeof v.mult);
-        std::memcpy(v.offset, q.colorOffset, sizeof v.offset);
+        std::memcpy(v.mult, m, sizeof v.mult);
+        std::memcpy(v.offset, o, sizeof v.offset);
         std::memcpy(v.shaderValues, values, sizeof v.shaderValues);
     }
     ++pendingQuads_;
@@ -159,11 +162,10 @@ void Renderer::drawQuad(const Texture* texture, const QuadVertex (&v)[4], const 
 
 void Renderer::flush() {
     if (pendingQuads_ == 0) return;
-    drawBatch(state_, vertices_.data(), pendingQuads_);
+    drawBatch(state_, vertices_.get(), pendingQuads_);
     ++drawCalls_;
     quadsDrawn_ += pendingQuads_;
     pendingQuads_ = 0;
-    vertices_.clear();
 }
 
 std::vector<std::uint8_t> Renderer::readPixels(RenderTarget* target, int x, int y, int w, int h) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/graphics/Quad.hpp"
@@ -101,7 +102,9 @@ class Renderer {
     int quadsDrawn() const { return quadsDrawn_; }
     void resetStats() { drawCalls_ = 0; quadsDrawn_ = 0; }
     // The vertices of the batch being built (benchmarks, tests).
-    const std::vector<BatchVertex>& pendingVertices() const { return vertices_; }
+    std::span<const BatchVertex> pendingVertices() const {
+        return {vertices_.get(), std::size_t(pendingQuads_) * 4};
+    }
 
   protected:
     struct Surface {
@@ -111,6 +114,8 @@ class Renderer {
         float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
     };
     const Surface& surface() const { return surfaces_.back(); }
+    // Whether every quad of the batch being drawn has the identity colour transform.
+    bool batchColorIsPlain() const { return plainColor_; }
 
     // Backend hooks. drawBatch gets a run of quads (4 vertices each) sharing `state`.
     virtual void drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) = 0;
@@ -122,9 +127,11 @@ class Renderer {
   private:
     void pushSurface(const Surface& s);
     std::vector<Surface> surfaces_;
-    std::vector<BatchVertex> vertices_;
+    // Room for one whole batch, written in place (no clearing of slots about to be filled).
+    std::unique_ptr<BatchVertex[]> vertices_;
     BatchState state_;
     int pendingQuads_ = 0;
+    bool plainColor_ = true;
     int drawCalls_ = 0;
     int quadsDrawn_ = 0;
     int windowW_ = 0, windowH_ = 0;

@@ -99,16 +99,6 @@ void main(void) {
 }
 )";
 
-bool identityTransform(const BatchVertex* v, int count) {
-    for (int i = 0; i < count; ++i) {
-        const BatchVertex& p = v[i];
-        if (p.mult[0] != 1.0f || p.mult[1] != 1.0f || p.mult[2] != 1.0f || p.mult[3] != 1.0f || p.offset[0] != 0.0f ||
-            p.offset[1] != 0.0f || p.offset[2] != 0.0f || p.offset[3] != 0.0f)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 struct GLRenderer::Impl {
@@ -400,7 +390,7 @@ void GLRenderer::applyClip(const BatchState& state) {
 
 void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) {
     Impl& m = *impl_;
-    if (!state.shader && m.leanProgram && identityTransform(vertices, quadCount * 4)) {
+    if (!state.shader && m.leanProgram && batchColorIsPlain()) {
         drawLeanBatch(state, vertices, quadCount);
         return;
     }
