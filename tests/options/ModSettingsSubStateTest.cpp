@@ -240,9 +240,10 @@ TEST_F(ModSettingsPage, ADamagedSaveStartsEmptyAndIsReplacedOnClose) {
         EXPECT_FALSE(log.texts().empty());
         closeWithBack();
         EXPECT_EQ(stored().get("lives"), core::Value(5));
-        if (c.modSettings.isObject())
+        if (c.modSettings.isObject()) {
             EXPECT_EQ(FlxG::save->data.get("modSettings").get("other").get("x"), core::Value(1))
                 << "other mods kept";
+        }
     }
 }
 
