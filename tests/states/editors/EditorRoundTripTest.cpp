@@ -1,0 +1,201 @@
+// What the editors save is what the game plays: each flow edits through an editor, saves through
+// the (scripted) file dialog, then reads the file back the way the game does.
+#include "states/editors/ChartingStateFixture.hpp"
+
+#include "backend/Conductor.hpp"
+#include "objects/Note.hpp"
+#include "states/ChartEventRecord.hpp"
+#include "states/PlayState.hpp"
+
+#include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUINumericStepper.hpp"
+
+#include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using backend::ChartSong;
+using core::Value;
+using flixel::FlxG;
+using states::PlayState;
+using states::editors::ChartingState;
+
+// The file as the strict reader sees it; a failure names the file.
+Value strictRead(const std::string& path) {
+    const auto text = core::FileSystem::getContent(path);
+    if (!text) {
+        ADD_FAILURE() << "not written: " << path;
+        return {};
+    }
+    const auto parsed = core::Json::tryParse(*text);
+    if (!parsed) ADD_FAILURE() << "not strict JSON: " << path;
+    return parsed.value_or(Value());
+}
+
+class ChartRoundTrip : public chartedit::ChartEditorWidgets {
+  protected:
+    // Saves the open chart through the dialog to `relative` under the root.
+    std::string saveTo(const std::string& relative) {
+        const std::string path = bundled.root.file(relative);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        dialogs().scriptSelect(path);
+        editor().saveLevel();
+        game.step();
+        game.step();
+        return path;
+    }
+    int typeIndex(const std::string& name) {
+        const auto& types = editor().curNoteTypes;
+        const auto at = std::find(types.begin(), types.end(), name);
+        EXPECT_NE(at, types.end()) << name;
+        return static_cast<int>(at - types.begin());
+    }
+};
+
+TEST_F(ChartRoundTrip, AnEditedBundledSongSavedThroughTheDialogIsWhatTheGameLoadsAndPlays) {
+    ChartingState& s = openRecord(backend::Song::loadFromJson("tosk"));
+    const double bpm = s._song.bpm().value_or(0);
+    ASSERT_GT(bpm, 0);
+    const double step = 60000 / bpm / 4;
+
+    s.addNote(4 * step, 2, 0);
+    s.changeNoteSustain(3 * step);
+    const double sustain = s.curSelectedNote.at(2).toFloat();
+    ASSERT_GE(sustain, 3 * step);
+    s.addNote(8 * step, 5, typeIndex("Hurt Note"));
+    s.value1InputText->set_text("Dad");
+    s.value2InputText->set_text("0.6");
+    s.addNote(12 * step, -1);
+    const Value event = s.curSelectedNote;
+    ASSERT_EQ(event.length(), 2);
+    const std::string eventName = event.at(1).at(0).at(0).asString();
+
+    s.changeSection(1);
+    game.step();
+    clickBox("Section", "Change BPM");
+    showTab("Section");
+    click(*s.stepperSectionBPM->button_plus);
+    click(*s.stepperBeats->button_plus);
+    const Value sec1 = s._song.notes().at(1);
+    ASSERT_TRUE(sec1.get("changeBPM") == Value(true));
+    ASSERT_EQ(sec1.get("sectionBeats").toFloat(), 5);
+    const double newBpm = sec1.get("bpm").toFloat();
+    EXPECT_NE(newBpm, bpm);
+
+    const std::string expected = core::Json::stringify(s._song.data);
+    saveTo("mods/data/tosk/tosk.json");
+    strictRead(bundled.root.file("mods/data/tosk/tosk.json"));
+
+    const ChartSong loaded = backend::Song::loadFromJson("tosk");
+    for (const char* key : {"notes", "events", "bpm", "song", "speed"})
+        EXPECT_EQ(core::Json::stringify(loaded.data.get(key)), core::Json::stringify(s._song.data.get(key)))
+            << key;
+    EXPECT_EQ(core::Json::stringify(s._song.data), expected) << "saving changed nothing in the editor";
+
+    // The play state on the saved chart.
+    PlayState::SONG = loaded;
+    PlayState::chartingMode = false;
+    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+    flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
+    FlxG::switchState(core::make<PlayState>());
+    game.step();
+    game.step();
+    PlayState* ps = game.state<PlayState>();
+    ASSERT_TRUE(ps);
+    auto noteAt = [&](double time, int data) -> objects::Note* {
+        for (const auto& n : ps->unspawnNotes)
+            if (n && !n->isSustainNote && std::abs(n->strumTime - time) < 1e-6 && n->noteData == data)
+                return n.get();
+        for (const auto& n : ps->notes->members)
+            if (n && !n->isSustainNote && std::abs(n->strumTime - time) < 1e-6 && n->noteData == data)
+                return n.get();
+        return nullptr;
+    };
+    objects::Note* held = noteAt(4 * step, 2);
+    ASSERT_TRUE(held);
+    EXPECT_DOUBLE_EQ(held->sustainLength, sustain);
+    EXPECT_FALSE(held->mustPress) << "section 0 of this song is the opponent's; lane 2 is theirs";
+    objects::Note* hurt = noteAt(8 * step, 1);
+    ASSERT_TRUE(hurt);
+    EXPECT_EQ(hurt->get_noteType(), "Hurt Note");
+    EXPECT_TRUE(hurt->mustPress);
+    const bool eventThere = std::any_of(ps->eventNotes.begin(), ps->eventNotes.end(), [&](const auto& e) {
+        return e && e->event == eventName && e->value1 == Value("Dad") && e->value2 == Value("0.6");
+    });
+    EXPECT_TRUE(eventThere);
+    bool tempoThere = false;
+    for (std::size_t i = 0; i < backend::Conductor::bpmChangeMap.size(); ++i)
+        tempoThere = tempoThere || backend::Conductor::bpmChangeMap[static_cast<int>(i)].bpm == newBpm;
+    EXPECT_TRUE(tempoThere);
+}
+
+const char* kOtherChart = R"({"song": {"song": "Other", "bpm": 100, "notes": [{"sectionNotes": []}], "events": []}})";
+
+TEST_F(ChartRoundTrip, TheAutosaveOfALeaveBringsBackTheSameChart) {
+    ChartingState& s = open();
+    s.addNote(100.0, 3, 0);
+    s.changeNoteSustain(200);
+    s.addNote(300.0, -1);
+    const std::string edited = core::Json::stringify(s._song.data);
+    game.press(flixel::input::keyboard::FlxKey::BACKSPACE);
+    game.run(1.0);
+    ASSERT_FALSE(game.stateIs<ChartingState>());
+
+    PlayState::SONG = backend::Song::parseJSONshit(kOtherChart);
+    FlxG::switchState(core::make<ChartingState>());
+    game.run(0.8);
+    clickButton("Song", "Load Autosave");
+    game.run(0.8);
+    ASSERT_TRUE(game.stateIs<ChartingState>());
+    EXPECT_EQ(core::Json::stringify(game.state<ChartingState>()->_song.data), edited);
+}
+
+// Unusual but valid: a long section, many events at one time, custom note types, floats, and a
+// name with spaces, capitals and accents.
+const char* kOddChart = R"({"song": {"song": "Ça Va Très Bien", "bpm": 97.5, "speed": 2.35,
+  "needsVoices": false, "player1": "bf", "player2": "dad", "gfVersion": "gf", "stage": "stage",
+  "extraKey": {"kept": [1, 2.5, "x"]},
+  "events": [[250.125, [["A", "1", "2"], ["B", "", ""], ["C", "é", "日本"], ["Hey!", "BF", "0.5"]]],
+             [250.125, [["D", "same time", ""]]], [0, [["Hey!", "", ""]]]],
+  "notes": [
+    {"sectionNotes": [[0, 0, 0, "Custom Kind"], [10.5, 1, 123.456, "Spaces In Type"], [20, 7, 0, ""],
+                      [30, 4, 0, 2], [40, 3, 0]],
+     "sectionBeats": 7, "mustHitSection": true, "gfSection": false, "bpm": 97.5, "changeBPM": false},
+    {"sectionNotes": [], "sectionBeats": 0.25, "mustHitSection": false, "gfSection": true, "bpm": 300,
+     "changeBPM": true, "altAnim": true}
+  ]}})";
+
+TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
+    open(kOddChart);
+    const std::string first = saveTo("mods/data/ca-va-tres-bien/first.json");
+    const std::string firstText = core::FileSystem::getContent(first).value_or("");
+    const Value firstRecord = strictRead(first);
+    EXPECT_NE(firstText.find("Ça Va Très Bien"), std::string::npos) << "UTF-8 kept as it is";
+    EXPECT_NE(firstText.find("日本"), std::string::npos);
+    EXPECT_EQ(firstRecord.get("song").get("extraKey").get("kept").at(1), Value(2.5));
+    EXPECT_EQ(firstRecord.get("song").get("notes").at(0).get("sectionNotes").length(), 5);
+    EXPECT_EQ(firstRecord.get("song").get("events").at(1).at(1).length(), 4);
+
+    PlayState::SONG = backend::Song::parseJSONshit(firstText);
+    reopen();
+    const std::string second = saveTo("mods/data/ca-va-tres-bien/second.json");
+    EXPECT_EQ(core::FileSystem::getContent(second).value_or(""), firstText);
+
+    // The game's reader takes the saved file too.
+    std::filesystem::copy_file(first, bundled.root.file("mods/data/ca-va-tres-bien/ca-va-tres-bien.json"));
+    const ChartSong played = backend::Song::loadFromJson("ca-va-tres-bien");
+    EXPECT_EQ(played.song(), "Ça Va Très Bien");
+    EXPECT_EQ(core::Json::stringify(played.notes()),
+              core::Json::stringify(firstRecord.get("song").get("notes")));
+}
+
+} // namespace
