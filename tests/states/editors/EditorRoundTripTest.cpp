@@ -1,14 +1,18 @@
 // What the editors save is what the game plays: each flow edits through an editor, saves through
 // the (scripted) file dialog, then reads the file back the way the game does.
 #include "states/editors/ChartingStateFixture.hpp"
+#include "states/editors/CharacterEditorTestSupport.hpp"
 
 #include "backend/Conductor.hpp"
+#include "objects/Character.hpp"
 #include "objects/Note.hpp"
 #include "states/ChartEventRecord.hpp"
 #include "states/PlayState.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
+#include "flixel/input/keyboard/FlxKey.hpp"
 
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
@@ -196,6 +200,68 @@ TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
     EXPECT_EQ(played.song(), "Ça Va Très Bien");
     EXPECT_EQ(core::Json::stringify(played.notes()),
               core::Json::stringify(firstRecord.get("song").get("notes")));
+}
+
+// ---- character editor
+
+class CharacterRoundTrip : public charactereditortest::CharacterEditorFixture {
+  protected:
+    platform::ScriptedFileDialogs& dialogs() {
+        return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
+    }
+    void step(flixel::addons::ui::FlxUINumericStepper& stepper, double value) {
+        stepper.set_value(value);
+        editor().getEvent(flixel::addons::ui::FlxUINumericStepper::CHANGE_EVENT, &stepper, Value(value), {});
+    }
+    void typed(flixel::addons::ui::FlxUIInputText& input, const std::string& text) {
+        input.set_text(text);
+        editor().getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, &input, Value(text), {});
+    }
+    states::editors::CharacterEditorState& editor() {
+        return *game.state<states::editors::CharacterEditorState>();
+    }
+};
+
+TEST_F(CharacterRoundTrip, EditedOffsetsScaleIconAndColoursAreWhatTheGamesCharacterReads) {
+    sheet("poser", {"pose idle", "pose left", "pose down"}, 10);
+    character("poser",
+              R"([{"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6],
+                   "mine": {"kept": "é"}},
+                  {"anim": "singLEFT", "name": "pose left", "fps": 24, "loop": false, "indices": [1, 2],
+                   "offsets": [1, 2], "note": "日本"}])",
+              "", "poser");
+    auto& e = open("poser");
+    namespace Key = flixel::input::keyboard::FlxKey;
+    game.press(Key::LEFT); // the idle's x offset, one pixel
+    game.press(Key::UP);
+    step(*e.scaleStepper, 1.5);
+    step(*e.singDurationStepper, 6.5);
+    step(*e.healthColorStepperR, 10);
+    step(*e.healthColorStepperG, 200);
+    step(*e.healthColorStepperB, 255);
+    typed(*e.healthIconInputText, "dad");
+
+    const std::string path = content.file("mods/characters/poser.json");
+    dialogs().scriptSelect(path);
+    e.saveCharacter();
+    game.step();
+    const Value record = strictRead(path);
+    ASSERT_TRUE(record.isObject());
+    const Value anims = record.get("animations");
+    ASSERT_EQ(anims.length(), 2);
+    EXPECT_EQ(anims.at(0).get("mine").get("kept"), Value("é")) << "a record's own keys stay after an edit";
+    EXPECT_EQ(anims.at(1).get("note"), Value("日本"));
+
+    objects::Character back(0, 0, "poser");
+    EXPECT_EQ(charactereditortest::nums(back.animationsArray.at(0).get("offsets")),
+              (charactereditortest::Nums{6, 7}));
+    EXPECT_EQ(charactereditortest::nums(back.animationsArray.at(1).get("indices")),
+              (charactereditortest::Nums{1, 2}));
+    EXPECT_DOUBLE_EQ(back.jsonScale, 1.5);
+    EXPECT_DOUBLE_EQ(back.singDuration, 6.5);
+    EXPECT_EQ(back.healthIcon, "dad");
+    EXPECT_EQ(charactereditortest::nums(back.healthColorArray), (charactereditortest::Nums{10, 200, 255}));
+    EXPECT_EQ(back.imageFile, "poser");
 }
 
 } // namespace
