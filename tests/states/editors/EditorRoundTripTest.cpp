@@ -4,15 +4,21 @@
 #include "states/editors/CharacterEditorTestSupport.hpp"
 
 #include "backend/Conductor.hpp"
+#include "backend/WeekData.hpp"
 #include "objects/Character.hpp"
 #include "objects/Note.hpp"
 #include "states/ChartEventRecord.hpp"
+#include "states/FreeplayState.hpp"
 #include "states/PlayState.hpp"
+#include "states/SongMetadata.hpp"
+#include "states/StoryMenuState.hpp"
+#include "states/editors/WeekEditorState.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/openfl/net/FileReference.hpp"
 
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
@@ -262,6 +268,90 @@ TEST_F(CharacterRoundTrip, EditedOffsetsScaleIconAndColoursAreWhatTheGamesCharac
     EXPECT_EQ(back.healthIcon, "dad");
     EXPECT_EQ(charactereditortest::nums(back.healthColorArray), (charactereditortest::Nums{10, 200, 255}));
     EXPECT_EQ(back.imageFile, "poser");
+}
+
+// ---- week editor
+
+class WeekRoundTrip : public ::testing::Test {
+  protected:
+    using WeekEditorState = states::editors::WeekEditorState;
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        reset();
+        states::FreeplayState::vocals = nullptr;
+    }
+    static void reset() {
+        WeekEditorState::weekFileName = "week1";
+        WeekEditorState::loadedWeek = Value();
+        WeekEditorState::_file = nullptr;
+    }
+    template <class S> S* show(flixel::FlxG::StateFactory make) {
+        game.start(std::move(make));
+        game.step();
+        game.run(0.8);
+        return game.state<S>();
+    }
+    void edit(WeekEditorState& s, flixel::addons::ui::FlxUIInputText& field, const std::string& text) {
+        field.set_text(text);
+        s.getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, &field, Value(text), Value());
+    }
+    platform::ScriptedFileDialogs& dialogs() {
+        return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
+    }
+
+    menutest::BundledGame bundled;
+    test::Game& game = bundled.game;
+};
+
+TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
+    auto* s = show<WeekEditorState>([] { return core::Ref<flixel::FlxState>(core::make<WeekEditorState>()); });
+    ASSERT_TRUE(s);
+    edit(*s, *s->songsInputText, "Évora Nights, Second Song");
+    edit(*s, *s->displayNameInputText, "Une Semaine Été");
+    edit(*s, *s->weekNameInputText, "Semaine Été");
+    edit(*s, *s->weekBeforeInputText, "");
+    s->weekFile.set("startUnlocked", true);
+    edit(*s, *s->difficultiesInputText, "Easy, Très Dur");
+
+    const std::string path = bundled.root.file("mods/weeks/zz-semaine.json");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    dialogs().scriptSelect(path);
+    WeekEditorState::saveWeek(s->weekFile);
+    game.step();
+    game.step();
+    const Value saved = strictRead(path);
+    EXPECT_EQ(saved.get("storyName"), Value("Une Semaine Été"));
+    EXPECT_EQ(saved.get("songs").at(0).at(0), Value("Évora Nights"));
+
+    // The story menu lists it, and choosing it plays its songs (the menu starts the chosen week as
+    // it opens).
+    auto openStory = [&] {
+        game.start([] { return core::Ref<flixel::FlxState>(core::make<states::StoryMenuState>()); });
+        game.step();
+        return game.state<states::StoryMenuState>();
+    };
+    states::StoryMenuState* story = openStory();
+    ASSERT_TRUE(story);
+    const auto week = std::find_if(story->loadedWeeks.begin(), story->loadedWeeks.end(),
+                                   [](const auto& w) { return w && w->fileName == "zz-semaine"; });
+    ASSERT_NE(week, story->loadedWeeks.end());
+    EXPECT_EQ((*week)->storyName, "Une Semaine Été");
+    EXPECT_EQ((*week)->weekName, "Semaine Été");
+    EXPECT_EQ(core::Json::stringify((*week)->songs), core::Json::stringify(saved.get("songs")));
+    states::StoryMenuState::curWeek = static_cast<int>(week - story->loadedWeeks.begin());
+    ASSERT_TRUE(openStory());
+    EXPECT_EQ(PlayState::storyPlaylist, (std::vector<std::string>{"Évora Nights", "Second Song"}));
+    states::StoryMenuState::resetForTests();
+    PlayState::isStoryMode = false;
+
+    auto* freeplay = show<states::FreeplayState>(
+        [] { return core::Ref<flixel::FlxState>(core::make<states::FreeplayState>()); });
+    ASSERT_TRUE(freeplay);
+    std::vector<std::string> listed;
+    for (const auto& song : freeplay->songs)
+        listed.push_back(song->songName);
+    for (const char* name : {"Évora Nights", "Second Song"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
 }
 
 } // namespace
