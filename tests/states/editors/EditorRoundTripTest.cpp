@@ -12,9 +12,14 @@
 #include "states/PlayState.hpp"
 #include "states/SongMetadata.hpp"
 #include "states/StoryMenuState.hpp"
+#include "states/editors/DialogueCharacterEditorState.hpp"
+#include "states/editors/DialogueEditorState.hpp"
 #include "states/editors/WeekEditorState.hpp"
+#include "cutscenes/DialogueBoxQuarv.hpp"
+#include "cutscenes/DialogueCharacter.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
+#include "flixel/addons/ui/FlxUIButton.hpp"
 #include "flixel/addons/ui/FlxUIInputText.hpp"
 #include "flixel/addons/ui/FlxUINumericStepper.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
@@ -352,6 +357,74 @@ TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
         listed.push_back(song->songName);
     for (const char* name : {"Évora Nights", "Second Song"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+}
+
+// ---- dialogue and portrait editors
+
+class DialogueRoundTrip : public WeekRoundTrip {
+  protected:
+    void pick(const std::string& relative, const std::string& text) {
+        dialogs().scriptSelect(bundled.root.write(relative, text));
+    }
+    std::string saveAs(const std::string& relative) {
+        const std::string path = bundled.root.file(relative);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        dialogs().scriptSelect(path);
+        return path;
+    }
+};
+
+TEST_F(DialogueRoundTrip, AJapaneseLineAndALoadedFilesOwnKeysAreWhatTheGameReads) {
+    auto& s = game.boot<states::editors::DialogueEditorState>();
+    game.run(0.8);
+    pick("picked/talk.json", R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": "Première",
+        "boxState": "normal", "speed": 0.05, "sound": "", "mood": "é"}], "author": "日本の作者"})");
+    s.loadDialogue();
+    game.step();
+    game.step();
+    ASSERT_EQ(s.lineCount(), 1);
+    const std::string line = "こんにちは、世界！ Ça marche.";
+    s.lineInputText->set_text(line);
+    s.getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, s.lineInputText.get(), Value(line), {});
+
+    const std::string path = saveAs("mods/data/talk/dialogue.json");
+    s.saveDialogue();
+    game.step();
+    game.step();
+    const Value saved = strictRead(path);
+    EXPECT_EQ(saved.get("author"), Value("日本の作者"));
+    cutscenes::DialogueRecord read = cutscenes::DialogueBoxQuarv::parseDialogue("mods/data/talk/dialogue.json");
+    ASSERT_EQ(read.lineCount(), 1);
+    EXPECT_EQ(read.line(0).text("text"), line);
+    EXPECT_EQ(read.line(0).data.get("mood"), Value("é"));
+    EXPECT_EQ(read.line(0).text("portrait"), "bf");
+}
+
+TEST_F(DialogueRoundTrip, ASavedPortraitIsWhatTheGamesPortraitReads) {
+    auto& s = game.boot<states::editors::DialogueCharacterEditorState>();
+    game.run(0.8);
+    pick("picked/moi.json", R"({"image": "bf", "dialogue_pos": "left", "scale": 0.7,
+        "position": [0, 0], "no_antialiasing": false, "signature": "Zoë 日本",
+        "animations": [{"anim": "talk", "loop_name": "bf talk loop", "loop_offsets": [0, 0],
+                        "idle_name": "bf talk idle", "idle_offsets": [0, 0], "note": "à"}]})");
+    s.loadCharacter();
+    game.step();
+    game.step();
+    bundled.click(*s.xStepper->button_plus);
+    game.step();
+    const Value edited = core::Json::parse(core::Json::stringify(s.character->jsonFile.data));
+    ASSERT_NE(core::Json::stringify(edited.get("position")), "[0,0]");
+
+    const std::string path = saveAs("mods/images/dialogue/moi.json");
+    s.saveCharacter();
+    game.step();
+    game.step();
+    const Value saved = strictRead(path);
+    EXPECT_EQ(saved.get("signature"), Value("Zoë 日本"));
+    cutscenes::DialogueCharacter reader;
+    reader.reloadCharacterJson("moi");
+    EXPECT_EQ(core::Json::stringify(reader.jsonFile.data), core::Json::stringify(edited));
+    EXPECT_EQ(reader.jsonFile.data.get("animations").at(0).get("note"), Value("à"));
 }
 
 } // namespace
