@@ -14,6 +14,8 @@
 #include "states/StoryMenuState.hpp"
 #include "states/editors/DialogueCharacterEditorState.hpp"
 #include "states/editors/DialogueEditorState.hpp"
+#include "states/editors/MenuCharacterEditorState.hpp"
+#include "objects/MenuCharacter.hpp"
 #include "states/editors/WeekEditorState.hpp"
 #include "cutscenes/DialogueBoxQuarv.hpp"
 #include "cutscenes/DialogueCharacter.hpp"
@@ -213,6 +215,23 @@ TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
               core::Json::stringify(firstRecord.get("song").get("notes")));
 }
 
+TEST_F(ChartRoundTrip, ASavedEventsFileIsWhatTheGameReadsBesideTheChart) {
+    ChartingState& s = open(kOddChart);
+    const std::string path = bundled.root.file("mods/data/ca-va-tres-bien/events.json");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    dialogs().scriptSelect(path);
+    s.saveEvents();
+    game.step();
+    game.step();
+    EXPECT_EQ(dialogs().requests().back().suggestedName, "events.json");
+    const Value saved = strictRead(path);
+    EXPECT_EQ(saved.get("song").keys(), std::vector<std::string>{"events"});
+    const auto read = backend::Song::tryLoadFromJson("events", "ca-va-tres-bien");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(core::Json::stringify(read->events()), core::Json::stringify(s._song.events()));
+    EXPECT_EQ(read->events().at(1).at(1).at(2).at(2), Value("日本"));
+}
+
 // ---- character editor
 
 class CharacterRoundTrip : public charactereditortest::CharacterEditorFixture {
@@ -361,7 +380,7 @@ TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
 
 // ---- dialogue and portrait editors
 
-class DialogueRoundTrip : public WeekRoundTrip {
+class FileRoundTrip : public WeekRoundTrip {
   protected:
     void pick(const std::string& relative, const std::string& text) {
         dialogs().scriptSelect(bundled.root.write(relative, text));
@@ -374,7 +393,7 @@ class DialogueRoundTrip : public WeekRoundTrip {
     }
 };
 
-TEST_F(DialogueRoundTrip, AJapaneseLineAndALoadedFilesOwnKeysAreWhatTheGameReads) {
+TEST_F(FileRoundTrip, AJapaneseLineAndALoadedFilesOwnKeysAreWhatTheGameReads) {
     auto& s = game.boot<states::editors::DialogueEditorState>();
     game.run(0.8);
     pick("picked/talk.json", R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": "Première",
@@ -400,7 +419,7 @@ TEST_F(DialogueRoundTrip, AJapaneseLineAndALoadedFilesOwnKeysAreWhatTheGameReads
     EXPECT_EQ(read.line(0).text("portrait"), "bf");
 }
 
-TEST_F(DialogueRoundTrip, ASavedPortraitIsWhatTheGamesPortraitReads) {
+TEST_F(FileRoundTrip, ASavedPortraitIsWhatTheGamesPortraitReads) {
     auto& s = game.boot<states::editors::DialogueCharacterEditorState>();
     game.run(0.8);
     pick("picked/moi.json", R"({"image": "bf", "dialogue_pos": "left", "scale": 0.7,
@@ -425,6 +444,37 @@ TEST_F(DialogueRoundTrip, ASavedPortraitIsWhatTheGamesPortraitReads) {
     reader.reloadCharacterJson("moi");
     EXPECT_EQ(core::Json::stringify(reader.jsonFile.data), core::Json::stringify(edited));
     EXPECT_EQ(reader.jsonFile.data.get("animations").at(0).get("note"), Value("à"));
+}
+
+TEST_F(FileRoundTrip, ASavedMenuCharacterIsWhatTheStoryMenusCharacterReads) {
+    auto* s = show<states::editors::MenuCharacterEditorState>(
+        [] { return core::Ref<flixel::FlxState>(core::make<states::editors::MenuCharacterEditorState>()); });
+    ASSERT_TRUE(s);
+    pick("picked/heroine.json", R"({"image": "Menu_BF", "idle_anim": "M BF Idle", "confirm_anim": "M BF Confirm",
+        "flipX": false, "scale": 0.5, "position": [4, 5], "author": "Zoë 日本"})");
+    s->loadCharacter();
+    game.step();
+    game.step();
+    bundled.click(*s->scaleStepper->button_plus);
+    game.step();
+    game.press(flixel::input::keyboard::FlxKey::LEFT);
+
+    const std::string path = saveAs("mods/images/menucharacters/heroine.json");
+    s->saveCharacter();
+    game.step();
+    game.step();
+    const Value saved = strictRead(path);
+    EXPECT_EQ(saved.get("author"), Value("Zoë 日本"));
+    EXPECT_EQ(core::Json::stringify(saved.get("position")), "[5,5]");
+
+    objects::MenuCharacter& edited = *s->grpWeekCharacters->members[0];
+    auto read = core::make<objects::MenuCharacter>(0, "heroine");
+    EXPECT_EQ(read->get_graphic(), edited.get_graphic());
+    EXPECT_TRUE(read->hasConfirmAnimation);
+    EXPECT_DOUBLE_EQ(read->scale->x, saved.get("scale").toFloat());
+    EXPECT_GT(read->scale->x, 0.5);
+    EXPECT_DOUBLE_EQ(read->offset->x, edited.offset->x);
+    EXPECT_DOUBLE_EQ(read->offset->y, edited.offset->y);
 }
 
 } // namespace
