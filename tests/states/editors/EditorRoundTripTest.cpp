@@ -1,11 +1,14 @@
 // What the editors save is what the game plays: each flow edits through an editor, saves through
 // the (scripted) file dialog, then reads the file back the way the game does.
-#include "states/editors/ChartingStateFixture.hpp"
 #include "states/editors/CharacterEditorTestSupport.hpp"
+#include "states/editors/ChartingStateFixture.hpp"
 
 #include "backend/Conductor.hpp"
 #include "backend/WeekData.hpp"
+#include "cutscenes/DialogueBoxQuarv.hpp"
+#include "cutscenes/DialogueCharacter.hpp"
 #include "objects/Character.hpp"
+#include "objects/MenuCharacter.hpp"
 #include "objects/Note.hpp"
 #include "states/ChartEventRecord.hpp"
 #include "states/FreeplayState.hpp"
@@ -15,10 +18,7 @@
 #include "states/editors/DialogueCharacterEditorState.hpp"
 #include "states/editors/DialogueEditorState.hpp"
 #include "states/editors/MenuCharacterEditorState.hpp"
-#include "objects/MenuCharacter.hpp"
 #include "states/editors/WeekEditorState.hpp"
-#include "cutscenes/DialogueBoxQuarv.hpp"
-#include "cutscenes/DialogueCharacter.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/addons/ui/FlxUIButton.hpp"
@@ -155,7 +155,8 @@ TEST_F(ChartRoundTrip, AnEditedBundledSongSavedThroughTheDialogIsWhatTheGameLoad
     EXPECT_TRUE(tempoThere);
 }
 
-const char* kOtherChart = R"({"song": {"song": "Other", "bpm": 100, "notes": [{"sectionNotes": []}], "events": []}})";
+const char* kOtherChart =
+    R"({"song": {"song": "Other", "bpm": 100, "notes": [{"sectionNotes": []}], "events": []}})";
 
 TEST_F(ChartRoundTrip, TheAutosaveOfALeaveBringsBackTheSameChart) {
     ChartingState& s = open();
@@ -188,7 +189,9 @@ const char* kOddChart = R"({"song": {"song": "Ça Va Très Bien", "bpm": 97.5, "
                       [30, 4, 0, 2], [40, 3, 0]],
      "sectionBeats": 7, "mustHitSection": true, "gfSection": false, "bpm": 97.5, "changeBPM": false},
     {"sectionNotes": [], "sectionBeats": 0.25, "mustHitSection": false, "gfSection": true, "bpm": 300,
-     "changeBPM": true, "altAnim": true}
+     "changeBPM": true, "altAnim": true},
+    {"sectionNotes": [[9000, 2, 4000, "Custom Kind"], [9000, 6, 0, "Custom Kind"], [20000, 0, 0]],
+     "sectionBeats": 32, "mustHitSection": false, "gfSection": false, "bpm": 300, "changeBPM": false}
   ]}})";
 
 TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
@@ -202,7 +205,17 @@ TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
     EXPECT_EQ(firstRecord.get("song").get("notes").at(0).get("sectionNotes").length(), 5);
     EXPECT_EQ(firstRecord.get("song").get("events").at(1).at(1).length(), 4);
 
+    // Opening and saving only puts events in time order and names older numeric note types.
+    const Value sections = firstRecord.get("song").get("notes");
+    EXPECT_EQ(
+        core::Json::stringify(sections.at(0).get("sectionNotes")),
+        R"([[0,0,0,"Custom Kind"],[10.5,1,123.456,"Spaces In Type"],[20,7,0],[30,4,0,"Hey!"],[40,3,0]])");
+    EXPECT_EQ(core::Json::stringify(sections.at(2)),
+              core::Json::stringify(backend::Song::parseJSONshit(kOddChart).notes().at(2)))
+        << "a 32-beat section stays whole";
+
     PlayState::SONG = backend::Song::parseJSONshit(firstText);
+    ChartingState::curSec = 2;
     reopen();
     const std::string second = saveTo("mods/data/ca-va-tres-bien/second.json");
     EXPECT_EQ(core::FileSystem::getContent(second).value_or(""), firstText);
@@ -254,12 +267,13 @@ class CharacterRoundTrip : public charactereditortest::CharacterEditorFixture {
 
 TEST_F(CharacterRoundTrip, EditedOffsetsScaleIconAndColoursAreWhatTheGamesCharacterReads) {
     sheet("poser", {"pose idle", "pose left", "pose down"}, 10);
-    character("poser",
-              R"([{"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6],
+    character(
+        "poser",
+        R"([{"anim": "idle", "name": "pose idle", "fps": 24, "loop": false, "indices": [], "offsets": [5, 6],
                    "mine": {"kept": "é"}},
                   {"anim": "singLEFT", "name": "pose left", "fps": 24, "loop": false, "indices": [1, 2],
                    "offsets": [1, 2], "note": "日本"}])",
-              "", "poser");
+        "", "poser");
     auto& e = open("poser");
     namespace Key = flixel::input::keyboard::FlxKey;
     game.press(Key::LEFT); // the idle's x offset, one pixel
@@ -328,7 +342,8 @@ class WeekRoundTrip : public ::testing::Test {
 };
 
 TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
-    auto* s = show<WeekEditorState>([] { return core::Ref<flixel::FlxState>(core::make<WeekEditorState>()); });
+    auto* s =
+        show<WeekEditorState>([] { return core::Ref<flixel::FlxState>(core::make<WeekEditorState>()); });
     ASSERT_TRUE(s);
     edit(*s, *s->songsInputText, "Évora Nights, Second Song");
     edit(*s, *s->displayNameInputText, "Une Semaine Été");
@@ -412,7 +427,8 @@ TEST_F(FileRoundTrip, AJapaneseLineAndALoadedFilesOwnKeysAreWhatTheGameReads) {
     game.step();
     const Value saved = strictRead(path);
     EXPECT_EQ(saved.get("author"), Value("日本の作者"));
-    cutscenes::DialogueRecord read = cutscenes::DialogueBoxQuarv::parseDialogue("mods/data/talk/dialogue.json");
+    cutscenes::DialogueRecord read =
+        cutscenes::DialogueBoxQuarv::parseDialogue("mods/data/talk/dialogue.json");
     ASSERT_EQ(read.lineCount(), 1);
     EXPECT_EQ(read.line(0).text("text"), line);
     EXPECT_EQ(read.line(0).data.get("mood"), Value("é"));
@@ -450,7 +466,8 @@ TEST_F(FileRoundTrip, ASavedMenuCharacterIsWhatTheStoryMenusCharacterReads) {
     auto* s = show<states::editors::MenuCharacterEditorState>(
         [] { return core::Ref<flixel::FlxState>(core::make<states::editors::MenuCharacterEditorState>()); });
     ASSERT_TRUE(s);
-    pick("picked/heroine.json", R"({"image": "Menu_BF", "idle_anim": "M BF Idle", "confirm_anim": "M BF Confirm",
+    pick("picked/heroine.json",
+         R"({"image": "Menu_BF", "idle_anim": "M BF Idle", "confirm_anim": "M BF Confirm",
         "flipX": false, "scale": 0.5, "position": [4, 5], "author": "Zoë 日本"})");
     s->loadCharacter();
     game.step();
