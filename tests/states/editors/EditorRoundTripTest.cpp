@@ -226,6 +226,27 @@ TEST_F(ChartRoundTrip, AnUnusualChartSurvivesSaveLoadSaveByteForByte) {
     EXPECT_EQ(played.song(), "Ça Va Très Bien");
     EXPECT_EQ(core::Json::stringify(played.notes()),
               core::Json::stringify(firstRecord.get("song").get("notes")));
+
+    // The play state places every note with its type, and every event of each time.
+    PlayState::SONG = played;
+    PlayState::chartingMode = false;
+    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+    flixel::addons::transition::FlxTransitionableState::skipNextTransOut = true;
+    FlxG::switchState(core::make<PlayState>());
+    game.step();
+    game.step();
+    PlayState* ps = game.state<PlayState>();
+    ASSERT_TRUE(ps);
+    std::vector<std::string> types;
+    for (const auto& n : ps->unspawnNotes)
+        if (n && !n->isSustainNote) types.push_back(n->get_noteType());
+    EXPECT_EQ(types, (std::vector<std::string>{"Custom Kind", "Spaces In Type", "", "Hey!", "", "Custom Kind",
+                                               "Custom Kind", ""}));
+    std::vector<std::string> events;
+    for (const auto& e : ps->eventNotes)
+        if (e) events.push_back(e->event);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"A", "B", "C", "D", "Hey!", "Hey!"}));
 }
 
 TEST_F(ChartRoundTrip, ASavedEventsFileIsWhatTheGameReadsBesideTheChart) {
