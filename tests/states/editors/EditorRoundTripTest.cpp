@@ -167,6 +167,12 @@ TEST_F(ChartRoundTrip, TheAutosaveOfALeaveBringsBackTheSameChart) {
     game.press(flixel::input::keyboard::FlxKey::BACKSPACE);
     game.run(1.0);
     ASSERT_FALSE(game.stateIs<ChartingState>());
+    // What was flushed is what a later run of the game finds.
+    auto later = core::make<flixel::util::FlxSave>();
+    ASSERT_TRUE(later->bind("chart-editor-test"));
+    ASSERT_TRUE(later->data.get("autosave").isString());
+    EXPECT_EQ(core::Json::stringify(backend::Song::parseJSONshit(later->data.get("autosave").asString()).data),
+              edited);
 
     PlayState::SONG = backend::Song::parseJSONshit(kOtherChart);
     FlxG::switchState(core::make<ChartingState>());
