@@ -18,6 +18,7 @@
 #include "states/editors/DialogueCharacterEditorState.hpp"
 #include "states/editors/DialogueEditorState.hpp"
 #include "states/editors/MenuCharacterEditorState.hpp"
+#include "states/editors/WeekEditorFreeplayState.hpp"
 #include "states/editors/WeekEditorState.hpp"
 
 #include "flixel/addons/transition/FlxTransitionableState.hpp"
@@ -171,8 +172,9 @@ TEST_F(ChartRoundTrip, TheAutosaveOfALeaveBringsBackTheSameChart) {
     auto later = core::make<flixel::util::FlxSave>();
     ASSERT_TRUE(later->bind("chart-editor-test"));
     ASSERT_TRUE(later->data.get("autosave").isString());
-    EXPECT_EQ(core::Json::stringify(backend::Song::parseJSONshit(later->data.get("autosave").asString()).data),
-              edited);
+    EXPECT_EQ(
+        core::Json::stringify(backend::Song::parseJSONshit(later->data.get("autosave").asString()).data),
+        edited);
 
     PlayState::SONG = backend::Song::parseJSONshit(kOtherChart);
     FlxG::switchState(core::make<ChartingState>());
@@ -379,10 +381,24 @@ TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
     s->weekFile.set("startUnlocked", true);
     edit(*s, *s->difficultiesInputText, "Easy, Très Dur");
 
+    // The first song's icon and colour on the freeplay page.
+    const Value edited = s->weekFile;
+    auto* page = show<states::editors::WeekEditorFreeplayState>([edited] {
+        return core::Ref<flixel::FlxState>(core::make<states::editors::WeekEditorFreeplayState>(edited));
+    });
+    ASSERT_TRUE(page);
+    page->iconInputText->set_text("dad");
+    page->getEvent(flixel::addons::ui::FlxUIInputText::CHANGE_EVENT, page->iconInputText.get(), Value("dad"),
+                   Value());
+    page->bgColorStepperG->set_value(40);
+    page->getEvent(flixel::addons::ui::FlxUINumericStepper::CHANGE_EVENT, page->bgColorStepperG.get(),
+                   Value(40), Value());
+    ASSERT_EQ(page->weekFile.get("songs").at(0).at(1), Value("dad"));
+
     const std::string path = bundled.root.file("mods/weeks/zz-semaine.json");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     dialogs().scriptSelect(path);
-    WeekEditorState::saveWeek(s->weekFile);
+    WeekEditorState::saveWeek(page->weekFile);
     game.step();
     game.step();
     const Value saved = strictRead(path);
@@ -418,6 +434,15 @@ TEST_F(WeekRoundTrip, ASavedWeekIsListedByTheStoryMenuAndFreeplayAsEdited) {
         listed.push_back(song->songName);
     for (const char* name : {"Évora Nights", "Second Song"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    const auto first = std::find_if(freeplay->songs.begin(), freeplay->songs.end(),
+                                    [](const auto& song) { return song->songName == "Évora Nights"; });
+    ASSERT_NE(first, freeplay->songs.end());
+    EXPECT_EQ((*first)->songCharacter, "dad");
+    const Value colour = saved.get("songs").at(0).at(2);
+    EXPECT_EQ(colour.at(1), Value(40));
+    EXPECT_EQ((*first)->color & 0xFFFFFFu,
+              static_cast<std::uint32_t>((colour.at(0).toInt() << 16) | (colour.at(1).toInt() << 8) |
+                                         colour.at(2).toInt()));
 }
 
 // ---- dialogue and portrait editors
