@@ -546,4 +546,25 @@ TEST_F(FileRoundTrip, ASavedMenuCharacterIsWhatTheStoryMenusCharacterReads) {
     EXPECT_DOUBLE_EQ(read->offset->y, edited.offset->y);
 }
 
+TEST_F(FileRoundTrip, TypedJapaneseAndABackspaceSaveAsWholeCharacters) {
+    auto& s = game.boot<states::editors::DialogueEditorState>();
+    game.run(0.8);
+    bundled.click(*s.lineInputText);
+    game.step();
+    game.press(flixel::input::keyboard::FlxKey::END);
+    for (std::size_t i = s.lineInputText->get_text().size(); i > 0; --i)
+        game.press(flixel::input::keyboard::FlxKey::BACKSPACE);
+    game.typeText("日本語");
+    game.press(flixel::input::keyboard::FlxKey::BACKSPACE);
+    game.press(flixel::input::keyboard::FlxKey::LEFT);
+    game.typeText("é");
+    EXPECT_EQ(s.lineInputText->get_text(), "日é本");
+
+    const std::string path = saveAs("mods/data/typed/dialogue.json");
+    s.saveDialogue();
+    game.step();
+    game.step();
+    EXPECT_EQ(strictRead(path).get("dialogue").at(0).get("text"), Value("日é本"));
+}
+
 } // namespace
