@@ -337,6 +337,30 @@ TEST_F(CharacterRoundTrip, EditedOffsetsScaleIconAndColoursAreWhatTheGamesCharac
     EXPECT_EQ(back.imageFile, "poser");
 }
 
+TEST_F(CharacterRoundTrip, AnUntouchedCharacterSavesItsFinerNumbersAsRead) {
+    sheet("poser", {"pose idle"}, 2);
+    character("fine",
+              R"([{"anim": "idle", "name": "pose idle", "fps": 30, "loop": true, "indices": [], "offsets": [1.5, -2.25]}])",
+              R"("position": [12.75, -3.5], "camera_position": [0.5, 7], "healthbar_colors": [1, 2, 3],)", "poser");
+    // The character helper writes scale 1 and sing_duration 4; give finer ones.
+    const std::string file = content.file("mods/characters/fine.json");
+    Value record = core::Json::parse(core::FileSystem::getContent(file).value_or(""));
+    record.set("scale", 0.35);
+    record.set("sing_duration", 4.25);
+    content.write("mods/characters/fine.json", core::Json::stringify(record));
+    auto& e = open("fine");
+
+    const std::string path = content.file("out/fine.json");
+    std::filesystem::create_directories(content.file("out"));
+    dialogs().scriptSelect(path);
+    e.saveCharacter();
+    game.step();
+    const Value saved = strictRead(path);
+    for (const char* key : {"scale", "sing_duration", "position", "camera_position", "healthbar_colors", "image"})
+        EXPECT_EQ(core::Json::stringify(saved.get(key)), core::Json::stringify(record.get(key))) << key;
+    EXPECT_EQ(core::Json::stringify(saved.get("animations")), core::Json::stringify(record.get("animations")));
+}
+
 // ---- week editor
 
 class WeekRoundTrip : public ::testing::Test {
