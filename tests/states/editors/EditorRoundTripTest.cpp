@@ -591,4 +591,40 @@ TEST_F(FileRoundTrip, TypedJapaneseAndABackspaceSaveAsWholeCharacters) {
     EXPECT_EQ(strictRead(path).get("dialogue").at(0).get("text"), Value("日é本"));
 }
 
+TEST_F(FileRoundTrip, LoadedMenuCharacterAndPortraitSaveTheirFinerNumbersAsRead) {
+    const char* menuText = R"({"image": "Menu_BF", "idle_anim": "M BF Idle", "confirm_anim": "M BF Confirm",
+        "flipX": true, "scale": 0.55, "position": [1.5, -2.25]})";
+    auto* menu = show<states::editors::MenuCharacterEditorState>(
+        [] { return core::Ref<flixel::FlxState>(core::make<states::editors::MenuCharacterEditorState>()); });
+    ASSERT_TRUE(menu);
+    pick("picked/fine.json", menuText);
+    menu->loadCharacter();
+    game.step();
+    game.step();
+    std::string path = saveAs("out/fine-menu.json");
+    menu->saveCharacter();
+    game.step();
+    game.step();
+    EXPECT_EQ(core::Json::stringify(strictRead(path)), core::Json::stringify(core::Json::parse(menuText)));
+
+    const char* portraitText = R"({"image": "bf", "dialogue_pos": "right", "scale": 0.65, "position": [2.5, -7.75],
+        "no_antialiasing": true, "animations": [{"anim": "talk", "loop_name": "bf talk loop",
+        "loop_offsets": [0.5, 1], "idle_name": "bf talk idle", "idle_offsets": [-1.25, 0]}]})";
+    auto* portrait = show<states::editors::DialogueCharacterEditorState>(
+        [] { return core::Ref<flixel::FlxState>(core::make<states::editors::DialogueCharacterEditorState>()); });
+    ASSERT_TRUE(portrait);
+    pick("picked/fine-portrait.json", portraitText);
+    portrait->loadCharacter();
+    game.step();
+    game.step();
+    path = saveAs("out/fine-portrait.json");
+    portrait->saveCharacter();
+    game.step();
+    game.step();
+    const Value saved = strictRead(path);
+    const Value expected = core::Json::parse(portraitText);
+    for (const std::string& key : expected.keys())
+        EXPECT_EQ(core::Json::stringify(saved.get(key)), core::Json::stringify(expected.get(key))) << key;
+}
+
 } // namespace
