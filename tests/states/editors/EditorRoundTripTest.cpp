@@ -339,9 +339,10 @@ TEST_F(CharacterRoundTrip, EditedOffsetsScaleIconAndColoursAreWhatTheGamesCharac
 
 TEST_F(CharacterRoundTrip, AnUntouchedCharacterSavesItsFinerNumbersAsRead) {
     sheet("poser", {"pose idle"}, 2);
-    character("fine",
-              R"([{"anim": "idle", "name": "pose idle", "fps": 30, "loop": true, "indices": [], "offsets": [1.5, -2.25]}])",
-              R"("position": [12.75, -3.5], "camera_position": [0.5, 7], "healthbar_colors": [1, 2, 3],)", "poser");
+    character(
+        "fine",
+        R"([{"anim": "idle", "name": "pose idle", "fps": 30, "loop": true, "indices": [], "offsets": [1.5, -2.25]}])",
+        R"("position": [12.75, -3.5], "camera_position": [0.5, 7], "healthbar_colors": [1, 2, 3],)", "poser");
     // The character helper writes scale 1 and sing_duration 4; give finer ones.
     const std::string file = content.file("mods/characters/fine.json");
     Value record = core::Json::parse(core::FileSystem::getContent(file).value_or(""));
@@ -356,9 +357,11 @@ TEST_F(CharacterRoundTrip, AnUntouchedCharacterSavesItsFinerNumbersAsRead) {
     e.saveCharacter();
     game.step();
     const Value saved = strictRead(path);
-    for (const char* key : {"scale", "sing_duration", "position", "camera_position", "healthbar_colors", "image"})
+    for (const char* key :
+         {"scale", "sing_duration", "position", "camera_position", "healthbar_colors", "image"})
         EXPECT_EQ(core::Json::stringify(saved.get(key)), core::Json::stringify(record.get(key))) << key;
-    EXPECT_EQ(core::Json::stringify(saved.get("animations")), core::Json::stringify(record.get("animations")));
+    EXPECT_EQ(core::Json::stringify(saved.get("animations")),
+              core::Json::stringify(record.get("animations")));
 }
 
 // ---- week editor
@@ -607,11 +610,13 @@ TEST_F(FileRoundTrip, LoadedMenuCharacterAndPortraitSaveTheirFinerNumbersAsRead)
     game.step();
     EXPECT_EQ(core::Json::stringify(strictRead(path)), core::Json::stringify(core::Json::parse(menuText)));
 
-    const char* portraitText = R"({"image": "bf", "dialogue_pos": "right", "scale": 0.65, "position": [2.5, -7.75],
+    const char* portraitText =
+        R"({"image": "bf", "dialogue_pos": "right", "scale": 0.65, "position": [2.5, -7.75],
         "no_antialiasing": true, "animations": [{"anim": "talk", "loop_name": "bf talk loop",
         "loop_offsets": [0.5, 1], "idle_name": "bf talk idle", "idle_offsets": [-1.25, 0]}]})";
-    auto* portrait = show<states::editors::DialogueCharacterEditorState>(
-        [] { return core::Ref<flixel::FlxState>(core::make<states::editors::DialogueCharacterEditorState>()); });
+    auto* portrait = show<states::editors::DialogueCharacterEditorState>([] {
+        return core::Ref<flixel::FlxState>(core::make<states::editors::DialogueCharacterEditorState>());
+    });
     ASSERT_TRUE(portrait);
     pick("picked/fine-portrait.json", portraitText);
     portrait->loadCharacter();
