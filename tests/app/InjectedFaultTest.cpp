@@ -1,0 +1,502 @@
+// The whole game with things going wrong under it while it runs: the save folder taken away, save
+// files spoiled between two runs, content removed from under an open screen, an editor's save
+// dialog failing, and frames far longer than a frame. The game goes on, says what failed, and
+// keeps what it had.
+
+#include "Main.hpp"
+#include "ManifestResources.hpp"
+#include "backend/Achievements.hpp"
+#include "backend/ClientPrefs.hpp"
+#include "backend/CoolUtil.hpp"
+#include "backend/Highscore.hpp"
+#include "states/FlashingState.hpp"
+#include "states/FreeplayState.hpp"
+#include "states/MainMenuState.hpp"
+#include "states/ModsMenuState.hpp"
+#include "states/PlayState.hpp"
+#include "states/SongMetadata.hpp"
+#include "states/StoryMenuState.hpp"
+#include "states/TitleState.hpp"
+#include "states/editors/ChartingState.hpp"
+#include "states/editors/MasterEditorMenu.hpp"
+#include "substates/GameOverSubstate.hpp"
+#include "substates/PauseSubState.hpp"
+
+#include "flixel/FlxG.hpp"
+#include "flixel/input/keyboard/FlxKey.hpp"
+#include "flixel/sound/FlxSound.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
+#include "flixel/util/FlxSave.hpp"
+
+#include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Trace.hpp"
+#include "platform/App.hpp"
+#include "platform/system/FileDialogs.hpp"
+
+#include "support/Game.hpp"
+#include "support/TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Key = flixel::input::keyboard::FlxKey;
+using flixel::FlxG;
+using states::PlayState;
+
+class InjectedFault : public ::testing::Test {
+  protected:
+    // A copy of the bundled content, so a case may delete or spoil any of it.
+    void SetUp() override {
+        for (const char* folder : {"assets", "manifest"})
+            fs::copy(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(root.path()) / folder,
+                     fs::copy_options::recursive);
+        startProgram();
+    }
+    void TearDown() override { stopProgram(); }
+
+    void startProgram() {
+        platform::setHeadless(true);
+        ManifestResources::init();
+        ASSERT_EQ(ManifestResources::preload(), 3);
+        main = Main::main();
+        ASSERT_TRUE(main->flxGame);
+        game.adopt(main->flxGame);
+        game.step();
+    }
+    void stopProgram() {
+        if (main) main->destroy();
+        main = nullptr;
+        ManifestResources::resetForTests();
+    }
+    void restartProgram() {
+        stopProgram();
+        game.shutDown();
+        startProgram();
+    }
+
+    bool runUntil(const std::function<bool()>& check, double seconds) {
+        for (double t = 0; t < seconds; t += test::Game::kFrame) {
+            if (check()) return true;
+            game.step();
+        }
+        return check();
+    }
+    template <class S> bool reach(double seconds = 5) {
+        return runUntil([this] { return game.stateIs<S>(); }, seconds);
+    }
+    // From the program's first frame, whether or not the save has answered the lights warning.
+    void toMainMenu() {
+        // The title makes way for the warning on a save that has not answered it yet.
+        const auto titleReady = [this] {
+            auto* title = game.state<states::TitleState>();
+            return title && title->initialized;
+        };
+        ASSERT_TRUE(runUntil([&] { return game.stateIs<states::FlashingState>() || titleReady(); }, 3));
+        if (game.stateIs<states::FlashingState>()) {
+            game.press(Key::ENTER);
+            ASSERT_TRUE(runUntil(titleReady, 4));
+        }
+        game.press(Key::ENTER);
+        game.step();
+        game.press(Key::ENTER);
+        ASSERT_TRUE(reach<states::MainMenuState>(4));
+        game.run(0.5);
+    }
+    // Main menu -> freeplay -> the first song, counting down or playing.
+    void freeplayFirstSong() {
+        game.press(Key::F);
+        ASSERT_TRUE(reach<states::FreeplayState>());
+        game.run(0.5);
+        game.press(Key::ENTER);
+        ASSERT_TRUE(reach<PlayState>(5));
+    }
+    bool songRunning(double seconds = 8) {
+        return runUntil(
+            [this] {
+                auto* ps = game.state<PlayState>();
+                return ps && !ps->startingSong && ps->subState() == nullptr && FlxG::sound->music &&
+                       FlxG::sound->music->get_playing();
+            },
+            seconds);
+    }
+
+    // A main menu row, by the mouse as the player would.
+    void click(int row) {
+        const auto& item = *game.state<states::MainMenuState>()->menuItems->members[row];
+        game.click(item.x + item.width / 2, item.y + item.height / 2);
+    }
+
+    std::string saveDir() const {
+        return flixel::util::FlxSave::root() + "/" + backend::CoolUtil::getSavePath();
+    }
+    std::string saveFile(const char* name) const { return saveDir() + "/" + name + ".json"; }
+    std::string content(const std::string& rel) const { return root.path() + "/" + rel; }
+
+    test::TempDir root;
+    test::Game game{root.path()};
+    core::Ref<Main> main;
+};
+
+// Whatever the folder under the saves turns into, saving says it failed and the game plays on;
+// once the folder is back, the next start reads what was saved before the fault.
+TEST_F(InjectedFault, ASaveFolderThatCannotBeWrittenFailsLoudlyAndTheOldSaveSurvives) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> spoil;
+        std::function<void(const std::string& dir)> mend;
+    };
+    const std::string aside = root.path() + "/saves-aside";
+    const std::vector<Case> cases = {
+        {"a file where the folder stands",
+         [&](const std::string& dir) {
+             fs::rename(dir, aside);
+             core::FileSystem::saveContent(dir, "not a folder");
+         },
+         [&](const std::string& dir) {
+             fs::remove(dir);
+             fs::rename(aside, dir);
+         }},
+        {"a file where the folder's parent stands",
+         [&](const std::string& dir) {
+             const fs::path parent = fs::path(dir).parent_path();
+             fs::rename(parent, aside);
+             core::FileSystem::saveContent(parent.string(), "not a folder");
+         },
+         [&](const std::string& dir) {
+             const fs::path parent = fs::path(dir).parent_path();
+             fs::remove(parent);
+             fs::rename(aside, parent);
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    const int difficulty = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend::ClientPrefs::data->downScroll = true;
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+        backend::Highscore::saveScore("Tindlewop", 1234, difficulty);
+        ASSERT_TRUE(backend::Highscore::getScore("Tindlewop", difficulty) == 1234);
+
+        c.spoil(saveDir());
+        core::LogCapture log;
+        backend::ClientPrefs::data->downScroll = false;
+        EXPECT_FALSE(backend::ClientPrefs::saveSettings());
+        backend::Highscore::saveScore("Tindlewop", 9999, difficulty);
+        backend::Highscore::saveWeekScore("week1", 9999, difficulty);
+        EXPECT_TRUE(backend::Achievements::unlock("ur_good", false).has_value());
+        EXPECT_TRUE(log.contains("Settings could not be saved (preferences, controls)"));
+        EXPECT_TRUE(log.contains("Could not write songScores to the save"));
+        EXPECT_TRUE(log.contains("Achievements: the main save could not be written"));
+        // The player is not stopped by it.
+        ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+        ASSERT_TRUE(songRunning());
+        game.run(1);
+
+        // The program closes on the fault (its last flush fails too) and the folder comes back.
+        stopProgram();
+        game.shutDown();
+        c.mend(saveDir());
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
+        EXPECT_EQ(backend::Highscore::getScore("Tindlewop", difficulty), 1234);
+        EXPECT_FALSE(backend::Achievements::isUnlocked("ur_good"));
+    }
+}
+
+// A save deleted while the game runs is written again whole by the next save.
+TEST_F(InjectedFault, ASaveFolderDeletedWhileRunningIsMadeAgainByTheNextSave) {
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+    fs::remove_all(saveDir());
+    backend::ClientPrefs::data->downScroll = true;
+    EXPECT_TRUE(backend::ClientPrefs::saveSettings());
+    backend::Highscore::saveScore("Glissom", 777, 1);
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
+    EXPECT_EQ(backend::Highscore::getScore("Glissom", 1), 777);
+}
+
+// Save files spoiled between two runs: the next start falls back (to the backup where one reads),
+// keeps what is of the right kind, and plays a song.
+TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& old)> main;
+        std::string controls;
+        bool scoreKept; // the last good save comes back from its backup
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [](const std::string&) { return std::string("\x01\xff{{{ not a save", 15); }, "\xfe\x00",
+         true},
+        {"truncated", [](const std::string& old) { return old.substr(0, old.size() / 2); },
+         "{\"keyboard\": {\"note_le", true},
+        {"empty", [](const std::string&) { return std::string(); }, "", true},
+        {"a list, not a record", [](const std::string&) { return std::string("[1, 2, 3]"); }, "[]", true},
+        {"every field of the wrong kind",
+         [](const std::string&) {
+             return std::string(
+                 R"({"songScores": 5, "weekScores": "x", "songRating": [1], "weekCompleted": [true],)"
+                 R"( "achievementsUnlocked": "all", "achievementsMap": 3, "downScroll": "yes",)"
+                 R"( "framerate": "fast", "volume": {}, "mute": "loud", "gameplaySettings": 3,)"
+                 R"( "noteOffset": [], "arrowRGB": 7, "comboOffset": "none", "modSettings": 1})");
+         },
+         R"({"keyboard": 5, "gamepad": {"note_left": "A", "ui_up": [null, "x", 1e300]}})", false},
+    };
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend::Highscore::saveScore("Tindlewop", 4321, 1);
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings()); // a second write: the backup holds the score
+        const std::string old = core::FileSystem::getContent(saveFile("marvik")).value_or("");
+        ASSERT_NE(old.find("4321"), std::string::npos);
+        stopProgram();
+        core::FileSystem::saveContent(saveFile("marvik"), c.main(old));
+        core::FileSystem::saveContent(saveFile("controls_v3"), c.controls);
+        game.shutDown();
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        if (c.scoreKept) EXPECT_EQ(backend::Highscore::getScore("Tindlewop", 1), 4321);
+        ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+        ASSERT_TRUE(songRunning());
+        game.run(1);
+        game.press(Key::ESCAPE);
+        game.step();
+        ASSERT_NE(game.state<PlayState>()->subState(), nullptr);
+        // What this run saves reads back on the next.
+        backend::Highscore::saveScore("Vorn Hal", 55, 1);
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+        ASSERT_NO_FATAL_FAILURE(restartProgram());
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        EXPECT_EQ(backend::Highscore::getScore("Vorn Hal", 1), 55);
+    }
+}
+
+// Content taken away while the screen that shows it is open; the player then moves on.
+TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> spoil;
+        std::function<void()> moveOn;
+    };
+    auto removeAll = [&](const std::string& rel) { fs::remove_all(content(rel)); };
+    auto garbage = [&](const std::string& rel) {
+        for (const auto& entry : fs::recursive_directory_iterator(content(rel)))
+            if (entry.is_regular_file())
+                core::FileSystem::saveContent(entry.path().string(), "\x89PNG garbage");
+    };
+    auto inFreeplay = [&] {
+        game.press(Key::F);
+        ASSERT_TRUE(reach<states::FreeplayState>());
+        game.run(0.5);
+    };
+    auto playing = [&] {
+        ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+        ASSERT_TRUE(songRunning());
+        game.run(1);
+    };
+    auto pick = [&](const std::string& label) {
+        auto* ps = game.state<PlayState>();
+        ASSERT_NE(ps, nullptr);
+        game.press(Key::ESCAPE);
+        game.step();
+        auto* pause = dynamic_cast<substates::PauseSubState*>(ps->subState());
+        ASSERT_NE(pause, nullptr);
+        game.run(0.3);
+        for (int i = 0; i < 8 && pause->menuItems[pause->curSelected] != label; ++i)
+            game.press(Key::DOWN);
+        ASSERT_EQ(pause->menuItems[pause->curSelected], label);
+        game.press(Key::ENTER);
+        game.run(3);
+    };
+    const std::vector<Case> cases = {
+        {"freeplay: the songs' audio and charts deleted, then a song chosen", inFreeplay,
+         [&] {
+             removeAll("assets/songs");
+             removeAll("assets/shared/data/tindlewop");
+         },
+         [&] {
+             game.press(Key::ENTER);
+             game.run(3);
+             game.press(Key::DOWN);
+             game.press(Key::ENTER);
+             game.run(3);
+         }},
+        {"play: the song's audio deleted, then restarted", playing, [&] { removeAll("assets/songs"); },
+         [&] { ASSERT_NO_FATAL_FAILURE(pick("Restart Song")); }},
+        {"play: the characters' images spoiled, then left", playing, [&] { garbage("assets/shared/images"); },
+         [&] { ASSERT_NO_FATAL_FAILURE(pick("Exit to menu")); }},
+        {"story: the week list and weeks deleted, then a week chosen and left",
+         [&] {
+             click(0);
+             ASSERT_TRUE(reach<states::StoryMenuState>());
+             game.run(0.5);
+         },
+         [&] { removeAll("assets/shared/weeks"); },
+         [&] {
+             game.press(Key::DOWN);
+             game.press(Key::ENTER);
+             game.run(3);
+             game.press(Key::ESCAPE);
+             game.run(3);
+         }},
+        {"mods menu: the mods list replaced with garbage, then left",
+         [&] {
+             game.press(Key::M);
+             ASSERT_TRUE(reach<states::ModsMenuState>());
+             game.run(0.5);
+         },
+         [&] {
+             fs::create_directories(content("mods/broken"));
+             core::FileSystem::saveContent(content("modsList.txt"),
+                                           std::string("\0\xff|||\n|1\nbroken|x|y", 17));
+         },
+         [&] {
+             game.press(Key::ENTER);
+             game.run(0.5);
+             game.press(Key::ESCAPE);
+             game.run(3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        c.spoil();
+        game.run(0.5);
+        ASSERT_NO_FATAL_FAILURE(c.moveOn());
+        // Wherever the player ended up, the game still runs frames and can be left.
+        game.run(1);
+        ASSERT_NE(FlxG::state(), nullptr);
+        // The next case starts on whole content again.
+        stopProgram();
+        game.shutDown();
+        fs::remove_all(content("assets"));
+        fs::remove_all(content("mods"));
+        fs::remove(content("modsList.txt"));
+        fs::copy(fs::path(ZELQ_SOURCE_DIR) / "assets", content("assets"), fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+    }
+}
+
+// The chart editor's save dialog answering nothing, an error or a place that cannot be written:
+// the chart stays in the editor and the editor says the save failed.
+TEST_F(InjectedFault, AChartSaveThatFailsKeepsTheChartAndSaysSo) {
+    using O = platform::FileDialogResult::Outcome;
+    const std::string folder = root.path() + "/a-folder";
+    fs::create_directories(folder);
+    core::FileSystem::saveContent(root.path() + "/a-file", "x");
+    struct Case {
+        const char* name;
+        platform::FileDialogResult answer;
+        const char* said; // null: nothing to say (the player cancelled)
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", {O::Cancelled, {}, {}}, nullptr},
+        {"an error", {O::Error, {}, "no dialog program"}, "Problem saving Level data"},
+        {"an empty path", {O::Selected, "", {}}, "Problem saving Level data"},
+        {"a folder", {O::Selected, folder, {}}, "Problem saving Level data"},
+        {"below a file", {O::Selected, root.path() + "/a-file/chart.json", {}}, "Problem saving Level data"},
+        {"in a missing folder",
+         {O::Selected, root.path() + "/none/there/chart.json", {}},
+         "Problem saving Level data"},
+    };
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    game.press(Key::SEVEN);
+    ASSERT_TRUE(reach<states::editors::MasterEditorMenu>());
+    game.run(0.8);
+    game.press(Key::ENTER); // the first row: the chart editor
+    ASSERT_TRUE(reach<states::editors::ChartingState>());
+    game.run(1);
+    auto* editor = game.state<states::editors::ChartingState>();
+    const std::string chart = core::Json::stringify(PlayState::SONG.data);
+    ASSERT_FALSE(chart.empty());
+    auto& dialogs = static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.script(c.answer);
+        core::LogCapture log;
+        editor->saveLevel();
+        game.step();
+        game.step();
+        EXPECT_FALSE(log.contains("Successfully saved LEVEL DATA."));
+        if (c.said) EXPECT_TRUE(log.contains(c.said));
+        EXPECT_EQ(core::Json::stringify(PlayState::SONG.data), chart);
+        ASSERT_EQ(game.state<states::editors::ChartingState>(), editor);
+    }
+    EXPECT_TRUE(core::FileSystem::isDirectory(folder));
+    EXPECT_EQ(core::FileSystem::getContent(root.path() + "/a-file").value_or(""), "x");
+    // A good place after all that still saves.
+    dialogs.scriptSelect(root.path() + "/chart.json");
+    core::LogCapture log;
+    editor->saveLevel();
+    game.step();
+    game.step();
+    EXPECT_TRUE(log.contains("Successfully saved LEVEL DATA."));
+    EXPECT_NE(core::FileSystem::getContent(root.path() + "/chart.json").value_or("").find("\"song\""),
+              std::string::npos);
+}
+
+// A frame of 5 s or 60 s (a stalled machine, a debugger) on each kind of screen: the game takes it
+// as one long step and carries on with ordinary frames.
+TEST_F(InjectedFault, VeryLongFramesOnEveryKindOfScreenAreTakenInStride) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"main menu", [] {}},
+        {"freeplay",
+         [&] {
+             game.press(Key::F);
+             ASSERT_TRUE(reach<states::FreeplayState>());
+         }},
+        {"story menu",
+         [&] {
+             click(0);
+             ASSERT_TRUE(reach<states::StoryMenuState>());
+         }},
+        {"counting down", [&] { ASSERT_NO_FATAL_FAILURE(freeplayFirstSong()); }},
+        {"playing",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+             ASSERT_TRUE(songRunning());
+         }},
+        {"chart editor",
+         [&] {
+             game.press(Key::SEVEN);
+             ASSERT_TRUE(reach<states::editors::MasterEditorMenu>());
+             game.run(0.8);
+             game.press(Key::ENTER);
+             ASSERT_TRUE(reach<states::editors::ChartingState>());
+         }},
+    };
+    for (double jump : {5.0, 60.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(jump));
+            ASSERT_NO_FATAL_FAILURE(restartProgram());
+            ASSERT_NO_FATAL_FAILURE(toMainMenu());
+            ASSERT_NO_FATAL_FAILURE(c.open());
+            game.run(0.5);
+            game.step(jump);
+            game.run(2);
+            ASSERT_NE(FlxG::state(), nullptr);
+            if (auto* ps = game.state<PlayState>()) {
+                EXPECT_TRUE(std::isfinite(ps->get_health()));
+            }
+        }
+    }
+}
+
+} // namespace
