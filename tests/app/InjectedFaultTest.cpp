@@ -282,13 +282,15 @@ TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
     }
 }
 
-// Content taken away while the screen that shows it is open; the player then moves on.
+// Content taken away while the screen that shows it is open; the player then moves on and ends
+// up where the game can still take them.
 TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
     struct Case {
         const char* name;
         std::function<void()> open;
         std::function<void()> spoil;
         std::function<void()> moveOn;
+        std::function<bool()> endsAt;
     };
     auto removeAll = [&](const std::string& rel) { fs::remove_all(content(rel)); };
     auto garbage = [&](const std::string& rel) {
@@ -299,6 +301,11 @@ TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
     auto inFreeplay = [&] {
         game.press(Key::F);
         ASSERT_TRUE(reach<states::FreeplayState>());
+        game.run(0.5);
+    };
+    auto inStory = [&] {
+        click(0);
+        ASSERT_TRUE(reach<states::StoryMenuState>());
         game.run(0.5);
     };
     auto playing = [&] {
@@ -320,37 +327,90 @@ TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
         game.press(Key::ENTER);
         game.run(3);
     };
+    // Every key a menu answers, then back out.
+    auto browseAndLeave = [&] {
+        for (int key : {Key::DOWN, Key::UP, Key::LEFT, Key::RIGHT, Key::ENTER}) {
+            game.press(key);
+            game.run(0.3);
+        }
+        game.run(3);
+        if (game.stateIs<PlayState>()) return;
+        game.press(Key::ESCAPE);
+        game.run(3);
+    };
+    auto at = [&]<class S>() { return [&] { return game.stateIs<S>(); }; };
+    auto playingAgain = [&] {
+        auto* ps = game.state<PlayState>();
+        return ps && ps->subState() == nullptr;
+    };
     const std::vector<Case> cases = {
-        {"freeplay: the songs' audio and charts deleted, then a song chosen", inFreeplay,
+        {"freeplay: the chart deleted, then the song chosen", inFreeplay,
+         [&] { removeAll("assets/shared/data/tindlewop"); },
          [&] {
-             removeAll("assets/songs");
-             removeAll("assets/shared/data/tindlewop");
+             game.press(Key::ENTER);
+             game.run(3);
+         },
+         at.operator()<states::FreeplayState>()},
+        {"freeplay: the chart replaced with garbage, then the song chosen", inFreeplay,
+         [&] { garbage("assets/shared/data/tindlewop"); },
+         [&] {
+             game.press(Key::ENTER);
+             game.run(3);
+         },
+         [&] { return game.stateIs<states::FreeplayState>() || game.stateIs<PlayState>(); }},
+        {"freeplay: the songs' audio deleted, then a song chosen", inFreeplay,
+         [&] { removeAll("assets/songs"); },
+         [&] {
+             game.press(Key::ENTER);
+             game.run(5);
+         },
+         [&] { return game.stateIs<PlayState>(); }},
+        {"freeplay: the characters spoiled, then a song chosen", inFreeplay,
+         [&] {
+             garbage("assets/shared/characters");
+             garbage("assets/shared/images/characters");
          },
          [&] {
              game.press(Key::ENTER);
-             game.run(3);
-             game.press(Key::DOWN);
-             game.press(Key::ENTER);
-             game.run(3);
-         }},
+             game.run(5);
+         },
+         [&] { return game.stateIs<PlayState>(); }},
         {"play: the song's audio deleted, then restarted", playing, [&] { removeAll("assets/songs"); },
-         [&] { ASSERT_NO_FATAL_FAILURE(pick("Restart Song")); }},
-        {"play: the characters' images spoiled, then left", playing, [&] { garbage("assets/shared/images"); },
-         [&] { ASSERT_NO_FATAL_FAILURE(pick("Exit to menu")); }},
-        {"story: the week list and weeks deleted, then a week chosen and left",
-         [&] {
-             click(0);
-             ASSERT_TRUE(reach<states::StoryMenuState>());
-             game.run(0.5);
-         },
+         [&] { ASSERT_NO_FATAL_FAILURE(pick("Restart Song")); }, playingAgain},
+        {"play: the chart deleted, then restarted", playing, [&] { removeAll("assets/shared/data"); },
+         [&] { ASSERT_NO_FATAL_FAILURE(pick("Restart Song")); }, playingAgain},
+        {"play: every image spoiled, then left", playing, [&] { garbage("assets/shared/images"); },
+         [&] { ASSERT_NO_FATAL_FAILURE(pick("Exit to menu")); }, at.operator()<states::FreeplayState>()},
+        {"story: the weeks deleted, then browsed and left", inStory,
+         [&] { removeAll("assets/shared/weeks"); }, browseAndLeave,
+         [&] { return game.stateIs<states::MainMenuState>() || game.stateIs<PlayState>(); }},
+        {"main menu: the weeks deleted, then story mode opened", [] {},
          [&] { removeAll("assets/shared/weeks"); },
          [&] {
-             game.press(Key::DOWN);
-             game.press(Key::ENTER);
+             click(0);
+             game.run(3);
+             browseAndLeave();
+         },
+         [&] { return game.stateIs<states::MainMenuState>(); }},
+        {"main menu: the weeks spoiled, then freeplay opened", [] {}, [&] { garbage("assets/shared/weeks"); },
+         [&] {
+             game.press(Key::F);
+             game.run(3);
+             browseAndLeave();
+         },
+         [&] { return game.stateIs<states::MainMenuState>(); }},
+        {"main menu: the menu music and sounds deleted, then a menu and back", [] {},
+         [&] {
+             removeAll("assets/shared/music");
+             removeAll("assets/shared/sounds");
+         },
+         [&] {
+             game.press(Key::F);
              game.run(3);
              game.press(Key::ESCAPE);
              game.run(3);
-         }},
+         },
+         at.operator()<states::MainMenuState>()},
         {"mods menu: the mods list replaced with garbage, then left",
          [&] {
              game.press(Key::M);
@@ -367,7 +427,8 @@ TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
              game.run(0.5);
              game.press(Key::ESCAPE);
              game.run(3);
-         }},
+         },
+         at.operator()<states::MainMenuState>()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,9 +437,8 @@ TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
         c.spoil();
         game.run(0.5);
         ASSERT_NO_FATAL_FAILURE(c.moveOn());
-        // Wherever the player ended up, the game still runs frames and can be left.
         game.run(1);
-        ASSERT_NE(FlxG::state(), nullptr);
+        EXPECT_TRUE(c.endsAt()) << "ended at " << (FlxG::state() ? typeid(*FlxG::state()).name() : "nothing");
         // The next case starts on whole content again.
         stopProgram();
         game.shutDown();
