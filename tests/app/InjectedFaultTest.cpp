@@ -12,6 +12,7 @@
 #include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
 #include "states/MainMenuState.hpp"
+#include "states/MenuButton.hpp"
 #include "states/ModsMenuState.hpp"
 #include "states/PlayState.hpp"
 #include "states/SongMetadata.hpp"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -225,6 +227,80 @@ TEST_F(InjectedFault, ASaveFolderDeletedWhileRunningIsMadeAgainByTheNextSave) {
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
     EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
     EXPECT_EQ(backend::Highscore::getScore("Glissom", 1), 777);
+}
+
+// A whole story week finished on a save folder that cannot be written: the game gets back to the
+// main menu, says the save failed, and the next starts (with the fault and without) read what they can.
+TEST_F(InjectedFault, AWeekFinishedOnAnUnwritableSaveFolderGetsBackToTheMenuAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+    const std::string dir = saveDir();
+    const std::string aside = root.path() + "/saves-aside";
+    fs::rename(dir, aside);
+    core::FileSystem::saveContent(dir, "not a folder");
+
+    core::LogCapture log;
+    click(0);
+    ASSERT_TRUE(reach<states::StoryMenuState>());
+    game.run(0.5);
+    game.press(Key::ENTER);
+    for (int song = 0; song < 3; ++song) {
+        SCOPED_TRACE(song);
+        ASSERT_TRUE(songRunning());
+        PlayState* ps = game.state<PlayState>();
+        ps->cpuControlled = true; // the notes played for us; the week still counts
+        ASSERT_TRUE(runUntil([&] { return game.state<PlayState>() != ps; }, 600));
+    }
+    ASSERT_TRUE(reach<states::MainMenuState>(8)) << "stuck after the week";
+    EXPECT_TRUE(states::StoryMenuState::weekCompleted.get("week1").truthy());
+    EXPECT_TRUE(log.contains("FlxSave: cannot create \"" + dir + "\""));
+
+    // Started again with the folder still a file: a first run, which plays.
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    ASSERT_TRUE(runUntil([&] { return game.stateIs<states::FlashingState>(); }, 3));
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+    ASSERT_TRUE(songRunning());
+
+    // And with the folder back: the save from before the fault.
+    stopProgram();
+    game.shutDown();
+    fs::remove(dir);
+    fs::rename(aside, dir);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    EXPECT_FALSE(states::StoryMenuState::weekCompleted.get("week1").truthy());
+}
+
+// A mods list that cannot be written (a folder in its place): the menu's changes are kept for
+// this run, the failure is traced, and the menu still opens and closes.
+TEST_F(InjectedFault, AnUnwritableModsListKeepsTheMenusChangesForThisRun) {
+    for (const char* mod : {"alpha", "beta"})
+        fs::create_directories(content(std::string("mods/") + mod));
+    fs::remove(content("modsList.txt"));
+    fs::create_directories(content("modsList.txt/inside"));
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    game.press(Key::M);
+    ASSERT_TRUE(reach<states::ModsMenuState>());
+    game.run(1);
+    auto* menu = game.state<states::ModsMenuState>();
+    ASSERT_EQ(menu->modsList.all.size(), 2u);
+    const std::string first = menu->modsList.all[0];
+    const bool wasOn = std::ranges::count(menu->modsList.enabled, first) > 0;
+    core::LogCapture log;
+    menu->buttons[4]->onClick(); // the strip's toggle
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<states::MainMenuState>(4));
+    EXPECT_TRUE(log.contains("Could not write modsList.txt; the mod list is kept in memory"));
+    EXPECT_TRUE(core::FileSystem::isDirectory(content("modsList.txt/inside")));
+    game.run(1);
+    game.press(Key::M);
+    ASSERT_TRUE(reach<states::ModsMenuState>());
+    EXPECT_EQ(std::ranges::count(game.state<states::ModsMenuState>()->modsList.enabled, first) > 0, !wasOn);
+    game.run(1);
+    game.press(Key::ESCAPE);
+    ASSERT_TRUE(reach<states::MainMenuState>(4));
 }
 
 // Save files spoiled between two runs: the next start falls back (to the backup where one reads),
