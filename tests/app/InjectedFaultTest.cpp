@@ -7,6 +7,7 @@
 #include "ManifestResources.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/Conductor.hpp"
 #include "backend/CoolUtil.hpp"
 #include "backend/Highscore.hpp"
 #include "states/FlashingState.hpp"
@@ -215,6 +216,40 @@ TEST_F(InjectedFault, ASaveFolderThatCannotBeWrittenFailsLoudlyAndTheOldSaveSurv
     }
 }
 
+// A folder where one save file should be. The main save, bound for the whole run, fails by name
+// until the next start moves the folder aside and reads the file's backup; the controls, bound
+// anew for each save, move it aside at once and write.
+TEST_F(InjectedFault, AFolderInPlaceOfASaveFileFailsThatSaveAlone) {
+    struct Case {
+        const char* file;
+        bool saved;
+        const char* said;
+    };
+    const Case cases[] = {{"marvik", false, "Settings could not be saved (preferences)"},
+                          {"controls_v3", true, "could not be read; moved it to"}};
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        backend::ClientPrefs::data->downScroll = true;
+        backend::ClientPrefs::keyBinds.set("note_left", {Key::A, Key::J});
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings());
+        ASSERT_TRUE(backend::ClientPrefs::saveSettings()); // the backup holds them too
+        fs::remove(saveFile(c.file));
+        fs::create_directories(saveFile(c.file) + "/inside");
+        core::LogCapture log;
+        EXPECT_EQ(backend::ClientPrefs::saveSettings(), c.saved);
+        EXPECT_TRUE(log.contains(c.said));
+        ASSERT_NO_FATAL_FAILURE(restartProgram());
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        EXPECT_TRUE(backend::ClientPrefs::data->downScroll);
+        const auto left = backend::ClientPrefs::keyBinds.get("note_left");
+        ASSERT_TRUE(left && left->size() == 2);
+        EXPECT_EQ((*left)[0], Key::A);
+        EXPECT_EQ((*left)[1], Key::J);
+        EXPECT_TRUE(backend::ClientPrefs::saveSettings());
+    }
+}
+
 // A save deleted while the game runs is written again whole by the next save.
 TEST_F(InjectedFault, ASaveFolderDeletedWhileRunningIsMadeAgainByTheNextSave) {
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
@@ -318,6 +353,8 @@ TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
         {"truncated", [](const std::string& old) { return old.substr(0, old.size() / 2); },
          "{\"keyboard\": {\"note_le", true},
         {"empty", [](const std::string&) { return std::string(); }, "", true},
+        {"nested deeper than any save", [](const std::string&) { return std::string(200000, '['); },
+         std::string(200000, '{'), true},
         {"a list, not a record", [](const std::string&) { return std::string("[1, 2, 3]"); }, "[]", true},
         {"every field of the wrong kind",
          [](const std::string&) {
@@ -593,6 +630,7 @@ TEST_F(InjectedFault, VeryLongFramesOnEveryKindOfScreenAreTakenInStride) {
     };
     const std::vector<Case> cases = {
         {"main menu", [] {}},
+        {"title in its intro", nullptr},
         {"freeplay",
          [&] {
              game.press(Key::F);
@@ -616,20 +654,43 @@ TEST_F(InjectedFault, VeryLongFramesOnEveryKindOfScreenAreTakenInStride) {
              game.run(0.8);
              game.press(Key::ENTER);
              ASSERT_TRUE(reach<states::editors::ChartingState>());
+             game.run(1);
+             game.press(Key::SPACE); // its song playing
+         }},
+        {"paused",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+             ASSERT_TRUE(songRunning());
+             game.press(Key::ESCAPE);
+         }},
+        {"game over",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+             ASSERT_TRUE(songRunning());
+             PlayState* ps = game.state<PlayState>();
+             ps->set_health(0);
+             ASSERT_TRUE(
+                 runUntil([&] { return dynamic_cast<substates::GameOverSubstate*>(ps->subState()); }, 3));
          }},
     };
     for (double jump : {5.0, 60.0}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(jump));
             ASSERT_NO_FATAL_FAILURE(restartProgram());
-            ASSERT_NO_FATAL_FAILURE(toMainMenu());
-            ASSERT_NO_FATAL_FAILURE(c.open());
+            if (c.open) {
+                ASSERT_NO_FATAL_FAILURE(toMainMenu());
+                ASSERT_NO_FATAL_FAILURE(c.open());
+            }
             game.run(0.5);
             game.step(jump);
             game.run(2);
             ASSERT_NE(FlxG::state(), nullptr);
             if (auto* ps = game.state<PlayState>()) {
                 EXPECT_TRUE(std::isfinite(ps->get_health()));
+                // A song still playing is still in step with its music.
+                flixel::sound::FlxSound* music = FlxG::sound->music.get();
+                if (ps->subState() == nullptr && !ps->startingSong && music && music->get_playing())
+                    EXPECT_NEAR(backend::Conductor::songPosition, music->get_time(), 50);
             }
         }
     }
