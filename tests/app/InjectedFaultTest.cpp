@@ -563,6 +563,31 @@ TEST_F(InjectedFault, ContentRemovedUnderAnOpenScreenNeverStopsThePlayer) {
     }
 }
 
+// A song whose audio went missing before it started still plays to its end and leaves.
+TEST_F(InjectedFault, ASongWithItsAudioGoneStillEnds) {
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    fs::remove_all(content("assets/songs"));
+    ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
+    PlayState* ps = game.state<PlayState>();
+    ASSERT_TRUE(runUntil([&] { return !ps->startingSong; }, 10));
+    ps->cpuControlled = true;
+    double lastNote = 0;
+    for (const auto& note : ps->unspawnNotes)
+        lastNote = std::max(lastNote, note->strumTime);
+    double endedAt = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (ps->endingSong && endedAt == 0) endedAt = backend::Conductor::songPosition;
+            return !game.stateIs<PlayState>();
+        },
+        600))
+        << "the song never ended";
+    // Past its last note, and not long after.
+    EXPECT_GT(endedAt, lastNote);
+    EXPECT_LT(endedAt, lastNote + 2000);
+    EXPECT_TRUE(reach<states::FreeplayState>());
+}
+
 // The chart editor's save dialog answering nothing, an error or a place that cannot be written:
 // the chart stays in the editor and the editor says the save failed.
 TEST_F(InjectedFault, AChartSaveThatFailsKeepsTheChartAndSaysSo) {
