@@ -374,6 +374,10 @@ class PlayState : public backend::MusicBeatState {
     std::optional<double> pressTime() const;
     // Set while a key-down event is handled: the platform time of the press.
     std::optional<double> keyEventTime_;
+    // A song started without its instrumental has no music to complete: it ends when the clock
+    // passes this time (ms), past its last note and event. Unset while the music carries the song,
+    // and for a silent chart with nothing in it.
+    std::optional<double> silentSongEnd_;
     // Script set-up: every .lua, then .hx file of each copy of a folder; the stage's scripts;
     // the note-type and event scripts; the scripts' part of destroy.
     void startScriptsInFolder(const std::string& folder);

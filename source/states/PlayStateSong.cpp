@@ -68,6 +68,19 @@ void PlayState::startSong() {
         if (vocals) vocals->pause();
     }
     songLength = musicIsInstrumental() ? music()->get_length() : 0;
+    silentSongEnd_.reset();
+    if (!musicIsInstrumental()) {
+        double last = 0;
+        for (const NotePtr& note : unspawnNotes)
+            if (note) last = std::max(last, note->strumTime);
+        if (notes)
+            for (const NotePtr& note : notes->members)
+                if (note) last = std::max(last, note->strumTime);
+        for (const auto& event : eventNotes)
+            if (event) last = std::max(last, event->strumTime);
+        // Neither music nor notes: a scene its scripts run and end.
+        if (last > 0) silentSongEnd_ = last + Conductor::safeZoneOffset + Conductor::crochet;
+    }
 
     flixel::tweens::TweenOptions options;
     options.ease = flixel::tweens::FlxEase::circOut;

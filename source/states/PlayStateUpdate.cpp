@@ -100,6 +100,11 @@ void PlayState::update(float elapsed) {
     } else if (!paused && updateTime) {
         updateTimeText();
     }
+    if (!startingSong && !paused && !endingSong && silentSongEnd_ &&
+        Conductor::songPosition >= *silentSongEnd_) {
+        silentSongEnd_.reset();
+        finishSong();
+    }
 
     if (camZooming && camGame && camHUD) {
         const double r = std::clamp(1 - elapsed * 3.125 * camZoomingDecay * playbackRate_, 0.0, 1.0);
