@@ -379,7 +379,9 @@ TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
         game.shutDown();
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_NO_FATAL_FAILURE(toMainMenu());
-        if (c.scoreKept) EXPECT_EQ(backend::Highscore::getScore("Tindlewop", 1), 4321);
+        if (c.scoreKept) {
+            EXPECT_EQ(backend::Highscore::getScore("Tindlewop", 1), 4321);
+        }
         ASSERT_NO_FATAL_FAILURE(freeplayFirstSong());
         ASSERT_TRUE(songRunning());
         game.run(1);
@@ -629,7 +631,9 @@ TEST_F(InjectedFault, AChartSaveThatFailsKeepsTheChartAndSaysSo) {
         game.step();
         game.step();
         EXPECT_FALSE(log.contains("Successfully saved LEVEL DATA."));
-        if (c.said) EXPECT_TRUE(log.contains(c.said));
+        if (c.said) {
+            EXPECT_TRUE(log.contains(c.said));
+        }
         EXPECT_EQ(core::Json::stringify(PlayState::SONG.data), chart);
         ASSERT_EQ(game.state<states::editors::ChartingState>(), editor);
     }
@@ -714,8 +718,9 @@ TEST_F(InjectedFault, VeryLongFramesOnEveryKindOfScreenAreTakenInStride) {
                 EXPECT_TRUE(std::isfinite(ps->get_health()));
                 // A song still playing is still in step with its music.
                 flixel::sound::FlxSound* music = FlxG::sound->music.get();
-                if (ps->subState() == nullptr && !ps->startingSong && music && music->get_playing())
+                if (ps->subState() == nullptr && !ps->startingSong && music && music->get_playing()) {
                     EXPECT_NEAR(backend::Conductor::songPosition, music->get_time(), 50);
+                }
             }
         }
     }
