@@ -4,6 +4,7 @@
 // keeps what it had.
 
 #include "Main.hpp"
+#include "app/ProgramFixture.hpp"
 #include "ManifestResources.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
@@ -55,7 +56,7 @@ namespace Key = flixel::input::keyboard::FlxKey;
 using flixel::FlxG;
 using states::PlayState;
 
-class InjectedFault : public ::testing::Test {
+class InjectedFault : public gametest::ProgramFixture {
   protected:
     // A copy of the bundled content, so a case may delete or spoil any of it.
     void SetUp() override {
@@ -64,38 +65,7 @@ class InjectedFault : public ::testing::Test {
                      fs::copy_options::recursive);
         startProgram();
     }
-    void TearDown() override { stopProgram(); }
 
-    void startProgram() {
-        platform::setHeadless(true);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
-        main = Main::main();
-        ASSERT_TRUE(main->flxGame);
-        game.adopt(main->flxGame);
-        game.step();
-    }
-    void stopProgram() {
-        if (main) main->destroy();
-        main = nullptr;
-        ManifestResources::resetForTests();
-    }
-    void restartProgram() {
-        stopProgram();
-        game.shutDown();
-        startProgram();
-    }
-
-    bool runUntil(const std::function<bool()>& check, double seconds) {
-        for (double t = 0; t < seconds; t += test::Game::kFrame) {
-            if (check()) return true;
-            game.step();
-        }
-        return check();
-    }
-    template <class S> bool reach(double seconds = 5) {
-        return runUntil([this] { return game.stateIs<S>(); }, seconds);
-    }
     // From the program's first frame, whether or not the save has answered the lights warning.
     void toMainMenu() {
         // The title makes way for the warning on a save that has not answered it yet.
@@ -143,10 +113,6 @@ class InjectedFault : public ::testing::Test {
     }
     std::string saveFile(const char* name) const { return saveDir() + "/" + name + ".json"; }
     std::string content(const std::string& rel) const { return root.path() + "/" + rel; }
-
-    test::TempDir root;
-    test::Game game{root.path()};
-    core::Ref<Main> main;
 };
 
 // Whatever the folder under the saves turns into, saving says it failed and the game plays on;

@@ -2,6 +2,7 @@
 // then only keys (the mouse where a screen offers nothing else, and a pad) on the test clock.
 
 #include "Main.hpp"
+#include "app/ProgramFixture.hpp"
 #include "ManifestResources.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
@@ -59,47 +60,12 @@ using states::PlayState;
 
 const int kLaneKeys[] = {Key::LEFT, Key::DOWN, Key::UP, Key::RIGHT};
 
-class PlayerFlow : public ::testing::Test {
+class PlayerFlow : public gametest::ProgramFixture {
   protected:
     void SetUp() override {
         for (const char* folder : {"assets", "manifest"})
             fs::create_directory_symlink(fs::path(ZELQ_SOURCE_DIR) / folder, fs::path(root.path()) / folder);
         startProgram();
-    }
-    void TearDown() override { stopProgram(); }
-
-    // What the program does once its window is open: the asset libraries, then Main on the stage,
-    // which makes the game; the first frame makes the title screen.
-    void startProgram() {
-        platform::setHeadless(true);
-        ManifestResources::init();
-        ASSERT_EQ(ManifestResources::preload(), 3);
-        main = Main::main();
-        ASSERT_TRUE(main->flxGame);
-        game.adopt(main->flxGame);
-        game.step();
-    }
-    void stopProgram() {
-        if (main) main->destroy();
-        main = nullptr;
-        ManifestResources::resetForTests();
-    }
-    // The program closed and opened again on the same save folder.
-    void restartProgram() {
-        stopProgram();
-        game.shutDown();
-        startProgram();
-    }
-
-    bool runUntil(const std::function<bool()>& check, double seconds) {
-        for (double t = 0; t < seconds; t += test::Game::kFrame) {
-            if (check()) return true;
-            game.step();
-        }
-        return check();
-    }
-    template <class S> bool reach(double seconds = 5) {
-        return runUntil([this] { return game.stateIs<S>(); }, seconds);
     }
 
     void click(const flixel::FlxObject& object) {
@@ -213,9 +179,6 @@ class PlayerFlow : public ::testing::Test {
             if (line.level != core::LogLevel::Info) ADD_FAILURE() << line.text;
     }
 
-    test::TempDir root;
-    test::Game game{root.path()};
-    core::Ref<Main> main;
     int songsPlayed = 0;
 };
 
