@@ -23,7 +23,7 @@ platform::FileDialogs* dialogs() {
 }
 
 // "*.png;*.jpg" -> "png;jpg", as the platform's dialogs take them.
-std::string extensionsOf(const std::string& spec) {
+std::string extensionsOf(const std::string& patterns) {
     std::string out, part;
     auto flush = [&] {
         std::size_t start = part.find_first_not_of(" *.");
@@ -33,7 +33,7 @@ std::string extensionsOf(const std::string& spec) {
         }
         part.clear();
     };
-    for (char c : spec) {
+    for (char c : patterns) {
         if (c == ';' || c == ',')
             flush();
         else
