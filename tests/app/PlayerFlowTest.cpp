@@ -310,7 +310,7 @@ TEST_F(PlayerFlow, EveryMenuOffTheMainMenuOpensAndLeadsBack) {
 
     expectNoWarnings(log);
 
-    // The editors are still being built: here each only has to open and let the player out.
+    // Each editor only has to open and let the player out here; its own tests cover its work.
     game.press(Key::SEVEN);
     ASSERT_TRUE(reach<states::editors::MasterEditorMenu>());
     const std::vector<std::string> rows = game.state<states::editors::MasterEditorMenu>()->options;
