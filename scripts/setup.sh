@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   zenity xdg-utils
-  fonts-dejavu-core fonts-unifont
+  fonts-dejavu-core fonts-unifont fonts-agave
 )
 # --peers: also the engines the side-by-side benchmarks compare with (make bench-peers).
 if [ "${1:-}" = "--peers" ]; then

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -90,6 +91,26 @@ class MenuTextRender : public ::testing::Test {
         return n;
     }
     static int area(const Box& b) { return (b.right - b.left) * (b.bottom - b.top); }
+    // The first and one past the last row of ink in a letter's picture, on screen.
+    struct InkRows {
+        int top = 0, bottom = 0;
+    };
+    InkRows inkRows(const AlphaCharacter& l) const {
+        const Box b = boxOf(l);
+        InkRows rows{b.bottom, b.top};
+        for (int y = b.top; y < b.bottom; ++y)
+            if (ink({b.left, y, b.right, y + 1}) > 0) {
+                rows.top = std::min(rows.top, y);
+                rows.bottom = y + 1;
+            }
+        return rows;
+    }
+    InkRows inkRowsOf(const Alphabet& text, const std::string& character) const {
+        for (const auto& l : text.letters)
+            if (l->character == character) return inkRows(*l);
+        ADD_FAILURE() << "no letter " << character << " in " << text.get_text();
+        return {};
+    }
 
     std::optional<test::ContentRoot> content;
     test::Display display; // after the content root: its last reset runs before that folder goes
@@ -196,6 +217,35 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
             << "frame " << i << " of " << unticked.animation()->get_name();
     }
     EXPECT_EQ(unticked.animation()->get_name(), "checked");
+}
+
+TEST_F(MenuTextRender, LettersShareOneBaselineAndDescendersHangBelowIt) {
+    Alphabet& plain = add(core::make<Alphabet>(40, 40, "bay quip jog", false));
+    Alphabet& bold = add(core::make<Alphabet>(40, 300, "MEAN JQ (HARD)", true));
+    display.step();
+    EXPECT_TRUE(display.saveScreenshot("menu-text-baselines.png"));
+
+    // Plain: the letters without descenders end on one line; p, q, y, j and g hang below it, and
+    // the short ones among them keep the small letters' height.
+    const int base = inkRowsOf(plain, "a").bottom, xHeight = inkRowsOf(plain, "a").top;
+    for (const char* c : {"b", "u", "i"})
+        EXPECT_NEAR(inkRowsOf(plain, c).bottom, base, 1) << c;
+    for (const char* c : {"y", "q", "p", "j", "g"})
+        EXPECT_GE(inkRowsOf(plain, c).bottom, base + 10) << c;
+    for (const char* c : {"y", "q", "u", "p", "o", "g"})
+        EXPECT_NEAR(inkRowsOf(plain, c).top, xHeight, 2) << c;
+
+    // Bold: the capitals share a cap height and a baseline; J, the tail of Q and the brackets
+    // reach below it and no higher than the others.
+    const int capBase = inkRowsOf(bold, "M").bottom, capTop = inkRowsOf(bold, "M").top;
+    for (const char* c : {"E", "A", "N", "H", "R", "D"}) {
+        EXPECT_NEAR(inkRowsOf(bold, c).bottom, capBase, 1) << c;
+        EXPECT_NEAR(inkRowsOf(bold, c).top, capTop, 1) << c;
+    }
+    for (const char* c : {"J", "Q", "(", ")"}) {
+        EXPECT_GE(inkRowsOf(bold, c).bottom, capBase + 5) << c;
+        EXPECT_NEAR(inkRowsOf(bold, c).top, capTop, 3) << c;
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ const char* SystemFonts::sansBold() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 const char* SystemFonts::monoBold() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+    return "/usr/share/fonts/truetype/agave/agave-b-autohinted.ttf";
 }
 const char* SystemFonts::unifont() {
     return "/usr/share/fonts/opentype/unifont/unifont.otf";

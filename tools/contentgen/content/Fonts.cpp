@@ -12,11 +12,14 @@ struct FontRow {
     const char* source;
 };
 const FontRow kFonts[] = {
-    {"assets/fonts/vcr.ttf", SystemFonts::monoBold()},  // "VCR OSD Mono"
+    // "VCR OSD Mono": Agave Bold, half an em a character, so the menus' and editors' fields hold
+    // the lines they were laid out for.
+    {"assets/fonts/vcr.ttf", SystemFonts::monoBold()},
     {"assets/fonts/pixel.otf", SystemFonts::unifont()}, // "Pixel Arial 11 Bold"
     {"assets/fonts/default.ttf", SystemFonts::sans()},  // the framework's built-in face
     {"assets/fonts/LICENSE-DejaVu.txt", "/usr/share/doc/fonts-dejavu-core/copyright"},
     {"assets/fonts/LICENSE-Unifont.txt", "/usr/share/doc/fonts-unifont/copyright"},
+    {"assets/fonts/LICENSE-Agave.txt", "/usr/share/doc/fonts-agave/copyright"},
 };
 } // namespace
 

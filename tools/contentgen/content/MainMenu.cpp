@@ -96,16 +96,20 @@ Canvas cursorFrame(float squeeze) {
     return c;
 }
 
+// The menu shows the logo at 0.6 about the frame's middle with the frame's top 140 px above the
+// screen, so the frame is tall enough that its middle, where the sign sits, comes 120 px down:
+// the whole sign shows below the screen's top edge, even at the top of its bump.
 Canvas logoFrame(float bump) {
-    Canvas c(760, 420);
+    constexpr float cx = 380, cy = 260;
+    Canvas c(760, 520);
     float k = 1 + 0.06f * bump;
-    Shape plate = Shape::roundedRect(380 - 340 * k, 210 - 150 * k, 680 * k, 300 * k, 60 * k);
+    Shape plate = Shape::roundedRect(cx - 340 * k, cy - 150 * k, 680 * k, 300 * k, 60 * k);
     c.fill(plate.grown(8), kInk);
-    c.fill(plate, Paint::linear(0, 60, Color::rgb(0x6C3BD1), 0, 360, Color::rgb(0x2E1A6B)));
+    c.fill(plate, Paint::linear(0, cy - 150, Color::rgb(0x6C3BD1), 0, cy + 150, Color::rgb(0x2E1A6B)));
     Lettering font(SystemFonts::sansBold());
     const int big = static_cast<int>(120 * k), small = static_cast<int>(64 * k);
-    font.drawCentered(c, "ZELQ", big, 380, 160, Paint::solid(Color::rgb(0xF7C948)), kInk, 6);
-    font.drawCentered(c, "Brimvale", small, 380, 280, Paint::solid(Color::rgb(0xFFFFFF)), kInk, 4);
+    font.drawCentered(c, "ZELQ", big, cx, cy - 50 * k, Paint::solid(Color::rgb(0xF7C948)), kInk, 6);
+    font.drawCentered(c, "Brimvale", small, cx, cy + 70 * k, Paint::solid(Color::rgb(0xFFFFFF)), kInk, 4);
     return c;
 }
 

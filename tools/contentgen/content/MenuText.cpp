@@ -3,6 +3,7 @@
 #include "../Lettering.hpp"
 #include "../Synth.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -69,17 +70,58 @@ constexpr int kNormalSize = 62;
 constexpr int kBoldSize = 60;
 constexpr float kBoldOutline = 4;
 constexpr int kSidePad = 2; // each side; the text adds 2 px more between plain letters
+// Room below the baseline in every frame: the deepest descender of its face (with the outline).
+constexpr int kBoldDescent = 18;
 const Color kPlainInk = Color::rgb(0x231B33);
 const Color kBoldFace = Color::rgb(0xFFFFFF);
 const Color kBoldEdge = Color::rgb(0x1B1030);
 
-// One frame of a glyph: its ink box plus side bearings, and its lowest ink on the frame's bottom
-// row, which the text stands on its baseline. `wobble` nudges the ink a pixel for a live look.
-Canvas glyphFrame(const Lettering& font, const std::string& text, int size, bool bold, int wobble) {
-    Lettering::Rendered r = font.render(text, size);
+// The game lifts these glyphs above the row's line (a negative lift drops them), by atlas base
+// and style; every other glyph stands on the line unmoved.
+struct Lift {
+    const char* base;
+    int normal, bold;
+};
+const Lift kLifts[] = {
+    {"ç", 0, -11},
+    {"&", 0, 2},
+    {"]", -1, 0},
+    {"*", 28, 40},
+    {"+", 7, 12},
+    {"-", 16, 16},
+    {"<", 0, -2},
+    {">", 0, -2},
+    {"apostrophe", 32, 40},
+    {"quote", 32, 40},
+    {"start quote", 24, 40},
+    {"end quote", 24, 40},
+    {":", 2, 8},
+    {";", -2, 4},
+    {"^", 28, 38},
+    {"comma", -6, -4},
+    {"~", 16, 20},
+    {"inverted exclamation", -20, -20},
+    {"inverted question", -20, -20},
+    {"bullet", 18, 20},
+};
+int liftOf(const std::string& base, bool bold) {
+    for (const Lift& l : kLifts)
+        if (base == l.base) return bold ? l.bold : l.normal;
+    return 0;
+}
+
+// One frame of a glyph: its ink box plus side bearings, drawn so that the game, which stands the
+// frame's bottom edge on the row's line and then applies the glyph's lift, puts the glyph's own
+// baseline on a line that every glyph of the style shares, its descenders hanging below. A glyph
+// whose ink would reach below its frame that way gets a taller frame and stands higher instead.
+// `wobble` nudges the ink a pixel for a live look.
+Canvas glyphFrame(const Lettering::Rendered& r, bool bold, int lift, int wobble) {
     int pad = bold ? static_cast<int>(kBoldOutline) : 0;
+    int descent = bold ? kBoldDescent : kPlainLetterDescent;
     int inkW = r.mask.width + 2 * pad, inkH = r.mask.height + 2 * pad;
-    Canvas c(inkW + 2 * kSidePad + 1, inkH + 2);
+    int baselineRow = 2 + pad + r.baseline;
+    int height = std::max(baselineRow + descent - lift, 2 + inkH);
+    Canvas c(inkW + 2 * kSidePad + 1, height);
     int x = kSidePad + pad + (wobble == 1 ? 1 : 0);
     int y = 2 + pad - (wobble == 2 ? 1 : 0);
     if (r.mask.width == 0) return c;
@@ -96,12 +138,14 @@ Canvas glyphFrame(const Lettering& font, const std::string& text, int size, bool
     return c;
 }
 
-void addGlyph(AtlasPacker& packer, const Lettering& font, const std::string& prefix, const std::string& text,
-              int size, bool bold) {
+void addGlyph(AtlasPacker& packer, const Lettering& font, const std::string& base, const std::string& style,
+              const std::string& text, int size, bool bold) {
+    Lettering::Rendered r = font.render(text, size);
+    int lift = liftOf(base, bold);
     std::vector<Canvas> frames;
     for (int wobble : {0, 1, 2})
-        frames.push_back(glyphFrame(font, text, size, bold, wobble));
-    packer.addAnimation(prefix, frames);
+        frames.push_back(glyphFrame(r, bold, lift, wobble));
+    packer.addAnimation(base + style, frames);
 }
 
 bool makeAlphabet(Context& ctx) {
@@ -110,13 +154,13 @@ bool makeAlphabet(Context& ctx) {
     if (!plain.ok() || !heavy.ok()) return ctx.fail("alphabet: the sans fonts are missing");
     AtlasPacker packer;
     for (const CasedLetter& c : casedLetters()) {
-        addGlyph(packer, plain, c.lower + " uppercase", c.upper, kNormalSize, false);
-        addGlyph(packer, plain, c.lower + " lowercase", c.lower, kNormalSize, false);
-        addGlyph(packer, heavy, c.lower + " bold", c.upper, kBoldSize, true);
+        addGlyph(packer, plain, c.lower, " uppercase", c.upper, kNormalSize, false);
+        addGlyph(packer, plain, c.lower, " lowercase", c.lower, kNormalSize, false);
+        addGlyph(packer, heavy, c.lower, " bold", c.upper, kBoldSize, true);
     }
     for (const PlainGlyph& g : plainGlyphs()) {
-        addGlyph(packer, plain, g.base + " normal", g.normal, kNormalSize, false);
-        addGlyph(packer, heavy, g.base + " bold", g.bold, kBoldSize, true);
+        addGlyph(packer, plain, g.base, " normal", g.normal, kNormalSize, false);
+        addGlyph(packer, heavy, g.base, " bold", g.bold, kBoldSize, true);
     }
     return ctx.atlas(kImages, "alphabet", packer);
 }

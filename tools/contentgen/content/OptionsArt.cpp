@@ -42,9 +42,9 @@ Canvas controllerType() {
 }
 
 // One face-button glyph of the size of a plain sprite-font letter (about 44 x 48), standing on
-// the frame's bottom row like the letters do.
+// the letters' baseline, above the room their frames keep below it.
 Canvas buttonGlyph(bool triangle, int wobble) {
-    Canvas c(46, 48);
+    Canvas c(46, 48 + kPlainLetterDescent);
     const float dx = wobble == 1 ? 1.0f : 0.0f, dy = wobble == 2 ? -1.0f : 0.0f;
     c.fill(Shape::circle(23 + dx, 27 + dy, 21), kInk);
     if (triangle) {
