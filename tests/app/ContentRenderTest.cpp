@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -35,10 +36,22 @@ using flixel::FlxG;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr std::uint32_t kBackground = 0xFF283040;
 
-const char* const kIcons[] = {"sorvek_night_play", "week1_nomiss", "week2_nomiss", "week3_nomiss",
-                              "week4_nomiss",      "week5_nomiss", "week6_nomiss", "week7_nomiss",
-                              "ur_bad",            "ur_good",      "roadkill_enthusiast", "oversinging",
-                              "hype",              "two_keys",     "toastie",      "debugger"};
+const char* const kIcons[] = {"sorvek_night_play",
+                              "week1_nomiss",
+                              "week2_nomiss",
+                              "week3_nomiss",
+                              "week4_nomiss",
+                              "week5_nomiss",
+                              "week6_nomiss",
+                              "week7_nomiss",
+                              "ur_bad",
+                              "ur_good",
+                              "roadkill_enthusiast",
+                              "oversinging",
+                              "hype",
+                              "two_keys",
+                              "toastie",
+                              "debugger"};
 
 bool nearBackground(test::Rgb px, int tolerance = 12) {
     const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
@@ -119,8 +132,8 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
     // Each icon is its own picture, as the file holds it, over the background.
     for (const Placed& p : icons) {
         SCOPED_TRACE(p.key);
-        platform::Image source = platform::Image::load(
-            flixel::system::ContentRoot::resolve(backend::Paths::getPath("images/" + p.key + ".png", "IMAGE")));
+        platform::Image source = platform::Image::load(flixel::system::ContentRoot::resolve(
+            backend::Paths::getPath("images/" + p.key + ".png", "IMAGE")));
         ASSERT_EQ(source.width, 150);
         ASSERT_EQ(source.height, 150);
         int drawn = 0;
@@ -131,7 +144,8 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
         for (auto [sx, sy] : {std::pair{75, 75}, {40, 40}, {110, 40}, {40, 110}, {110, 110}, {75, 20}}) {
             const std::uint8_t* px = &source.rgba[(std::size_t(sy) * 150 + sx) * 4];
             const double a = px[3] / 255.0;
-            const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF), int(kBackground & 0xFF)};
+            const int bg[3] = {int(kBackground >> 16 & 0xFF), int(kBackground >> 8 & 0xFF),
+                               int(kBackground & 0xFF)};
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(display.pixel(p.x + sx, p.y + sy)[c], px[c] * a + bg[c] * (1 - a), 4)
                     << "at " << sx << "," << sy << " channel " << c;
@@ -148,7 +162,8 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
             for (int x = int(t.x); x < int(t.x + t.width) && x < kWidth; ++x)
                 if (test::Rgb px = display.pixel(x, y); px.r > 200 && px.g > 200 && px.b > 200) ++bright;
         EXPECT_GT(bright, 150);
-        EXPECT_TRUE(nearBackground(display.pixel(int(t.x) - 4, int(t.y + t.height / 2)))) << "nothing left of the line";
+        EXPECT_TRUE(nearBackground(display.pixel(int(t.x) - 4, int(t.y + t.height / 2))))
+            << "nothing left of the line";
 
         EXPECT_EQ(flixel::text::FontRegistry::resolve(t.get_font()), fontFile(lines[i].font));
         flixel::text::FlxText plain(0, 0, 0, lines[i].text, lines[i].size);
@@ -162,5 +177,11 @@ TEST_F(ContentRender, AchievementIconsAndBothFontsReachTheScreen) {
     pixel.setFormat(fontFile("pixel.otf"), 24);
     vcr.updateHitbox();
     pixel.updateHitbox();
-    EXPECT_NE(vcr.textWidth(), pixel.textWidth());
+    // Both are half an em a character, so compare the letters' pixels.
+    const auto a = vcr.get_pixels(), b = pixel.get_pixels();
+    int differing = 0;
+    for (int y = 0; y < std::min(a->height(), b->height()); ++y)
+        for (int x = 0; x < std::min(a->width(), b->width()); ++x)
+            if (a->getPixel32(x, y) != b->getPixel32(x, y)) ++differing;
+    EXPECT_GT(differing, 100);
 }

@@ -13,8 +13,8 @@
 #include "objects/StrumNote.hpp"
 #include "options/GameplaySettingsSubState.hpp"
 #include "options/GraphicsSettingsSubState.hpp"
-#include "options/NotesSubState.hpp"
 #include "options/NoteOffsetState.hpp"
+#include "options/NotesSubState.hpp"
 #include "options/OptionsState.hpp"
 #include "options/VisualsUISubState.hpp"
 #include "states/PlayState.hpp"
@@ -156,7 +156,8 @@ TEST_F(OptionsRender, GameplayPageDimsTheDescriptionBand) {
 }
 
 // Pixels of an object's box within `tolerance` of the colour on every channel.
-int pixelsNear(const test::Display& display, const flixel::FlxObject& box, flixel::util::FlxColor c, int tolerance) {
+int pixelsNear(const test::Display& display, const flixel::FlxObject& box, flixel::util::FlxColor c,
+               int tolerance) {
     int count = 0;
     for (int y = int(box.y); y < int(box.y + box.height); ++y)
         for (int x = int(box.x); x < int(box.x + box.width); ++x) {
@@ -183,7 +184,9 @@ TEST_F(OptionsRender, NoteColourPageShowsBothSkins) {
     page->updateNotes(true);
     display.run(0.5);
     display.saveScreenshot("options-notes-pixel.png");
-    EXPECT_GT(pixelsNear(display, *page->myNotes->members[0], backend::ClientPrefs::data->arrowRGBPixel[0][0], 40), 50)
+    EXPECT_GT(
+        pixelsNear(display, *page->myNotes->members[0], backend::ClientPrefs::data->arrowRGBPixel[0][0], 40),
+        50)
         << "the pixel lane note in the pixel colour";
 }
 
@@ -272,14 +275,15 @@ TEST_F(CalibrationRender, DelayModeShowsTheBarTheOffsetLineAndBeatHitDuringAPop)
     display.run(0.1);
     display.saveScreenshot("calibration-delay.png");
 
-    // At delay 0 the lime part holds the left half of the bar and the right part is dark.
+    // At delay 0 the lime part holds the left half of the bar and the right part is dark (probed
+    // beside the offset line, which stands over the bar's middle).
     const auto& bar = *s->timeBar;
     const int midY = static_cast<int>(bar.y + bar.height / 2);
-    const test::Rgb lime = display.pixel(static_cast<int>(bar.x + bar.width * 0.25), midY);
+    const test::Rgb lime = display.pixel(static_cast<int>(bar.x + bar.width * 0.1), midY);
     EXPECT_GT(lime.g, 200);
     EXPECT_LT(lime.r, 60);
     EXPECT_LT(lime.b, 60);
-    const test::Rgb rest = display.pixel(static_cast<int>(bar.x + bar.width * 0.75), midY);
+    const test::Rgb rest = display.pixel(static_cast<int>(bar.x + bar.width * 0.9), midY);
     EXPECT_LT(rest.g, 100);
 
     EXPECT_GT(changedBy(hudBox(*s->timeTxt), [&] { s->timeTxt->visible = false; }), 50) << "offset line";
