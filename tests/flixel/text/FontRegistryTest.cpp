@@ -25,8 +25,10 @@ std::string readFile(const std::string& path) {
 TEST(FontRegistry, RelativeFontPathsAreReadUnderTheContentRoot) {
     test::ContentRoot content;
     // A file name found only in this tree, wherever the test runs from.
-    const std::string vcr = content.write("assets/fonts/only-here.ttf", readFile(ZELQ_SOURCE_DIR "/assets/fonts/vcr.ttf"));
-    const std::string own = content.write("assets/fonts/default.ttf", readFile(ZELQ_SOURCE_DIR "/assets/fonts/pixel.otf"));
+    const std::string vcr =
+        content.write("assets/fonts/only-here.ttf", readFile(ZELQ_SOURCE_DIR "/assets/fonts/vcr.ttf"));
+    const std::string own =
+        content.write("assets/fonts/default.ttf", readFile(ZELQ_SOURCE_DIR "/assets/fonts/default.ttf"));
     FontRegistry::registerFont("Test Family", "assets/fonts/only-here.ttf");
     FontRegistry::registerFont("Test Dotted Family", "./assets/fonts/only-here.ttf");
 
@@ -36,11 +38,12 @@ TEST(FontRegistry, RelativeFontPathsAreReadUnderTheContentRoot) {
         {"Test Family", vcr},
         {"assets/fonts/only-here.ttf", vcr},
         {"Test Dotted Family", vcr},
-        {vcr, vcr},                         // absolute: as given
-        {"assets/fonts/missing.ttf", own},  // the content's own default face
+        {vcr, vcr},                        // absolute: as given
+        {"assets/fonts/missing.ttf", own}, // the content's own default face
         {"_sans", own},
     };
-    for (const auto& c : cases) EXPECT_EQ(FontRegistry::resolve(c.font), c.file) << c.font;
+    for (const auto& c : cases)
+        EXPECT_EQ(FontRegistry::resolve(c.font), c.file) << c.font;
 
     // And a text set in the family really is drawn with it.
     flixel::text::FlxText inVcr(0, 0, 0, "Sample 123", 24), inDefault(0, 0, 0, "Sample 123", 24);

@@ -181,8 +181,11 @@ struct BoxLook {
 
 Canvas boxFrame(const BoxLook& look, float tick) {
     Canvas c(kBoxFrame, kBoxFrame);
-    // Screen position = x - offset + 0.9 * frame position: keep it the same for every look.
-    float bx = (look.offsetX + 8) / kBoxScale, by = (look.offsetY + 30) / kBoxScale;
+    // Screen position = x - offset + 0.9 * frame position: keep it the same for every look. The
+    // box stands as high as the bold row's letters, which rise above the row's line by the room
+    // their frames keep below the baseline.
+    const float rise = kBoldDescent - kBoldOutline;
+    float bx = (look.offsetX + 8) / kBoxScale, by = (look.offsetY + 30 - rise) / kBoxScale;
     Shape box = Shape::roundedRect(bx, by, kBoxSize, kBoxSize, 14);
     c.fill(box.grown(5), Color::rgb(0x1B1030));
     c.fill(box, Paint::linear(0, by, Color::rgb(0xFFFFFF), 0, by + kBoxSize, Color::rgb(0xD9D2EA)));
