@@ -267,7 +267,7 @@ Value mClear(const Value& m, Args) {
     return {};
 }
 Value mCopy(const Value& m, Args) {
-    Value out = Value::map(m.asMap().keyKind());
+    Value out = m.asMap().emptyCopy();
     for (const auto& [k, v] : m.asMap().entries())
         out.asMap().set(k, v);
     return out;

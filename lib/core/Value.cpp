@@ -127,7 +127,7 @@ Value copyDeep(const Value& v, std::unordered_map<const Object*, Value>& seen) {
     case Value::Kind::Map: {
         auto found = seen.find(v.payload());
         if (found != seen.end()) return found->second;
-        Value out = Value::map(v.asMap().keyKind());
+        Value out = v.asMap().emptyCopy();
         seen.emplace(v.payload(), out);
         for (const auto& [key, item] : v.asMap().entries()) out.asMap().set(key, copyDeep(item, seen));
         return out;
@@ -196,6 +196,7 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> entries
     return Value(rec);
 }
 Value Value::map(MapKeys keys) { return Value(make<MapData>(keys)); }
+Value Value::mapKeyedByFirstKey() { return Value(make<MapData>(MapKeys::String, true)); }
 Value Value::function(NativeFunction fn, std::string name) {
     return Value(Ref<Callable>(make<HostFunction>(std::move(fn), std::move(name))));
 }
@@ -555,7 +556,15 @@ Value MapData::get(const Value& key) const {
     return v ? *v : Value();
 }
 
+Value MapData::emptyCopy() const { return Value(make<MapData>(keys_, keysOpen_)); }
+
 void MapData::set(const Value& key, Value v) {
+    if (keysOpen_ && !key.isNull()) {
+        keys_ = key.isInt()      ? Value::MapKeys::Int
+                : key.isString() ? Value::MapKeys::String
+                                 : Value::MapKeys::Object;
+        keysOpen_ = false;
+    }
     if (!keyFits(key)) throw Error(Error::InvalidCast);
     auto it = index_.find(key);
     if (it != index_.end()) {

@@ -90,6 +90,9 @@ public:
     static Value object();
     static Value object(std::initializer_list<std::pair<std::string, Value>> entries);
     static Value map(MapKeys keys = MapKeys::String);
+    // A map whose key kind is that of the first key stored (a script's `new Map()` with no type);
+    // until then it reads as an empty String-keyed map.
+    static Value mapKeyedByFirstKey();
     static Value function(NativeFunction fn, std::string name = {});
     static Value enumValue(const EnumInfo* info, int index, std::vector<Value> params = {});
 
@@ -252,8 +255,13 @@ private:
 // Map with string, int or object-identity keys; iterates in insertion order.
 class MapData final : public Object {
 public:
-    explicit MapData(Value::MapKeys keys) : keys_(keys) {}
+    explicit MapData(Value::MapKeys keys, bool keysFromFirst = false)
+        : keys_(keys), keysOpen_(keysFromFirst) {}
     Value::MapKeys keyKind() const noexcept { return keys_; }
+    // True until the first key of a map made by mapKeyedByFirstKey fixes its key kind.
+    bool keysOpen() const noexcept { return keysOpen_; }
+    // An empty map with the same keys (still open when this one is).
+    Value emptyCopy() const;
     // Keys of the wrong kind are never present (get gives null, set throws).
     Value get(const Value& key) const;
     const Value* find(const Value& key) const noexcept;
@@ -285,6 +293,7 @@ private:
         }
     };
     Value::MapKeys keys_;
+    bool keysOpen_ = false;
     std::vector<std::pair<Value, Value>> entries_;
     std::unordered_map<Value, std::size_t, KeyHash, KeyEq> index_;
 };

@@ -23,7 +23,7 @@ enum class N : std::uint8_t {
     Field,     // kids[0].name
     Index,     // kids[0][kids[1]]
     Call,      // kids[0](kids[1..])
-    New,       // name (dotted path), kids = args, value = map key kind for Map
+    New,       // name (dotted path), kids = args, fields[0] = the type parameter (a Map's key type)
     Unop,      // op kids[0]: - ! ~
     IncDec,    // op "++"/"--", flag: postfix, kids[0] target
     Binop,     // kids[0] op kids[1]

@@ -752,9 +752,12 @@ Value Interp::evalNew(const Node* n, Frame* f) {
     if (name == "Array") return Value::array();
     if (name == "Map" || name == "haxe.ds.StringMap" || name == "haxe.ds.IntMap" ||
         name == "haxe.ds.ObjectMap") {
-        std::string key = n->fields.empty() ? "String" : n->fields[0];
+        std::string key = n->fields.empty() ? "" : n->fields[0];
+        if (name == "haxe.ds.StringMap") key = "String";
         if (name == "haxe.ds.IntMap") key = "Int";
         if (name == "haxe.ds.ObjectMap") key = "Dynamic";
+        // Neither typed here nor by its declaration: the first key stored decides.
+        if (key.empty()) return Value::mapKeyedByFirstKey();
         return Value::map(key == "Int"      ? Value::MapKeys::Int
                           : key == "String" ? Value::MapKeys::String
                                             : Value::MapKeys::Object);

@@ -151,8 +151,28 @@ class Parser {
     }
 
     Node* statement() {
-        if (peek().kind == Tok::LBrace) return block();
+        const Token& t = peek();
+        if (t.kind == Tok::LBrace) return looksLikeObject(false) ? expr() : block();
+        if (endsAtItsBrace()) {
+            // Read as the construct alone: what follows its "}" ("[", "(", "-", "++" on the next
+            // line) starts the next statement instead of indexing, calling or subtracting it.
+            Depth d(*this, t);
+            return primary();
+        }
         return expr();
+    }
+
+    // Whether a statement starts with for, while, if, switch, try or a named function (after
+    // any modifiers). Each ends with its last part, so one ending in "}" ends the statement there.
+    bool endsAtItsBrace() const {
+        std::size_t at = 0;
+        while (peek(at).kind == Tok::Ident && isModifier(peek(at).text))
+            ++at;
+        const Token& w = peek(at);
+        if (w.kind != Tok::Ident || peek(at + 1).kind == Tok::Arrow) return false;
+        if (w.text == "function") return peek(at + 1).kind == Tok::Ident;
+        return w.text == "for" || w.text == "while" || w.text == "if" || w.text == "switch" ||
+               w.text == "try";
     }
 
     Node* block() {
@@ -535,9 +555,11 @@ class Parser {
         return n;
     }
 
-    bool looksLikeObject() const {
+    // After "{": a name or a quoted name and then ":" opens an object literal; so does "{}", except
+    // at the start of a statement, where it is an empty block.
+    bool looksLikeObject(bool emptyIsObject = true) const {
         const Token& a = peek(1);
-        if (a.kind == Tok::RBrace) return true;
+        if (a.kind == Tok::RBrace) return emptyIsObject;
         return (a.kind == Tok::Ident || a.kind == Tok::String) && peek(2).kind == Tok::Colon;
     }
 
@@ -680,14 +702,19 @@ class Parser {
         while (true) {
             const Token& nameTok = peek();
             std::string name = ident();
+            std::string declared, keyType;
             if (peek().kind == Tok::Colon) {
                 next();
-                type();
+                declared = type(&keyType);
             }
             Node* init = nullptr;
             if (isOp("=")) {
                 next();
                 init = expr();
+                // `var m:Map<Int, String> = new Map()`: the map takes its keys from the declaration.
+                if (init->kind == N::New && init->name == "Map" && init->fields.empty() &&
+                    (declared == "Map" || declared == "haxe.ds.Map") && !keyType.empty())
+                    init->fields.push_back(keyType);
             }
             Node* v = node(global ? N::VarGlobal : N::VarLocal, nameTok);
             v->name = name;

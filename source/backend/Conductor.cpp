@@ -33,7 +33,7 @@ void traceRefusedTempo(double tempo, const std::string& where, double kept) {
 } // namespace
 
 bool Conductor::validTempo(double tempo) noexcept {
-    return std::isfinite(tempo) && tempo > 0;
+    return std::isfinite(tempo) && tempo >= minBPM;
 }
 
 double Conductor::calculateCrochet(double tempo) {

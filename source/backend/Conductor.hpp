@@ -35,6 +35,8 @@ namespace backend {
 class Conductor {
   public:
     static constexpr double defaultBPM = 100;
+    // The slowest tempo taken from a chart, a section or a script: one beat a minute.
+    static constexpr double minBPM = 1;
 
     // Reads as the current tempo; assigning goes through set_bpm (so `Conductor::bpm = 120` works).
     struct Tempo {
@@ -60,8 +62,8 @@ class Conductor {
     static core::SharedList<BPMChange> bpmChangeMap;
 
     static double calculateCrochet(double bpm);
-    // A tempo of 0 or below, or not finite, is refused with a trace line and the current one kept,
-    // so no step length becomes infinite or NaN.
+    // A tempo below minBPM, or not finite, is refused with a trace line and the current one kept,
+    // so no beat takes forever (or has no length at all).
     static double set_bpm(double newBPM);
     static void mapBPMChanges(const ChartSong& song);
 
@@ -79,6 +81,7 @@ class Conductor {
     // empty list.
     static core::Ref<Rating> judgeNote(const std::vector<core::Ref<Rating>>& ratings, double diff = 0);
 
+    // Finite and at least minBPM: every chart, section and script tempo is checked here.
     static bool validTempo(double bpm) noexcept;
     static void resetForTests();
 };

@@ -60,13 +60,16 @@ TEST_F(ConductorTest, SettingTheTempoDerivesBeatAndStepLengths) {
 
 TEST_F(ConductorTest, UnusableTemposKeepTheCurrentOneWithATrace) {
     Conductor::bpm = 120;
-    for (double bad : {0.0, -50.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    // So slow that a beat never comes counts as unusable too.
+    for (double bad : {0.0, -50.0, std::numeric_limits<double>::infinity(), std::nan(""), 1e-300, 0.999}) {
         core::LogCapture log;
         Conductor::set_bpm(bad);
         EXPECT_EQ(Conductor::bpm, 120.0) << bad;
         EXPECT_EQ(Conductor::stepCrochet, 125.0) << bad;
         EXPECT_TRUE(log.contains("Ignoring the tempo")) << bad;
     }
+    Conductor::set_bpm(1);
+    EXPECT_EQ(Conductor::crochet, 60000.0);
 }
 
 TEST_F(ConductorTest, TempoChangeStartsAtItsSection) {
@@ -151,6 +154,15 @@ TEST_F(ConductorTest, BrokenTemposInAChartAreSkippedWithATrace) {
     EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 2400.0); // the first section ran at 100
     for (const BPMChange& c : Conductor::bpmChangeMap)
         EXPECT_TRUE(std::isfinite(c.stepCrochet));
+
+    log.clear();
+    Conductor::mapBPMChanges(
+        chart(1e-300, R"([{},{"changeBPM":true,"bpm":0.5},{"changeBPM":true,"bpm":1}])"));
+    EXPECT_TRUE(log.contains("Ignoring the tempo 1e-300 of the chart: keeping 100"));
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0.5 of section 1: keeping 100"));
+    ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].bpm, 1.0);
+    EXPECT_EQ(Conductor::bpmChangeMap[0].songTime, 4800.0);
 }
 
 TEST_F(ConductorTest, RoundedStepFloorsTheMilliseconds) {

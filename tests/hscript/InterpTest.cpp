@@ -46,6 +46,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptError, testing::ValuesIn(errorCases));
 
 } // namespace
 
+TEST(HScriptLanguage, AStatementEndingInABraceEndsThere) {
+    for (const char* statement : hstest::braceEndedStatements)
+        for (const ValueCase& next : hstest::nextLineStarts)
+            for (const char* between : {"\n", ";\n"}) {
+                std::string code = std::string(statement) + between + next.code;
+                auto s = script(code);
+                ASSERT_FALSE(s->parsingException) << code << "\n" << s->parsingException->message();
+                EXPECT_EQ(s->returnValue, next.expected) << code << " gave " << s->returnValue.toString();
+                s->destroy();
+            }
+}
+
 TEST(HScriptLanguage, TraceAndUnknownImportsWriteOneConsoleLine) {
     core::LogCapture log;
     auto s = script("import a.b.C;\ntrace(\"hi\", 2);\nC");
@@ -56,7 +68,8 @@ TEST(HScriptLanguage, TraceAndUnknownImportsWriteOneConsoleLine) {
 }
 
 TEST(HScriptLanguage, NestingTooDeepIsAPositionedError) {
-    for (const std::string& open : {std::string("("), std::string("["), std::string("-"), std::string("{")}) {
+    for (const std::string& open : {std::string("("), std::string("["), std::string("-"), std::string("{"),
+                                    std::string("if (1) "), std::string("while (0) ")}) {
         std::string code;
         for (int i = 0; i < 5000; ++i)
             code += open;

@@ -102,6 +102,48 @@ inline const ValueCase valueCases[] = {
      core::Value(true)},
     {"", core::Value()},
     {"\xEF\xBB\xBF'bom'", core::Value("bom")},
+    // In expression position a construct ending in "}" goes on as any value does.
+    {"var f = function(x) { return x * 2; }(21); f", core::Value(42)},
+    {"var a = true; var v = if (a) { 1; } else { 2; } - 1; v", core::Value(0)},
+    {"var v = switch (2) { case 2: 10; default: 0; } + 1; v", core::Value(11)},
+    {"function g() { var n = 2; function f() { return n; }\n++n; return f(); } g()", core::Value(3)},
+    // Maps made without key types take them from the declaration, else from the first key.
+    {"var j:Map<Int,String> = new Map(); j.set(3, \"three\"); j.get(3) + j.exists(3) + j.exists(4)",
+     core::Value("threetruefalse")},
+    {"var m = new Map(); m.set(1, 'a'); m[2] = 'b'; m.get(1) + m[2] + m.exists(2) + m.exists('1')",
+     core::Value("abtruefalse")},
+    {"var k = {}; var m = new Map(); m.set(k, 5); m[[1]] = 6; m.get(k) + (m.exists({}) ? 100 : 0)",
+     core::Value(5)},
+    {"var m:Map<String, Int> = new Map(); m['a'] = 1; var c = new Map().copy(); c[2] = 3; m.get('a') + c[2]",
+     core::Value(4)},
+    {"var m:haxe.ds.Map<Int, Bool> = new Map(); m[7] = true; var s = 0; for (k => v in m) s += k; s",
+     core::Value(7)},
+    // An object literal may start a statement; "{}" and any other "{" there open a block.
+    {"{ x : 3, y : {} }.x", core::Value(3)},
+    {"var r = 0; { x : 3 }; r", core::Value(0)},
+    {"{ \"q\" : 1, w: 2 }.q", core::Value(1)},
+    {"var r = 1; {}\n[r][0]", core::Value(1)},
+    {"var r = 0; { r = 5; } r", core::Value(5)},
+};
+
+// Statements that end with "}" (each leaves n at 3), and lines that, after one, start a statement
+// of their own instead of indexing, calling, subtracting or incrementing it.
+inline const char* const braceEndedStatements[] = {
+    "var n = 0; for (i in 0...3) { n++; }",
+    "var n = 0; while (n < 3) { n++; }",
+    "var n = 3; if (n > 5) { n = 0; }",
+    "var n = 0; if (n > 5) { n = 0; } else { n = 3; }",
+    "var n = 0; switch (n) { case 0: n = 3; default: n = 1; }",
+    "var n = 0; try { n = 3; } catch (e:Dynamic) { n = 1; }",
+    "var n = 3; function f() { return 0; }",
+    "var n = 3; static inline function h() { return 0; }",
+};
+
+inline const ValueCase nextLineStarts[] = {
+    {"[n][0]", core::Value(3)},
+    {"(n)", core::Value(3)},
+    {"-n", core::Value(-3)},
+    {"++n", core::Value(4)},
 };
 
 struct ErrorCase {
@@ -128,6 +170,9 @@ inline const ErrorCase errorCases[] = {
     {"function f() {\n  throw \"boom\";\n}\nf();", "hscript:2:3: boom"},
     {"cast(\"s\", Int)", "hscript:1:1: Invalid Cast"},
     {"var c = new hstest.Counter(1); c.nothing = 2", "hscript:1:42: Invalid field: nothing"},
+    {"var m:Map<Int, Int> = new Map(); m.set('x', 1)", "hscript:1:39: Invalid Cast"},
+    {"var m = new Map(); m[1] = 1; m['x'] = 2", "hscript:1:37: Invalid Cast"},
+    {"if (true) { 1; } else { 2; } + 1", "hscript:1:30: Unexpected \"+\""},
 };
 
 } // namespace hstest

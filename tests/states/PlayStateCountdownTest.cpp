@@ -4,6 +4,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/SaveVariables.hpp"
+#include "core/Trace.hpp"
 #include "objects/Note.hpp"
 #include "objects/StrumNote.hpp"
 
@@ -125,6 +126,16 @@ TEST_F(PlayStateCountdownTest, TicksFallOneBeatApartAtEveryRate) {
         EXPECT_LE(recorder->ticks[2].readyAlpha, row.readyAlphaAtTick2Max);
         EXPECT_FALSE(ps.startingSong);
     }
+}
+
+TEST_F(PlayStateCountdownTest, AChartTooSlowToBeatCountsInAtTheTempoKept) {
+    core::LogCapture log;
+    chart(R"({"bpm": 1e-300})");
+    PlayState& ps = boot();
+    EXPECT_TRUE(log.contains("Ignoring the tempo 1e-300 of the chart"));
+    EXPECT_EQ(Conductor::bpm, Conductor::defaultBPM);
+    game.run(5 * 0.6 + 0.05);
+    EXPECT_FALSE(ps.startingSong);
 }
 
 TEST_F(PlayStateCountdownTest, PixelImagesAreEnlargedAndUnsmoothed) {

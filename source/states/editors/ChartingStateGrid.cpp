@@ -230,7 +230,7 @@ void ChartingState::updateGrid() {
     clearRendered();
 
     const core::Value sec = currentSection();
-    if (sec.get("changeBPM").truthy() && sec.get("bpm").toFloat(0) > 0) {
+    if (sec.get("changeBPM").truthy() && backend::Conductor::validTempo(sec.get("bpm").toFloat(0))) {
         backend::Conductor::bpm = sec.get("bpm").toFloat();
     } else {
         double bpm = _song.bpm().value_or(0);

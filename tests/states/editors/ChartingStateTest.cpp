@@ -107,6 +107,23 @@ TEST_F(ChartEditor, SectionTimesFollowEachSectionsOwnTempo) {
     EXPECT_DOUBLE_EQ(s.sectionStartTime(2), 3200);
 }
 
+TEST_F(ChartEditor, TemposTooSlowToBeatAreRefusedAtLoadAndOnTheGrid) {
+    core::LogCapture log;
+    core::Value record = backend::Song::parseJSONshit(kChart).data;
+    record.set("bpm", 1e-300);
+    record.get("notes").at(0).set("changeBPM", true);
+    record.get("notes").at(0).set("bpm", 150);
+    record.get("notes").at(2).set("changeBPM", true);
+    record.get("notes").at(2).set("bpm", 0.5);
+    ChartingState& s = openRecord(backend::ChartSong(record));
+    EXPECT_TRUE(log.contains("Ignoring the tempo 1e-300 of the chart"));
+    EXPECT_TRUE(log.contains("Ignoring the tempo 0.5 of section 2: keeping 300"));
+    EXPECT_EQ(backend::Conductor::bpm, 150);
+    // Section 2 runs at the tempo in force before it, the one of section 1.
+    s.changeSection(2);
+    EXPECT_EQ(backend::Conductor::bpm, 300);
+}
+
 TEST_F(ChartEditor, NotesLabelsAndSustainsAreDrawnWhereTheChartPutsThem) {
     ChartingState& s = open();
     const core::Value sec0 = s._song.notes().at(0).get("sectionNotes");
