@@ -89,6 +89,12 @@ TEST_F(PlayStateSetupTest, TheFieldListHoldsDataFieldsInDeclarationOrder) {
         EXPECT_LT(at(ordered[i - 1]), at(ordered[i])) << ordered[i];
 }
 
+TEST_F(PlayStateSetupTest, AChartWithoutAnOpponentGetsTheCharactersOwnDefault) {
+    chart();
+    PlayState::SONG.data.remove("player2");
+    EXPECT_EQ(boot().dad->curCharacter, "bf");
+}
+
 TEST_F(PlayStateSetupTest, PropertiesWrittenByNameGoThroughTheirSetters) {
     boot();
     Reflect::setProperty(self(), "playbackRate", 2.0);
