@@ -422,8 +422,7 @@ void PlayState::finishSetUp() {
     if (eventNotes.size() > 1) {
         for (const core::Ref<ChartEventRecord>& event : eventNotes)
             event->strumTime -= eventEarlyTrigger(*event);
-        std::stable_sort(eventNotes.begin(), eventNotes.end(),
-                         [](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
+        eventNotes.stableSort([](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
     }
     startScriptsInFolder("data/" + songName + "/");
 

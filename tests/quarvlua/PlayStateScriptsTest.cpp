@@ -71,6 +71,16 @@ TEST_F(PlayStateScriptsTest, EveryOnDestroyStillFindsTheOtherScripts) {
     EXPECT_TRUE(play->luaArray.empty());
 }
 
+TEST_F(PlayStateScriptsTest, ScriptsReachTheScriptListsAndTheMessageGroup) {
+    content.write("mods/scripts/a.lua", "function onCreatePost() record(getProperty('luaArray.length'), "
+                                        "getProperty('hscriptArray.length')) end");
+    content.write("mods/scripts/b.hx",
+                  "function onCreatePost() { record(game.luaArray.length, "
+                  "PlayState.instance.hscriptArray.length, game.luaDebugGroup != null); }");
+    boot();
+    EXPECT_EQ(calls, (std::vector<std::string>{"1,1", "1,1,true"}));
+}
+
 TEST_F(PlayStateScriptsTest, AScriptStartsWithTheSongsGlobals) {
     backend::ClientPrefs::data->shaders = false;
     backend::Difficulty::list.assign({"Easy", "Normal"});
