@@ -2,9 +2,11 @@
 
 #include "Reflect.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -55,13 +57,28 @@ template <class T> class SharedList {
         if (index < 0 || static_cast<std::size_t>(index) >= size()) return T{};
         return detail::itemAs<T>(items()[static_cast<std::size_t>(index)]);
     }
+    // T{} for an empty list.
+    T front() const { return at(0); }
+    T back() const { return at(static_cast<int>(size()) - 1); }
     // Past the end grows the list with nulls, as a script's write does.
     void set(int index, const T& item) { array_.setAt(index, Convert<T>::to(item)); }
     void push_back(const T& item) { items().push_back(Convert<T>::to(item)); }
     void erase(int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < size()) items().erase(items().begin() + index);
     }
+    void pop_front() { erase(0); }
     void clear() { items().clear(); }
+    // Stable, by a comparison of the elements as T; what cannot be read as T sorts as T{}.
+    template <class Less> void stableSort(Less less) {
+        std::vector<std::pair<T, Value>> keyed;
+        keyed.reserve(items().size());
+        for (Value& v : items())
+            keyed.emplace_back(detail::itemAs<T>(v), std::move(v));
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            items()[i] = std::move(keyed[i].second);
+    }
     // Replaces the contents in place: whoever holds the array sees the new items.
     void assign(const std::vector<T>& list) {
         std::vector<Value> out;
@@ -110,6 +127,11 @@ template <class T> class SharedList {
             ++at_;
             return before;
         }
+        // Steps forward, as `begin() + n`; the end stays the end.
+        friend iterator operator+(iterator it, std::ptrdiff_t n) {
+            if (!it.end_) it.at_ += static_cast<std::size_t>(n);
+            return it;
+        }
         bool operator==(const iterator& o) const {
             if (end_ && o.end_) return true;
             if (end_ || o.end_) {
@@ -120,12 +142,20 @@ template <class T> class SharedList {
         }
 
       private:
+        friend class SharedList;
         Value array_;
         std::size_t at_;
         bool end_;
     };
     iterator begin() const { return {array_, 0, false}; }
     iterator end() const { return {array_, 0, true}; }
+    // The element an iterator of this list (std::find's, say) stands on; the end erases nothing.
+    // Gives the iterator of the element after it.
+    iterator erase(const iterator& it) {
+        if (it.end_) return end();
+        erase(static_cast<int>(it.at_));
+        return {array_, it.at_, false};
+    }
 
     friend bool operator==(const SharedList& a, const std::vector<T>& b) { return a.toVector() == b; }
 

@@ -53,6 +53,8 @@ void CutsceneHandler::startEvent() {
 }
 
 void CutsceneHandler::push(const core::Value& sprite) {
+    // A script may have replaced the list with something else, or nothing.
+    if (!objects.isArray()) objects = core::Value::array();
     objects.asArray().items.push_back(sprite);
 }
 

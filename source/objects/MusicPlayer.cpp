@@ -18,6 +18,7 @@
 #include "flixel/util/FlxStringUtil.hpp"
 
 #include "core/Reflect.hpp"
+#include "core/StringTools.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -121,7 +122,7 @@ int MusicPlayer::nameLength() const {
     const int selected = FreeplayState::curSelected;
     if (selected < 0 || selected >= static_cast<int>(instance->songs.size()) || !instance->songs[selected])
         return 0;
-    return static_cast<int>(instance->songs[selected]->songName.size());
+    return core::StringTools::length(instance->songs[selected]->songName);
 }
 
 void MusicPlayer::update(float elapsed) {

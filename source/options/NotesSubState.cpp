@@ -360,6 +360,8 @@ void NotesSubState::update(float elapsed) {
         if (FlxG::mouse) FlxG::mouse->setVisible(false);
         playSound("cancelMenu", 1);
         close();
+        // The palettes were made for this page's skin; the next notes make their own.
+        Note::globalRgbShaders.clear();
         return;
     }
 

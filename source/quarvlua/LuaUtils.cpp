@@ -123,7 +123,7 @@ core::Value LuaUtils::getTargetInstance() {
 
 core::Value LuaUtils::getObjectDirectly(const std::string& name, bool includeTexts, bool mapsAllowed) {
     if (name == "game" || name == "instance" || name == "this")
-        return core::Value(core::Ref<PlayState>(PlayState::instance));
+        return core::Value(core::Ref<PlayState>(&playState()));
     if (core::Ref<flixel::FlxSprite> tagged = playState().getLuaObject(name, includeTexts))
         return core::Value(tagged);
     return getVarInArray(getTargetInstance(), name, mapsAllowed);

@@ -293,11 +293,7 @@ void FreeplayState::addSong(const std::string& songName, int weekNum, const std:
 }
 
 bool FreeplayState::weekIsLocked(const std::string& name) const {
-    core::Ref<backend::WeekData> week = backend::WeekData::weeksLoaded.getOr(name, nullptr);
-    if (!week || week->startUnlocked || week->weekBefore.empty()) return false;
-    const core::Value& done = StoryMenuState::weekCompleted;
-    const core::Value* entry = done.find(week->weekBefore);
-    return !entry || !(entry->isBool() && entry->asBool());
+    return StoryMenuState::isWeekLocked(name);
 }
 
 void FreeplayState::effect() {
@@ -511,7 +507,8 @@ void FreeplayState::update(float elapsed) {
 
     // An empty list offers nothing to preview, start or reset.
     if (!songs.empty()) {
-        if (keyJustPressed(Key::CONTROL) && !playerOn && !starting) {
+        // The player flag as BACK just left it, as the branches below read it.
+        if (keyJustPressed(Key::CONTROL) && !(player && player->playingMusic) && !starting) {
             persistentUpdate = false;
             openSubState(core::make<substates::GameplayChangersSubstate>());
         } else if (keyJustPressed(Key::SPACE)) {

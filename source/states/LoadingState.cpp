@@ -276,8 +276,12 @@ core::Ref<LoadingState::LibraryFuture> LoadingState::initSongsManifest() {
             Assets::registerLibrary(id, library);
             promise->complete(library);
         })
-        .onError([promise, id](const core::Value&) {
-            promise->fail(core::Value("There is no asset library with an ID of \"" + id + "\""));
+        .onError([promise, id, path](const core::Value&) {
+            // A manifest file that is there but unreadable is not a missing library.
+            if (!lime::utils::AssetManifest::locate(path).empty())
+                promise->fail(core::Value("Cannot parse asset manifest for library \"" + id + "\""));
+            else
+                promise->fail(core::Value("There is no asset library with an ID of \"" + id + "\""));
         });
     return promise;
 }

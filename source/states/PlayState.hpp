@@ -17,6 +17,7 @@
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/MarvikLua.hpp"
 
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxObject.hpp"
@@ -30,7 +31,6 @@
 #include "flixel/util/FlxTimer.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,14 +67,14 @@ class PlayState : public backend::MusicBeatState {
     ~PlayState() override;
 
     // ---- scripts and shared registries
+    core::Value variables = core::Value::map(core::Value::MapKeys::String);
     // Lua scripts in start order (each joins when it is made); closed ones leave on the next pass.
     std::vector<core::Ref<quarvlua::MarvikLua>> luaArray;
     // HScript file scripts in start order.
     std::vector<core::Ref<quarvlua::HScript>> hscriptArray;
+    std::vector<std::string> instancesExclude;
     // Script message lines, drawn on camOther.
     core::Ref<flixel::group::FlxTypedGroup<quarvlua::DebugLuaText>> luaDebugGroup;
-    core::Value variables = core::Value::map(core::Value::MapKeys::String);
-    std::vector<std::string> instancesExclude;
     core::Value modchartTweens = core::Value::map(core::Value::MapKeys::String);
     core::Value modchartSprites = core::Value::map(core::Value::MapKeys::String);
     core::Value modchartTimers = core::Value::map(core::Value::MapKeys::String);
@@ -95,7 +95,7 @@ class PlayState : public backend::MusicBeatState {
     double DAD_X = 100, DAD_Y = 100;
     double GF_X = 400, GF_Y = 130;
     core::Value boyfriendCameraOffset, opponentCameraOffset, girlfriendCameraOffset;
-    std::vector<std::string> singAnimations = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
+    core::SharedList<std::string> singAnimations = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
     int gfSpeed = 1;
     double boyfriendIdleTime = 0;
     bool boyfriendIdled = false;
@@ -132,18 +132,23 @@ class PlayState : public backend::MusicBeatState {
     core::Value endCallback;
 
     // ---- notes, strum lines and input
-    // Pending notes by strum time; spawning takes them from the front.
-    std::deque<NotePtr> unspawnNotes;
+    // Pending notes by strum time; spawning takes them from the front. Shared with scripts, so
+    // their pushes and removals are the queue the game spawns from; an element that is not a
+    // note reads as null.
+    core::SharedList<NotePtr> unspawnNotes;
     core::Ref<NoteGroup> notes;
-    std::vector<core::Ref<ChartEventRecord>> eventNotes;
+    // Queued events by time, shared with scripts the same way.
+    core::SharedList<core::Ref<ChartEventRecord>> eventNotes;
     std::optional<std::vector<std::string>> noteTypes = std::vector<std::string>{};
     std::optional<std::vector<std::string>> eventsPushed = std::vector<std::string>{};
     core::Ref<StrumGroup> strumLineNotes, opponentStrums, playerStrums;
     core::Ref<flixel::group::FlxTypedGroup<objects::NoteSplash>> grpNoteSplashes;
     core::Ref<flixel::group::FlxTypedGroup<flixel::FlxBasic>> noteGroup;
-    std::vector<std::string> keysArray;
-    std::vector<int> keysPressed;
-    std::vector<bool> strumsBlocked;
+    // Shared with scripts: an element a script writes (strumsBlocked[1] = true) is what the
+    // game reads next.
+    core::SharedList<std::string> keysArray;
+    core::SharedList<int> keysPressed;
+    core::SharedList<bool> strumsBlocked;
 
     // ---- cameras
     core::Ref<flixel::FlxCamera> camGame, camHUD, camOther;
@@ -349,7 +354,7 @@ class PlayState : public backend::MusicBeatState {
     void skipDialogue();
     void startVideo(const std::string& name);
     // ---- key input and note choice
-    static int getKeyFromEvent(const std::vector<std::string>& arr, int key);
+    static int getKeyFromEvent(const core::SharedList<std::string>& arr, int key);
     void keyPressed(int key);
     void keyReleased(int key);
     int sortHitNotes(objects::Note* a, objects::Note* b) const;

@@ -33,8 +33,8 @@ using objects::Note;
 
 namespace {
 
-bool laneBlocked(const std::vector<bool>& blocked, int lane) {
-    return lane >= 0 && static_cast<std::size_t>(lane) < blocked.size() && blocked[lane];
+bool laneBlocked(const core::SharedList<bool>& blocked, int lane) {
+    return blocked[lane];
 }
 
 bool isStop(const core::Value& result) {
@@ -43,7 +43,7 @@ bool isStop(const core::Value& result) {
 
 } // namespace
 
-int PlayState::getKeyFromEvent(const std::vector<std::string>& arr, int key) {
+int PlayState::getKeyFromEvent(const core::SharedList<std::string>& arr, int key) {
     if (key == -1 || !backend::Controls::instance) return -1;
     const backend::BindMap* binds = backend::Controls::instance->keyboardBinds;
     if (!binds) return -1;
@@ -196,9 +196,13 @@ void PlayState::keysCheck() {
                 if (i < notes->members.size() && notes->members[i] == n) ++i;
             }
         }
-        if (std::find(holdArray.begin(), holdArray.end(), true) == holdArray.end() || endingSong)
+        if (std::find(holdArray.begin(), holdArray.end(), true) == holdArray.end() || endingSong) {
             playerDance();
-        // The achievement check for singing too long comes with the achievements of a song.
+        } else if (boyfriend->holdTimer >= 10) {
+            // Asked only once it can be won: the check builds texts, and this runs every frame.
+            static const std::vector<std::string> oversinging{"oversinging"};
+            checkForAchievement(oversinging);
+        }
     }
 
     const bool anyBlocked =

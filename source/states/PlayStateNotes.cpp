@@ -178,8 +178,7 @@ void PlayState::generateSong(const std::string&) {
             makeEvent(group, i);
     }
 
-    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
-                     [](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
+    unspawnNotes.stableSort([](const NotePtr& a, const NotePtr& b) { return a->strumTime < b->strumTime; });
     generatedMusic = true;
 }
 

@@ -76,7 +76,10 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
     .ctor<>()
     // scripts and shared registries
     .field("variables", &PlayState::variables)
+    .field("luaArray", &PlayState::luaArray)
+    .field("hscriptArray", &PlayState::hscriptArray)
     .field("instancesExclude", &PlayState::instancesExclude)
+    .field("luaDebugGroup", &PlayState::luaDebugGroup)
     .field("modchartTweens", &PlayState::modchartTweens)
     .field("modchartSprites", &PlayState::modchartSprites)
     .field("modchartTimers", &PlayState::modchartTimers)
@@ -138,21 +141,7 @@ REFLECT(states::PlayState, "states.PlayState", backend::MusicBeatState)
     .field("lastStepHit", &PlayState::lastStepHit)
     .field("lastBeatHit", &PlayState::lastBeatHit)
     // notes, strum lines and input
-    .property(
-        "unspawnNotes",
-        [](PlayState& ps) {
-            std::vector<Value> out;
-            out.reserve(ps.unspawnNotes.size());
-            for (const auto& note : ps.unspawnNotes)
-                out.emplace_back(note);
-            return Value::array(std::move(out));
-        },
-        [](PlayState& ps, const Value& v) {
-            ps.unspawnNotes.clear();
-            for (const Value& item : listOf(v))
-                if (auto note = core::Convert<core::Ref<objects::Note>>::from(item))
-                    ps.unspawnNotes.push_back(note);
-        })
+    .field("unspawnNotes", &PlayState::unspawnNotes)
     .field("notes", &PlayState::notes)
     .field("eventNotes", &PlayState::eventNotes)
     .property(

@@ -44,7 +44,7 @@ bool is(const core::Value& result, const std::string& marker) {
 }
 
 // The sing animation of a lane: out-of-range lanes take the nearest one.
-std::string singAnimation(const std::vector<std::string>& anims, int lane) {
+std::string singAnimation(const core::SharedList<std::string>& anims, int lane) {
     if (anims.empty()) return {};
     const int last = static_cast<int>(anims.size()) - 1;
     return anims[static_cast<std::size_t>(std::clamp(std::min(last, lane), 0, last))];

@@ -9,6 +9,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/addons/display/FlxRuntimeShader.hpp"
 #include "flixel/system/ContentRoot.hpp"
+#include "flixel/system/frontEnds/LogFrontEnd.hpp"
 #include "quarvlua/DebugLuaText.hpp"
 #include "quarvlua/HScript.hpp"
 #include "quarvlua/MarvikLua.hpp"
@@ -81,6 +82,13 @@ std::string scriptPath(const std::string& name) {
     std::string path = backend::Paths::modFolders(name);
     if (!isFile(path)) path = "assets/shared/" + name;
     return isFile(path) ? path : std::string();
+}
+
+void shaderWarning(const std::string& text) {
+    if (flixel::FlxG::log)
+        flixel::FlxG::log->warn(text);
+    else
+        core::logWarn(text);
 }
 
 } // namespace
@@ -281,22 +289,23 @@ void PlayState::startNoteTypeAndEventScripts() {
 }
 
 void PlayState::destroyScripts() {
-    // Taken out first: a script's onDestroy may not reach scripts already gone.
-    std::vector<core::Ref<MarvikLua>> luas = std::move(luaArray);
-    luaArray.clear();
+    // The lists stay whole until the pass ends, so every onDestroy still finds the others; the
+    // copies are what the passes walk, whatever a hook does to the lists.
+    const std::vector<core::Ref<MarvikLua>> luas = luaArray;
     for (const core::Ref<MarvikLua>& script : luas) {
         if (!script) continue;
         script->call("onDestroy");
         script->stop();
     }
+    luaArray.clear();
     MarvikLua::customFunctions.asMap().clear();
-    std::vector<core::Ref<HScript>> hscripts = std::move(hscriptArray);
-    hscriptArray.clear();
+    const std::vector<core::Ref<HScript>> hscripts = hscriptArray;
     for (const core::Ref<HScript>& script : hscripts) {
         if (!script) continue;
         if (script->exists("onDestroy")) script->call("onDestroy");
         script->destroy();
     }
+    hscriptArray.clear();
 }
 
 // ---- script messages
@@ -340,7 +349,7 @@ core::Ref<flixel::FlxSprite> PlayState::getLuaObject(const std::string& tag, boo
 bool PlayState::initLuaShader(const std::string& name, int) {
     if (!backend::ClientPrefs::data->shaders) return false;
     if (runtimeShaders.asMap().findText(name)) {
-        core::trace("Shader " + name + " was already initialized!");
+        shaderWarning("Shader " + name + " was already initialized!");
         return true;
     }
     std::vector<std::string> folders;
@@ -375,7 +384,7 @@ core::Ref<flixel::addons::display::FlxRuntimeShader> PlayState::createRuntimeSha
     using flixel::addons::display::FlxRuntimeShader;
     if (!backend::ClientPrefs::data->shaders) return core::make<FlxRuntimeShader>();
     if (!runtimeShaders.asMap().findText(name) && !initLuaShader(name)) {
-        core::trace("Shader " + name + " is missing!");
+        shaderWarning("Shader " + name + " is missing!");
         return core::make<FlxRuntimeShader>();
     }
     const core::Value pair = runtimeShaders.asMap().get(core::Value(name));

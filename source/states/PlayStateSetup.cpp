@@ -243,7 +243,9 @@ void PlayState::buildCharacters() {
         gfGroup->add(gf);
         startCharacterScripts(gf->curCharacter);
     }
-    dad = core::make<objects::Character>(0, 0, SONG.text("player2").value_or("dad"));
+    // Without one in the chart, the character's own default.
+    const std::optional<std::string> opponent = SONG.text("player2");
+    dad = opponent ? core::make<objects::Character>(0, 0, *opponent) : core::make<objects::Character>();
     startCharacterPos(dad.get(), true);
     dadGroup->add(dad);
     startCharacterScripts(dad->curCharacter);
@@ -420,8 +422,7 @@ void PlayState::finishSetUp() {
     if (eventNotes.size() > 1) {
         for (const core::Ref<ChartEventRecord>& event : eventNotes)
             event->strumTime -= eventEarlyTrigger(*event);
-        std::stable_sort(eventNotes.begin(), eventNotes.end(),
-                         [](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
+        eventNotes.stableSort([](const auto& a, const auto& b) { return a->strumTime < b->strumTime; });
     }
     startScriptsInFolder("data/" + songName + "/");
 

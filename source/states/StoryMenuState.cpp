@@ -298,10 +298,14 @@ void StoryMenuState::updateText() {
 }
 
 bool StoryMenuState::weekIsLocked(const std::string& name) const {
+    return isWeekLocked(name);
+}
+
+bool StoryMenuState::isWeekLocked(const std::string& name) {
     const core::Ref<WeekData> week = WeekData::weeksLoaded.getOr(name, nullptr);
-    if (!week) return false;
-    if (week->startUnlocked || week->weekBefore.empty()) return false;
-    return !weekCompleted.get(week->weekBefore).truthy();
+    if (!week || week->startUnlocked || week->weekBefore.empty()) return false;
+    const core::Value* entry = weekCompleted.find(week->weekBefore);
+    return !entry || entry->isNull() || (entry->isBool() && !entry->asBool());
 }
 
 bool StoryMenuState::startWeek() {

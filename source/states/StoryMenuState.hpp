@@ -71,6 +71,9 @@ class StoryMenuState : public backend::MusicBeatState {
     void changeDifficulty(int change = 0);
     void updateText();
     bool weekIsLocked(const std::string& name) const;
+    // The one lock rule, which freeplay follows too: locked while the week before has no entry
+    // in weekCompleted, or an entry of false (any other value, a script's 1 say, is done).
+    static bool isWeekLocked(const std::string& name);
     // Accepting does not start a week: the week starts at the end of create.
     void selectWeek() {}
 

@@ -2,10 +2,10 @@
 
 #include "backend/MusicBeatState.hpp"
 
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 #include "flixel/util/FlxColor.hpp"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,9 +87,10 @@ class TitleState : public backend::MusicBeatState {
 
     bool newTitle = false;
     double titleTimer = 0;
-    std::array<flixel::util::FlxColor, 2> titleTextColors{flixel::util::FlxColor(0xFF33FFFFu),
-                                                          flixel::util::FlxColor(0xFF3333CCu)};
-    std::array<double, 2> titleTextAlphas{1, 0.64};
+    // The pulse's end points; shared with scripts, so their edits change the pulse.
+    core::SharedList<flixel::util::FlxColor> titleTextColors{flixel::util::FlxColor(0xFF33FFFFu),
+                                                             flixel::util::FlxColor(0xFF3333CCu)};
+    core::SharedList<double> titleTextAlphas{1, 0.64};
 
     int sickBeats = 0;
     bool skippedIntro = false;

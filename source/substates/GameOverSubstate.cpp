@@ -131,7 +131,8 @@ void GameOverSubstate::update(float elapsed) {
                     camera->follow(camFollow, flixel::FlxCameraFollowStyle::LOCKON, 0.01);
                 moveCamera = true;
             }
-            if (boyfriend->isAnimationFinished() && !playingDeathSound) afterFirstDeath();
+            // Once: a character without "deathLoop" stays on the finished "firstDeath".
+            if (boyfriend->isAnimationFinished() && !playingDeathSound && !startedDeath) afterFirstDeath();
         }
     }
 
@@ -251,6 +252,7 @@ REFLECT(GameOverSubstate, "substates.GameOverSubstate", backend::MusicBeatSubsta
     .staticField("deathSoundName", &GameOverSubstate::deathSoundName)
     .staticField("loopSoundName", &GameOverSubstate::loopSoundName)
     .staticField("endSoundName", &GameOverSubstate::endSoundName)
-    .staticProperty("instance",
-                    [] { return core::Value(core::Ref<GameOverSubstate>(GameOverSubstate::instance)); })
+    .staticProperty(
+        "instance", [] { return GameOverSubstate::instance; },
+        [](GameOverSubstate* screen) { GameOverSubstate::instance = screen; })
     .staticMethod("resetVariables", &GameOverSubstate::resetVariables);

@@ -119,6 +119,25 @@ TEST(SharedList, LoopsSurviveABodyThatShrinksOrReplacesTheList) {
     EXPECT_EQ(std::count(list.begin(), list.end(), 2), 1);
 }
 
+TEST(SharedList, QueueStepsFindEraseAndAStableSortWorkOnTheSharedArray) {
+    SharedList<int> queue{5, 3, 7, 3};
+    const Value array = queue.value();
+    EXPECT_EQ(queue.front(), 5);
+    EXPECT_EQ(queue.back(), 3);
+    queue.stableSort([](int a, int b) { return a < b; });
+    EXPECT_EQ(array.at(0), Value(3)) << "sorted in place, for whoever holds the array";
+    EXPECT_EQ(queue, (std::vector<int>{3, 3, 5, 7}));
+    queue.pop_front();
+    auto it = queue.erase(std::find(queue.begin(), queue.end(), 5));
+    EXPECT_EQ(*it, 7) << "the one after the erased";
+    queue.erase(std::find(queue.begin(), queue.end(), 99)); // not there: the end erases nothing
+    queue.erase(queue.begin() + 1);
+    EXPECT_EQ(array.length(), 1);
+    EXPECT_EQ(queue.front(), 3);
+    queue.clear();
+    EXPECT_EQ(queue.front(), 0) << "an empty queue's front is the default";
+}
+
 TEST(SharedMap, KeysAndListsAScriptChangesAreTheGamesOwn) {
     Song::binds = SharedMap<SharedList<int>>{{"accept", {13, -1}}};
     Value binds = Reflect::getProperty(songClass(), "binds");

@@ -170,4 +170,21 @@ TEST_F(CutsceneHandlerTest, TheEndDisposesOfItsSpritesAndItselfOnceEvenWithoutAF
     }
 }
 
+TEST_F(CutsceneHandlerTest, PushCopesWithAReplacedObjectList) {
+    for (const core::Value& replacement : {core::Value(), core::Value::array(), core::Value("not a list")}) {
+        SCOPED_TRACE(replacement.toString());
+        auto cut = made();
+        core::Reflect::setProperty(core::Value(cut), "objects", replacement);
+        auto sprite = core::make<flixel::FlxSprite>();
+        play->add(sprite);
+        const core::Value pushArgs[] = {core::Value(sprite)};
+        core::Reflect::invoke(core::Value(cut), "push", pushArgs);
+        ASSERT_TRUE(cut->objects.isArray());
+        EXPECT_EQ(cut->objects.length(), 1);
+        cut->endTime = kTick;
+        frames(3);
+        EXPECT_TRUE(sprite->isDestroyed()) << "disposed of at the end as a pushed sprite";
+    }
+}
+
 } // namespace

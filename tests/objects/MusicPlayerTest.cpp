@@ -174,14 +174,18 @@ TEST_F(MusicPlayerTest, AShortNameShiftsTheTitleBackdropTimeAndBar) {
     player->positionSong();
     const double titleX = player->songTxt->x, backdrop = player->songBG->scale->x, timeX = player->timeTxt->x,
                  barScale = player->progressBar->scale->x, barX = player->progressBar->x;
-    screen->songs[1]->songName = "Tosk"; // four letters; the title text itself is unchanged
-    player->positionSong();
-    EXPECT_DOUBLE_EQ(player->songTxt->x, titleX - 4 * 9);
-    EXPECT_DOUBLE_EQ(player->songBG->scale->x, backdrop + 4 * 9 + 4 * 6);
-    // The time text follows the wider backdrop's centre, then moves right by 5 - 4.
-    EXPECT_NEAR(player->timeTxt->x, timeX - std::trunc((4 * 9 + 4 * 6) / 2.0) + 1, 1);
-    EXPECT_DOUBLE_EQ(player->progressBar->scale->x, barScale + 2);
-    EXPECT_DOUBLE_EQ(player->progressBar->x, barX - 36 + 6);
+    // Four letters each; the second takes eight bytes, and letters are what count.
+    for (const char* name : {"Tosk", "\u00c5\u00c4\u00d6\u00dc"}) {
+        SCOPED_TRACE(name);
+        screen->songs[1]->songName = name; // the title text itself is unchanged
+        player->positionSong();
+        EXPECT_DOUBLE_EQ(player->songTxt->x, titleX - 4 * 9);
+        EXPECT_DOUBLE_EQ(player->songBG->scale->x, backdrop + 4 * 9 + 4 * 6);
+        // The time text follows the wider backdrop's centre, then moves right by 5 - 4.
+        EXPECT_NEAR(player->timeTxt->x, timeX - std::trunc((4 * 9 + 4 * 6) / 2.0) + 1, 1);
+        EXPECT_DOUBLE_EQ(player->progressBar->scale->x, barScale + 2);
+        EXPECT_DOUBLE_EQ(player->progressBar->x, barX - 36 + 6);
+    }
 }
 
 TEST_F(MusicPlayerTest, TheTimeTextShowsMinutesAndSecondsOfPositionAndLength) {

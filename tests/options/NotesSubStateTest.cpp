@@ -608,6 +608,18 @@ TEST_F(NotesPage, BackClosesWithTheCursorHidden) {
     EXPECT_DOUBLE_EQ(latest("cancelMenu")->get_volume(), 1);
 }
 
+TEST_F(NotesPage, ClosingOnThePixelSkinLeavesNoPixelPalettesBehind) {
+    open();
+    game.press(Key::CONTROL);
+    game.frames(3);
+    ASSERT_TRUE(page->onPixel);
+    game.press(Key::ESCAPE);
+    game.step();
+    ASSERT_FALSE(pages.pageOpen());
+    EXPECT_EQ(Note::initializeGlobalRGBShader(0)->get_r(), FlxColor(ClientPrefs::data->arrowRGB[0][0]))
+        << "the next normal notes get the normal colours";
+}
+
 TEST(NotesPageFlow, AnEditSurvivesARestart) {
     menutest::BundledGame bundled;
     test::Game& game = bundled.game;

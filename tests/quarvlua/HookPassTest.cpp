@@ -134,6 +134,37 @@ TEST_F(HookPassTest, PassesFoldTheScriptsResults) {
     }
 }
 
+TEST_F(HookPassTest, AnEarlyTriggerNumberSurvivesLaterScriptsThatGiveNoneOrZero) {
+    struct Row {
+        const char* later; // the second Lua script's answer ("" has no hook at all)
+        double fires;      // the "Mystery" event at 6000 ms
+    } rows[] = {{"return 0", 5500}, {"", 5500}, {"return 100", 5900}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.later);
+        content.write("mods/scripts/a.lua", "function eventEarlyTrigger(name) return 500 end");
+        content.write("mods/scripts/b.lua",
+                      *row.later ? std::string("function eventEarlyTrigger() ") + row.later + " end"
+                                 : "x = 1");
+        chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
+        boot();
+        double fires = -1;
+        for (const auto& event : play->eventNotes)
+            if (event->event == "Mystery") fires = event->strumTime;
+        EXPECT_DOUBLE_EQ(fires, row.fires);
+    }
+}
+
+TEST_F(HookPassTest, AnEarlyTriggerFromHScriptCountsWhenTheLuaScriptsGiveZero) {
+    content.write("mods/scripts/a.lua", "function eventEarlyTrigger() return 0 end");
+    content.write("mods/scripts/h.hx", "function eventEarlyTrigger(name, v1, v2, time) { return 300; }");
+    chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
+    boot();
+    double fires = -1;
+    for (const auto& event : play->eventNotes)
+        if (event->event == "Mystery") fires = event->strumTime;
+    EXPECT_DOUBLE_EQ(fires, 5700);
+}
+
 TEST_F(HookPassTest, AThrowingHScriptHookShowsItsFirstLineInRed) {
     boot();
     hxScripts({"throw"});

@@ -206,6 +206,12 @@ TEST_F(LuaUtilsTest, TheLowestCharacterGroupIsTheOneDrawnFirst) {
     EXPECT_EQ(play->indexOf(last.get()), play->length() - 1);
 }
 
+TEST_F(LuaUtilsTest, WithoutAPlayStateEvenTheGameNamesRaiseTheNullObjectError) {
+    ASSERT_EQ(states::PlayState::instance, nullptr);
+    for (const char* name : {"game", "instance", "this", "boyfriend"})
+        EXPECT_EQ(errorOf([&] { LuaUtils::getObjectDirectly(name); }), nullObject) << name;
+}
+
 TEST_F(LuaUtilsTest, LuaTypeCodesHaveNames) {
     const std::pair<int, const char*> cases[] = {
         {-1, "nil"},   {0, "nil"},   {1, "boolean"},  {2, "unknown"}, {3, "number"},

@@ -4,6 +4,7 @@
 #include "backend/Difficulty.hpp"
 #include "backend/Mods.hpp"
 #include "core/Reflect.hpp"
+#include "core/Trace.hpp"
 #include "flixel/addons/display/FlxRuntimeShader.hpp"
 #include "flixel/text/FlxText.hpp"
 
@@ -55,6 +56,29 @@ TEST_F(PlayStateScriptsTest, SetUpStartsTheLevelsScriptsInOrderAndDestroyEndsThe
     EXPECT_EQ(calls.front(), "destroy global");
     EXPECT_EQ(calls.back(), "destroy hx");
     EXPECT_EQ(MarvikLua::customFunctions.length(), 0);
+}
+
+TEST_F(PlayStateScriptsTest, EveryOnDestroyStillFindsTheOtherScripts) {
+    content.write("mods/scripts/a.lua",
+                  "function onDestroy() record(isRunning('scripts/b.lua') and 'b found' or 'b gone') end");
+    content.write("mods/scripts/b.lua",
+                  "function onDestroy() record(isRunning('scripts/a.lua') and 'a found' or 'a gone') end");
+    boot();
+    ASSERT_EQ(play->luaArray.size(), 2u);
+    calls.clear();
+    play->destroy();
+    EXPECT_EQ(calls, (std::vector<std::string>{"b found", "a found"}));
+    EXPECT_TRUE(play->luaArray.empty());
+}
+
+TEST_F(PlayStateScriptsTest, ScriptsReachTheScriptListsAndTheMessageGroup) {
+    content.write("mods/scripts/a.lua", "function onCreatePost() record(getProperty('luaArray.length'), "
+                                        "getProperty('hscriptArray.length')) end");
+    content.write("mods/scripts/b.hx",
+                  "function onCreatePost() { record(game.luaArray.length, "
+                  "PlayState.instance.hscriptArray.length, game.luaDebugGroup != null); }");
+    boot();
+    EXPECT_EQ(calls, (std::vector<std::string>{"1,1", "1,1,true"}));
 }
 
 TEST_F(PlayStateScriptsTest, AScriptStartsWithTheSongsGlobals) {
@@ -171,6 +195,7 @@ TEST_F(PlayStateScriptsTest, ShaderSourcesComeFromTheFirstFolderThatHasEither) {
     content.write("mods/cur/shaders/wave.vert", "mod vert");
     content.write("mods/cur/shaders/glow.frag", "glow frag");
     boot();
+    core::LogCapture log;
     EXPECT_TRUE(play->initLuaShader("wave"));
     EXPECT_TRUE(play->initLuaShader("glow"));
     EXPECT_TRUE(play->initLuaShader("wave"));
@@ -181,6 +206,9 @@ TEST_F(PlayStateScriptsTest, ShaderSourcesComeFromTheFirstFolderThatHasEither) {
     EXPECT_FALSE(play->initLuaShader("none"));
     EXPECT_EQ(lines(), std::vector<std::string>{"Missing shader none .frag AND .vert files!"});
     EXPECT_TRUE(play->createRuntimeShader("none"));
+    EXPECT_EQ(log.texts(core::LogLevel::Warn),
+              (std::vector<std::string>{"Shader wave was already initialized!", "Shader none is missing!"}))
+        << "the framework's warnings";
     backend::ClientPrefs::data->shaders = false;
     EXPECT_FALSE(play->initLuaShader("glow"));
     backend::ClientPrefs::data->shaders = true;

@@ -378,6 +378,19 @@ TEST_F(FreeplayPreview, LeavingThePlayerFadesTheMenuMusicInAndFreesTheVoices) {
     EXPECT_TRUE(freeplaytest::musicIsInstOf("Glissom"));
 }
 
+TEST_F(FreeplayPreview, ControlWithTheBackThatLeavesThePlayerOpensTheChangers) {
+    FreeplayState& fp = boot(1);
+    game.press(Key::SPACE);
+    ASSERT_TRUE(fp.player->playingMusic);
+    game.hold(Key::ESCAPE);
+    game.hold(Key::CONTROL);
+    game.step();
+    EXPECT_FALSE(fp.player->playingMusic);
+    game.step(); // the substate opens with the next frame
+    EXPECT_TRUE(dynamic_cast<substates::GameplayChangersSubstate*>(fp.subState()))
+        << "the player was off by the time Control was read";
+}
+
 TEST_F(FreeplayPreview, ASongWithoutVoicesPlaysOnlyItsInstrumental) {
     FreeplayState& fp = boot(3);
     game.press(Key::SPACE);

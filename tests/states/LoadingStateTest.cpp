@@ -175,6 +175,21 @@ TEST(LoadingScreen, FailedLoadsAreTracedAndCountAsDone) {
     EXPECT_TRUE(game.stateIs<states::FreeplayState>());
 }
 
+TEST(LoadingScreen, AnUnreadableSongsManifestIsReportedAsUnparsable) {
+    test::TempDir root;
+    test::Game game(root.path());
+    std::filesystem::create_directory_symlink(std::filesystem::path(ZELQ_SOURCE_DIR) / "assets",
+                                              std::filesystem::path(root.path()) / "assets");
+    root.write("manifest/songs.json", "not a manifest");
+    core::LogCapture log;
+    loadChart(false);
+    switchWithoutFade();
+    bootLoader(game, std::nullopt);
+    game.step();
+    EXPECT_TRUE(log.contains("Cannot parse asset manifest for library \"songs\""));
+    EXPECT_FALSE(log.contains("There is no asset library with an ID of \"songs\""));
+}
+
 } // namespace
 
 namespace {

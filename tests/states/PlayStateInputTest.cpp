@@ -1,10 +1,12 @@
 #include "PlayStateFixture.hpp"
 
+#include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Note.hpp"
 #include "objects/StrumNote.hpp"
+#include "quarvlua/LuaUtils.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
@@ -201,6 +203,54 @@ TEST_F(PlayStateInputTest, PressesOutsideTheLanesOrOnBlockedLanes) {
     game.step();
     EXPECT_FALSE(note->wasGoodHit);
     EXPECT_EQ(ps.songMisses, 1);
+}
+
+TEST_F(PlayStateInputTest, ListElementsAScriptWritesAreTheOnesTheGameReads) {
+    ClientPrefs::data->ghostTapping = false;
+    character("bf", {"singLEFT", "singDOWN", "singUP", "singRIGHT"}, 60, 120);
+    PlayState& ps = playing("[[1000, 0], [1000, 1]]", 900);
+    auto laneNote = [&](int lane) {
+        for (const auto& n : ps.notes->members)
+            if (n && n->noteData == lane) return n;
+        return core::Ref<Note>();
+    };
+    core::Ref<Note> left = laneNote(0), down = laneNote(1);
+    ASSERT_TRUE(left && down);
+    // As setProperty writes them.
+    const core::Value self{core::Ref<PlayState>(&ps)};
+    quarvlua::LuaUtils::setVarInArray(self, "strumsBlocked[1]", true);
+    quarvlua::LuaUtils::setVarInArray(self, "singAnimations[0]", "singUP");
+    quarvlua::LuaUtils::setVarInArray(self, "keysArray[0]", "note_right");
+
+    pressAt(3, 1000); // the right key, now lane 0's first
+    EXPECT_TRUE(left->wasGoodHit);
+    EXPECT_EQ(ps.boyfriend->getAnimationName(), "singUP");
+    pressAt(1, 1000);
+    EXPECT_FALSE(down->wasGoodHit) << "a blocked lane";
+    EXPECT_EQ(ps.songMisses, 1);
+    EXPECT_EQ(quarvlua::LuaUtils::getVarInArray(self, "keysPressed[1]"), core::Value(1))
+        << "and what the game records, the script reads";
+}
+
+TEST_F(PlayStateInputTest, HoldingASungNoteForTenSecondsEarnsHeldNote) {
+    if (!backend::Achievements::exists("oversinging")) backend::Achievements::init();
+    character("bf", {"singLEFT", "singDOWN", "singUP", "singRIGHT"}, 60, 120);
+    silentSound("songs/test-song/Inst", 16);
+    chart(R"({"notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": [[1000, 0]]}]})");
+    PlayState& ps = boot();
+    while (ps.startingSong || FlxG::sound->music->get_time() < 1000)
+        game.step();
+    game.hold(FlxKey::LEFT);
+    game.run(9.5);
+    EXPECT_EQ(ps.songHits, 1);
+    EXPECT_EQ(ps.boyfriend->getAnimationName(), "singLEFT");
+    EXPECT_FALSE(backend::Achievements::isUnlocked("oversinging")) << "not yet";
+    game.run(1);
+    EXPECT_TRUE(backend::Achievements::isUnlocked("oversinging"));
+    // Let go, the character goes back to its dance.
+    game.release(FlxKey::LEFT);
+    game.run(0.5);
+    EXPECT_EQ(ps.boyfriend->getAnimationName(), "idle");
 }
 
 TEST_F(PlayStateInputTest, AGamepadPressIsPolledWithTheFrame) {

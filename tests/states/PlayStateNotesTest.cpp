@@ -7,6 +7,7 @@
 #include "objects/StrumNote.hpp"
 
 #include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
@@ -129,6 +130,27 @@ TEST_F(PlayStateNotesTest, TheEventsFileQueuesBeforeTheChartsOwnEvents) {
         names.push_back(event->event);
     EXPECT_EQ(names, (std::vector<std::string>{"From File", "Second", "From Chart"}));
     EXPECT_EQ(ps.eventNotes[2]->value1, Value("a"));
+}
+
+TEST_F(PlayStateNotesTest, ScriptsEditTheVeryQueuesTheGameSpawnsAndFiresFrom) {
+    PlayState& ps = bootWith(R"([{"mustHitSection": true, "sectionNotes": [[3000, 0], [3500, 1]]}])",
+                             R"("events": [[3000, [["First", "", ""]]], [3500, [["Second", "", ""]]]])");
+    // As a script does with game.unspawnNotes.remove(...) and game.eventNotes.shift().
+    const core::Value self{core::Ref<PlayState>(&ps)};
+    const core::Value pending = core::Reflect::getProperty(self, "unspawnNotes");
+    ASSERT_EQ(pending.length(), 2);
+    const core::Ref<Note> dropped = pending.at(0).instance<Note>();
+    pending.asArray().items.erase(pending.asArray().items.begin());
+    const core::Value events = core::Reflect::getProperty(self, "eventNotes");
+    events.asArray().items.erase(events.asArray().items.begin());
+
+    ASSERT_EQ(ps.unspawnNotes.size(), 1u);
+    EXPECT_EQ(ps.unspawnNotes.front()->strumTime, 3500);
+    ASSERT_EQ(ps.eventNotes.size(), 1u);
+    EXPECT_EQ(ps.eventNotes.front()->event, "Second");
+    runUntilClock(2000);
+    EXPECT_FALSE(dropped->spawned) << "a note taken out of the queue never comes on screen";
+    EXPECT_EQ(ps.notes->length(), 1);
 }
 
 TEST_F(PlayStateNotesTest, ASongWithoutVoicesStillHasASilentVocalTrack) {

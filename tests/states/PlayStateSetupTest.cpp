@@ -18,6 +18,7 @@
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -77,16 +78,50 @@ TEST_F(PlayStateSetupTest, AReplacedFunctionFieldIsTheOneCalledEveryFrame) {
 TEST_F(PlayStateSetupTest, TheFieldListHoldsDataFieldsInDeclarationOrder) {
     boot();
     const std::vector<std::string> fields = Reflect::fields(self());
-    auto at = [&](const char* name) {
+    auto at = [&](std::string_view name) {
         return std::find(fields.begin(), fields.end(), name) - fields.begin();
     };
     for (const char* op : {"startCountdown", "updateScore", "startCallback", "endCallback", "generateSong"})
         EXPECT_EQ(at(op), static_cast<long>(fields.size())) << op;
-    const char* ordered[] = {"variables", "precacheList", "boyfriend",          "curSong",
-                             "songSpeed", "playbackRate", "unspawnNotes",       "camGame",
-                             "uiGroup",   "health",       "guitarHeroSustains", "quarvDialogue"};
+    // Every data field of the play state, in its order.
+    // clang-format off
+    const std::string_view ordered[] = {
+        "variables", "luaArray", "hscriptArray", "instancesExclude", "luaDebugGroup", "modchartTweens",
+        "modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves",
+        "runtimeShaders", "precacheList", "boyfriend", "dad", "gf", "boyfriendGroup", "dadGroup", "gfGroup",
+        "boyfriendMap", "dadMap", "gfMap", "BF_X", "BF_Y", "DAD_X", "DAD_Y", "GF_X", "GF_Y",
+        "boyfriendCameraOffset", "opponentCameraOffset", "girlfriendCameraOffset", "singAnimations", "gfSpeed",
+        "boyfriendIdleTime", "boyfriendIdled", "isCameraOnForcedPos", "curSong", "songName", "songSpeed",
+        "songSpeedType", "songSpeedTween", "playbackRate", "noteKillOffset", "spawnTime", "inst", "vocals",
+        "songLength", "songPercent", "generatedMusic", "startingSong", "endingSong", "updateTime",
+        "startedCountdown", "skipCountdown", "skipArrowStartTween", "startTimer", "finishTimer",
+        "countdownReady", "countdownSet", "countdownGo", "introSoundsSuffix", "lastStepHit", "lastBeatHit",
+        "unspawnNotes", "notes", "eventNotes", "noteTypes", "eventsPushed", "strumLineNotes", "opponentStrums",
+        "playerStrums", "grpNoteSplashes", "noteGroup", "keysArray", "keysPressed", "strumsBlocked", "camGame",
+        "camHUD", "camOther", "camFollow", "defaultCamZoom", "cameraSpeed", "camZooming", "camZoomingMult",
+        "camZoomingDecay", "cameraTwn", "freezeCamera", "uiGroup", "comboGroup", "healthBar", "timeBar",
+        "bgDeco", "bgDecoT", "iconP1", "iconP2", "scoreTxt", "scoreTxtTween", "timeTxt", "botplayTxt",
+        "botplaySine", "iconsAnimations", "showCombo", "showComboNum", "showRating", "health", "healthGain",
+        "healthLoss", "combo", "songScore", "songHits", "songMisses", "totalPlayed", "totalNotesHit",
+        "ratingsData", "ratingName", "ratingPercent", "ratingFC", "guitarHeroSustains", "instakillOnMiss",
+        "practiceMode", "cpuControlled", "paused", "canPause", "canReset", "allowDebugKeys", "inCutscene",
+        "isDead", "transitioning", "autoUpdateRPC", "debugNum", "storyDifficultyText", "detailsText",
+        "detailsPausedText", "dialogueCount", "quarvDialogue"};
+    // clang-format on
+    for (std::string_view name : ordered)
+        EXPECT_LT(at(name), static_cast<long>(fields.size())) << name << " is listed";
     for (std::size_t i = 1; i < std::size(ordered); ++i)
         EXPECT_LT(at(ordered[i - 1]), at(ordered[i])) << ordered[i];
+    // Listed is readable: the script lists are the state's own, not null.
+    EXPECT_EQ(Reflect::getProperty(self(), "luaArray").length(), static_cast<int>(play->luaArray.size()));
+    EXPECT_TRUE(Reflect::getProperty(self(), "hscriptArray").isArray());
+    EXPECT_EQ(Reflect::getProperty(self(), "luaDebugGroup").asInstance(), play->luaDebugGroup.get());
+}
+
+TEST_F(PlayStateSetupTest, AChartWithoutAnOpponentGetsTheCharactersOwnDefault) {
+    chart();
+    PlayState::SONG.data.remove("player2");
+    EXPECT_EQ(boot().dad->curCharacter, "bf");
 }
 
 TEST_F(PlayStateSetupTest, PropertiesWrittenByNameGoThroughTheirSetters) {

@@ -145,24 +145,30 @@ TEST_F(StoryMenu, AWeekIsLockedOnlyWhileTheWeekBeforeItIsNotCompleted) {
     struct Case {
         const char* week;
         bool completedKnown;
-        bool completed;
+        core::Value completed;
         bool locked;
     };
+    const char* gated = R"({"startUnlocked": false, "weekBefore": "before"})";
     const Case cases[] = {
-        {R"({"startUnlocked": false, "weekBefore": ""})", false, false, false},
-        {R"({"startUnlocked": true, "weekBefore": "before"})", false, false, false},
-        {R"({"startUnlocked": false, "weekBefore": "before"})", false, false, true},
-        {R"({"startUnlocked": false, "weekBefore": "before"})", true, false, true},
-        {R"({"startUnlocked": false, "weekBefore": "before"})", true, true, false},
+        {R"({"startUnlocked": false, "weekBefore": ""})", false, {}, false},
+        {R"({"startUnlocked": true, "weekBefore": "before"})", false, {}, false},
+        {gated, false, {}, true},
+        {gated, true, core::Value(false), true},
+        {gated, true, core::Value(), true},
+        {gated, true, core::Value(true), false},
+        // A script or a hand-edited save storing a number: not false, so done in both menus.
+        {gated, true, core::Value(1), false},
     };
     StoryMenuState m;
+    states::FreeplayState freeplay;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.week) + (c.completedKnown ? (c.completed ? " done" : " not done") : ""));
+        SCOPED_TRACE(std::string(c.week) + (c.completedKnown ? " with " + c.completed.toString() : ""));
         StoryMenuState::resetForTests();
         if (c.completedKnown) StoryMenuState::weekCompleted.set("before", c.completed);
         backend::WeekData::weeksLoaded.set("week",
                                            core::make<backend::WeekData>(core::Json::parse(c.week), "week"));
         EXPECT_EQ(m.weekIsLocked("week"), c.locked);
+        EXPECT_EQ(freeplay.weekIsLocked("week"), c.locked) << "freeplay agrees";
     }
 }
 

@@ -493,6 +493,24 @@ TEST_F(TitleRoad, ThePressEnterSpritePulsesBetweenItsColours) {
     EXPECT_NEAR(title.titleTimer, 0.01, 1e-6);
 }
 
+TEST_F(TitleRoad, ScriptsReachThePulseEndPointsAndTheBackground) {
+    saveFlashing();
+    TitleState& title = bootTitle();
+    game->run(1.0);
+    game->press(Key::ENTER);
+    ASSERT_TRUE(title.newTitle);
+    const core::Value screen{core::Ref<TitleState>(&title)};
+    EXPECT_EQ(core::Reflect::getProperty(screen, "bg").asInstance(), title.bg.get());
+    // Element writes into the lists the screen itself reads.
+    core::Reflect::getProperty(screen, "titleTextColors")
+        .setAt(0, core::Value(double(0xFF102030u))); // as a Lua number
+    core::Reflect::getProperty(screen, "titleTextAlphas").setAt(0, core::Value(0.5));
+    title.titleTimer = 0;
+    game->step(0);
+    EXPECT_EQ(title.titleText->get_color().argb(), 0xFF102030u);
+    EXPECT_NEAR(title.titleText->get_alpha(), 0.5, 1e-9);
+}
+
 TEST_F(TitleRoad, AnOldStylePressEnterAtlasDoesNotPulse) {
     saveFlashing();
     std::vector<std::uint8_t> white(8 * 4 * 4, 0xFF);

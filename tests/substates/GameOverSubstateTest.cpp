@@ -39,9 +39,9 @@ class GameOverSubstateTest : public playstatetest::PlayStateFixture {
         silentSound("music/jumblyMenu", 30);
     }
 
-    // bf-dead: 15 frames of "firstDeath" at 24 fps (0.625 s), a looping "deathLoop" and a
-    // "deathConfirm", standing 10, 20 off its place, the camera 30, 40 off its middle.
-    void deathCharacter() {
+    // bf-dead: 15 frames of "firstDeath" at 24 fps (0.625 s), a looping "deathLoop" (unless left
+    // out) and a "deathConfirm", standing 10, 20 off its place, the camera 30, 40 off its middle.
+    void deathCharacter(bool withLoop = true) {
         png("mods/images/deadTester.png", 40, 80);
         std::string xml = "<TextureAtlas imagePath=\"deadTester.png\">";
         auto frames = [&](const std::string& prefix, int count) {
@@ -53,9 +53,15 @@ class GameOverSubstateTest : public playstatetest::PlayStateFixture {
         frames("loop", 4);
         frames("confirm", 6);
         content.write("mods/images/deadTester.xml", xml + "</TextureAtlas>");
-        content.write("mods/characters/bf-dead.json", R"({"image": "deadTester", "animations": [
+        content.write("mods/characters/bf-dead.json",
+                      R"({"image": "deadTester", "animations": [
             {"anim": "firstDeath", "name": "dies", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]},
-            {"anim": "deathLoop", "name": "loop", "fps": 24, "loop": true, "indices": [], "offsets": [0, 0]},
+            )" +
+                          std::string(withLoop
+                                          ? R"({"anim": "deathLoop", "name": "loop", "fps": 24, "loop": true,
+            "indices": [], "offsets": [0, 0]},)"
+                                          : "") +
+                          R"(
             {"anim": "deathConfirm", "name": "confirm", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]}],
             "scale": 1, "sing_duration": 4, "healthicon": "bf", "position": [10, 20],
             "camera_position": [30, 40], "flip_x": false, "no_antialiasing": false,
@@ -189,6 +195,17 @@ TEST_F(GameOverSubstateTest, TheLoopStartsTheFrameAfterTheDeathIsSeenFinishedAnd
     EXPECT_EQ(soundsPlaying(voiceLineSounds()), 0);
     // The song clock follows the music.
     EXPECT_DOUBLE_EQ(Conductor::songPosition, FlxG::sound->music->get_time());
+}
+
+TEST_F(GameOverSubstateTest, WithoutADeathLoopTheLoopMusicStillStartsOnce) {
+    deathCharacter(false);
+    PlayState& ps = playing();
+    GameOverSubstate& screen = die(ps);
+    untilDeathFinished(screen);
+    ASSERT_TRUE(musicIs("gameOver"));
+    game.run(2);
+    EXPECT_EQ(anim(screen), "firstDeath");
+    EXPECT_NEAR(FlxG::sound->music->get_time(), 2000 + 1000.0 / 60, 1000.0 / 60 + 1) << "never restarted";
 }
 
 TEST_F(GameOverSubstateTest, OnOrdnikAVoiceLinePlaysOverQuietMusicThatComesBackWhenItEnds) {
@@ -336,6 +353,10 @@ TEST_F(GameOverSubstateTest, ScriptsReachTheScreensByName) {
     Reflect::callMethod(open, Reflect::getProperty(open, "coolStartDeath"), core::Args(&volume, 1));
     EXPECT_TRUE(musicIs("gameOver"));
     EXPECT_DOUBLE_EQ(FlxG::sound->music->get_volume(), 0.3);
+    Reflect::setProperty(gameOver, "instance", Value());
+    EXPECT_EQ(GameOverSubstate::instance, nullptr);
+    Reflect::setProperty(gameOver, "instance", open);
+    EXPECT_EQ(GameOverSubstate::instance, &screen);
 
     const Value pause = core::Type::resolveClass("substates.PauseSubState");
     Reflect::setProperty(pause, "songName", Value("sol-varna"));
