@@ -13,6 +13,7 @@
 #include "objects/Note.hpp"
 #include "states/PlayState.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace objects {
@@ -126,14 +127,29 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
     while (true) {
         const int variant = maxAnims + 1;
         for (int lane = 0; lane < 4; ++lane) {
-            if (!addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant),
-                                 name + " " + Note::colArray[std::size_t(lane)] + " " +
-                                     std::to_string(variant),
-                                 24, false))
+            const std::string prefix =
+                name + " " + Note::colArray[std::size_t(lane)] + " " + std::to_string(variant);
+            if (!hasVariantFrame(frames_.get(), prefix) ||
+                !addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24,
+                                 false))
                 return config;
         }
         ++maxAnims;
     }
+}
+
+bool NoteSplash::hasVariantFrame(const flixel::graphics::frames::FlxFramesCollection* frames,
+                                 const std::string& prefix) {
+    constexpr std::size_t kFrameDigits = 4;
+    if (!frames) return false;
+    for (const auto& frame : frames->frames) {
+        const std::string& n = frame->name;
+        if (n.size() != prefix.size() + kFrameDigits || n.compare(0, prefix.size(), prefix) != 0) continue;
+        if (std::all_of(n.begin() + std::ptrdiff_t(prefix.size()), n.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
 }
 
 bool NoteSplash::addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate,

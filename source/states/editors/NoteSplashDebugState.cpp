@@ -257,7 +257,8 @@ void NoteSplashDebugState::reloadAnims() {
                 const std::string prefix = config.anim + " " +
                                            Note::colArray[static_cast<std::size_t>(lane)] + " " +
                                            std::to_string(n);
-                if (addAnimAndCheck(*splash, name, prefix, 24, false))
+                if (objects::NoteSplash::hasVariantFrame(splash->get_frames().get(), prefix) &&
+                    addAnimAndCheck(*splash, name, prefix, 24, false))
                     splash->animation()->play(name);
                 else
                     complete = false;

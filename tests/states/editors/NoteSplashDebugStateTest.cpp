@@ -194,6 +194,23 @@ TEST_F(SplashEditor, OnlyVariantsCompleteOnAllLanesCountAndAPrefixIsCheckedAtEve
     EXPECT_EQ(s.curAnimText->get_text(), "Current Animation: 1 / 1\n(Press W/S to change)");
 }
 
+TEST_F(SplashEditor, TwoDigitVariantsCountOnceInTheEditorAndInTheGame) {
+    NoteSplashDebugState& s = open();
+    for (int variants : {8, 9, 10, 12}) {
+        SCOPED_TRACE(variants);
+        const std::string name = "many" + std::to_string(variants);
+        addSkin(name, atlasXml("note splash", variants));
+        type(*s.imageInputText, name);
+        ASSERT_EQ(s.texturePath, "noteSplashes/" + name);
+        EXPECT_EQ(s.maxAnims, variants);
+
+        auto splash = core::make<objects::NoteSplash>();
+        splash->loadAnims("noteSplashes/" + name);
+        EXPECT_EQ(splash->maxAnims, variants);
+        EXPECT_FALSE(splash->animation()->exists("note0-" + std::to_string(variants + 1)));
+    }
+}
+
 TEST_F(SplashEditor, KeysStepAnimationsAndLanesAndMoveCopyAndPasteOffsets) {
     NoteSplashDebugState& s = open();
     game.press(Key::S);
