@@ -67,20 +67,17 @@ SplashConfigRecord SplashConfigRecord::parse(const std::vector<std::string>& lin
     }
     for (std::size_t i = 2; i < lines.size(); ++i) {
         auto parts = core::StringTools::split(lines[i], " ");
-        config.offsets.emplace_back(offsetPart(parts, 0), offsetPart(parts, 1));
+        config.offsets.push_back(core::SharedList<double>{offsetPart(parts, 0), offsetPart(parts, 1)});
     }
     return config;
 }
 
 core::Value SplashConfigRecord::toValue() const {
-    auto pairs = core::Value::array();
-    for (const auto& [x, y] : offsets)
-        pairs.push(core::Value::array({x, y}));
     auto record = core::Value::object();
     record.set("anim", anim);
     record.set("minFps", minFps);
     record.set("maxFps", maxFps);
-    record.set("offsets", pairs);
+    record.set("offsets", offsets.value());
     return record;
 }
 
@@ -210,8 +207,9 @@ void NoteSplash::setupNoteSplash(double px, double py, int direction, Note* note
         if (!config->offsets.empty()) {
             const std::size_t k =
                 std::size_t(std::abs(direction + (variant - 1) * 4)) % config->offsets.size();
-            offset->x += config->offsets[k].first;
-            offset->y += config->offsets[k].second;
+            const core::SharedList<double> pair = config->offsets.at(int(k));
+            offset->x += pair.at(0);
+            offset->y += pair.at(1);
         }
         minFps = config->minFps;
         maxFps = config->maxFps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "objects/PixelSplashShader.hpp"
@@ -20,7 +21,9 @@ struct SplashConfigRecord {
     std::string anim;
     int minFps = 22;
     int maxFps = 26;
-    std::vector<std::pair<double, double>> offsets;
+    // Pairs [x, y], shared with scripts and the note splash editor, so an edit through a pair is
+    // what the game reads.
+    core::SharedList<core::SharedList<double>> offsets;
 
     core::Value toValue() const;
     // Parses the file's trimmed lines (at least one).
