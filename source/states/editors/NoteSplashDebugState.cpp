@@ -235,6 +235,11 @@ bool NoteSplashDebugState::loadFrames() {
     const objects::SplashConfigRecord* found = objects::NoteSplash::precacheConfig(texturePath);
     if (!found) found = objects::NoteSplash::precacheConfig(objects::NoteSplash::defaultNoteSplash);
     config = found ? *found : objects::SplashConfigRecord{};
+    // Pairs of the editor's own: unsaved edits stay out of the configuration the game has cached.
+    core::SharedList<Pair> own;
+    for (const Pair& pair : config.offsets)
+        own.push_back(Pair{pair.at(0), pair.at(1)});
+    config.offsets = own;
 
     nameInputText->set_text(config.anim);
     stepperMinFps->set_value(config.minFps);
