@@ -15,10 +15,16 @@ bool g_headless = false;
 App* g_current = nullptr;
 } // namespace
 
-void setHeadless(bool on) { g_headless = on; }
-bool headless() { return g_headless; }
+void setHeadless(bool on) {
+    g_headless = on;
+}
+bool headless() {
+    return g_headless;
+}
 
-App* App::current() { return g_current; }
+App* App::current() {
+    return g_current;
+}
 
 App::~App() {
     if (g_current == this) g_current = nullptr;
@@ -67,8 +73,7 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
         }
         app->clipboard_ = std::make_unique<SDLClipboard>();
         app->launcher_ = std::make_unique<SpawnLauncher>();
-        if (ZenityFileDialogs::available()) app->fileDialogs_ = std::make_unique<ZenityFileDialogs>();
-        else app->fileDialogs_ = std::make_unique<ScriptedFileDialogs>(); // every dialog is cancelled
+        app->fileDialogs_ = desktopFileDialogs();
     }
     app->desktop_ = std::make_unique<Desktop>(*app->launcher_);
     g_current = app.get();

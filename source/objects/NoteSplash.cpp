@@ -13,6 +13,7 @@
 #include "objects/Note.hpp"
 #include "states/PlayState.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace objects {
@@ -66,20 +67,17 @@ SplashConfigRecord SplashConfigRecord::parse(const std::vector<std::string>& lin
     }
     for (std::size_t i = 2; i < lines.size(); ++i) {
         auto parts = core::StringTools::split(lines[i], " ");
-        config.offsets.emplace_back(offsetPart(parts, 0), offsetPart(parts, 1));
+        config.offsets.push_back(core::SharedList<double>{offsetPart(parts, 0), offsetPart(parts, 1)});
     }
     return config;
 }
 
 core::Value SplashConfigRecord::toValue() const {
-    auto pairs = core::Value::array();
-    for (const auto& [x, y] : offsets)
-        pairs.push(core::Value::array({x, y}));
     auto record = core::Value::object();
     record.set("anim", anim);
     record.set("minFps", minFps);
     record.set("maxFps", maxFps);
-    record.set("offsets", pairs);
+    record.set("offsets", offsets.value());
     return record;
 }
 
@@ -126,14 +124,29 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
     while (true) {
         const int variant = maxAnims + 1;
         for (int lane = 0; lane < 4; ++lane) {
-            if (!addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant),
-                                 name + " " + Note::colArray[std::size_t(lane)] + " " +
-                                     std::to_string(variant),
-                                 24, false))
+            const std::string prefix =
+                name + " " + Note::colArray[std::size_t(lane)] + " " + std::to_string(variant);
+            if (!hasVariantFrame(frames_.get(), prefix) ||
+                !addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24,
+                                 false))
                 return config;
         }
         ++maxAnims;
     }
+}
+
+bool NoteSplash::hasVariantFrame(const flixel::graphics::frames::FlxFramesCollection* frames,
+                                 const std::string& prefix) {
+    constexpr std::size_t kFrameDigits = 4;
+    if (!frames) return false;
+    for (const auto& frame : frames->frames) {
+        const std::string& n = frame->name;
+        if (n.size() != prefix.size() + kFrameDigits || n.compare(0, prefix.size(), prefix) != 0) continue;
+        if (std::all_of(n.begin() + std::ptrdiff_t(prefix.size()), n.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
 }
 
 bool NoteSplash::addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate,
@@ -194,8 +207,9 @@ void NoteSplash::setupNoteSplash(double px, double py, int direction, Note* note
         if (!config->offsets.empty()) {
             const std::size_t k =
                 std::size_t(std::abs(direction + (variant - 1) * 4)) % config->offsets.size();
-            offset->x += config->offsets[k].first;
-            offset->y += config->offsets[k].second;
+            const core::SharedList<double> pair = config->offsets.at(int(k));
+            offset->x += pair.at(0);
+            offset->y += pair.at(1);
         }
         minFps = config->minFps;
         maxFps = config->maxFps;

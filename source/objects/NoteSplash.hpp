@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedList.hpp"
 #include "core/Value.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "objects/PixelSplashShader.hpp"
@@ -20,7 +21,9 @@ struct SplashConfigRecord {
     std::string anim;
     int minFps = 22;
     int maxFps = 26;
-    std::vector<std::pair<double, double>> offsets;
+    // Pairs [x, y], shared with scripts and the note splash editor, so an edit through a pair is
+    // what the game reads.
+    core::SharedList<core::SharedList<double>> offsets;
 
     core::Value toValue() const;
     // Parses the file's trimmed lines (at least one).
@@ -50,6 +53,10 @@ class NoteSplash : public flixel::FlxSprite {
                                         const std::optional<std::string>& animName = std::nullopt);
     bool addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate = 24,
                          bool loop = false);
+    // Whether a variant's prefix ("note splash purple 1") has a frame of its own: the prefix then
+    // the four frame digits, so variant 10's frames do not pass for variant 1's and the other way.
+    static bool hasVariantFrame(const flixel::graphics::frames::FlxFramesCollection* frames,
+                                const std::string& prefix);
     // The skin's configuration, read once and cached; none when the skin has no file.
     static const SplashConfigRecord* precacheConfig(const std::string& skin);
     static std::string getSplashSkinPostfix();

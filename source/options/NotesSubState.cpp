@@ -359,6 +359,7 @@ void NotesSubState::update(float elapsed) {
     if (controls && controls->BACK()) {
         if (FlxG::mouse) FlxG::mouse->setVisible(false);
         playSound("cancelMenu", 1);
+        if (FlxG::keys) FlxG::keys->releaseTypingFocus(this);
         close();
         // The palettes were made for this page's skin; the next notes make their own.
         Note::globalRgbShaders.clear();
@@ -457,6 +458,13 @@ void NotesSubState::update(float elapsed) {
         }
     } else if (controls->RESET() && hexTypeNum < 0) {
         resetColors();
+    }
+    // Hex digits are typed, not volume keys.
+    if (FlxG::keys) {
+        if (hexTypeNum > -1)
+            FlxG::keys->takeTypingFocus(this);
+        else
+            FlxG::keys->releaseTypingFocus(this);
     }
 }
 

@@ -39,7 +39,8 @@ struct Placed {
     double stageX, stageY;
     bool player;
     const char* pose;
-    Rgb top; // the shirt, dress or suit colour
+    Rgb top;     // the shirt, dress or suit colour
+    double feet; // where the feet meet the floor
 };
 
 // This binary has no game-wide reset hooks: the path layer's caches (graphics of an earlier
@@ -76,10 +77,11 @@ TEST_F(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
     flixel::FlxG::camera->scroll->set(0, kScrollY);
 
     // The stage file's places: girlfriend behind, then the opponent and the player.
-    const Placed cast[] = {{"gf", 400, 130, false, "singUP", {224, 57, 90}},
-                           {"dad", 100, 100, false, "singRIGHT", {122, 63, 176}},
-                           {"bf", 770, 100, true, "singLEFT", {224, 240, 255}},
-                           {"atlasGuy", 1180, 728, false, "idle", {230, 40, 40}}};
+    // The player stands nearer the front of the floor, as on his silhouette in the character editor.
+    const Placed cast[] = {{"gf", 400, 130, false, "singUP", {224, 57, 90}, 760},
+                           {"dad", 100, 100, false, "singRIGHT", {122, 63, 176}, 760},
+                           {"bf", 770, 100, true, "singLEFT", {224, 240, 255}, 850},
+                           {"atlasGuy", 1180, 728, false, "idle", {230, 40, 40}, 760}};
     std::vector<core::Ref<Character>> people;
     for (const Placed& p : cast) {
         auto c = core::make<Character>(p.stageX, p.stageY, p.key, p.player);
@@ -117,8 +119,8 @@ TEST_F(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
         ASSERT_GT(samples, 20);
         EXPECT_GT(drawn * 10, samples) << drawn << " of " << samples;
         EXPECT_GT(inColour, 3);
-        // Everyone's feet are on the floor's band of the stage.
-        EXPECT_NEAR(c.y + c.height, 760, 20);
+        // Everyone's feet are on the floor of the stage.
+        EXPECT_NEAR(c.y + c.height, cast[i].feet, 20);
     }
 }
 

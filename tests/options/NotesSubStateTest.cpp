@@ -20,6 +20,7 @@
 #include "flixel/input/mouse/FlxMouse.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/sound/FlxSound.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/util/FlxSave.hpp"
 
@@ -209,6 +210,25 @@ TEST_F(NotesPage, CursorMovesStopsAndEnds) {
     EXPECT_EQ(startedNow("scrollMenu"), 0) << "ENTER ends typing silently";
     game.step();
     EXPECT_FALSE(p.hexTypeLine->visible);
+}
+
+TEST_F(NotesPage, TypedDigitsNeverWorkTheVolumeKeys) {
+    NotesSubState& p = open();
+    ASSERT_FALSE(FlxG::sound->get_muted());
+    startTypingAt(0);
+    game.press(Key::ZERO);
+    game.step();
+    EXPECT_EQ(p.hexTypeNum, 1);
+    EXPECT_FALSE(FlxG::sound->get_muted());
+    // A digit at the last place ends the typing; letting it go afterwards is still typing.
+    game.click(letterMiddle(5), 50);
+    game.press(Key::ZERO);
+    game.step();
+    EXPECT_EQ(p.hexTypeNum, -1);
+    EXPECT_FALSE(FlxG::sound->get_muted());
+    game.press(Key::ZERO);
+    game.step();
+    EXPECT_TRUE(FlxG::sound->get_muted()) << "not typing: the mute key again";
 }
 
 TEST_F(NotesPage, CursorBlinksEveryHalfSecondAndShowsAfterAMove) {

@@ -154,11 +154,30 @@ TEST(Texture, KeepsPremultipliedPixelsAndGivesStraightColourBack) {
     EXPECT_EQ(t->pixels()[4], 0);
     EXPECT_EQ(t->pixels()[5], 0);
     EXPECT_EQ(t->getPixel32(0, 0), 0x80FF0000u);
-    EXPECT_EQ(t->getPixel32(1, 0), 0u);
+    EXPECT_EQ(t->getPixel32(1, 0), 0x000A141Eu) << "a see-through texel keeps its colour for reads";
     EXPECT_EQ(t->getPixel32(5, 5), 0u);
     t->setPixel32(1, 0, 0xFF00FF00);
     EXPECT_EQ(t->getPixel32(1, 0), 0xFF00FF00u);
     EXPECT_TRUE(t->dirty());
+    t->setPixel32(0, 0, 0x00FFFFFF);
+    EXPECT_EQ(t->getPixel32(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(t->pixels()[3], 0);
+}
+
+TEST(Texture, ColourReadsFollowEveryKindOfWrite) {
+    auto t = Texture::solid(2, 2, 0x00FFFFFF);
+    EXPECT_EQ(t->getPixel32(1, 1), 0x00FFFFFFu) << "a see-through white fill";
+    const std::uint8_t half[] = {0, 0, 255, 128};
+    t->update(0, 0, 1, 1, half);
+    EXPECT_EQ(t->getPixel32(0, 0), 0x800000FFu);
+    EXPECT_EQ(t->getPixel32(1, 0), 0x00FFFFFFu);
+    // Premultiplied pixels written directly stand for themselves.
+    t->mutablePixels()[4 * 3 + 3] = 255;
+    t->markDirty();
+    EXPECT_EQ(t->getPixel32(1, 1), 0xFF000000u);
+    EXPECT_EQ(t->getPixel32(1, 0), 0u);
+    t->fill(0xFF112233);
+    EXPECT_EQ(t->getPixel32(1, 0), 0xFF112233u);
 }
 
 TEST(Texture, UpdateIsClippedToTheTexture) {

@@ -39,7 +39,8 @@ class Texture {
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // Whether only the GPU holds the pixels.
     bool memoryReleased() const { return memoryReleased_; }
-    // Straight ARGB at (x, y); 0 outside the texture.
+    // Straight ARGB at (x, y), as it was written (a see-through texel keeps its colour); 0 outside
+    // the texture.
     std::uint32_t getPixel32(int x, int y) const;
     void setPixel32(int x, int y, std::uint32_t argb);
     void fill(std::uint32_t argb);
@@ -48,7 +49,10 @@ class Texture {
     // Replaces everything; resizes when the size differs.
     void replace(int width, int height, const std::uint8_t* rgba, Alpha alpha = Alpha::Straight);
     // Direct access; call markDirty() after writing. Empty once the memory copy is dropped.
-    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    std::vector<std::uint8_t>& mutablePixels() {
+        dropStraight();
+        return pixels_;
+    }
     // A dropped memory copy has nothing newer to upload, unless the writer refilled it whole.
     void markDirty();
 
@@ -68,6 +72,16 @@ class Texture {
     int width_, height_;
     std::uint64_t id_;
     std::vector<std::uint8_t> pixels_;
+    // Straight RGBA of every texel, kept only while some texel's colour lives nowhere else: one of
+    // alpha 0 over a colour other than black, which premultiplying blanks. Direct pixel writes
+    // drop it (what they write is premultiplied and stands for itself).
+    std::vector<std::uint8_t> straight_;
+    void dropStraight() { std::vector<std::uint8_t>().swap(straight_); }
+    // Makes the straight copy from the premultiplied pixels, when there is none yet.
+    void startStraight();
+    // Writes straight rows of w texels at (x0, y0) into the copy, starting it when they hold a
+    // colour the premultiplied pixels cannot keep.
+    void keepStraight(int x0, int y0, int w, int h, const std::uint8_t* rows, std::size_t rowStride);
     unsigned glName_ = 0;
     bool dirty_ = true;
     bool gpuOwned_ = false;

@@ -82,7 +82,8 @@ std::vector<std::string> ZenityFileDialogs::argvFor(const FileDialogRequest& r) 
             patterns += "*." + ext;
         }
         if (!patterns.empty())
-            argv.push_back("--file-filter=" + (f.description.empty() ? patterns : f.description) + " | " + patterns);
+            argv.push_back("--file-filter=" + (f.description.empty() ? patterns : f.description) + " | " +
+                           patterns);
     }
     return argv;
 }
@@ -100,7 +101,8 @@ void ZenityFileDialogs::start(const FileDialogRequest& request) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "zenity", &actions, nullptr, args.data(), environ);
@@ -116,16 +118,21 @@ void ZenityFileDialogs::start(const FileDialogRequest& request) {
         std::string out;
         char buf[4096];
         ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
+        while ((n = read(fd, buf, sizeof buf)) > 0)
+            out.append(buf, std::size_t(n));
         close(fd);
         int status = 0;
         waitpid(pid, &status, 0);
         childPid_ = -1;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (code == 0 && !out.empty()) finish({FileDialogResult::Outcome::Selected, out, {}});
-        else if (code == 1 || (code == 0 && out.empty())) finish({FileDialogResult::Outcome::Cancelled, {}, {}});
-        else finish({FileDialogResult::Outcome::Error, {}, "the file dialog failed"});
+        if (code == 0 && !out.empty())
+            finish({FileDialogResult::Outcome::Selected, out, {}});
+        else if (code == 1 || (code == 0 && out.empty()))
+            finish({FileDialogResult::Outcome::Cancelled, {}, {}});
+        else
+            finish({FileDialogResult::Outcome::Error, {}, "the file dialog failed"});
     });
 }
 
@@ -143,6 +150,15 @@ void ScriptedFileDialogs::start(const FileDialogRequest& request) {
         script_.pop_front();
     }
     finish(std::move(r));
+}
+
+void UnavailableFileDialogs::start(const FileDialogRequest&) {
+    finish({FileDialogResult::Outcome::Error, {}, reason_});
+}
+
+std::unique_ptr<FileDialogs> desktopFileDialogs(bool zenityFound) {
+    if (zenityFound) return std::make_unique<ZenityFileDialogs>();
+    return std::make_unique<UnavailableFileDialogs>("file dialogs need zenity");
 }
 
 void ScriptedFileDialogs::release() {

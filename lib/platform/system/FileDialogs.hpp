@@ -69,6 +69,21 @@ class ZenityFileDialogs : public FileDialogs {
     std::atomic<int> childPid_{-1};
 };
 
+// Where no dialog program can run: every dialog fails at once, saying why.
+class UnavailableFileDialogs : public FileDialogs {
+  public:
+    explicit UnavailableFileDialogs(std::string reason) : reason_(std::move(reason)) {}
+
+  protected:
+    void start(const FileDialogRequest& request) override;
+
+  private:
+    std::string reason_;
+};
+
+// The desktop's dialogs: zenity when it is installed, else dialogs that fail with the reason.
+std::unique_ptr<FileDialogs> desktopFileDialogs(bool zenityFound = ZenityFileDialogs::available());
+
 // Tests: queue the outcomes the next dialogs will give; they finish at once.
 // With nothing scripted a dialog is cancelled.
 class ScriptedFileDialogs : public FileDialogs {

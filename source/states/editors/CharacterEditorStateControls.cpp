@@ -23,6 +23,7 @@
 
 #include "core/Std.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace states::editors {
@@ -140,13 +141,18 @@ bool CharacterEditorState::offsetKeys(float elapsed, double offsetStep) {
 
     const bool left = held(Key::LEFT), right = held(Key::RIGHT), up = held(Key::UP), down = held(Key::DOWN);
     if (left || right || up || down) {
+        constexpr double kDelay = 0.6, kRepeat = 1.0 / 60.0;
         holdingArrowsTime += elapsed;
-        if (holdingArrowsTime > 0.6) {
-            // Tied to time, not frames: a slow frame makes up the steps it missed.
-            holdingArrowsElapsed += elapsed;
-            while (holdingArrowsElapsed > 1.0 / 60.0) {
+        if (holdingArrowsTime > kDelay) {
+            // Tied to time, not frames: only the time past the delay counts, also in the frame
+            // that crosses it, and the whole repeats in it are counted at once (a hair of slack for
+            // rounding), so every frame rate makes the same number of steps.
+            holdingArrowsElapsed += std::min<double>(elapsed, holdingArrowsTime - kDelay);
+            const int steps = static_cast<int>(std::floor(holdingArrowsElapsed / kRepeat + 1e-6));
+            for (int i = 0; i < steps; ++i)
                 moveOffset(*character, left, right, up, down, offsetStep);
-                holdingArrowsElapsed -= 1.0 / 60.0;
+            if (steps > 0) {
+                holdingArrowsElapsed = std::max(0.0, holdingArrowsElapsed - steps * kRepeat);
                 changed = true;
             }
         }

@@ -367,7 +367,7 @@ Value CharacterEditorState::characterRecord() const {
 }
 
 void CharacterEditorState::saveCharacter() {
-    if (_file) return;
+    if (EditorFiles::taken(_file)) return;
     EditorFiles::save(
         _file, EditorFiles::print(characterRecord()), _char + ".json",
         [this](openfl::events::Event& e) { onSaveComplete(e); },

@@ -183,6 +183,9 @@ void ChartingState::create() {
 
     if (FlxG::mouse) FlxG::mouse->show();
 
+    // A section that is not a record could be neither drawn nor edited; it is mended once here so
+    // that everything after can rely on sections being records.
+    mendSections();
     currentSongName = backend::Paths::formatToSongPath(_song.song().value_or(""));
     // Clamped before the audio is placed, so a shorter chart than last time starts on its last
     // section rather than past its end.
@@ -377,6 +380,19 @@ REFLECT(ChartingState, "states.editors.ChartingState", backend::MusicBeatState)
     .field("wavData", &ChartingState::wavData)
     .field("lastWaveformHeight", &ChartingState::lastWaveformHeight)
     .field("missingText", &ChartingState::missingText)
+    .field("missingTextTimer", &ChartingState::missingTextTimer)
+    .field("_file", &ChartingState::_file)
+    .property("eventStuff",
+              [](ChartingState& s) {
+                  core::Value out = core::Value::array();
+                  for (const auto& [name, description] : s.eventStuff)
+                      out.push(core::Value::array({name, description}));
+                  return out;
+              })
+    .field("blockPressWhileTypingOn", &ChartingState::blockPressWhileTypingOn)
+    .field("blockPressWhileTypingOnStepper", &ChartingState::blockPressWhileTypingOnStepper)
+    .field("blockPressWhileScrolling", &ChartingState::blockPressWhileScrolling)
+    .field("playtestingOnComplete", &ChartingState::playtestingOnComplete)
     .field("UI_songTitle", &ChartingState::UI_songTitle)
     .field("stageDropDown", &ChartingState::stageDropDown)
     .field("check_mustHitSection", &ChartingState::check_mustHitSection)

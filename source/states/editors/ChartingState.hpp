@@ -207,6 +207,12 @@ class ChartingState : public backend::MusicBeatState {
     void changeEventSelected(int change = 0);
     void clearEvents();
     void addSection(double sectionBeats = 4);
+    // A fresh section record at the chart's tempo.
+    core::Value newSection(double sectionBeats = 4) const;
+    // A section entry that is not a record becomes a fresh section in its place (traced with its
+    // index), so every section the editor walks to can be drawn and edited. False when it was fine.
+    bool mendSection(int index);
+    void mendSections();
     core::Value getNotes() const;
     static int sortByTime(const core::Value& a, const core::Value& b);
     static std::string getEventName(const core::Value& names);

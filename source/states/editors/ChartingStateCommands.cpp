@@ -89,7 +89,7 @@ void ChartingState::musicBounds() {
 void ChartingState::sectionTurnover() {
     if (!strumLine || !gridBG) return;
     if (std::ceil(strumLine->y) >= gridBG->height) {
-        if (sectionAt(curSec + 1).isNull()) addSection();
+        if (curSec + 1 >= _song.sectionCount()) addSection();
         changeSection(curSec + 1, false);
     } else if (strumLine->y < -10) {
         changeSection(curSec - 1, false);
@@ -144,6 +144,8 @@ bool ChartingState::keyboardBlocked() {
         if (input && input->get_hasFocus()) typing = true;
     for (const auto& stepper : blockPressWhileTypingOnStepper)
         if (stepper && stepper->text_field && stepper->text_field->get_hasFocus()) typing = true;
+    // Any other field that takes typing holds the keys as well.
+    if (EditorSteps::typing()) typing = true;
     bool blocked = typing;
     if (typing) {
         backend::ClientPrefs::toggleVolumeKeys(false);

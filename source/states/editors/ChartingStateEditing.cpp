@@ -14,6 +14,7 @@
 #include "flixel/text/FlxText.hpp"
 
 #include "core/Std.hpp"
+#include "core/Trace.hpp"
 
 #include <cmath>
 
@@ -53,6 +54,7 @@ void ChartingState::addNote(std::optional<double> strum, std::optional<int> data
     if (type) typeIndex = *type;
 
     if (lane > -1) {
+        mendSection(curSec);
         core::Value notes = currentSection().get("sectionNotes");
         if (!notes.isArray()) {
             notes = core::Value::array();
@@ -191,20 +193,39 @@ void ChartingState::clearEvents() {
     updateGrid();
 }
 
+core::Value ChartingState::newSection(double sectionBeats) const {
+    return core::Value::object({{"sectionBeats", sectionBeats},
+                                {"bpm", _song.data.get("bpm")},
+                                {"changeBPM", false},
+                                {"mustHitSection", true},
+                                {"gfSection", false},
+                                {"sectionNotes", core::Value::array()},
+                                {"typeOfSection", 0},
+                                {"altAnim", false}});
+}
+
 void ChartingState::addSection(double sectionBeats) {
     core::Value notes = _song.notes();
     if (!notes.isArray()) {
         notes = core::Value::array();
         _song.data.set("notes", notes);
     }
-    notes.push(core::Value::object({{"sectionBeats", sectionBeats},
-                                    {"bpm", _song.data.get("bpm")},
-                                    {"changeBPM", false},
-                                    {"mustHitSection", true},
-                                    {"gfSection", false},
-                                    {"sectionNotes", core::Value::array()},
-                                    {"typeOfSection", 0},
-                                    {"altAnim", false}}));
+    notes.push(newSection(sectionBeats));
+}
+
+bool ChartingState::mendSection(int index) {
+    const core::Value notes = _song.notes();
+    if (!notes.isArray() || index < 0 || index >= notes.length() || notes.at(index).isObject()) return false;
+    core::trace("Section " + std::to_string(index) +
+                " is not a section record: a default section takes its place");
+    notes.setAt(index, newSection());
+    return true;
+}
+
+void ChartingState::mendSections() {
+    const core::Value notes = _song.notes();
+    for (int i = 0; notes.isArray() && i < notes.length(); ++i)
+        mendSection(i);
 }
 
 core::Value ChartingState::getNotes() const {

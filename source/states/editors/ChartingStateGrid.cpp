@@ -423,9 +423,14 @@ void ChartingState::changeSection(int sec, bool updateMusic) {
             updateGrid();
         }
         updateSectionUI();
+    } else if (mendSection(sec)) {
+        // A section put there since the editor opened that is not a record.
+        changeSection(sec, updateMusic);
+        return;
     } else {
-        // Section 0 is the way back from anywhere, so a chart always has it.
-        if (sectionAt(0).isNull()) addSection();
+        // Section 0 is the way back from anywhere, so a chart always has it, as a record.
+        if (_song.sectionCount() == 0) addSection();
+        mendSection(0);
         changeSection();
     }
     backend::Conductor::songPosition = musicTime();

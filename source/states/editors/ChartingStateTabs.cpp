@@ -677,9 +677,11 @@ void ChartingState::removeSelectedEvent() {
     if (!isEventEntry(curSelectedNote)) return;
     const core::Value triples = curSelectedNote.at(1);
     if (!triples.isArray() || triples.length() < 2) {
+        // Events loaded from a file whose list is something else: nothing to remove it from.
         const core::Value events = _song.events();
+        if (!events.isArray()) return;
         auto& items = events.asArray().items;
-        for (std::size_t i = 0; events.isArray() && i < items.size(); ++i)
+        for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i] == curSelectedNote) {
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
                 break;

@@ -367,7 +367,7 @@ void DialogueCharacterEditorState::update(float elapsed) {
         }
     }
 
-    if (!EditorSteps::typingBlocksKeys(blockPressWhileTypingOn) && !animationDropDown->isOpen()) {
+    if (!EditorSteps::typingBlocksKeys(blockPressWhileTypingOn, {}, animationDropDown->isOpen())) {
         const std::string tab = UI_mainbox->get_selected_tab_id();
         const bool shift = held(Key::SHIFT);
 

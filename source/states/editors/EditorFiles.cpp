@@ -23,8 +23,12 @@ void listen(FileReference& file, const char* type, EditorFiles::Handler handler)
 
 } // namespace
 
+bool EditorFiles::taken(const FileSlot& file) {
+    return file && file->pending();
+}
+
 bool EditorFiles::browse(FileSlot& file, Handler onSelect, Handler onCancel, Handler onError) {
-    if (file) return false;
+    if (taken(file)) return false;
     file = core::make<FileReference>();
     listen(*file, FileReference::SELECT, std::move(onSelect));
     listen(*file, FileReference::CANCEL, std::move(onCancel));
@@ -71,7 +75,7 @@ std::string EditorFiles::print(const core::Value& record) {
 
 bool EditorFiles::save(FileSlot& file, const std::string& text, const std::string& name, Handler onComplete,
                        Handler onCancel, Handler onError, const char* successEvent) {
-    if (file || text.empty()) return false;
+    if (taken(file) || text.empty()) return false;
     file = core::make<FileReference>();
     listen(*file, successEvent, std::move(onComplete));
     listen(*file, FileReference::CANCEL, std::move(onCancel));

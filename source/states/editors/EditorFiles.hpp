@@ -19,8 +19,9 @@ namespace states::editors {
 
 // The open and save steps every editor with files shares. The editor keeps the dialog in progress
 // in its own `_file` slot and its own handlers (onLoadComplete, onSaveError, ...), which call these.
-// One dialog per slot at a time: a Load or Save pressed while the slot is taken is ignored, since
-// two dialogs sharing one slot would lose one's result.
+// One dialog per slot at a time: a Load or Save pressed while the slot's dialog is open is ignored,
+// since two dialogs sharing one slot would lose one's result. A dialog that has ended leaves the
+// slot free, also when nobody heard its outcome because the editor that asked was left meanwhile.
 class EditorFiles {
   public:
     using FileSlot = core::Ref<openfl::net::FileReference>;
@@ -33,8 +34,10 @@ class EditorFiles {
         std::string name;
     };
 
+    // Whether the slot holds a dialog that is still open.
+    static bool taken(const FileSlot& file);
     // Opens the open dialog for JSON files, listened to by the three handlers. False when the
-    // slot already holds a dialog.
+    // slot is taken.
     static bool browse(FileSlot& file, Handler onSelect, Handler onCancel, Handler onError);
     // For the "select" handler: the chosen file's record when it reads, parses and passes the
     // editor's kind check (traced as loaded). A file that is not JSON is traced with the reader's

@@ -188,7 +188,7 @@ void NoteSplashDebugState::destroy() {
 void NoteSplashDebugState::confirmTexture(const std::string& typed) {
     textureName = typed;
     if (loadFrames()) return;
-    core::trace("ERROR! Could not load the note splash image " + typed);
+    core::trace("ERROR! " + loadError_);
     textureName = defaultTexture;
     loadFrames();
     missingText->set_text("ERROR WHILE LOADING IMAGE:\n" + typed);
@@ -216,9 +216,16 @@ bool NoteSplashDebugState::isRefusedTextureName(const std::string& name) {
 
 bool NoteSplashDebugState::loadFrames() {
     const std::string path = "noteSplashes/" + textureName;
-    if (isRefusedTextureName(textureName)) return false;
+    // Without a texture no animation is left to show.
+    auto fail = [this](std::string why) {
+        loadError_ = std::move(why);
+        maxAnims = 0;
+        changeAnim(0);
+        return false;
+    };
+    if (isRefusedTextureName(textureName)) return fail("Refused texture name: " + textureName);
     auto atlas = backend::Paths::getSparrowAtlas(path);
-    if (!atlas || atlas->numFrames() == 0) return false;
+    if (!atlas || atlas->numFrames() == 0) return fail("Could not load the note splash image " + path);
 
     texturePath = path;
     for (const auto& splash : splashes->members)
@@ -228,6 +235,11 @@ bool NoteSplashDebugState::loadFrames() {
     const objects::SplashConfigRecord* found = objects::NoteSplash::precacheConfig(texturePath);
     if (!found) found = objects::NoteSplash::precacheConfig(objects::NoteSplash::defaultNoteSplash);
     config = found ? *found : objects::SplashConfigRecord{};
+    // Pairs of the editor's own: unsaved edits stay out of the configuration the game has cached.
+    core::SharedList<Pair> own;
+    for (const Pair& pair : config.offsets)
+        own.push_back(Pair{pair.at(0), pair.at(1)});
+    config.offsets = own;
 
     nameInputText->set_text(config.anim);
     stepperMinFps->set_value(config.minFps);
@@ -257,7 +269,8 @@ void NoteSplashDebugState::reloadAnims() {
                 const std::string prefix = config.anim + " " +
                                            Note::colArray[static_cast<std::size_t>(lane)] + " " +
                                            std::to_string(n);
-                if (addAnimAndCheck(*splash, name, prefix, 24, false))
+                if (objects::NoteSplash::hasVariantFrame(splash->get_frames().get(), prefix) &&
+                    addAnimAndCheck(*splash, name, prefix, 24, false))
                     splash->animation()->play(name);
                 else
                     complete = false;
@@ -304,33 +317,33 @@ void NoteSplashDebugState::changeSelection(int change) {
     updateOffsetText();
 }
 
-NoteSplashDebugState::Pair& NoteSplashDebugState::selectedArray(int lane) {
+NoteSplashDebugState::Pair NoteSplashDebugState::selectedArray(int lane) {
     if (lane < 0) lane = curSelected;
     const std::size_t index = static_cast<std::size_t>(lane + (curAnim - 1) * kLanes);
     auto& offsets = config.offsets;
     while (offsets.size() <= index) {
         // Missing pairs repeat the existing ones from the start; with none there is nothing to copy.
         if (offsets.empty()) {
-            offsets.emplace_back(0, 0);
+            offsets.push_back(Pair{0, 0});
             continue;
         }
-        const auto from = static_cast<std::size_t>(flixel::math::FlxMath::wrap(
+        const auto from = static_cast<int>(flixel::math::FlxMath::wrap(
             static_cast<std::int64_t>(index), 0, static_cast<std::int64_t>(offsets.size()) - 1));
-        offsets.push_back(offsets[from]);
+        const Pair copied = offsets.at(from);
+        offsets.push_back(Pair{copied.at(0), copied.at(1)});
     }
-    return offsets[index];
+    return offsets.at(static_cast<int>(index));
 }
 
 void NoteSplashDebugState::updateOffsetText() {
-    const Pair& pair = selectedArray(curSelected);
-    selecArr = static_cast<std::size_t>(curSelected + (curAnim - 1) * kLanes);
-    offsetsText->set_text("[" + numberText(pair.first) + "," + numberText(pair.second) + "]");
+    selecArr = selectedArray(curSelected);
+    offsetsText->set_text("[" + numberText(selecArr->at(0)) + "," + numberText(selecArr->at(1)) + "]");
 }
 
 void NoteSplashDebugState::applyOffset(int lane, const Pair& pair) {
     if (lane < 0 || lane >= splashes->length()) return;
     if (auto& splash = splashes->members[static_cast<std::size_t>(lane)])
-        splash->offset->set(10 + pair.first, 10 + pair.second);
+        splash->offset->set(10 + pair.at(0), 10 + pair.at(1));
 }
 
 void NoteSplashDebugState::getEvent(const std::string& id, core::Object* sender, const core::Value& data,
@@ -378,9 +391,9 @@ void NoteSplashDebugState::update(float elapsed) {
             dy *= 10;
         }
         if (dx != 0 || dy != 0) {
-            Pair& pair = selectedArray(curSelected);
-            pair.first -= dx;
-            pair.second += dy;
+            Pair pair = *selecArr;
+            pair.set(0, pair.at(0) - dx);
+            pair.set(1, pair.at(1) + dy);
             updateOffsetText();
             applyOffset(curSelected, pair);
         }
@@ -388,10 +401,14 @@ void NoteSplashDebugState::update(float elapsed) {
 
     if (held(Key::CONTROL)) {
         if (justPressed(Key::C)) {
-            copiedArray = selectedArray(curSelected);
+            if (!copiedArray) copiedArray = Pair{0, 0};
+            Pair pair = selectedArray(curSelected);
+            copiedArray->set(0, pair.at(0));
+            copiedArray->set(1, pair.at(1));
         } else if (justPressed(Key::V) && copiedArray) {
-            Pair& pair = selectedArray(curSelected);
-            pair = *copiedArray;
+            Pair pair = selectedArray(curSelected);
+            pair.set(0, copiedArray->at(0));
+            pair.set(1, copiedArray->at(1));
             applyOffset(curSelected, pair);
             updateOffsetText();
         }
@@ -457,12 +474,13 @@ std::string NoteSplashDebugState::configPath() const {
 
 bool NoteSplashDebugState::saveFile() {
     const std::size_t limit = static_cast<std::size_t>(std::max(0, maxAnims) * kLanes);
-    if (config.offsets.size() > limit) config.offsets.resize(limit);
+    while (config.offsets.size() > limit)
+        config.offsets.erase(static_cast<int>(config.offsets.size()) - 1);
 
     std::string text =
         config.anim + "\n" + std::to_string(config.minFps) + " " + std::to_string(config.maxFps);
     for (const Pair& pair : config.offsets)
-        text += "\n" + numberText(pair.first) + " " + numberText(pair.second);
+        text += "\n" + numberText(pair.at(0)) + " " + numberText(pair.at(1));
 
     const std::string path = configPath();
     const bool saved = !texturePath.empty() &&
@@ -496,17 +514,17 @@ REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState", backend::Mu
     .field("curFrameText", &NoteSplashDebugState::curFrameText)
     .field("curAnimText", &NoteSplashDebugState::curAnimText)
     .field("savedText", &NoteSplashDebugState::savedText)
-    .property("selecArr",
-              [](NoteSplashDebugState& s) {
-                  if (!s.selecArr || *s.selecArr >= s.config.offsets.size()) return core::Value();
-                  const auto& [x, y] = s.config.offsets[*s.selecArr];
-                  return core::Value::array({x, y});
-              })
-    .property("copiedArray",
-              [](NoteSplashDebugState& s) {
-                  return s.copiedArray ? core::Value::array({s.copiedArray->first, s.copiedArray->second})
-                                       : core::Value();
-              })
+    .property(
+        "selecArr", [](NoteSplashDebugState& s) { return s.selecArr ? s.selecArr->value() : core::Value(); },
+        [](NoteSplashDebugState& s, const core::Value& v) {
+            s.selecArr = v.isNull() ? std::nullopt : std::optional(NoteSplashDebugState::Pair::adopt(v));
+        })
+    .property(
+        "copiedArray",
+        [](NoteSplashDebugState& s) { return s.copiedArray ? s.copiedArray->value() : core::Value(); },
+        [](NoteSplashDebugState& s, const core::Value& v) {
+            s.copiedArray = v.isNull() ? std::nullopt : std::optional(NoteSplashDebugState::Pair::adopt(v));
+        })
     .field("missingTextBG", &NoteSplashDebugState::missingTextBG)
     .field("missingText", &NoteSplashDebugState::missingText)
     .field("curAnim", &NoteSplashDebugState::curAnim)
@@ -535,8 +553,7 @@ REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState", backend::Mu
     .method("selectedArray",
             [](NoteSplashDebugState& s, core::Args args) {
                 const core::Value& lane = core::detail::argAt(args, 0);
-                const auto& [x, y] = s.selectedArray(lane.isNull() ? -1 : lane.toInt());
-                return core::Value::array({x, y});
+                return s.selectedArray(lane.isNull() ? -1 : lane.toInt()).value();
             })
     .method("updateOffsetText", &NoteSplashDebugState::updateOffsetText)
     .method("saveFile", &NoteSplashDebugState::saveFile)

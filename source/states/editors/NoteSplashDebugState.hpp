@@ -36,7 +36,8 @@ namespace states::editors {
 // written beside its image by a double ENTER.
 class NoteSplashDebugState : public backend::MusicBeatState {
   public:
-    using Pair = std::pair<double, double>;
+    // An offset pair [x, y]: the list object itself, shared with scripts.
+    using Pair = core::SharedList<double>;
     static inline const std::string defaultTexture = "noteSplashes";
 
     NoteSplashDebugState();
@@ -56,8 +57,8 @@ class NoteSplashDebugState : public backend::MusicBeatState {
     core::Ref<flixel::text::FlxText> curFrameText;
     core::Ref<flixel::text::FlxText> curAnimText;
     core::Ref<flixel::text::FlxText> savedText;
-    // The selected lane's pair: its place in config.offsets (the pair itself is edited there).
-    std::optional<std::size_t> selecArr;
+    // The selected lane's pair: the list config.offsets holds, so edits through it are the config's.
+    std::optional<Pair> selecArr;
     core::Ref<flixel::FlxSprite> missingTextBG;
     core::Ref<flixel::text::FlxText> missingText;
     int curAnim = 1;
@@ -75,7 +76,8 @@ class NoteSplashDebugState : public backend::MusicBeatState {
     void getEvent(const std::string& id, core::Object* sender, const core::Value& data,
                   const core::Value& params) override;
 
-    // False (and nothing changed) when the texture's name is refused or its atlas has no frames.
+    // False when the texture's name is refused or its atlas has no frames: nothing else changes,
+    // but no animation is offered until a texture loads.
     bool loadFrames();
     void reloadAnims();
     static bool addAnimAndCheck(flixel::FlxSprite& sprite, const std::string& name, const std::string& prefix,
@@ -83,8 +85,8 @@ class NoteSplashDebugState : public backend::MusicBeatState {
     void changeAnim(int change = 0);
     void changeSelection(int change = 0);
     // The pair of a lane (the selected one when negative) in the current animation, made first
-    // when the list is too short.
-    Pair& selectedArray(int lane = -1);
+    // when the list is too short; the list config.offsets holds, not a copy.
+    Pair selectedArray(int lane = -1);
     void updateOffsetText();
     // False when the text could not be written.
     bool saveFile();
@@ -100,6 +102,8 @@ class NoteSplashDebugState : public backend::MusicBeatState {
     void confirmTexture(const std::string& typed);
     void applyOffset(int lane, const Pair& pair);
     core::Ref<flixel::util::FlxTimer> missingTextTimer_;
+    // Why the last loadFrames failed.
+    std::string loadError_;
 };
 
 } // namespace states::editors

@@ -312,6 +312,7 @@ TEST_F(CharacterEditorPanels, HealthColoursAreWholeNumbersAndTheIconColourIsItsC
     };
     const Case cases[] = {
         {"empty", [](int, int) { return 0u; }, {0, 0, 0}},
+        {"see-through white", [](int, int) { return 0x00FFFFFFu; }, {255, 255, 255}},
         {"mostly red",
          [](int x, int y) { return x >= 10 || (x < 3 && y < 3) ? 0xFF00FF00u : 0xFFFF0000u; },
          {255, 0, 0}},

@@ -1,5 +1,6 @@
-// The character editor on "bf" in a real window, then with its help shown, then with a ghost. The
-// frames are kept as screenshots/character-editor.png, -help.png and -ghost.png in the build folder.
+// The character editor on "bf" in a real window, then half see-through over his silhouette, then
+// with its help shown, then with a ghost. The frames are kept as screenshots/character-editor.png,
+// -silhouette.png, -help.png and -ghost.png in the build folder.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Controls.hpp"
@@ -83,6 +84,16 @@ TEST_F(CharacterEditorRender, TheEditorOnBfWithItsHelpAndWithAGhost) {
     ASSERT_TRUE(e);
     display.step();
     display.saveScreenshot("character-editor.png");
+    // bf stands on his silhouette: their frames share the floor line.
+    const auto& bfSilhouette = e->silhouettes->members().back();
+    ASSERT_TRUE(bfSilhouette);
+    const double feet = e->character->y - e->character->offset->y + e->character->frameHeight;
+    EXPECT_NEAR(feet, bfSilhouette->y - bfSilhouette->offset->y + bfSilhouette->frameHeight, 4);
+    // Half see-through, so the silhouette shows where he stands.
+    e->character->set_alpha(0.4);
+    display.step();
+    display.saveScreenshot("character-editor-silhouette.png");
+    e->character->set_alpha(1);
     // The health bar shows bf's colour on the HUD.
     auto bar = e->healthBar->leftBar->getMidpoint();
     test::expectNear(display.pixel(static_cast<int>(bar->x), static_cast<int>(bar->y)), {49, 176, 209}, 6);

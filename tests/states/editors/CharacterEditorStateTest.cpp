@@ -230,6 +230,34 @@ TEST_F(CharacterEditor, TypingInAFieldKeepsTheEditorKeysAndVolumeKeysOff) {
     EXPECT_EQ(e.curAnim, 1);
 }
 
+TEST_F(CharacterEditor, TypingANumberIntoAStepperIsTypingNotKeys) {
+    CharacterEditorState& e = poser();
+    FlxG::sound->set_volume(0.5);
+    auto& field = *e.positionXStepper->text_field;
+    field.set_hasFocus(true);
+    field.set_text("");
+    for (auto [key, text] : {std::pair{Key::MINUS, "-"}, {Key::ONE, "1"}, {Key::ZERO, "0"}}) {
+        game.hold(key);
+        game.typeText(text);
+        game.release(key);
+        game.step();
+    }
+    for (int key : {Key::S, Key::ESCAPE})
+        game.press(key);
+    game.step();
+    EXPECT_DOUBLE_EQ(FlxG::sound->get_volume(), 0.5);
+    EXPECT_FALSE(FlxG::sound->get_muted());
+    EXPECT_EQ(e.curAnim, 0);
+    EXPECT_EQ(game.state<CharacterEditorState>(), &e);
+
+    game.press(Key::ENTER);
+    EXPECT_FALSE(field.get_hasFocus());
+    EXPECT_EQ(nums(e.character->positionArray).at(0), -10);
+    game.step();
+    game.press(Key::S);
+    EXPECT_EQ(e.curAnim, 1);
+}
+
 TEST_F(CharacterEditor, PanningAndZoomFollowTheModifierKeys) {
     struct Pan {
         std::vector<int> keys;
@@ -321,8 +349,8 @@ TEST_F(CharacterEditor, AHeldArrowRepeatsSixtyTimesASecondAtAnyFrameRate) {
         game.frames(static_cast<int>(std::lround(1.6 * fps)), 1.0 / fps);
         game.release(Key::RIGHT);
         game.step();
-        // At 30 frames per second the repeats come two to a frame.
-        EXPECT_NEAR(x - e.character->offset->x, 61, fps == 30 ? 2 : 1);
+        // The press, then 60 repeats in the second after the first 0.6 s, at every frame rate.
+        EXPECT_DOUBLE_EQ(x - e.character->offset->x, 61);
         EXPECT_DOUBLE_EQ(nums(e.anims.at(0).get("offsets"))[0], std::trunc(e.character->offset->x));
     }
 }

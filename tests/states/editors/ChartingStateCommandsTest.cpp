@@ -16,6 +16,10 @@
 
 #include "platform/audio/SoundBuffer.hpp"
 
+#include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Trace.hpp"
+
 #include <filesystem>
 
 namespace {
@@ -128,6 +132,59 @@ TEST_F(ChartEditorCommands, TheMusicsEndAndTheGridsEnd) {
     game.run(0.3);
     EXPECT_EQ(PlayState::SONG.sectionCount(), 3);
     EXPECT_EQ(ChartingState::curSec, 2);
+}
+
+TEST_F(ChartEditorCommands, SectionsThatAreNotRecordsBecomeDefaultSectionsAndTheRestIsKept) {
+    const char* odd = R"({"song": {"song": "Plain Song", "bpm": 150, "speed": 2.5, "player1": "bf",
+  "player2": "dad", "stage": "odd", "arrowSkin": "skinny", "extra": {"kept": [1, 2]},
+  "notes": [null,
+            {"sectionNotes": [[1700, 1, 0, "Hurt Note"]], "mustHitSection": false, "sectionBeats": 4,
+             "altAnim": true, "mine": "yes"},
+            7,
+            {"sectionNotes": [[5000, 6, 200, "Custom"]], "mustHitSection": true, "sectionBeats": 4}],
+  "events": [[100, [["Hey!", "BF", ""]]]]}})";
+    const backend::ChartSong before = backend::Song::parseJSONshit(odd);
+    core::LogCapture log;
+    ChartingState& s = openPlain(odd);
+    EXPECT_TRUE(log.contains("Section 0 is not a section record"));
+    EXPECT_TRUE(log.contains("Section 2 is not a section record"));
+    ASSERT_EQ(PlayState::SONG.sectionCount(), 4) << "mended in place";
+    for (int i : {0, 2}) {
+        EXPECT_TRUE(PlayState::SONG.notes().at(i).isObject()) << i;
+        EXPECT_EQ(PlayState::SONG.notes().at(i).get("sectionNotes").length(), 0) << i;
+    }
+
+    // Played back across every section, the grid turns over one section at a time.
+    music().set_time(0);
+    music().play();
+    for (int sec = 1; sec < 4; ++sec) {
+        game.run(1.6);
+        EXPECT_EQ(ChartingState::curSec, sec);
+    }
+    EXPECT_EQ(PlayState::SONG.sectionCount(), 4);
+    music().pause();
+
+    // A note placed in a mended section stays.
+    s.changeSection(2);
+    s.addNote(3300.0, 2, 0);
+    ASSERT_EQ(PlayState::SONG.notes().at(2).get("sectionNotes").length(), 1);
+
+    const std::string path = bundled.root.file("odd-out.json");
+    dialogs().scriptSelect(path);
+    s.saveLevel();
+    game.step();
+    const auto written = core::FileSystem::getContent(path);
+    ASSERT_TRUE(written);
+    const backend::ChartSong after = backend::Song::parseJSONshit(*written);
+    for (int i : {1, 3})
+        EXPECT_EQ(core::Json::stringify(after.notes().at(i)), core::Json::stringify(before.notes().at(i)))
+            << i;
+    ASSERT_EQ(after.notes().at(2).get("sectionNotes").length(), 1);
+    EXPECT_EQ(after.notes().at(2).get("sectionNotes").at(0).at(0).toFloat(), 3300);
+    for (const auto& [key, value] : before.data.asObject().entries()) {
+        if (key == "notes") continue;
+        EXPECT_EQ(core::Json::stringify(after.data.get(key)), core::Json::stringify(value)) << key;
+    }
 }
 
 TEST_F(ChartEditorCommands, TheHighlightSnapsToTheQuantization) {

@@ -378,6 +378,22 @@ TEST_F(ChartEditorTabs, EventsTabAddsRemovesAndSteps) {
     EXPECT_EQ(s.descText->get_text(), description);
 }
 
+TEST_F(ChartEditorTabs, RemovingAnEventOfAnEventsFileWithoutAListDoesNothing) {
+    ChartingState& s = open();
+    s.curSelectedNote = PlayState::SONG.events().at(1); // [0, [Hey!]], one event
+    const std::string dir = bundled.root.file("mods/data/odd-events");
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(core::FileSystem::saveContent(dir + "/events.json", R"({"song": {"events": 5}})"));
+    PlayState::SONG.data.set("song", "Odd Events");
+    s.UI_songTitle->set_text("Odd Events");
+    clickButton("Song", "Load Events");
+    ASSERT_FALSE(PlayState::SONG.events().isArray());
+    const std::string chart = chartJson();
+    clickButton("Events", "-");
+    EXPECT_EQ(chartJson(), chart);
+    EXPECT_TRUE(game.stateIs<ChartingState>());
+}
+
 TEST_F(ChartEditorTabs, AClickInTheEventColumnAddsTheChosenEvent) {
     ChartingState& s =
         open(R"({"song": {"song": "Plain", "bpm": 150, "notes": [{"sectionNotes": []}], "events": []}})");

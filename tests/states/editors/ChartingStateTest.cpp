@@ -27,6 +27,7 @@
 
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 
@@ -511,6 +512,32 @@ TEST_F(ChartEditor, HeadIconsComeOnlyFromSafeReadableCharacterFiles) {
     states::PlayState::SONG.data.set("player1", "broken");
     s.updateHeads();
     EXPECT_TRUE(game.stateIs<states::editors::ChartingState>());
+}
+
+} // namespace
+
+namespace {
+
+using chartedit::ChartEditor;
+
+TEST_F(ChartEditor, ItsListsTimerAndDialogAreReachableByName) {
+    ChartingState& s = open();
+    const core::Value editor{core::Ref<ChartingState>(&s)};
+    const core::Value events = core::Reflect::getProperty(editor, "eventStuff");
+    ASSERT_TRUE(events.isArray());
+    ASSERT_EQ(events.length(), static_cast<int>(s.eventStuff.size()));
+    EXPECT_EQ(events.at(0).at(0).toString(), s.eventStuff[0][0]);
+    EXPECT_EQ(core::Reflect::getProperty(editor, "blockPressWhileTypingOn").length(),
+              static_cast<int>(s.blockPressWhileTypingOn.size()));
+    EXPECT_EQ(core::Reflect::getProperty(editor, "blockPressWhileTypingOnStepper").length(),
+              static_cast<int>(s.blockPressWhileTypingOnStepper.size()));
+    EXPECT_EQ(core::Reflect::getProperty(editor, "blockPressWhileScrolling").length(),
+              static_cast<int>(s.blockPressWhileScrolling.size()));
+    for (const char* name : {"_file", "playtestingOnComplete", "missingTextTimer"}) {
+        EXPECT_TRUE(core::Reflect::hasField(editor, name)) << name;
+    }
+    s.playtestingOnComplete = [] {};
+    EXPECT_TRUE(core::Reflect::getProperty(editor, "playtestingOnComplete").isFunction());
 }
 
 } // namespace

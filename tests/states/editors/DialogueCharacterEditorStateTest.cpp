@@ -21,6 +21,7 @@
 #include "flixel/group/FlxSpriteGroup.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
 #include "flixel/math/FlxPoint.hpp"
+#include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
 #include "flixel/ui/FlxButton.hpp"
 
@@ -196,6 +197,23 @@ TEST_F(PortraitEditor, AFocusedFieldOrAnOpenListTakesTheKeys) {
     game.press(Key::A);
     EXPECT_DOUBLE_EQ(s.mainGroup->x, 0);
     EXPECT_EQ(pair(entry(s, "talk"), "loop_offsets"), "[0,0]");
+
+    // A list opened straight from typing keeps the volume keys off until it closes.
+    click(*s.animationDropDown);
+    ASSERT_FALSE(s.animationDropDown->isOpen());
+    game.step();
+    ASSERT_FALSE(FlxG::sound->volumeUpKeys.empty());
+    s.animationInputText->set_hasFocus(true);
+    game.step();
+    ASSERT_TRUE(FlxG::sound->volumeUpKeys.empty());
+    click(*s.animationDropDown);
+    ASSERT_TRUE(s.animationDropDown->isOpen());
+    ASSERT_FALSE(s.animationInputText->get_hasFocus());
+    game.step();
+    EXPECT_TRUE(FlxG::sound->volumeUpKeys.empty());
+    click(*s.animationDropDown);
+    game.step();
+    EXPECT_FALSE(FlxG::sound->volumeUpKeys.empty());
 }
 
 TEST_F(PortraitEditor, TheCharacterTabScrollsHidesAndShowsThePreview) {

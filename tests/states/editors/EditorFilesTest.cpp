@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,63 @@ TEST_F(EditorFileSteps, ASaveReportsOnlyItsOwnOutcomeAndFreesTheSlot) {
     EXPECT_EQ(core::FileSystem::getContent(target).value_or(""),
               "{\n\t\"songs\": [],\n\t\"weekName\": \"Tab\\tand \\u0001\",\n\t\"scale\": "
               "0.95,\n\t\"hidden\": false\n}");
+}
+
+TEST_F(EditorFileSteps, WithoutADialogProgramLoadAndSaveFailAndSayWhy) {
+    game.game().app().setFileDialogs(platform::desktopFileDialogs(false));
+    core::LogCapture log;
+    ASSERT_TRUE(screen->loadWeek());
+    game.step();
+    EXPECT_TRUE(log.contains("file dialogs need zenity"));
+    EXPECT_TRUE(log.contains("Problem loading file"));
+    ASSERT_TRUE(screen->saveWeek());
+    game.step();
+    EXPECT_TRUE(log.contains("Problem saving file"));
+    EXPECT_EQ(screen->_file, nullptr);
+}
+
+// The week editor's way: one slot for every visit of the screen.
+core::Ref<openfl::net::FileReference> sharedSlot;
+
+TEST_F(EditorFileSteps, ADialogThatEndsAfterItsScreenWasLeftFreesTheSlot) {
+    using O = platform::FileDialogResult::Outcome;
+    auto load = [] {
+        return EditorFiles::browse(
+            sharedSlot, [](Event&) {}, [](Event&) {}, [](Event&) {});
+    };
+    auto save = [] {
+        return EditorFiles::save(
+            sharedSlot, "{}", "a.json", [](Event&) {}, [](Event&) {}, [](Event&) {});
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> ask;
+        platform::FileDialogResult result;
+    };
+    const std::vector<Case> cases = {{"load cancelled", load, {O::Cancelled, {}, {}}},
+                                     {"load chosen", load, {O::Selected, dir.file("x.json"), {}}},
+                                     {"save failed", save, {O::Error, {}, "disk full"}},
+                                     {"save chosen", save, {O::Selected, dir.file("y.json"), {}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sharedSlot = nullptr;
+        dialogs().holdOpen(true);
+        dialogs().script(c.result);
+        ASSERT_TRUE(c.ask());
+        dialogs().holdOpen(false);
+        flixel::FlxG::switchState(core::make<FileScreen>());
+        game.step();
+        EXPECT_FALSE(c.ask()) << "still open";
+        dialogs().release();
+        game.step();
+        const std::size_t asked = dialogs().requests().size();
+        EXPECT_TRUE(load()) << "a new screen can open a dialog again";
+        game.step();
+        EXPECT_TRUE(save());
+        game.step();
+        EXPECT_EQ(dialogs().requests().size(), asked + 2);
+    }
+    sharedSlot = nullptr;
 }
 
 TEST(EditorFileNames, OnlyATrailingJsonInAnyCaseIsCut) {

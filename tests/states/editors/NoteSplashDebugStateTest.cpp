@@ -30,7 +30,10 @@
 #include "flixel/ui/FlxButton.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Reflect.hpp"
 #include "core/StringTools.hpp"
+#include "core/Trace.hpp"
 
 #include "support/Game.hpp"
 #include "support/TempDir.hpp"
@@ -148,7 +151,7 @@ class SplashEditor : public ::testing::Test {
         return core::FileSystem::getContent(tree.root.file(relative)).value_or("<none>");
     }
     static std::string pairText(const NoteSplashDebugState::Pair& p) {
-        return std::to_string(static_cast<int>(p.first)) + "," + std::to_string(static_cast<int>(p.second));
+        return std::to_string(static_cast<int>(p.at(0))) + "," + std::to_string(static_cast<int>(p.at(1)));
     }
     static flixel::FlxSprite& splash(NoteSplashDebugState& s, int lane) {
         return *s.splashes->members[static_cast<std::size_t>(lane)];
@@ -192,6 +195,23 @@ TEST_F(SplashEditor, OnlyVariantsCompleteOnAllLanesCountAndAPrefixIsCheckedAtEve
     EXPECT_EQ(s.config.anim, "pop");
     EXPECT_EQ(s.maxAnims, 1);
     EXPECT_EQ(s.curAnimText->get_text(), "Current Animation: 1 / 1\n(Press W/S to change)");
+}
+
+TEST_F(SplashEditor, TwoDigitVariantsCountOnceInTheEditorAndInTheGame) {
+    NoteSplashDebugState& s = open();
+    for (int variants : {8, 9, 10, 12}) {
+        SCOPED_TRACE(variants);
+        const std::string name = "many" + std::to_string(variants);
+        addSkin(name, atlasXml("note splash", variants));
+        type(*s.imageInputText, name);
+        ASSERT_EQ(s.texturePath, "noteSplashes/" + name);
+        EXPECT_EQ(s.maxAnims, variants);
+
+        auto splash = core::make<objects::NoteSplash>();
+        splash->loadAnims("noteSplashes/" + name);
+        EXPECT_EQ(splash->maxAnims, variants);
+        EXPECT_FALSE(splash->animation()->exists("note0-" + std::to_string(variants + 1)));
+    }
 }
 
 TEST_F(SplashEditor, KeysStepAnimationsAndLanesAndMoveCopyAndPasteOffsets) {
@@ -288,8 +308,8 @@ TEST_F(SplashEditor, AFocusedFieldTakesTheEditorsKeys) {
     chord({Key::CONTROL, Key::C});
     game.press(Key::LEFT); // the pair now differs from the copy
     ASSERT_TRUE(s.copiedArray);
-    const auto copied = *s.copiedArray;
-    const auto offsets = s.config.offsets;
+    const std::string copied = core::Json::stringify(s.copiedArray->value());
+    const std::string offsets = core::Json::stringify(s.config.offsets.value());
     for (auto* field : {s.nameInputText.get(), s.imageInputText.get()}) {
         field->set_hasFocus(true);
         for (int key : {Key::A, Key::D, Key::W, Key::S, Key::Q, Key::E, Key::LEFT, Key::ESCAPE}) {
@@ -301,8 +321,8 @@ TEST_F(SplashEditor, AFocusedFieldTakesTheEditorsKeys) {
         EXPECT_EQ(s.curSelected, 0);
         EXPECT_EQ(s.curAnim, 1);
         EXPECT_EQ(s.forceFrame, -1);
-        EXPECT_EQ(*s.copiedArray, copied);
-        EXPECT_EQ(s.config.offsets, offsets) << "neither pasted nor moved";
+        EXPECT_EQ(core::Json::stringify(s.copiedArray->value()), copied);
+        EXPECT_EQ(core::Json::stringify(s.config.offsets.value()), offsets) << "neither pasted nor moved";
         for (int i = 0; i < 2; ++i) {
             field->set_hasFocus(true);
             game.press(Key::ENTER);
@@ -310,6 +330,28 @@ TEST_F(SplashEditor, AFocusedFieldTakesTheEditorsKeys) {
         }
         EXPECT_FALSE(s.savedText->visible) << "ENTER only left the field";
     }
+}
+
+TEST_F(SplashEditor, ItsConfigurationSelectedPairAndCopyAreListsScriptsShare) {
+    NoteSplashDebugState& s = open();
+    const core::Value editor{core::Ref<NoteSplashDebugState>(&s)};
+    core::Value selected = core::Reflect::getProperty(editor, "selecArr");
+    ASSERT_TRUE(selected.isArray());
+    selected.setAt(0, 5);
+    EXPECT_EQ(pairText(s.selectedArray(0)), "5,-63") << "the editor reads what the script wrote";
+    core::Reflect::getProperty(editor, "config").get("offsets").at(0).setAt(1, 7);
+    EXPECT_EQ(pairText(*s.selecArr), "5,7");
+    game.press(Key::LEFT);
+    EXPECT_EQ(selected.at(0).toFloat(), 6) << "and the script sees the editor's moves";
+
+    chord({Key::CONTROL, Key::C});
+    const core::Value copied = core::Reflect::getProperty(editor, "copiedArray");
+    ASSERT_TRUE(copied.isArray());
+    EXPECT_EQ(core::Json::stringify(copied), "[6,7]");
+    copied.setAt(0, -1);
+    chord({Key::D});
+    chord({Key::CONTROL, Key::V});
+    EXPECT_EQ(pairText(s.selectedArray(1)), "-1,7");
 }
 
 TEST_F(SplashEditor, MissingPairsRepeatTheFirstOnesAndAnEmptyListStartsAtZero) {
@@ -326,8 +368,8 @@ TEST_F(SplashEditor, MissingPairsRepeatTheFirstOnesAndAnEmptyListStartsAtZero) {
     ASSERT_EQ(s.curAnim, 3);
     ASSERT_EQ(s.config.offsets.size(), 12u);
     for (std::size_t i = 4; i < 12; ++i) {
-        const auto& p = s.config.offsets[i];
-        EXPECT_TRUE(p.first == p.second && p.first >= 1 && p.first <= 4)
+        const auto p = s.config.offsets[static_cast<int>(i)];
+        EXPECT_TRUE(p.at(0) == p.at(1) && p.at(0) >= 1 && p.at(0) <= 4)
             << i << " is a copy of one of the first four";
     }
 
@@ -349,6 +391,20 @@ TEST_F(SplashEditor, ATextureThatCannotLoadSaysSoForAWhileAndKeepsTheDefault) {
         game.run(2.6);
         EXPECT_FALSE(s.missingText->visible || s.missingTextBG->visible) << name;
     }
+}
+
+TEST_F(SplashEditor, WithoutTheDefaultTextureNoAnimationIsOfferedAndAFailedOneTracesWhy) {
+    fs::remove(fs::path(tree.root.path()) / kSplashDir / "noteSplashes.xml");
+    fs::remove(fs::path(tree.root.path()) / kSplashDir / "noteSplashes.png");
+    core::LogCapture log;
+    NoteSplashDebugState& s = open();
+    EXPECT_EQ(s.maxAnims, 0);
+    EXPECT_EQ(s.curAnimText->get_text(), "INVALID ANIMATION NAME");
+    type(*s.imageInputText, "no such skin");
+    EXPECT_TRUE(log.contains("ERROR! Could not load the note splash image noteSplashes/no such skin"));
+    EXPECT_EQ(s.curAnimText->get_text(), "INVALID ANIMATION NAME");
+    game.press(Key::W);
+    EXPECT_EQ(s.curAnimText->get_text(), "INVALID ANIMATION NAME");
 }
 
 TEST_F(SplashEditor, TwoQuickEntersSaveAndALoneOneOnlyPrompts) {
@@ -390,8 +446,9 @@ TEST_F(SplashEditor, TheTextHoldsTheShownAnimationsPairsOnly) {
         std::size_t lines, kept;
     };
     for (const Case& c : {Case{11, false, 10, 8}, Case{4, false, 6, 4}}) {
-        s.config.offsets.assign(static_cast<std::size_t>(c.pairs), {1, 2});
-        s.config.offsets[0] = {10, -3.5};
+        s.config.offsets.assign(std::vector<NoteSplashDebugState::Pair>(static_cast<std::size_t>(c.pairs)));
+        for (int i = 0; i < c.pairs; ++i)
+            s.config.offsets.set(i, NoteSplashDebugState::Pair{i == 0 ? 10 : 1, i == 0 ? -3.5 : 2});
         ASSERT_TRUE(s.saveFile());
         const std::string text = read(file);
         EXPECT_EQ(core::StringTools::split(text, "\n").size(), c.lines) << c.pairs;
@@ -472,7 +529,7 @@ TEST_F(SplashEditor, ASavedTextReadsBackAsTheEditorsConfiguration) {
     EXPECT_EQ(read->anim, s.config.anim);
     EXPECT_EQ(read->minFps, s.config.minFps);
     EXPECT_EQ(read->maxFps, s.config.maxFps);
-    EXPECT_EQ(read->offsets, s.config.offsets);
+    EXPECT_EQ(core::Json::stringify(read->offsets.value()), core::Json::stringify(s.config.offsets.value()));
 }
 
 TEST_F(SplashEditor, FromTheEditorsMenuAndBackWithANewOffsetSaved) {

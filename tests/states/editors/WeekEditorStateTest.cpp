@@ -572,6 +572,29 @@ TEST_F(WeekEditor, LoadingAcceptsOnlyWeekFilesAndNamesTheNextSave) {
     EXPECT_EQ(WeekEditorState::weekFileName, "week3");
 }
 
+TEST_F(WeekEditor, LeavingWhileADialogIsOpenLeavesLoadAndSaveWorkingNextTime) {
+    openWeek();
+    dialogs().holdOpen(true);
+    WeekEditorState::loadWeek();
+    dialogs().holdOpen(false);
+    game.press(Key::ESCAPE);
+    game.run(1.0);
+    ASSERT_FALSE(game.stateIs<WeekEditorState>());
+    dialogs().release(); // cancelled, with nobody left to hear it
+    game.step();
+
+    WeekEditorState& s = openWeek();
+    const std::size_t asked = dialogs().requests().size();
+    dialogs().script({platform::FileDialogResult::Outcome::Selected,
+                      bundled.root.write("week4.json", R"({"weekCharacters": [], "weekName": "Four"})"),
+                      {}});
+    WeekEditorState::loadWeek();
+    game.step();
+    game.step();
+    EXPECT_EQ(dialogs().requests().size(), asked + 1);
+    EXPECT_EQ(s.weekFile.get("weekName"), Value("Four"));
+}
+
 TEST_F(WeekEditor, TheGamesWeekReaderReadsBackWhatTheEditorSaved) {
     WeekEditorState& s = openWeek();
     edit(s, s.songsInputText, "One, Two Words");

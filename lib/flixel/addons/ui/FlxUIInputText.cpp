@@ -3,6 +3,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/addons/ui/FlxUIState.hpp"
+#include "flixel/input/keyboard/FlxKeyboard.hpp"
 #include "flixel/input/mouse/FlxMouse.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/display/Stage.hpp"
@@ -96,6 +97,7 @@ void FlxUIInputText::set_hasFocus(bool on) {
         if (FlxUIInputText* other = focused(); other && other != this) other->set_hasFocus(false);
         hasFocus_ = true;
         focusedBox = this;
+        if (FlxG::keys) FlxG::keys->takeTypingFocus(this);
         blink_ = 0;
         core::WeakRef<FlxUIInputText> weak(this);
         if (FlxG::game)
@@ -111,6 +113,7 @@ void FlxUIInputText::set_hasFocus(bool on) {
         return;
     }
     hasFocus_ = false;
+    if (FlxG::keys) FlxG::keys->releaseTypingFocus(this);
     if (focusedBox.get() == this) {
         focusedBox.reset();
         windowTextInput(false);

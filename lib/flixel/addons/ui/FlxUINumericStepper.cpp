@@ -13,8 +13,9 @@ namespace flixel::addons::ui {
 
 namespace {
 
-constexpr int kButtonSize = 19;
-constexpr double kFieldWidth = 40;
+// 58 px across in all, so steppers set side by side 60 px apart leave a gap between them.
+constexpr int kButtonSize = 13;
+constexpr double kFieldWidth = 32;
 
 // The whole text as a finite number, or nothing.
 std::optional<double> parseNumber(const std::string& raw) {

@@ -42,11 +42,26 @@ void FlxKeyboard::handleEvent(const platform::Event& e) {
 }
 
 void FlxKeyboard::update() {
-    for (FlxInput& k : keys_) k.update();
+    for (FlxInput& k : keys_)
+        k.update();
 }
 
 void FlxKeyboard::reset() {
-    for (FlxInput& k : keys_) k.reset();
+    for (FlxInput& k : keys_)
+        k.reset();
+}
+
+void FlxKeyboard::takeTypingFocus(core::Object* holder) {
+    typingFocus_ = holder;
+}
+
+void FlxKeyboard::releaseTypingFocus(const core::Object* holder) {
+    if (typingFocus_.get() == holder) typingFocus_.reset();
+}
+
+bool FlxKeyboard::typing() const {
+    const core::Object* holder = typingFocus_.get();
+    return holder && !holder->isDestroyed();
 }
 
 const FlxInput* FlxKeyboard::getKey(int code) const {
@@ -103,12 +118,14 @@ REFLECT(FlxKeyboard, "flixel.input.keyboard.FlxKeyboard")
     .field("justPressed", &FlxKeyboard::justPressed, core::ReadOnly)
     .field("justReleased", &FlxKeyboard::justReleased, core::ReadOnly)
     .field("released", &FlxKeyboard::released, core::ReadOnly)
-    .method("checkStatus", [](FlxKeyboard& k, int code, int state) {
-        return k.checkStatus(code, flixel::input::inputStateFromInt(state));
-    })
-    .method("checkKeyArrayState", [](FlxKeyboard& k, std::vector<int> keys, int state) {
-        return k.checkKeyArrayState(keys, flixel::input::inputStateFromInt(state));
-    })
+    .method("checkStatus",
+            [](FlxKeyboard& k, int code, int state) {
+                return k.checkStatus(code, flixel::input::inputStateFromInt(state));
+            })
+    .method("checkKeyArrayState",
+            [](FlxKeyboard& k, std::vector<int> keys, int state) {
+                return k.checkKeyArrayState(keys, flixel::input::inputStateFromInt(state));
+            })
     .method("anyPressed", [](FlxKeyboard& k, std::vector<int> keys) { return k.anyPressed(keys); })
     .method("anyJustPressed", [](FlxKeyboard& k, std::vector<int> keys) { return k.anyJustPressed(keys); })
     .method("anyJustReleased", [](FlxKeyboard& k, std::vector<int> keys) { return k.anyJustReleased(keys); })

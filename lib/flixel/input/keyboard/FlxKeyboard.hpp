@@ -39,7 +39,9 @@ class FlxKeyboard : public core::Object {
             if (checkListedKey(code, state)) return true;
         return false;
     }
-    bool anyPressed(const std::vector<int>& keys) const { return checkKeyArrayState(keys, FlxInputState::PRESSED); }
+    bool anyPressed(const std::vector<int>& keys) const {
+        return checkKeyArrayState(keys, FlxInputState::PRESSED);
+    }
     bool anyJustPressed(const std::vector<int>& keys) const {
         return checkKeyArrayState(keys, FlxInputState::JUST_PRESSED);
     }
@@ -60,6 +62,14 @@ class FlxKeyboard : public core::Object {
     // Kept for scripts that set it; the desktop build has no browser defaults to stop.
     std::vector<int> preventDefaultKeys;
 
+    // The field that takes typing (an input box, a stepper's value field, a page's own digit
+    // entry). While one holds it, keys are typed, not commands: the volume keys and the screens'
+    // key commands leave them alone. A destroyed holder holds nothing.
+    void takeTypingFocus(core::Object* holder);
+    // Lets go only when `holder` is the one holding it.
+    void releaseTypingFocus(const core::Object* holder);
+    bool typing() const;
+
     core::Ref<FlxKeyList> pressed;
     core::Ref<FlxKeyList> justPressed;
     core::Ref<FlxKeyList> justReleased;
@@ -75,6 +85,7 @@ class FlxKeyboard : public core::Object {
 
     std::array<FlxInput, kMaxCode + 1> keys_{};
     std::array<bool, kMaxCode + 1> named_{};
+    core::WeakRef<core::Object> typingFocus_;
 };
 
 } // namespace flixel::input::keyboard

@@ -58,6 +58,7 @@ void FileReference::send(std::initializer_list<const char*> types) {
     const bool asked = askedFromState_;
     requester_.reset();
     askedFromState_ = false;
+    pending_ = false;
     // The screen that asked is gone: nobody is left to hear about it.
     if (asked && (!state || state->isDestroyed())) return;
     for (const char* type : types) {
@@ -73,6 +74,7 @@ void FileReference::outcome(const char* type) {
 void FileReference::remember() {
     requester_ = flixel::FlxG::state();
     askedFromState_ = flixel::FlxG::state() != nullptr;
+    pending_ = true;
 }
 
 bool FileReference::browse(const std::vector<core::Ref<FileFilter>>& filters) {

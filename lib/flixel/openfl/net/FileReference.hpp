@@ -17,7 +17,8 @@ namespace openfl::net {
 //           gives only "ioError" and leaves the old file whole; "cancel" as for browse.
 // A request made while a dialog is open gets "ioError"; the open one goes on. A
 // pending request keeps its reference alive; when the state that asked is gone by
-// the time the outcome comes, no listener runs, but a chosen save is still written.
+// the time the outcome comes, no listener runs, but a chosen save is still written,
+// and the reference is no longer pending either way.
 class FileReference : public events::EventDispatcher {
   public:
     static constexpr const char* SELECT = "select";
@@ -36,6 +37,8 @@ class FileReference : public events::EventDispatcher {
     bool browse(const std::vector<core::Ref<FileFilter>>& filters = {});
     // Opens the save dialog for `text`, suggesting `defaultName`.
     bool save(const std::string& text, const std::string& defaultName = "");
+    // From a request until its outcome has come (heard or not).
+    bool pending() const { return pending_; }
 
   private:
     void outcome(const char* type);
@@ -45,6 +48,7 @@ class FileReference : public events::EventDispatcher {
     void remember();
     core::WeakRef<core::Object> requester_;
     bool askedFromState_ = false;
+    bool pending_ = false;
 };
 
 } // namespace openfl::net

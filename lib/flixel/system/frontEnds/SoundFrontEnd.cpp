@@ -24,8 +24,8 @@ using input::keyboard::FlxKey::ZERO;
 
 SoundFrontEnd::SoundFrontEnd()
     : list(core::make<group::FlxTypedGroup<FlxSound>>()), defaultMusicGroup(core::make<FlxSoundGroup>()),
-      defaultSoundGroup(core::make<FlxSoundGroup>()),
-      muteKeys{ZERO}, volumeDownKeys{MINUS, NUMPADMINUS}, volumeUpKeys{PLUS, NUMPADPLUS} {}
+      defaultSoundGroup(core::make<FlxSoundGroup>()), muteKeys{ZERO}, volumeDownKeys{MINUS, NUMPADMINUS},
+      volumeUpKeys{PLUS, NUMPADPLUS} {}
 
 SoundFrontEnd::~SoundFrontEnd() = default;
 
@@ -43,9 +43,13 @@ SoundFrontEnd::Buffer SoundFrontEnd::cache(const std::string& path) {
     return buffer;
 }
 
-bool SoundFrontEnd::hasSound(const std::string& path) const { return cache_.count(path) != 0; }
+bool SoundFrontEnd::hasSound(const std::string& path) const {
+    return cache_.count(path) != 0;
+}
 
-void SoundFrontEnd::clearCache() { cache_.clear(); }
+void SoundFrontEnd::clearCache() {
+    cache_.clear();
+}
 
 core::Ref<sound::FlxSound> SoundFrontEnd::makeSound() {
     // A finished one-shot is reused rather than growing the list for every hit sound.
@@ -57,15 +61,16 @@ core::Ref<sound::FlxSound> SoundFrontEnd::makeSound() {
 }
 
 core::Ref<sound::FlxSound> SoundFrontEnd::load(const std::string& path, double volume, bool looped,
-                                                FlxSoundGroup* group, bool autoDestroy, bool autoPlay,
-                                                FlxSound::Callback onComplete) {
+                                               FlxSoundGroup* group, bool autoDestroy, bool autoPlay,
+                                               FlxSound::Callback onComplete) {
     auto s = load(cache(path), volume, looped, group, autoDestroy, autoPlay, std::move(onComplete));
     s->assetKey = path;
     return s;
 }
 
-core::Ref<sound::FlxSound> SoundFrontEnd::load(Buffer buffer, double volume, bool looped, FlxSoundGroup* group,
-                                                bool autoDestroy, bool autoPlay, FlxSound::Callback onComplete) {
+core::Ref<sound::FlxSound> SoundFrontEnd::load(Buffer buffer, double volume, bool looped,
+                                               FlxSoundGroup* group, bool autoDestroy, bool autoPlay,
+                                               FlxSound::Callback onComplete) {
     auto s = makeSound();
     s->loadEmbedded(std::move(buffer), looped, autoDestroy, std::move(onComplete));
     s->set_group(group ? group : defaultSoundGroup.get());
@@ -75,13 +80,14 @@ core::Ref<sound::FlxSound> SoundFrontEnd::load(Buffer buffer, double volume, boo
 }
 
 core::Ref<sound::FlxSound> SoundFrontEnd::play(const std::string& path, double volume, bool looped,
-                                                FlxSoundGroup* group, bool autoDestroy,
-                                                FlxSound::Callback onComplete) {
+                                               FlxSoundGroup* group, bool autoDestroy,
+                                               FlxSound::Callback onComplete) {
     return load(path, volume, looped, group, autoDestroy, true, std::move(onComplete));
 }
 
-core::Ref<sound::FlxSound> SoundFrontEnd::play(Buffer buffer, double volume, bool looped, FlxSoundGroup* group,
-                                                bool autoDestroy, FlxSound::Callback onComplete) {
+core::Ref<sound::FlxSound> SoundFrontEnd::play(Buffer buffer, double volume, bool looped,
+                                               FlxSoundGroup* group, bool autoDestroy,
+                                               FlxSound::Callback onComplete) {
     return load(std::move(buffer), volume, looped, group, autoDestroy, true, std::move(onComplete));
 }
 
@@ -144,10 +150,22 @@ void SoundFrontEnd::update(double elapsed) {
     std::erase_if(list->members, [](const core::Ref<FlxSound>& s) { return !s || s->isDestroyed(); });
 
     const input::keyboard::FlxKeyboard* keys = keyboard ? keyboard : FlxG::keys;
-    if (keys && soundTrayEnabled) {
-        if (!muteKeys.empty() && keys->anyJustReleased(muteKeys)) toggleMuted();
-        else if (!volumeUpKeys.empty() && keys->anyJustReleased(volumeUpKeys)) changeVolume(0.1);
-        else if (!volumeDownKeys.empty() && keys->anyJustReleased(volumeDownKeys)) changeVolume(-0.1);
+    // The hot keys act on release: a key that went down while typing is let go for the typing too.
+    bool typed = false;
+    if (keys && keys->typing()) {
+        keysHeldByTyping_ = typed = true;
+    } else if (keys && keysHeldByTyping_) {
+        typed = true;
+        keysHeldByTyping_ =
+            keys->anyPressed(muteKeys) || keys->anyPressed(volumeUpKeys) || keys->anyPressed(volumeDownKeys);
+    }
+    if (keys && soundTrayEnabled && !typed) {
+        if (!muteKeys.empty() && keys->anyJustReleased(muteKeys))
+            toggleMuted();
+        else if (!volumeUpKeys.empty() && keys->anyJustReleased(volumeUpKeys))
+            changeVolume(0.1);
+        else if (!volumeDownKeys.empty() && keys->anyJustReleased(volumeDownKeys))
+            changeVolume(-0.1);
     }
 }
 
@@ -217,15 +235,17 @@ REFLECT(SoundFrontEnd, "flixel.system.frontEnds.SoundFrontEnd")
             [](SoundFrontEnd& f, core::Args a) {
                 auto at = [&](std::size_t i) { return i < a.size() ? a[i] : core::Value(); };
                 auto group = at(3).instance<flixel::sound::FlxSoundGroup>();
-                flixel::sound::FlxSound::Callback done = core::Convert<flixel::sound::FlxSound::Callback>::fits(at(5))
-                                                             ? core::Convert<flixel::sound::FlxSound::Callback>::from(at(5))
-                                                             : nullptr;
+                flixel::sound::FlxSound::Callback done =
+                    core::Convert<flixel::sound::FlxSound::Callback>::fits(at(5))
+                        ? core::Convert<flixel::sound::FlxSound::Callback>::from(at(5))
+                        : nullptr;
                 const double volume = at(1).isNull() ? 1.0 : at(1).toFloat(1);
                 const bool autoDestroy = at(4).isNull() ? true : at(4).truthy();
                 if (auto other = at(0).instance<flixel::sound::FlxSound>())
-                    return f.play(other->buffer(), volume, at(2).truthy(), group.get(), autoDestroy, std::move(done));
-                return f.play(at(0).isNull() ? std::string() : at(0).toString(), volume, at(2).truthy(), group.get(),
-                              autoDestroy, std::move(done));
+                    return f.play(other->buffer(), volume, at(2).truthy(), group.get(), autoDestroy,
+                                  std::move(done));
+                return f.play(at(0).isNull() ? std::string() : at(0).toString(), volume, at(2).truthy(),
+                              group.get(), autoDestroy, std::move(done));
             })
     .method("playMusic",
             [](SoundFrontEnd& f, core::Args a) {
@@ -236,14 +256,16 @@ REFLECT(SoundFrontEnd, "flixel.system.frontEnds.SoundFrontEnd")
                 if (auto other = at(0).instance<flixel::sound::FlxSound>())
                     f.playMusic(other->buffer(), volume, looped, group.get());
                 else
-                    f.playMusic(at(0).isNull() ? std::string() : at(0).toString(), volume, looped, group.get());
+                    f.playMusic(at(0).isNull() ? std::string() : at(0).toString(), volume, looped,
+                                group.get());
             })
     .method("load",
             [](SoundFrontEnd& f, core::Args a) {
                 auto at = [&](std::size_t i) { return i < a.size() ? a[i] : core::Value(); };
                 auto group = at(3).instance<flixel::sound::FlxSoundGroup>();
-                return f.load(at(0).isNull() ? std::string() : at(0).toString(), at(1).isNull() ? 1.0 : at(1).toFloat(1),
-                              at(2).truthy(), group.get(), at(4).truthy(), at(5).truthy());
+                return f.load(at(0).isNull() ? std::string() : at(0).toString(),
+                              at(1).isNull() ? 1.0 : at(1).toFloat(1), at(2).truthy(), group.get(),
+                              at(4).truthy(), at(5).truthy());
             })
     .method("cache", [](SoundFrontEnd& f, std::string path) { return f.cache(path) != nullptr; })
     .method("hasSound", &SoundFrontEnd::hasSound)

@@ -52,16 +52,19 @@ class SoundFrontEnd : public core::Object {
     core::Ref<FlxSound> load(const std::string& path, double volume = 1, bool looped = false,
                              FlxSoundGroup* group = nullptr, bool autoDestroy = false, bool autoPlay = false,
                              FlxSound::Callback onComplete = nullptr);
-    core::Ref<FlxSound> load(Buffer buffer, double volume = 1, bool looped = false, FlxSoundGroup* group = nullptr,
-                             bool autoDestroy = false, bool autoPlay = false, FlxSound::Callback onComplete = nullptr);
+    core::Ref<FlxSound> load(Buffer buffer, double volume = 1, bool looped = false,
+                             FlxSoundGroup* group = nullptr, bool autoDestroy = false, bool autoPlay = false,
+                             FlxSound::Callback onComplete = nullptr);
     // Plays a sound at once; overlapping plays of one asset each get their own sound.
     core::Ref<FlxSound> play(const std::string& path, double volume = 1, bool looped = false,
                              FlxSoundGroup* group = nullptr, bool autoDestroy = true,
                              FlxSound::Callback onComplete = nullptr);
-    core::Ref<FlxSound> play(Buffer buffer, double volume = 1, bool looped = false, FlxSoundGroup* group = nullptr,
-                             bool autoDestroy = true, FlxSound::Callback onComplete = nullptr);
+    core::Ref<FlxSound> play(Buffer buffer, double volume = 1, bool looped = false,
+                             FlxSoundGroup* group = nullptr, bool autoDestroy = true,
+                             FlxSound::Callback onComplete = nullptr);
     // Replaces the music and plays it (persistent, in the music group).
-    void playMusic(const std::string& path, double volume = 1, bool looped = true, FlxSoundGroup* group = nullptr);
+    void playMusic(const std::string& path, double volume = 1, bool looped = true,
+                   FlxSoundGroup* group = nullptr);
     void playMusic(Buffer buffer, double volume = 1, bool looped = true, FlxSoundGroup* group = nullptr);
 
     // Decoded data for a path, cached; null when missing or unreadable (not cached then).
@@ -100,6 +103,8 @@ class SoundFrontEnd : public core::Object {
     std::unordered_map<std::string, Buffer> cache_;
     double volume_ = 1.0;
     bool muted_ = false;
+    // A volume key pressed while typing belongs to the typing until it is let go.
+    bool keysHeldByTyping_ = false;
 };
 
 } // namespace flixel::system::frontEnds

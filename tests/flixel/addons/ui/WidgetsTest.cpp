@@ -115,6 +115,27 @@ TEST_F(Widgets, StepperButtonsClampRoundAndReportOnlyChanges) {
     EXPECT_EQ(s.log.size(), 1u);
 }
 
+TEST_F(Widgets, SteppersSixtyPixelsApartEachKeepTheirOwnButtons) {
+    std::vector<core::Ref<FlxUINumericStepper>> row;
+    boot([&](WidgetScreen& screen) {
+        for (int i = 0; i < 3; ++i)
+            row.push_back(screen.put(core::make<FlxUINumericStepper>(10 + 60 * i, 10, 1, 0, -9, 9, 0)));
+    });
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& minus = *row[i]->button_minus;
+        if (i + 1 < row.size()) {
+            EXPECT_LT(minus.x + minus.width, row[i + 1]->text_field->x);
+        }
+        click(minus.x + minus.width - 2, minus.y + minus.height / 2);
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            EXPECT_EQ(row[j]->get_value(), j == i ? -1 : 0) << j;
+            EXPECT_FALSE(row[j]->text_field->get_hasFocus()) << j;
+        }
+        row[i]->set_value(0);
+    }
+}
+
 TEST_F(Widgets, StepperTypedTextAppliesOnEnterOrFocusLossAndBadTextIsRefused) {
     core::Ref<FlxUINumericStepper> st;
     WidgetScreen& s = boot([&](WidgetScreen& screen) {
