@@ -51,8 +51,9 @@ template <class T> class SharedList {
 
     std::size_t size() const noexcept { return items().size(); }
     bool empty() const noexcept { return items().empty(); }
-    // Out of range reads T{}.
-    T operator[](int index) const { return at(index); }
+    // Out of range reads T{}. A copy, and const so that `list[i] = x` does not compile: writes go
+    // through set().
+    const T operator[](int index) const { return at(index); }
     T at(int index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= size()) return T{};
         return detail::itemAs<T>(items()[static_cast<std::size_t>(index)]);
