@@ -256,7 +256,8 @@ void PlayState::spawnNotes() {
     if (songSpeed_ < 1) window /= songSpeed_;
     const double firstMult = unspawnNotes.front()->get_multSpeed();
     if (firstMult < 1) window /= firstMult;
-    while (!unspawnNotes.empty() && unspawnNotes.front()->strumTime - Conductor::songPosition < window) {
+    while (!unspawnNotes.empty() && unspawnNotes.front() &&
+           unspawnNotes.front()->strumTime - Conductor::songPosition < window) {
         NotePtr dunceNote = unspawnNotes.front();
         notes->insert(0, dunceNote);
         dunceNote->spawned = true;
@@ -269,7 +270,13 @@ void PlayState::spawnNotes() {
             const core::Value hxArgs[] = {core::Value(dunceNote)};
             callOnHScript("onSpawnNote", hxArgs);
         }
-        unspawnNotes.pop_front();
+        // The hooks may have emptied or reordered the queue: take out this note, wherever it is now.
+        if (!unspawnNotes.empty() && unspawnNotes.front() == dunceNote) {
+            unspawnNotes.pop_front();
+        } else if (auto it = std::find(unspawnNotes.begin(), unspawnNotes.end(), dunceNote);
+                   it != unspawnNotes.end()) {
+            unspawnNotes.erase(it);
+        }
     }
 }
 

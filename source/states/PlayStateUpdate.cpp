@@ -151,6 +151,7 @@ double PlayState::refreshHitWindows() {
     // A clock set back passed through no window.
     const double since = std::min(hitWindowsCheckedAt_, now);
     hitWindowsCheckedAt_ = now;
+    if (!notes) return since;
     for (const NotePtr& note : notes->members)
         if (note && note->alive && note->exists) note->checkHitWindow(now);
     return since;
