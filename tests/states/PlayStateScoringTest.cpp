@@ -406,6 +406,21 @@ TEST_F(PlayStateScoringTest, AtRateTwoPopupsFallFasterAndFadeSooner) {
     EXPECT_DOUBLE_EQ(fast.alphaLater, 0);
 }
 
+TEST_F(PlayStateScoringTest, EveryPopupLeavesAfterItsFadeWhetherTheComboSpriteShowsOrNot) {
+    for (const bool showCombo : {false, true}) {
+        PlayState& ps = playing("[[1000, 0], [1000, 1], [1000, 2]]", 990);
+        ps.showCombo = showCombo;
+        const std::vector<core::Ref<Note>> chord(ps.notes->members.begin(), ps.notes->members.end());
+        for (const auto& note : chord)
+            ps.goodNoteHit(note.get());
+        ASSERT_EQ(ps.combo, 3);
+        ASSERT_EQ(ps.comboGroup->length(), 3 * (showCombo ? 5 : 4));
+        // Two beats and the fade.
+        game.run(Conductor::crochet * 0.002 + 0.3);
+        EXPECT_EQ(ps.comboGroup->length(), 0) << showCombo;
+    }
+}
+
 TEST_F(PlayStateScoringTest, ANewHitClearsOldPopupsUnlessTheyStack) {
     for (bool stacking : {false, true}) {
         ClientPrefs::data->comboStacking = stacking;
