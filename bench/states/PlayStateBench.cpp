@@ -1,9 +1,12 @@
 // Goal: one 1/60 s frame of the play state, update and draw submission, headless, in at most 1 ms
 // with 2,000 notes live in every measured frame, the three bundled characters, the stage and the
 // HUD. A second case lets botplay hit four notes every frame (judgement popups, splashes, score
-// line) and reports its figure.
+// line) and reports its figure. A third measures the frames in which botplay hits a chord of 30
+// player notes (each with its judgement, combo digits and splash) while ten Lua scripts answer
+// "goodNoteHit": at most 2 ms.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
+#include "backend/Conductor.hpp"
 #include "backend/Controls.hpp"
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
@@ -20,6 +23,7 @@
 #include "platform/App.hpp"
 #include "platform/graphics/null/NullRenderer.hpp"
 #include "platform/time/TestClock.hpp"
+#include "quarvlua/MarvikLua.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +110,100 @@ void runPlayState(benchmark::State& st, bool botplay) {
     flixel::system::ContentRoot::reset();
 }
 
+constexpr int kChordNotes = 30;
+constexpr int kChordEveryFrames = 15;
+constexpr int kMeasuredChords = 200;
+
+// A chord of 30 player notes (seven or eight to a lane) every quarter of a second.
+backend::ChartSong chordChart() {
+    backend::ChartSong song = backend::Song::loadFromJson("tindlewop");
+    core::Value notes = core::Value::array();
+    for (int c = 0; c < kMeasuredChords + 20; ++c)
+        for (int k = 0; k < kChordNotes; ++k)
+            notes.push(core::Value::array({1000 + 1000.0 * kChordEveryFrames * c / 60, k % 4, 0}));
+    core::Value section = core::Value::object(
+        {{"sectionNotes", notes}, {"mustHitSection", true}, {"gfSection", false}, {"sectionBeats", 4}});
+    song.data.set("notes", core::Value::array({section}));
+    song.data.set("events", core::Value::array());
+    return song;
+}
+
+void BM_PlayStateFrameBotplayThirtyHitChord(benchmark::State& st) {
+    platform::setHeadless(true);
+    platform::TestClock clock;
+    platform::ScopedClock scope(clock);
+    flixel::system::ContentRoot::set(ZELQ_SOURCE_DIR);
+    ManifestResources::init();
+    ManifestResources::preload();
+    core::LogCapture quiet;
+    backend::Controls::instance = core::make<backend::Controls>();
+    backend::ClientPrefs::loadDefaultKeys();
+    backend::ClientPrefs::data->gameplaySettings.set("botplay", true);
+    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+    states::PlayState::SONG = chordChart();
+    states::PlayState::storyDifficulty = 1;
+
+    auto game = core::make<flixel::FlxGame>(
+        0, 0, [] { return core::make<states::PlayState>(); }, 60, 60);
+    static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
+    auto frame = [&] {
+        clock.advanceSeconds(kFrame);
+        game->step(kFrame);
+    };
+    frame();
+    auto* ps = dynamic_cast<states::PlayState*>(flixel::FlxG::state());
+    if (!ps) {
+        st.SkipWithError("the play state did not start");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        core::make<quarvlua::MarvikLua>(
+            "hits = 0\n"
+            "function goodNoteHit(id, lane, kind, sustain)\n"
+            "  hits = hits + 1\n"
+            "  if lane == 2 and not sustain then hits = hits + getProperty('combo') * 0 end\n"
+            "end");
+    while (ps->startingSong)
+        frame();
+    // Past the first chords, so every picture was shown once and the popup group is full.
+    int chord = 0;
+    auto chordTime = [&](int c) { return 1000 + 1000.0 * kChordEveryFrames * c / 60; };
+    for (; chord < 8; ++chord)
+        while (backend::Conductor::songPosition < chordTime(chord) + 1)
+            frame();
+
+    int hits = 0, fewestHits = std::numeric_limits<int>::max();
+    for (auto _ : st) {
+        st.PauseTiming();
+        // Up to the frame that reaches the next chord.
+        while (backend::Conductor::songPosition + 1000 * kFrame < chordTime(chord))
+            frame();
+        const int before = ps->combo;
+        st.ResumeTiming();
+        frame();
+        st.PauseTiming();
+        hits += ps->combo - before;
+        fewestHits = std::min(fewestHits, ps->combo - before);
+        ++chord;
+        st.ResumeTiming();
+    }
+    st.counters["hits_per_frame_min"] = fewestHits;
+    st.counters["hits"] = hits;
+    st.counters["popups"] = ps->comboGroup ? static_cast<double>(ps->comboGroup->length()) : 0;
+    st.counters["live_notes"] = ps->notes->length();
+    st.counters["scripts"] = static_cast<double>(ps->luaArray.size());
+
+    game->destroy();
+    backend::Controls::instance = nullptr;
+    quarvlua::MarvikLua::resetForTests();
+    states::PlayState::resetForTests();
+    ManifestResources::resetForTests();
+    backend::Paths::resetForTests();
+    openfl::utils::Assets::resetForTests();
+    flixel::system::ContentRoot::reset();
+}
+BENCHMARK(BM_PlayStateFrameBotplayThirtyHitChord)->Iterations(kMeasuredChords)->Unit(benchmark::kMicrosecond);
+
 void BM_PlayStateFrame2000Notes(benchmark::State& st) {
     runPlayState(st, false);
 }
@@ -114,6 +212,8 @@ BENCHMARK(BM_PlayStateFrame2000Notes)->Iterations(kMeasuredFrames)->Unit(benchma
 void BM_PlayStateFrameBotplayFourHitsPerFrame(benchmark::State& st) {
     runPlayState(st, true);
 }
-BENCHMARK(BM_PlayStateFrameBotplayFourHitsPerFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayStateFrameBotplayFourHitsPerFrame)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

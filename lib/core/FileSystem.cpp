@@ -29,7 +29,8 @@ template <typename Out> std::optional<Out> readWhole(const std::string& path) {
     if (!ec) out.reserve(size);
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return std::nullopt;
@@ -135,21 +136,31 @@ bool saveAtomically(const std::string& path, const char* data, std::size_t size,
 
 } // namespace
 
+std::atomic<std::uint64_t> FileSystem::looks_{0};
+
+void FileSystem::looked(const std::string&) {
+    looks_.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool FileSystem::exists(const std::string& path) {
+    looked(path);
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
 }
 
 bool FileSystem::isDirectory(const std::string& path) {
+    looked(path);
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
+    looked(path);
     std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(path, ec), end;
-    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+    for (; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -160,9 +171,13 @@ bool FileSystem::createDirectory(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> FileSystem::getContent(const std::string& path) { return readWhole<std::string>(path); }
+std::optional<std::string> FileSystem::getContent(const std::string& path) {
+    looked(path);
+    return readWhole<std::string>(path);
+}
 
 std::optional<std::vector<std::uint8_t>> FileSystem::getBytes(const std::string& path) {
+    looked(path);
     return readWhole<std::vector<std::uint8_t>>(path);
 }
 
@@ -199,7 +214,9 @@ std::string FileSystem::fullPath(const std::string& path) {
     return Path::normalize(abs.string());
 }
 
-void FileSystem::simulateFailureBeforeRename(bool fail) { failBeforeRename.store(fail); }
+void FileSystem::simulateFailureBeforeRename(bool fail) {
+    failBeforeRename.store(fail);
+}
 
 bool isSafeRelativePath(std::string_view name) {
     if (name.empty()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace core {
 // Whole-file and folder operations. Relative paths are taken from the working folder. Nothing
 // here throws: failures come back as false / nullopt / an empty list.
 class FileSystem {
-public:
+  public:
     static bool exists(const std::string& path); // a file or a folder
     static bool isDirectory(const std::string& path);
     // Entry names (not paths), sorted bytewise so every run sees the same order; [] when the
@@ -42,6 +43,13 @@ public:
 
     // Test hook: while set, saves fail just before the rename, as a crash there would.
     static void simulateFailureBeforeRename(bool fail);
+    // How often the disk was asked (existence, folder listings, whole-file reads) since the program
+    // started: caches are checked against it (a frame of play should ask nothing).
+    static std::uint64_t lookCount() { return looks_.load(std::memory_order_relaxed); }
+
+  private:
+    static void looked(const std::string& path);
+    static std::atomic<std::uint64_t> looks_;
 };
 
 // Lexical check for names that come from content (mod folders, script arguments): rejects empty

@@ -18,6 +18,9 @@
 #include "platform/audio/SoundBuffer.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace backend {
 
@@ -284,26 +287,108 @@ std::string Paths::formatToSongPath(std::string_view name) {
 
 // ---- images and atlases -----------------------------------------------------------------
 
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+// Where each image key (of no named library) was found, so that a key asked for again, as every
+// popup and splash of a song does, reaches its graphic without asking the disk. It holds for one
+// set of mod folders; a change of them, or clearing the stored memory, forgets it.
+struct FoundImage {
+    std::string file; // the key of its graphic in currentTrackedAssets
+    // Its entry in localTrackedAssets, so the list gets one entry per use, not one per lookup.
+    std::size_t tracked = std::numeric_limits<std::size_t>::max();
+    core::WeakRef<Paths::FlxAtlasFrames> sparrow; // the Sparrow frames once asked for
+};
+
+class FoundImages {
+  public:
+    FoundImage* find(std::string_view key) {
+        if (modDirectory_ != Mods::currentModDirectory || globalMods_ != Mods::globalMods) {
+            clear();
+            modDirectory_ = Mods::currentModDirectory;
+            globalMods_ = Mods::globalMods;
+        }
+        auto it = byKey_.find(key);
+        return it == byKey_.end() ? nullptr : &it->second;
+    }
+    FoundImage& remember(const std::string& key, const std::string& file) {
+        FoundImage& found = byKey_[key];
+        if (found.file != file) found = FoundImage{file};
+        return found;
+    }
+    void forget(std::string_view key) {
+        if (auto it = byKey_.find(key); it != byKey_.end()) byKey_.erase(it);
+    }
+    void clear() { byKey_.clear(); }
+
+  private:
+    std::string modDirectory_;
+    std::vector<std::string> globalMods_;
+    std::unordered_map<std::string, FoundImage, TextHash, std::equal_to<>> byKey_;
+};
+
+FoundImages& foundImages() {
+    static FoundImages found;
+    return found;
+}
+
+void track(FoundImage& found) {
+    const std::vector<core::Value>& items = Paths::localTrackedAssets.value().asArray().items;
+    if (found.tracked < items.size() && items[found.tracked].isString() &&
+        items[found.tracked].asString() == found.file)
+        return;
+    found.tracked = items.size();
+    Paths::localTrackedAssets.push_back(found.file);
+}
+
+// The graphic of a key found before, while it is still cached.
+core::Ref<Paths::FlxGraphic> knownImage(const std::string& key) {
+    FoundImage* found = foundImages().find(key);
+    if (!found) return {};
+    core::Ref<Paths::FlxGraphic> graphic = Paths::currentTrackedAssets.getOr(found->file, {});
+    if (!graphic) {
+        foundImages().forget(key);
+        return {};
+    }
+    track(*found);
+    return graphic;
+}
+
+} // namespace
+
 core::Ref<Paths::FlxGraphic> Paths::image(const std::string& key, const std::string& library,
                                           bool gpuAllowed) {
-    std::string file = modFolders("images/" + key + ".png");
-    if (auto cached = currentTrackedAssets.getOr(file, {})) {
-        localTrackedAssets.push_back(file);
-        return cached;
+    if (library.empty()) {
+        if (auto graphic = knownImage(key)) return graphic;
     }
+    auto foundAt = [&](const std::string& file, core::Ref<FlxGraphic> graphic) {
+        if (library.empty())
+            track(foundImages().remember(key, file));
+        else
+            localTrackedAssets.push_back(file);
+        return graphic;
+    };
+    std::string file = modFolders("images/" + key + ".png");
+    if (auto cached = currentTrackedAssets.getOr(file, {})) return foundAt(file, cached);
     core::Ref<openfl::display::BitmapData> bitmap;
     if (fileAt(file)) {
         bitmap = openfl::display::BitmapData::fromFile(ContentRoot::resolve(file));
     } else {
         file = getPath("images/" + key + ".png", "IMAGE", library);
-        if (auto cached = currentTrackedAssets.getOr(file, {})) {
-            localTrackedAssets.push_back(file);
-            return cached;
-        }
+        if (auto cached = currentTrackedAssets.getOr(file, {})) return foundAt(file, cached);
         if (Assets::exists(file, AssetType::IMAGE)) bitmap = Assets::getBitmapData(file);
     }
     if (bitmap) {
-        if (auto graphic = cacheBitmap(file, bitmap, gpuAllowed)) return graphic;
+        if (auto graphic = cacheBitmap(file, bitmap, gpuAllowed)) {
+            if (library.empty()) foundImages().remember(key, file).tracked = localTrackedAssets.size() - 1;
+            return graphic;
+        }
     }
     core::trace("oh no its returning null NOOOO (" + file + ")");
     return {};
@@ -347,8 +432,17 @@ std::string describe(const std::string& modPath, const std::string& id) {
 core::Ref<Paths::FlxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const std::string& library,
                                                         bool gpuAllowed) {
     auto graphic = image(key, library, gpuAllowed);
+    // A sheet made once is not read again while its picture stays cached.
+    FoundImage* found = library.empty() && graphic ? foundImages().find(key) : nullptr;
+    if (found) {
+        if (core::Ref<FlxAtlasFrames> frames = found->sparrow.lock();
+            frames && frames->parent == graphic && !frames->isDestroyed())
+            return frames;
+    }
     std::string text = describe(modsXml(key), getPath("images/" + key + ".xml", "TEXT", library));
-    return FlxAtlasFrames::fromSparrow(graphic, text);
+    core::Ref<FlxAtlasFrames> frames = FlxAtlasFrames::fromSparrow(graphic, text);
+    if (found && frames && frames->numFrames() > 0) found->sparrow = frames;
+    return frames;
 }
 
 core::Ref<Paths::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const std::string& library,
@@ -484,6 +578,7 @@ void Paths::clearStoredMemory() {
     }
     localTrackedAssets.clear();
     Assets::cache.clear("songs");
+    foundImages().clear();
 }
 
 void Paths::clearUnusedMemory() {
@@ -498,6 +593,7 @@ void Paths::clearUnusedMemory() {
             graphic->destroy();
         }
     });
+    foundImages().clear();
     // Memory is given back as the last references go; there is no collector to run.
 }
 
@@ -508,6 +604,7 @@ void Paths::resetForTests() {
     currentTrackedAssets.clear();
     currentTrackedSounds.clear();
     localTrackedAssets.clear();
+    foundImages().clear();
     dumpExclusions = defaultExclusions();
     currentLevel.clear();
 }
@@ -557,8 +654,10 @@ REFLECT(backend::Paths, "backend.Paths")
     .staticMethod("txt", [](std::string k, std::string l) { return backend::Paths::txt(k, l); })
     .staticMethod("xml", [](std::string k, std::string l) { return backend::Paths::xml(k, l); })
     .staticMethod("json", [](std::string k, std::string l) { return backend::Paths::json(k, l); })
-    .staticMethod("shaderFragment", [](std::string k, std::string l) { return backend::Paths::shaderFragment(k, l); })
-    .staticMethod("shaderVertex", [](std::string k, std::string l) { return backend::Paths::shaderVertex(k, l); })
+    .staticMethod("shaderFragment",
+                  [](std::string k, std::string l) { return backend::Paths::shaderFragment(k, l); })
+    .staticMethod("shaderVertex",
+                  [](std::string k, std::string l) { return backend::Paths::shaderVertex(k, l); })
     .staticMethod("lua", [](std::string k, std::string l) { return backend::Paths::lua(k, l); })
     .staticMethod("video", &backend::Paths::video)
     .staticMethod("font", &backend::Paths::font)
@@ -581,10 +680,8 @@ REFLECT(backend::Paths, "backend.Paths")
                       return text ? core::Value(*text) : core::Value();
                   })
     .staticMethod("formatToSongPath", [](std::string name) { return backend::Paths::formatToSongPath(name); })
-    .staticMethod("image",
-                  [](std::string key, std::string library, core::Value gpu) {
-                      return backend::Paths::image(key, library, gpuArg(gpu));
-                  })
+    .staticMethod("image", [](std::string key, std::string library,
+                              core::Value gpu) { return backend::Paths::image(key, library, gpuArg(gpu)); })
     .staticMethod("cacheBitmap",
                   [](std::string file, core::Ref<openfl::display::BitmapData> bitmap, core::Value gpu) {
                       return backend::Paths::cacheBitmap(file, bitmap, gpuArg(gpu));

@@ -344,7 +344,10 @@ void Note::set_clipRect(const core::Ref<FlxRect>& rect) {
 
 void Note::update(float elapsed) {
     FlxSprite::update(elapsed);
-    const double position = backend::Conductor::songPosition;
+    checkHitWindow(backend::Conductor::songPosition);
+}
+
+void Note::checkHitWindow(double position) {
     const double safeZone = backend::Conductor::safeZoneOffset;
     if (mustPress) {
         canBeHit =
@@ -359,6 +362,11 @@ void Note::update(float elapsed) {
         }
     }
     if (tooLate && !inEditor && alpha_ > 0.3) set_alpha(0.3);
+}
+
+bool Note::hitWindowMet(double from, double to) const {
+    const double safeZone = backend::Conductor::safeZoneOffset;
+    return strumTime > from - safeZone * lateHitMult && strumTime < to + safeZone * earlyHitMult;
 }
 
 void Note::resizeByRatio(double ratio) {

@@ -137,6 +137,13 @@ class Note : public flixel::FlxSprite {
     void resizeByRatio(double ratio);
     void set_clipRect(const core::Ref<FlxRect>& rect) override;
     void update(float elapsed) override;
+    // The hit-window flags for a song position (ms): `canBeHit` and `tooLate` of a player note,
+    // `wasGoodHit` of an opponent note once its time has come. `update` works them out before
+    // the frame moves the clock on; the play state works them out again after it has.
+    void checkHitWindow(double songPosition);
+    // Whether the hit window was open at some moment after `from` up to `to` (ms): one long frame
+    // can carry the clock across the whole window.
+    bool hitWindowMet(double from, double to) const;
     void destroy() override;
 
     static void resetForTests();

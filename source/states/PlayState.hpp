@@ -31,6 +31,7 @@
 #include "flixel/util/FlxTimer.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -408,6 +409,9 @@ class PlayState : public backend::MusicBeatState {
     void addToNotes(objects::Note& note);
     void spawnNotes();
     void updateLiveNotes();
+    // The live notes' hit windows against the clock as this frame moved it; gives the song time
+    // of the previous check, from which botplay knows which windows the frame passed through.
+    double refreshHitWindows();
     void updateTimeText();
     void countdownTick(flixel::util::FlxTimer& timer);
     void placeSustainPiece(objects::Note& piece, objects::Note* prev);
@@ -430,6 +434,8 @@ class PlayState : public backend::MusicBeatState {
     bool listening_ = false;
     bool hideGirlfriend_ = false;
     double shownSeconds_ = -1;
+    // Song time (ms) at which the live notes' hit windows were last worked out.
+    double hitWindowsCheckedAt_ = -std::numeric_limits<double>::infinity();
     struct {
         double x = 0, y = 0;
     } camStart_;

@@ -250,7 +250,14 @@ void PlayState::generateStaticArrows(int player) {
 }
 
 void PlayState::spawnNotes() {
-    if (unspawnNotes.empty() || !unspawnNotes.front()) return;
+    // A script may have put something that is not a note in the queue: it can never spawn, so it
+    // must not hold back the notes behind it.
+    const auto dropNonNotes = [this] {
+        while (!unspawnNotes.empty() && !unspawnNotes.front())
+            unspawnNotes.pop_front();
+    };
+    dropNonNotes();
+    if (unspawnNotes.empty()) return;
     double window = spawnTime * playbackRate_;
     if (songSpeed_ < 1) window /= songSpeed_;
     const double firstMult = unspawnNotes.front()->get_multSpeed();
@@ -268,7 +275,14 @@ void PlayState::spawnNotes() {
             const core::Value hxArgs[] = {core::Value(dunceNote)};
             callOnHScript("onSpawnNote", hxArgs);
         }
-        unspawnNotes.pop_front();
+        // The hooks may have emptied or reordered the queue: take out this note, wherever it is now.
+        if (!unspawnNotes.empty() && unspawnNotes.front() == dunceNote) {
+            unspawnNotes.pop_front();
+        } else if (auto it = std::find(unspawnNotes.begin(), unspawnNotes.end(), dunceNote);
+                   it != unspawnNotes.end()) {
+            unspawnNotes.erase(it);
+        }
+        dropNonNotes();
     }
 }
 

@@ -441,10 +441,12 @@ void PlayState::popUpScore(Note* note) {
 
     flixel::tweens::FlxTween::tween(core::Value(rating), core::Value::object({{"alpha", 0}}), 0.2 / rate,
                                     fadeOptions(Conductor::crochet * 0.001 / rate, [] {}));
+    // Its fade ends both popups: the callback keeps the combo sprite, which no group holds unless
+    // it is shown, alive until then (a tween lets go of a target nothing else holds).
     const core::WeakRef<flixel::FlxSprite> weakCombo(comboSpr), weakRating(rating);
     flixel::tweens::FlxTween::tween(
         core::Value(comboSpr), core::Value::object({{"alpha", 0}}), 0.2 / rate,
-        fadeOptions(Conductor::crochet * 0.002 / rate, [discard, weakCombo, weakRating] {
+        fadeOptions(Conductor::crochet * 0.002 / rate, [discard, keep = comboSpr, weakCombo, weakRating] {
             discard(weakCombo);
             discard(weakRating);
         }));

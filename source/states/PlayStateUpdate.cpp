@@ -146,8 +146,22 @@ void PlayState::updateTimeText() {
     }
 }
 
+double PlayState::refreshHitWindows() {
+    const double now = Conductor::songPosition;
+    // A clock set back passed through no window.
+    const double since = std::min(hitWindowsCheckedAt_, now);
+    hitWindowsCheckedAt_ = now;
+    if (!notes) return since;
+    for (const NotePtr& note : notes->members)
+        if (note && note->alive && note->exists) note->checkHitWindow(now);
+    return since;
+}
+
 void PlayState::updateLiveNotes() {
     if (!inCutscene) {
+        // The notes worked out their windows before this frame moved the clock: held keys,
+        // botplay and the kill line decide on where the clock is now.
+        const double checkedSince = startedCountdown ? refreshHitWindows() : Conductor::songPosition;
         if (!cpuControlled)
             keysCheck();
         else
@@ -173,7 +187,10 @@ void PlayState::updateLiveNotes() {
                     }
                     daNote->followStrumNote(*strum, fakeCrochet, songSpeed_ / playbackRate_);
                     if (daNote->mustPress) {
-                        if (cpuControlled && !daNote->blockHit && daNote->canBeHit &&
+                        // A frame longer than the window may have carried the clock across it.
+                        if (cpuControlled && !daNote->blockHit &&
+                            (daNote->canBeHit ||
+                             daNote->hitWindowMet(checkedSince, Conductor::songPosition)) &&
                             (daNote->isSustainNote || daNote->strumTime <= Conductor::songPosition))
                             goodNoteHit(daNote.get());
                     } else if (daNote->wasGoodHit && !daNote->hitByOpponent && !daNote->ignoreNote) {

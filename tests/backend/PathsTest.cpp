@@ -4,6 +4,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
+#include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
@@ -207,7 +208,7 @@ TEST_F(PathsTest, CacheBitmapReadsOnlyUnderTheContentRoot) {
         {"mods/../assets/x.png", 3},
         {"../x.png", 0},
         {"/etc/x.png", 0},
-        {root + "/assets/x.png", 0},                      // absolute, though the file is there
+        {root + "/assets/x.png", 0},                       // absolute, though the file is there
         {"assets/../../" + rootName + "/assets/x.png", 0}, // out of the root and back in
     };
     for (const Case& c : cases) {
@@ -239,7 +240,11 @@ TEST_F(PathsTest, ImagesAreCachedOncePerKeyAndModCopiesWin) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->key, "assets/shared/images/x.png");
     EXPECT_EQ(Paths::image("x").get(), first.get());
-    EXPECT_EQ(count("assets/shared/images/x.png"), 2); // once per call
+    EXPECT_EQ(count("assets/shared/images/x.png"), 1); // once while in use, however often asked for
+    // Asked for again, as every popup of a song asks, the key is answered without the disk.
+    const std::uint64_t looks = core::FileSystem::lookCount();
+    EXPECT_EQ(Paths::image("x").get(), first.get());
+    EXPECT_EQ(core::FileSystem::lookCount(), looks);
     EXPECT_TRUE(first->persist);
     EXPECT_FALSE(first->destroyOnNoUse);
     EXPECT_EQ(flixel::system::frontEnds::BitmapFrontEnd::instance().get(first->key).get(), first.get());
@@ -279,6 +284,16 @@ TEST_F(PathsTest, SparrowAtlasReadsTheModDescription) {
     auto picked = Paths::getAtlas("atlas");
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->frames.size(), 2u);
+    // The sheet is read once while its picture stays cached; a cleared cache reads it anew.
+    const std::uint64_t looks = core::FileSystem::lookCount();
+    EXPECT_EQ(Paths::getSparrowAtlas("atlas").get(), frames.get());
+    EXPECT_EQ(core::FileSystem::lookCount(), looks);
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    auto again = Paths::getSparrowAtlas("atlas");
+    ASSERT_TRUE(again);
+    EXPECT_GT(core::FileSystem::lookCount(), looks);
+    EXPECT_EQ(again->frames.size(), 2u);
 }
 
 TEST_F(PathsTest, AnimateAtlasTakesTheFirstSpriteMapPairFound) {
@@ -398,13 +413,14 @@ TEST_F(PathsTest, ModSearchesFindFoldersToo) {
 TEST_F(PathsTest, ScriptsReachThePathFunctionsByName) {
     const core::ClassInfo* cls = core::ClassInfo::find("backend.Paths");
     ASSERT_TRUE(cls);
-    for (const char* name : {"getLibraryPathForce", "xml", "shaderFragment", "shaderVertex", "modsFont", "modsVideo",
-                             "modsSounds", "modsXml", "modsTxt", "cacheBitmap", "getAtlas", "localTrackedAssets",
-                             "dumpExclusions", "currentTrackedAssets"})
+    for (const char* name : {"getLibraryPathForce", "xml", "shaderFragment", "shaderVertex", "modsFont",
+                             "modsVideo", "modsSounds", "modsXml", "modsTxt", "cacheBitmap", "getAtlas",
+                             "localTrackedAssets", "dumpExclusions", "currentTrackedAssets"})
         EXPECT_TRUE(cls->staticMember(name)) << name;
 
     core::Value force[] = {core::Value("a.png"), core::Value("week_assets")};
-    EXPECT_EQ(cls->staticMember("getLibraryPathForce")->call(force), core::Value("week_assets:assets/week_assets/a.png"));
+    EXPECT_EQ(cls->staticMember("getLibraryPathForce")->call(force),
+              core::Value("week_assets:assets/week_assets/a.png"));
     core::Value sounds[] = {core::Value("music"), core::Value("tune")};
     EXPECT_EQ(cls->staticMember("modsSounds")->call(sounds), core::Value("mods/music/tune.ogg"));
     // A left-out type reads as "TEXT".
@@ -419,5 +435,6 @@ TEST_F(PathsTest, ScriptsReachThePathFunctionsByName) {
     writePng("mods/images/s.png");
     core::Value image[] = {core::Value("s")};
     EXPECT_TRUE(cls->staticMember("image")->call(image).isInstance());
-    EXPECT_TRUE(cls->staticMember("currentTrackedAssets")->get().asMap().find(core::Value("mods/images/s.png")));
+    EXPECT_TRUE(
+        cls->staticMember("currentTrackedAssets")->get().asMap().find(core::Value("mods/images/s.png")));
 }

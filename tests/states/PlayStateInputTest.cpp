@@ -124,6 +124,21 @@ TEST_F(PlayStateInputTest, HoldingOrRepeatingAKeyIsNotAnotherPress) {
     EXPECT_EQ(ps.keysPressed, std::vector<int>{0});
 }
 
+TEST_F(PlayStateInputTest, APressJustAfterALongFrameReachesTheNoteThatFrameBroughtIn) {
+    ClientPrefs::data->ghostTapping = false;
+    const double frame = 0.1;
+    PlayState& ps = playing("[[2000, 0]]", 0, frame);
+    core::Ref<Note> note = noteAt(ps, 2000);
+    // The first frame that ends inside the window began outside it.
+    while (Conductor::songPosition <= 2000 - Conductor::safeZoneOffset)
+        game.step(frame);
+    ASSERT_LT(Conductor::songPosition, 2000);
+    game.hold(FlxKey::LEFT);
+    game.step(1.0 / 240);
+    EXPECT_TRUE(note->wasGoodHit);
+    EXPECT_EQ(ps.songMisses, 0);
+}
+
 TEST_F(PlayStateInputTest, ACountdownPressIsJudgedAtTheFrameClock) {
     ClientPrefs::data->sickWindow = 10;
     chart(R"({"notes": [{"mustHitSection": true, "sectionNotes": [[0, 0]]}]})");

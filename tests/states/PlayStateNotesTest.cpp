@@ -177,6 +177,35 @@ TEST_F(PlayStateNotesTest, KillNotesEmptiesEveryQueue) {
         EXPECT_FALSE(note->alive);
 }
 
+TEST_F(PlayStateNotesTest, ASpawnHookThatEmptiesTheQueueEndsTheSpawningCleanly) {
+    content.write("mods/scripts/kill.lua", "function onSpawnNote() callMethod('KillNotes', {}) end");
+    // In a child process: taking the queue apart under the spawn loop used to crash the game.
+    EXPECT_EXIT(
+        {
+            PlayState& ps =
+                bootWith(R"([{"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1], [300, 2]]}])");
+            runUntilClock(500);
+            std::_Exit(ps.unspawnNotes.empty() && ps.notes->length() == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PlayStateNotesTest, ASpawnHookThatClearsEarlierNotesSkipsNoLaterOne) {
+    content.write("mods/scripts/clear.lua",
+                  "done = false\n"
+                  "function onSpawnNote()\n"
+                  "  if not done then done = true; callMethod('clearNotesBefore', {950}) end\n"
+                  "end");
+    PlayState& ps = bootWith(
+        R"([{"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1], [300, 2], [2500, 3], [2600, 0]]}])");
+    const core::Ref<Note> late = ps.unspawnNotes[3], later = ps.unspawnNotes[4];
+    runUntilClock(1000);
+    EXPECT_TRUE(late->spawned);
+    EXPECT_TRUE(later->spawned);
+    EXPECT_EQ(ps.notes->length(), 2);
+    EXPECT_TRUE(ps.unspawnNotes.empty());
+}
+
 TEST_F(PlayStateNotesTest, BadLanesAreSkippedAndEndlessHoldsAreCut) {
     PlayState& ps = bootWith(R"([{"mustHitSection": true, "sectionNotes": [
         [4000, -1], [4000, "left"], [4000, null], [4100, 2], [5000, 0, 1e12]]}])");

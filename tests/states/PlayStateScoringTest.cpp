@@ -2,6 +2,7 @@
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
+#include "backend/Mods.hpp"
 #include "backend/SaveVariables.hpp"
 #include "objects/Bar.hpp"
 #include "objects/Character.hpp"
@@ -20,6 +21,9 @@
 #include "flixel/sound/FlxSound.hpp"
 #include "flixel/system/frontEnds/SoundFrontEnd.hpp"
 #include "flixel/text/FlxText.hpp"
+
+#include "core/FileSystem.hpp"
+#include "platform/graphics/Image.hpp"
 
 #include <cmath>
 #include <string>
@@ -148,6 +152,38 @@ TEST_F(PlayStateScoringTest, CombosStopAt9999AndShowTheirDigits) {
     }
 }
 
+TEST_F(PlayStateScoringTest, OncePopupsAndSplashesWereShownPlayReadsNothingMoreFromDisk) {
+    // A splash sheet of two variants for every lane, with its settings file.
+    std::string xml = "<TextureAtlas imagePath=\"noteSplashes.png\">";
+    for (const char* colour : {"purple", "blue", "green", "red"})
+        for (const char* variant : {"1", "2"})
+            for (const char* frame : {"0000", "0001"})
+                xml += std::string("<SubTexture name=\"note splash ") + colour + " " + variant + frame +
+                       "\" x=\"0\" y=\"0\" width=\"100\" height=\"100\"/>";
+    content.write("mods/images/noteSplashes/noteSplashes.xml", xml + "</TextureAtlas>");
+    content.write("mods/images/noteSplashes/noteSplashes.txt", "note splash\n24 24\n0 0");
+    png("mods/images/noteSplashes/noteSplashes.png", 100, 100);
+    // A mod of the song's own is asked first for every picture, and has none of them.
+    content.write("mods/pack/pack.json", "{}");
+    backend::Mods::currentModDirectory = "pack";
+    ClientPrefs::data->gameplaySettings.set("botplay", true);
+    // Both sides, a note every 40 ms: splashes overlap, so the splash group keeps growing.
+    std::string entries = "[";
+    for (int i = 0; i < 150; ++i)
+        entries += (i ? ", [" : "[") + std::to_string(500 + 40 * i) + ", " + std::to_string(i % 8) + "]";
+    PlayState& ps = playing(entries + "]");
+    // Every digit, judgement and lane splash once.
+    while (ps.combo < 12)
+        game.step();
+    const std::uint64_t decodes = platform::Image::decodeCount(), looks = core::FileSystem::lookCount();
+    const int combo = ps.combo;
+    for (int i = 0; i < 150; ++i)
+        game.step();
+    EXPECT_GE(ps.combo, combo + 25);
+    EXPECT_EQ(platform::Image::decodeCount(), decodes);
+    EXPECT_EQ(core::FileSystem::lookCount(), looks);
+}
+
 TEST_F(PlayStateScoringTest, LosingALongComboMakesGfSad) {
     ClientPrefs::data->ghostTapping = false;
     struct Row {
@@ -236,10 +272,11 @@ TEST_F(PlayStateScoringTest, TheOpponentSingsAtItsTimeAndFlashesItsReceptor) {
         ClientPrefs::data->gameplaySettings.set("songspeed", row.rate);
         PlayState& ps = playing("[[1000, 2]]", 500, std::string(R"(, "song": ")") + row.song + "\"", false);
         core::Ref<Note> note = noteAt(ps, 1000);
-        // The note sees its time with the frame after the clock reaches it.
-        while (Conductor::songPosition < 1000)
+        // Sung in the frame that brings the clock to its time.
+        while (Conductor::songPosition < 1000) {
+            EXPECT_FALSE(note->hitByOpponent) << Conductor::songPosition;
             game.step();
-        game.step();
+        }
         EXPECT_TRUE(note->hitByOpponent) << row.song << row.rate;
         EXPECT_LT(ps.notes->indexOf(note.get()), 0);
         EXPECT_EQ(ps.dad->getAnimationName(), ps.dad->hasOffset("singUP") ? "singUP" : "idle");
@@ -367,6 +404,21 @@ TEST_F(PlayStateScoringTest, AtRateTwoPopupsFallFasterAndFadeSooner) {
     EXPECT_DOUBLE_EQ(fast.scoreScaleAtBop, 1.075);
     EXPECT_GT(normal.alphaLater, 0);
     EXPECT_DOUBLE_EQ(fast.alphaLater, 0);
+}
+
+TEST_F(PlayStateScoringTest, EveryPopupLeavesAfterItsFadeWhetherTheComboSpriteShowsOrNot) {
+    for (const bool showCombo : {false, true}) {
+        PlayState& ps = playing("[[1000, 0], [1000, 1], [1000, 2]]", 990);
+        ps.showCombo = showCombo;
+        const std::vector<core::Ref<Note>> chord(ps.notes->members.begin(), ps.notes->members.end());
+        for (const auto& note : chord)
+            ps.goodNoteHit(note.get());
+        ASSERT_EQ(ps.combo, 3);
+        ASSERT_EQ(ps.comboGroup->length(), 3 * (showCombo ? 5 : 4));
+        // Two beats and the fade.
+        game.run(Conductor::crochet * 0.002 + 0.3);
+        EXPECT_EQ(ps.comboGroup->length(), 0) << showCombo;
+    }
 }
 
 TEST_F(PlayStateScoringTest, ANewHitClearsOldPopupsUnlessTheyStack) {

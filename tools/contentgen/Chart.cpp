@@ -74,7 +74,8 @@ std::string Chart::toJson() const {
     o += "\t\t\"player2\": " + str(player2) + ",\n";
     o += "\t\t\"gfVersion\": " + str(gfVersion) + ",\n";
     o += "\t\t\"stage\": " + str(stage) + ",\n";
-    o += "\t\t\"arrowSkin\": \"\",\n\t\t\"splashSkin\": \"\",\n\t\t\"disableNoteRGB\": false,\n";
+    // No splash skin: the player's chosen one applies (an empty name would be looked up as a file).
+    o += "\t\t\"arrowSkin\": \"\",\n\t\t\"disableNoteRGB\": false,\n";
     o += "\t\t\"gameOverChar\": \"\",\n\t\t\"gameOverSound\": \"\",\n\t\t\"gameOverLoop\": "
          "\"\",\n\t\t\"gameOverEnd\": \"\",\n";
     o += "\t\t\"events\": [],\n";

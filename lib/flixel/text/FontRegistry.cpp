@@ -21,9 +21,23 @@ Registry& registry() {
     return r;
 }
 
+// Whether a font path holds a file, asked of the disk once per path: texts re-render while the
+// game runs (a clock, a score line), and font files do not come and go meanwhile.
+bool fontFileAt(const std::string& path) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, bool> known;
+    std::lock_guard lock(mutex);
+    auto it = known.find(path);
+    if (it == known.end())
+        it =
+            known.emplace(path, core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path)).first;
+    return it->second;
+}
+
 bool isBuiltIn(const std::string& name) {
-    return name.empty() || name == "nokiafc22" || name == "monsterrat" || name == "_sans" || name == "_serif" ||
-           name == "_typewriter" || name == "Nokia Cellphone FC Small" || name == "Monsterrat";
+    return name.empty() || name == "nokiafc22" || name == "monsterrat" || name == "_sans" ||
+           name == "_serif" || name == "_typewriter" || name == "Nokia Cellphone FC Small" ||
+           name == "Monsterrat";
 }
 } // namespace
 
@@ -42,7 +56,7 @@ bool FontRegistry::isRegistered(const std::string& family) {
 std::string FontRegistry::defaultFontPath() {
     static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string own = system::ContentRoot::resolve("assets/fonts/default.ttf");
-    if (core::FileSystem::exists(own)) return own;
+    if (fontFileAt(own)) return own;
     return fallback;
 }
 
@@ -57,7 +71,7 @@ std::string FontRegistry::resolve(const std::string& name) {
     }
     // Font paths are content paths, like every other asset: the game need not run from its folder.
     path = system::ContentRoot::resolve(path);
-    if (core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path)) return path;
+    if (fontFileAt(path)) return path;
     return defaultFontPath();
 }
 

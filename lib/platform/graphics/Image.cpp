@@ -23,7 +23,8 @@ namespace {
 Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::string& what) {
     Image img;
     if (!data) {
-        if (error) *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
+        if (error)
+            *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
         return img;
     }
     img.width = w;
@@ -34,13 +35,17 @@ Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::
 }
 } // namespace
 
+std::atomic<std::uint64_t> Image::decodes_{0};
+
 Image Image::load(const std::string& path, std::string* error) {
+    decodes_.fetch_add(1, std::memory_order_relaxed);
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     return fromStb(data, w, h, error, path);
 }
 
 Image Image::decode(const void* data, std::size_t size, std::string* error) {
+    decodes_.fetch_add(1, std::memory_order_relaxed);
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &n, 4);
     return fromStb(px, w, h, error, "image data");

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ struct Image {
     static Image decode(const void* data, std::size_t size, std::string* error = nullptr);
     // Writes a PNG; false on failure.
     static bool savePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+
+    // Pictures decoded by load and decode since the program started, successful or not: what
+    // caches are checked against (a frame of play should decode none).
+    static std::uint64_t decodeCount() { return decodes_.load(std::memory_order_relaxed); }
+
+  private:
+    static std::atomic<std::uint64_t> decodes_;
 };
 
 } // namespace platform

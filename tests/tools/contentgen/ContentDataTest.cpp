@@ -1,9 +1,12 @@
 #include "ContentTestSupport.hpp"
 
+#include "Chart.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 using namespace contenttest;
@@ -67,4 +70,23 @@ TEST(ContentData, TheDefaultStageNamesAllThreePositions) {
         EXPECT_TRUE(s[key][0].is_number() && s[key][1].is_number()) << key;
     }
     EXPECT_EQ(s.at("directory"), "") << "the stage's art lives in assets/shared/images";
+}
+
+TEST(ContentData, ChartsLeaveTheSplashSkinOutOrNameOneThatExists) {
+    // An empty name sends every splash looking for "images/.png" before it falls back.
+    EXPECT_EQ(contentgen::Chart{}.toJson().find("splashSkin"), std::string::npos);
+    int charts = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(repo() / "assets/shared/data")) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "events.json") continue;
+        SCOPED_TRACE(entry.path().string());
+        const json chart = json::parse(readText(entry.path()));
+        if (!chart.contains("song") || !chart["song"].is_object()) continue;
+        ++charts;
+        const json& song = chart["song"];
+        if (!song.contains("splashSkin")) continue;
+        ASSERT_TRUE(song["splashSkin"].is_string());
+        const std::string skin = song["splashSkin"];
+        EXPECT_TRUE(std::filesystem::exists(repo() / "assets/shared/images" / (skin + ".png"))) << skin;
+    }
+    EXPECT_GE(charts, 14);
 }
