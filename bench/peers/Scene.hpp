@@ -34,7 +34,9 @@ inline Motion motionOf(int i) {
 }
 
 // a wrapped into [0, m), the way the LÖVE side computes it.
-inline double wrap(double a, double m) { return a - m * std::floor(a / m); }
+inline double wrap(double a, double m) {
+    return a - m * std::floor(a / m);
+}
 
 // Position on frame `f`, wrapped into the window.
 inline void place(const Motion& m, int f, double& x, double& y, double& angle) {
