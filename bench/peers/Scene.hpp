@@ -33,11 +33,16 @@ inline Motion motionOf(int i) {
     return {a * 1280, b * 720, (a - 0.5) * 120, (b - 0.5) * 120, (a + b - 1) * 4};
 }
 
+// a wrapped into [0, m), the way the LÖVE side computes it.
+inline double wrap(double a, double m) {
+    return a - m * std::floor(a / m);
+}
+
 // Position on frame `f`, wrapped into the window.
 inline void place(const Motion& m, int f, double& x, double& y, double& angle) {
     double t = f / 60.0;
-    x = std::fmod(m.x0 + m.vx * t + 1280 * 4, 1280.0);
-    y = std::fmod(m.y0 + m.vy * t + 720 * 4, 720.0);
+    x = wrap(m.x0 + m.vx * t, 1280.0);
+    y = wrap(m.y0 + m.vy * t, 720.0);
     angle = m.spin * t;
 }
 

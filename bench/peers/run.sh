@@ -25,6 +25,17 @@ echo "notes: both draw one textured quad per sprite from one atlas and present e
 echo "       ours runs the framework's whole frame (state update, cameras, batching), LÖVE a custom love.run."
 echo
 
+echo "== Sprites, own share: CPU ms per frame without drawing, 5000 sprites, best of 3 =="
+printf "%12s %12s %12s\n" "ours null" "love loop" "love bare"
+on=$(for r in 1 2 3; do "$peers/peer_sprites" --null 5000 2>/dev/null | awk '/^ours-null/ {print $3}'; done | best)
+ll=$(for r in 1 2 3; do PEER_N=5000 display love "$here/love" 2>/dev/null | awk '/^love-loop/ {print $3}'; done | best)
+lb=$(for r in 1 2 3; do PEER_NODRAW=1 PEER_N=5000 love "$here/love" 2>/dev/null | awk '/^love-nodraw/ {print $3}'; done | best)
+printf "%12s %12s %12s\n" "$on" "$ll" "$lb"
+echo "notes: ours null is the whole frame on the null renderer (update, culling, quads, batching; no GL);"
+echo "       love loop is LÖVE's per-sprite loop with its draw calls, before the present (wall time, GL window);"
+echo "       love bare is the same Lua loop without the draw calls or a window."
+echo
+
 echo "== Mixing: 16 voices of one 44.1 kHz stereo Ogg, pitch 0.5-2.0, 10 s of output (multiple of real time, best of 3) =="
 m=$("$peers/peer_mix")
 ours=$(awk '/^mix ours/ {print $3}' <<<"$m")

@@ -1,5 +1,8 @@
 // Our side of the sprite scene: a real window, the framework's sprites and cameras, the
 // normal frame (update, draw, present). Prints "ours N ms_per_frame draw_calls".
+// With --null it runs the same frames on the null renderer (no window, no GL) and
+// prints "ours-null N cpu_ms_per_frame draw_calls": our own share of the frame, the
+// framework's update and quad building, measured as the process's CPU time.
 #include "Scene.hpp"
 
 #include "flixel/FlxG.hpp"
@@ -9,10 +12,13 @@
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "platform/App.hpp"
+#include "platform/graphics/null/NullRenderer.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -28,8 +34,8 @@ class SceneState : public flixel::FlxState {
         auto bitmap = core::make<openfl::display::BitmapData>(peers::kAtlasSize, peers::kAtlasSize, true, 0);
         for (int cy = 0; cy < peers::kCells; ++cy)
             for (int cx = 0; cx < peers::kCells; ++cx)
-                bitmap->fillRect(cx * peers::kCell + 2, cy * peers::kCell + 2, peers::kCell - 4, peers::kCell - 4,
-                                 peers::cellColor(cx, cy));
+                bitmap->fillRect(cx * peers::kCell + 2, cy * peers::kCell + 2, peers::kCell - 4,
+                                 peers::kCell - 4, peers::cellColor(cx, cy));
         auto graphic = flixel::graphics::FlxGraphic::fromBitmapData(bitmap, false, "peer-atlas");
         for (int i = 0; i < count_; ++i) {
             auto s = core::make<flixel::FlxSprite>();
@@ -63,27 +69,45 @@ class SceneState : public flixel::FlxState {
     std::vector<flixel::FlxSprite*> sprites_;
 };
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int count = argc > 1 ? std::atoi(argv[1]) : 5000;
+    int count = 5000;
+    bool null = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--null") == 0)
+            null = true;
+        else
+            count = std::atoi(argv[i]);
+    }
     platform::AppConfig config;
     config.window.width = 1280;
     config.window.height = 720;
     config.window.vsync = false;
     config.audio = false;
-    config.headless = 0;
+    config.headless = null ? 1 : 0;
     std::string why;
     auto app = platform::App::create(config, &why);
     if (!app) {
         std::fprintf(stderr, "no window: %s\n", why.c_str());
         return 1;
     }
-    auto game = core::make<flixel::FlxGame>(std::move(app), 1280, 720,
-                                            [count] { return core::Ref<flixel::FlxState>(core::make<SceneState>(count)); },
-                                            1000, 1000, true, false);
-    for (int i = 0; i < peers::kWarmup; ++i) game->step(1.0 / 60.0);
+    auto game = core::make<flixel::FlxGame>(
+        std::move(app), 1280, 720,
+        [count] { return core::Ref<flixel::FlxState>(core::make<SceneState>(count)); }, 1000, 1000, true,
+        false);
+    // Draw calls are counted either way; keeping no records keeps the null frame at its own cost.
+    if (null) static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
+    for (int i = 0; i < peers::kWarmup; ++i)
+        game->step(1.0 / 60.0);
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpuMs();
     int calls = 0;
     for (int i = 0; i < peers::kMeasured; ++i) {
         game->renderer().resetStats();
@@ -91,7 +115,10 @@ int main(int argc, char** argv) {
         calls = game->renderer().drawCalls();
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ours %d %.3f %d\n", count, ms / peers::kMeasured, calls);
+    if (null)
+        std::printf("ours-null %d %.3f %d\n", count, (cpuMs() - cpuStart) / peers::kMeasured, calls);
+    else
+        std::printf("ours %d %.3f %d\n", count, ms / peers::kMeasured, calls);
     game->destroy();
     return 0;
 }

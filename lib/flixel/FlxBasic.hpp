@@ -7,11 +7,18 @@
 namespace flixel {
 
 class FlxCamera;
+namespace group {
+template <class T> class FlxTypedGroup;
+}
+
+// What kind of framework object a FlxBasic is, for the tests that run on every
+// member of a group each frame: a field read instead of a dynamic_cast.
+enum class FlxType { NONE, OBJECT, GROUP, SPRITEGROUP };
 
 // The base of everything a state holds: flags for updating and drawing, and the
 // cameras it draws on. States, groups, sprites and sounds all derive from it.
 class FlxBasic : public core::Object {
-public:
+  public:
     using CameraList = std::vector<core::Ref<FlxCamera>>;
 
     FlxBasic();
@@ -19,6 +26,8 @@ public:
 
     // -1 until someone gives the object an id.
     int ID = -1;
+    // Set by the constructors of objects, groups and sprite groups.
+    FlxType flixelType = FlxType::NONE;
     // Updated by its group when set; an inactive object is still drawn.
     bool active = true;
     // Drawn by its group when set.
@@ -51,7 +60,21 @@ public:
 
     std::string toString() const override;
 
-private:
+  private:
+    template <class T> friend class group::FlxTypedGroup;
+    // How many groups hold this object and where the last one to look it up keeps
+    // it: a group finds a member, or rules a stranger out, without walking its list.
+    struct GroupSlot {
+        GroupSlot() = default;
+        // A copy of an object is in no group.
+        GroupSlot(const GroupSlot&) {}
+        GroupSlot& operator=(const GroupSlot&) { return *this; }
+        const void* group = nullptr;
+        int index = -1;
+        int groups = 0;
+    };
+    mutable GroupSlot groupSlot_;
+
     CameraList cameras_;
     bool hasCameras_ = false;
 };

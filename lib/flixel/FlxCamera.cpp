@@ -407,6 +407,11 @@ void FlxCamera::pushQuad(platform::Quad& q) {
     // Only between the game's lock and render: a camera no longer in the list
     // (still named by some object) must not pile up quads nobody draws.
     if (!collecting_) return;
+    quads_.push_back(q);
+    toWindow(quads_.back());
+}
+
+void FlxCamera::toWindow(platform::Quad& q) const {
     // Screen space to window pixels: zoom about the view, turn about the centre.
     const double left = flashSprite->x - flashOffsetX_, top = flashSprite->y - flashOffsetY_;
     const double cx = flashSprite->x, cy = flashSprite->y;
@@ -422,13 +427,14 @@ void FlxCamera::pushQuad(platform::Quad& q) {
         v.y = static_cast<float>(winY_ + gy * winScale_);
     }
     q.alpha *= static_cast<float>(alpha);
-    quads_.push_back(q);
 }
 
 void FlxCamera::drawPixels(const platform::Texture* texture, const platform::QuadVertex (&corners)[4],
                            const openfl::geom::ColorTransform* ct, openfl::display::BlendMode blend, bool smoothing,
                            platform::ShaderProgram* shader) {
-    platform::Quad q;
+    if (!collecting_) return;
+    // Built in place: sprites draw thousands of these a frame.
+    platform::Quad& q = quads_.emplace_back();
     q.texture = texture;
     for (int i = 0; i < 4; ++i) q.v[i] = corners[i];
     if (ct) {
@@ -450,7 +456,7 @@ void FlxCamera::drawPixels(const platform::Texture* texture, const platform::Qua
         shader->copyQuadValues(q.shaderValues);
         q.hasShaderValues = true;
     }
-    pushQuad(q);
+    toWindow(q);
 }
 
 void FlxCamera::drawPixels(const platform::Texture* texture, float u0, float v0, float u1, float v1, double w,

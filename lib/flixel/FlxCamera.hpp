@@ -230,6 +230,8 @@ protected:
 
 private:
     void pushQuad(platform::Quad& q);
+    // From this camera's screen space to window pixels, with the camera's alpha.
+    void toWindow(platform::Quad& q) const;
     std::vector<platform::Quad> quads_;
     int renderedQuads_ = 0;
     // Filter passes draw through these (made on first use).

@@ -14,7 +14,9 @@ FlxObject::FlxObject(double x, double y, double width, double height)
     : x(x), y(y), width(width), height(height), velocity(core::make<FlxPoint>()),
       acceleration(core::make<FlxPoint>()), drag(core::make<FlxPoint>()),
       maxVelocity(core::make<FlxPoint>(10000, 10000)), scrollFactor(core::make<FlxPoint>(1, 1)),
-      last(core::make<FlxPoint>(x, y)) {}
+      last(core::make<FlxPoint>(x, y)) {
+    flixelType = FlxType::OBJECT;
+}
 
 FlxObject::~FlxObject() = default;
 
@@ -45,18 +47,21 @@ void FlxObject::update(float elapsed) {
 }
 
 void FlxObject::updateMotion(float elapsed) {
-    double delta = 0.5 * (computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
-                          angularVelocity);
+    double delta =
+        0.5 * (computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+               angularVelocity);
     angularVelocity += delta;
     angle += angularVelocity * elapsed;
     angularVelocity += delta;
 
-    delta = 0.5 * (computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
+    delta =
+        0.5 * (computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
     velocity->x += delta;
     double dx = velocity->x * elapsed;
     velocity->x += delta;
 
-    delta = 0.5 * (computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
+    delta =
+        0.5 * (computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
     velocity->y += delta;
     double dy = velocity->y * elapsed;
     velocity->y += delta;
@@ -64,7 +69,9 @@ void FlxObject::updateMotion(float elapsed) {
     if (dx != 0 || dy != 0) setPosition(x + dx, y + dy);
 }
 
-void FlxObject::destroy() { FlxBasic::destroy(); }
+void FlxObject::destroy() {
+    FlxBasic::destroy();
+}
 
 void FlxObject::setPosition(double nx, double ny) {
     x = nx;
@@ -112,7 +119,8 @@ bool FlxObject::overlaps(const FlxBasic* other, bool inScreenSpace, const FlxCam
     camera = defaultCamera(camera);
     auto a = getScreenPosition(nullptr, camera);
     auto b = o->getScreenPosition(nullptr, camera);
-    bool hit = b->x + o->width > a->x && b->x < a->x + width && b->y + o->height > a->y && b->y < a->y + height;
+    bool hit =
+        b->x + o->width > a->x && b->x < a->x + width && b->y + o->height > a->y && b->y < a->y + height;
     a->put();
     b->put();
     return hit;
@@ -158,11 +166,16 @@ using flixel::math::FlxPoint;
 
 REFLECT(FlxObject, "flixel.FlxObject", FlxBasic)
     .ctor<double, double, double, double>(0)
-    .property("x", [](FlxObject& o) { return o.x; }, [](FlxObject& o, double v) { o.set_x(v); })
-    .property("y", [](FlxObject& o) { return o.y; }, [](FlxObject& o, double v) { o.set_y(v); })
-    .property("width", [](FlxObject& o) { return o.width; }, [](FlxObject& o, double v) { o.set_width(v); })
-    .property("height", [](FlxObject& o) { return o.height; }, [](FlxObject& o, double v) { o.set_height(v); })
-    .property("angle", [](FlxObject& o) { return o.angle; }, [](FlxObject& o, double v) { o.set_angle(v); })
+    .property(
+        "x", [](FlxObject& o) { return o.x; }, [](FlxObject& o, double v) { o.set_x(v); })
+    .property(
+        "y", [](FlxObject& o) { return o.y; }, [](FlxObject& o, double v) { o.set_y(v); })
+    .property(
+        "width", [](FlxObject& o) { return o.width; }, [](FlxObject& o, double v) { o.set_width(v); })
+    .property(
+        "height", [](FlxObject& o) { return o.height; }, [](FlxObject& o, double v) { o.set_height(v); })
+    .property(
+        "angle", [](FlxObject& o) { return o.angle; }, [](FlxObject& o, double v) { o.set_angle(v); })
     .field("angularVelocity", &FlxObject::angularVelocity)
     .field("angularAcceleration", &FlxObject::angularAcceleration)
     .field("angularDrag", &FlxObject::angularDrag)
@@ -179,19 +192,22 @@ REFLECT(FlxObject, "flixel.FlxObject", FlxBasic)
     .method("setPosition", [](FlxObject& o, double x, double y) { o.setPosition(x, y); })
     .method("setSize", &FlxObject::setSize)
     .method("getMidpoint", [](FlxObject& o, const core::Ref<FlxPoint>& p) { return o.getMidpoint(p); })
-    .method("getScreenPosition", [](FlxObject& o, const core::Ref<FlxPoint>& p, const core::Ref<FlxCamera>& c) {
-        return o.getScreenPosition(p, c.get());
-    })
-    .method("overlaps", [](FlxObject& o, const core::Ref<FlxBasic>& other, bool screen, const core::Ref<FlxCamera>& c) {
-        return o.overlaps(other.get(), screen, c.get());
-    })
-    .method("overlapsPoint", [](FlxObject& o, const core::Ref<FlxPoint>& p, bool screen, const core::Ref<FlxCamera>& c) {
-        return p ? o.overlapsPoint(*p, screen, c.get()) : false;
-    })
+    .method("getScreenPosition",
+            [](FlxObject& o, const core::Ref<FlxPoint>& p, const core::Ref<FlxCamera>& c) {
+                return o.getScreenPosition(p, c.get());
+            })
+    .method("overlaps",
+            [](FlxObject& o, const core::Ref<FlxBasic>& other, bool screen, const core::Ref<FlxCamera>& c) {
+                return o.overlaps(other.get(), screen, c.get());
+            })
+    .method("overlapsPoint",
+            [](FlxObject& o, const core::Ref<FlxPoint>& p, bool screen, const core::Ref<FlxCamera>& c) {
+                return p ? o.overlapsPoint(*p, screen, c.get()) : false;
+            })
     .method("isOnScreen", [](FlxObject& o, const core::Ref<FlxCamera>& c) { return o.isOnScreen(c.get()); })
     .method("screenCenter", [](FlxObject& o, const core::Value& axes) {
-        flixel::util::FlxAxes a = axes.isNull() ? flixel::util::FlxAxes::XY
-                                                : core::Convert<flixel::util::FlxAxes>::from(axes);
+        flixel::util::FlxAxes a =
+            axes.isNull() ? flixel::util::FlxAxes::XY : core::Convert<flixel::util::FlxAxes>::from(axes);
         o.screenCenter(a);
         return core::Ref<FlxObject>(&o);
     });

@@ -41,9 +41,9 @@ core::Ref<graphics::FlxGraphic> placeholderGraphic() {
 }
 
 // Whether the quad's bounding box (rotated corners included) shows in the camera.
-bool quadOnCamera(const FlxCamera& camera, const platform::Quad& q) {
-    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
-    for (const auto& v : q.v) {
+bool cornersOnCamera(const FlxCamera& camera, const platform::QuadVertex (&corners)[4]) {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const auto& v : corners) {
         x0 = std::min(x0, v.x);
         x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y);
@@ -267,7 +267,7 @@ bool FlxSprite::isOnScreen(const FlxCamera* camera) const {
     if (!camera) return false;
     platform::Quad q;
     if (!buildQuad(camera->scroll->x, camera->scroll->y, q)) return FlxObject::isOnScreen(camera);
-    return quadOnCamera(*camera, q);
+    return cornersOnCamera(*camera, q.v);
 }
 
 // ---- look -------------------------------------------------------------------
@@ -329,6 +329,15 @@ void FlxSprite::update(float elapsed) {
 }
 
 bool FlxSprite::buildQuad(double scrollX, double scrollY, platform::Quad& quad) const {
+    if (!buildCorners(scrollX, scrollY, quad.v)) return false;
+    quad.texture = graphic_ ? graphic_->texture() : nullptr;
+    quad.blend = blend;
+    quad.smoothing = antialiasing;
+    quad.alpha = float(alpha_);
+    return true;
+}
+
+bool FlxSprite::buildCorners(double scrollX, double scrollY, platform::QuadVertex (&corners)[4]) const {
     const FlxFrame* f = clipRect_ && drawFrame_ ? drawFrame_.get() : frame_.get();
     if (!f) return false;
     double cw = f->contentWidth(), ch = f->contentHeight();
@@ -349,30 +358,26 @@ bool FlxSprite::buildQuad(double scrollX, double scrollY, platform::Quad& quad) 
         double py = (fy ? boxH - ly[i] : ly[i]) - origin->y;
         px *= scale->x;
         py *= scale->y;
-        quad.v[i].x = float(px * cosA - py * sinA + tx);
-        quad.v[i].y = float(px * sinA + py * cosA + ty);
-        quad.v[i].u = uv[i][0];
-        quad.v[i].v = uv[i][1];
+        corners[i].x = float(px * cosA - py * sinA + tx);
+        corners[i].y = float(px * sinA + py * cosA + ty);
+        corners[i].u = uv[i][0];
+        corners[i].v = uv[i][1];
     }
     if (snapsToPixels() && !antialiasing && angle == 0 && std::abs(scale->x) == 1 && std::abs(scale->y) == 1) {
         // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on
         // a texel edge and rounding picks the left or the right texel unevenly (doubled and missing
         // columns). On whole pixels every texel lands on its own pixel.
-        float left = quad.v[0].x, top = quad.v[0].y;
-        for (const auto& v : quad.v) {
+        float left = corners[0].x, top = corners[0].y;
+        for (const auto& v : corners) {
             left = std::min(left, v.x);
             top = std::min(top, v.y);
         }
         const float dx = std::floor(left + 0.5f) - left, dy = std::floor(top + 0.5f) - top;
-        for (auto& v : quad.v) {
+        for (auto& v : corners) {
             v.x += dx;
             v.y += dy;
         }
     }
-    quad.texture = graphic_ ? graphic_->texture() : nullptr;
-    quad.blend = blend;
-    quad.smoothing = antialiasing;
-    quad.alpha = float(alpha_);
     return true;
 }
 
@@ -387,12 +392,12 @@ void FlxSprite::draw() {
     if (!texture) return;
     platform::ShaderProgram* program = shader ? shader->program() : nullptr;
     const ColorTransform* transform = useColorTransform ? colorTransform.get() : nullptr;
-    platform::Quad q;
+    platform::QuadVertex corners[4];
     for (const auto& camera : getCameras()) {
         if (!camera || !camera->visible || !camera->exists) continue;
-        if (!buildQuad(camera->scroll->x, camera->scroll->y, q)) return;
-        if (!quadOnCamera(*camera, q)) continue;
-        camera->drawPixels(texture, q.v, transform, blend, antialiasing, program);
+        if (!buildCorners(camera->scroll->x, camera->scroll->y, corners)) return;
+        if (!cornersOnCamera(*camera, corners)) continue;
+        camera->drawPixels(texture, corners, transform, blend, antialiasing, program);
     }
 }
 

@@ -16,6 +16,7 @@
 
 namespace platform {
 struct Quad;
+struct QuadVertex;
 }
 
 namespace flixel {
@@ -143,6 +144,8 @@ class FlxSprite : public FlxObject {
     // The quad this sprite would draw with the given camera scroll (world
     // coordinates of the camera view); false when there is nothing to draw.
     bool buildQuad(double scrollX, double scrollY, platform::Quad& quad) const;
+    // Only the corners (positions and texture coordinates) of that quad.
+    bool buildCorners(double scrollX, double scrollY, platform::QuadVertex (&corners)[4]) const;
     // Effective flips (the sprite's own, toggled by the animation's).
     bool checkFlipX() const;
     bool checkFlipY() const;

@@ -8,4 +8,10 @@ function love.conf(t)
   t.modules.sound = false
   t.modules.joystick = false
   t.modules.physics = false
+  -- PEER_NODRAW=1: the Lua loop alone, as the null-renderer figure of ours; no window needed.
+  if os.getenv("PEER_NODRAW") == "1" then
+    t.window = false
+    t.modules.window = false
+    t.modules.graphics = false
+  end
 end

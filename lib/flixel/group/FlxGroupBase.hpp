@@ -9,7 +9,9 @@ namespace flixel::group {
 // What every typed group shares, whatever its member type: scripts and generic
 // code (overlap tests, type tests) reach groups through this.
 class FlxGroupBase : public FlxBasic {
-public:
+  public:
+    FlxGroupBase() { flixelType = FlxType::GROUP; }
+
     // 0: no limit. With a limit, add refuses to grow the group past it and
     // recycle cycles through the members.
     int maxSize = 0;
@@ -33,7 +35,7 @@ public:
     // The members as a script array (a copy of the slots, nulls included).
     core::Value membersValue() const;
 
-protected:
+  protected:
     // Logs the framework's warning for a null add.
     static void warnNull();
     static void warnWrongType();

@@ -5,12 +5,12 @@
 #include "core/Reflect.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace flixel::group {
 
 FlxSpriteGroup::FlxSpriteGroup(double nx, double ny, int maxSize)
     : FlxSprite(nx, ny), group(core::make<FlxTypedGroup<FlxSprite>>(maxSize)) {
+    flixelType = FlxType::SPRITEGROUP;
     width = height = 0;
 }
 
@@ -24,74 +24,107 @@ void FlxSpriteGroup::prepare(FlxSprite& s) {
 }
 
 core::Ref<FlxSprite> FlxSpriteGroup::add(const core::Ref<FlxSprite>& sprite) {
-    if (sprite && group->indexOf(sprite.get()) < 0) prepare(*sprite);
+    const bool fresh = sprite && group->indexOf(sprite.get()) < 0;
+    if (fresh) prepare(*sprite);
     core::Ref<FlxSprite> out = group->add(sprite);
-    updateBounds();
+    if (fresh && group->indexOf(sprite.get()) >= 0) widenBox(*sprite);
     return out;
 }
 
 core::Ref<FlxSprite> FlxSpriteGroup::insert(int position, const core::Ref<FlxSprite>& sprite) {
-    if (sprite && group->indexOf(sprite.get()) < 0) prepare(*sprite);
+    const bool fresh = sprite && group->indexOf(sprite.get()) < 0;
+    if (fresh) prepare(*sprite);
     core::Ref<FlxSprite> out = group->insert(position, sprite);
-    updateBounds();
+    if (fresh && group->indexOf(sprite.get()) >= 0) widenBox(*sprite);
     return out;
 }
 
 core::Ref<FlxSprite> FlxSpriteGroup::remove(FlxSprite* sprite, bool splice) {
     core::Ref<FlxSprite> out = group->remove(sprite, splice);
-    if (out) out->setPosition(out->x - x, out->y - y);
-    updateBounds();
+    if (out) {
+        out->setPosition(out->x - x, out->y - y);
+        boxKnown_ = false;
+    }
     return out;
 }
 
 void FlxSpriteGroup::clear() {
     group->clear();
+    setBox(Box{});
+}
+
+void FlxSpriteGroup::Box::include(double x0, double y0, double x1, double y1) {
+    if (empty) {
+        minX = x0, minY = y0, maxX = x1, maxY = y1;
+        empty = false;
+        return;
+    }
+    minX = std::min(minX, x0);
+    minY = std::min(minY, y0);
+    maxX = std::max(maxX, x1);
+    maxY = std::max(maxY, y1);
+}
+
+void FlxSpriteGroup::includeMember(Box& box, const FlxSprite& m) {
+    if (!m.exists) return;
+    if (m.flixelType == FlxType::SPRITEGROUP) {
+        Box inner = static_cast<const FlxSpriteGroup&>(m).walkBox();
+        if (!inner.empty) box.include(inner.minX, inner.minY, inner.maxX, inner.maxY);
+        return;
+    }
+    box.include(m.x, m.y, m.x + m.width, m.y + m.height);
+}
+
+FlxSpriteGroup::Box FlxSpriteGroup::walkBox() const {
+    Box box;
+    for (const auto& m : members())
+        if (m) includeMember(box, *m);
+    return box;
+}
+
+void FlxSpriteGroup::setBox(const Box& box) {
+    box_ = box;
+    boxKnown_ = true;
+    width = box.empty ? 0 : box.maxX - box.minX;
+    height = box.empty ? 0 : box.maxY - box.minY;
+}
+
+void FlxSpriteGroup::widenBox(const FlxSprite& sprite) {
+    if (!boxKnown_) return;
+    Box box = box_;
+    includeMember(box, sprite);
+    setBox(box);
+}
+
+double FlxSpriteGroup::findMinX() const {
+    return walkBox().minX;
+}
+double FlxSpriteGroup::findMinY() const {
+    return walkBox().minY;
+}
+double FlxSpriteGroup::findMaxX() const {
+    return walkBox().maxX;
+}
+double FlxSpriteGroup::findMaxY() const {
+    return walkBox().maxY;
+}
+
+void FlxSpriteGroup::updateBounds() {
+    setBox(walkBox());
+}
+
+void FlxSpriteGroup::updateHitbox() {
+    for (auto& m : members())
+        if (m) m->updateHitbox();
     updateBounds();
 }
 
-namespace {
-template <class F> double extreme(const FlxSpriteGroup::Members& members, F value, bool wantMax) {
-    double best = wantMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    bool any = false;
-    for (const auto& m : members) {
-        if (!m || !m->exists) continue;
-        double v = value(*m);
-        best = wantMax ? std::max(best, v) : std::min(best, v);
-        any = true;
-    }
-    return any ? best : 0;
+void FlxSpriteGroup::set_x(double v) {
+    setPosition(v, y);
 }
-// Nested groups answer with their own box.
-double minX(const FlxSprite& s) {
-    auto* g = dynamic_cast<const FlxSpriteGroup*>(&s);
-    return g ? g->findMinX() : s.x;
+void FlxSpriteGroup::set_y(double v) {
+    setPosition(x, v);
 }
-double minY(const FlxSprite& s) {
-    auto* g = dynamic_cast<const FlxSpriteGroup*>(&s);
-    return g ? g->findMinY() : s.y;
-}
-double maxX(const FlxSprite& s) {
-    auto* g = dynamic_cast<const FlxSpriteGroup*>(&s);
-    return g ? g->findMaxX() : s.x + s.width;
-}
-double maxY(const FlxSprite& s) {
-    auto* g = dynamic_cast<const FlxSpriteGroup*>(&s);
-    return g ? g->findMaxY() : s.y + s.height;
-}
-} // namespace
-
-double FlxSpriteGroup::findMinX() const { return extreme(members(), minX, false); }
-double FlxSpriteGroup::findMinY() const { return extreme(members(), minY, false); }
-double FlxSpriteGroup::findMaxX() const { return extreme(members(), maxX, true); }
-double FlxSpriteGroup::findMaxY() const { return extreme(members(), maxY, true); }
-
-void FlxSpriteGroup::updateBounds() {
-    width = findMaxX() - findMinX();
-    height = findMaxY() - findMinY();
-}
-
-void FlxSpriteGroup::set_x(double v) { setPosition(v, y); }
-void FlxSpriteGroup::set_y(double v) { setPosition(x, v); }
 
 void FlxSpriteGroup::setPosition(double nx, double ny) {
     double dx = nx - x, dy = ny - y;
@@ -153,8 +186,8 @@ void FlxSpriteGroup::setCameras(const CameraList& list) {
 FlxObject& FlxSpriteGroup::screenCenter(util::FlxAxes axes) {
     updateBounds();
     double nx = x, ny = y;
-    if (util::hasX(axes)) nx += (FlxG::width - width) / 2 - findMinX();
-    if (util::hasY(axes)) ny += (FlxG::height - height) / 2 - findMinY();
+    if (util::hasX(axes)) nx += (FlxG::width - width) / 2 - box_.minX;
+    if (util::hasY(axes)) ny += (FlxG::height - height) / 2 - box_.minY;
     setPosition(nx, ny);
     return *this;
 }
@@ -171,7 +204,8 @@ bool FlxSpriteGroup::overlaps(const FlxBasic* other, bool inScreenSpace, const F
     return false;
 }
 
-bool FlxSpriteGroup::overlapsPoint(const math::FlxPoint& point, bool inScreenSpace, const FlxCamera* camera) const {
+bool FlxSpriteGroup::overlapsPoint(const math::FlxPoint& point, bool inScreenSpace,
+                                   const FlxCamera* camera) const {
     for (const auto& m : members())
         if (m && m->exists && m->overlapsPoint(point, inScreenSpace, camera)) return true;
     return false;
@@ -233,14 +267,43 @@ REFLECT(FlxSpriteGroup, "flixel.group.FlxSpriteGroup", FlxSprite)
     .field("directAlpha", &FlxSpriteGroup::directAlpha)
     .property("alpha", &FlxSprite::get_alpha, &FlxSpriteGroup::set_alpha)
     .property("color", &FlxSprite::get_color, &FlxSpriteGroup::set_color)
-    .property("blend", [](FlxSpriteGroup& g) { return g.blend; }, &FlxSpriteGroup::set_blend)
-    .property("angle", [](FlxSpriteGroup& g) { return g.angle; }, &FlxSpriteGroup::set_angle)
-    .property("width", [](FlxSpriteGroup& g) { return g.findMaxX() - g.findMinX(); })
-    .property("height", [](FlxSpriteGroup& g) { return g.findMaxY() - g.findMinY(); })
+    .property(
+        "blend", [](FlxSpriteGroup& g) { return g.blend; }, &FlxSpriteGroup::set_blend)
+    .property(
+        "angle", [](FlxSpriteGroup& g) { return g.angle; }, &FlxSpriteGroup::set_angle)
+    .property("width",
+              [](FlxSpriteGroup& g) {
+                  g.updateBounds();
+                  return g.width;
+              })
+    .property("height",
+              [](FlxSpriteGroup& g) {
+                  g.updateBounds();
+                  return g.height;
+              })
     .method("add", [](FlxSpriteGroup& g, const core::Ref<FlxSprite>& s) { return g.add(s); })
     .method("insert", [](FlxSpriteGroup& g, int i, const core::Ref<FlxSprite>& s) { return g.insert(i, s); })
-    .method("remove", [](FlxSpriteGroup& g, const core::Ref<FlxSprite>& s, bool splice) { return g.remove(s.get(), splice); })
+    .method("remove", [](FlxSpriteGroup& g, const core::Ref<FlxSprite>& s,
+                         bool splice) { return g.remove(s.get(), splice); })
     .method("clear", &FlxSpriteGroup::clear)
+    .method("recycle",
+            [](FlxSpriteGroup& g, const core::Value& cls, const core::Value& factory) -> core::Value {
+                // A dead member (of the class, when one is given) comes back; else a new one, offset as add
+                // does.
+                const core::ClassInfo* want = cls.isClass() ? cls.asClass() : nullptr;
+                for (const auto& m : g.members()) {
+                    if (!m || m->exists) continue;
+                    if (want && !want->isInstance(m.get())) continue;
+                    m->revive();
+                    return core::Value(m);
+                }
+                core::Value made = factory.isFunction() ? factory.call({})
+                                   : want               ? want->construct({})
+                                                        : core::Value();
+                if (core::Convert<core::Ref<FlxSprite>>::fits(made))
+                    if (auto sprite = core::Convert<core::Ref<FlxSprite>>::from(made)) g.add(sprite);
+                return made;
+            })
     .method("forEach", [](FlxSpriteGroup& g, const core::Value& fn) {
         if (!fn.isFunction()) return;
         g.forEach([&](FlxSprite* s) {

@@ -106,18 +106,32 @@ void Renderer::clear(std::uint32_t argb) {
 }
 
 void Renderer::submit(const Quad& q) {
-    BatchState key;
-    key.texture = q.texture;
-    key.shader = q.shader ? q.shader->drawProgram() : nullptr;
-    key.blend = q.blend;
-    key.smoothing = q.smoothing;
-    key.clip = q.clip;
-    if (q.clip) key.clipRect = q.clipRect;
-    if (pendingQuads_ > 0 && (!(key == state_) || pendingQuads_ >= kMaxQuadsPerBatch)) flush();
-    if (pendingQuads_ == 0) state_ = key;
+    // Field by field against the open batch: a key struct built here and compared as a
+    // whole reads its just-written bytes back as one word, which stalls on every quad.
+    ShaderProgram* program = q.shader ? q.shader->drawProgram() : nullptr;
+    if (pendingQuads_ > 0) {
+        const bool same = state_.texture == q.texture && state_.shader == program && state_.blend == q.blend &&
+                          state_.smoothing == q.smoothing && state_.clip == q.clip &&
+                          (!q.clip || (state_.clipRect.x == q.clipRect.x && state_.clipRect.y == q.clipRect.y &&
+                                       state_.clipRect.width == q.clipRect.width &&
+                                       state_.clipRect.height == q.clipRect.height));
+        if (!same || pendingQuads_ >= kMaxQuadsPerBatch) flush();
+    }
+    if (pendingQuads_ == 0) {
+        state_.texture = q.texture;
+        state_.shader = program;
+        state_.blend = q.blend;
+        state_.smoothing = q.smoothing;
+        state_.clip = q.clip;
+        state_.clipRect = q.clip ? q.clipRect : ClipRect{};
+    }
 
-    float values[kMaxQuadShaderValues] = {};
-    if (q.shader && !q.shader->quadSlots().empty()) {
+    // Only a program with per-quad uniforms reads them; the others leave those floats
+    // alone, which halves what each quad writes.
+    const bool quadValues = q.shader && !q.shader->quadSlots().empty();
+    float values[kMaxQuadShaderValues];
+    if (quadValues) {
+        std::memset(values, 0, sizeof values);
         if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof values);
         else q.shader->copyQuadValues(values);
     }
@@ -136,7 +150,7 @@ void Renderer::submit(const Quad& q) {
         v.alpha = q.alpha;
         std::memcpy(v.mult, m, sizeof v.mult);
         std::memcpy(v.offset, o, sizeof v.offset);
-        std::memcpy(v.shaderValues, values, sizeof v.shaderValues);
+        if (quadValues) std::memcpy(v.shaderValues, values, sizeof v.shaderValues);
     }
     ++pendingQuads_;
 }

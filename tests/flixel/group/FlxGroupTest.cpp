@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using flixel::FlxBasic;
 using flixel::FlxObject;
 using flixel::FlxSprite;
@@ -35,7 +38,7 @@ struct Counted : FlxBasic {
 };
 
 class FlxGroupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test::resetAll(); }
     void TearDown() override { test::resetAll(); }
 };
@@ -61,7 +64,8 @@ TEST_F(FlxGroupTest, AddFillsTheFirstHoleIgnoresDuplicatesAndRefusesNull) {
     core::LogCapture log;
     EXPECT_EQ(g.add(nullptr), nullptr);
     EXPECT_EQ(g.length(), 1);
-    EXPECT_EQ(log.texts(core::LogLevel::Warn), std::vector<std::string>{"Cannot add a `null` object to a FlxGroup."});
+    EXPECT_EQ(log.texts(core::LogLevel::Warn),
+              std::vector<std::string>{"Cannot add a `null` object to a FlxGroup."});
 }
 
 TEST_F(FlxGroupTest, InsertTakesAHoleAtItsIndexElseShiftsAndMaxSizeCapsGrowth) {
@@ -109,10 +113,12 @@ TEST_F(FlxGroupTest, RecycleRevivesADeadMemberInItsSlotElseMakesOne) {
 
 TEST_F(FlxGroupTest, UpdateAndDrawSkipHolesAndGoneMembersAndSurviveChangesMidLoop) {
     FlxTypedGroup<Counted> g;
-    auto a = core::make<Counted>(), b = core::make<Counted>(), c = core::make<Counted>(), d = core::make<Counted>();
-    for (auto& m : {a, b, c, d}) g.add(m);
-    b->active = false;   // drawn, not updated
-    c->visible = false;  // updated, not drawn
+    auto a = core::make<Counted>(), b = core::make<Counted>(), c = core::make<Counted>(),
+         d = core::make<Counted>();
+    for (auto& m : {a, b, c, d})
+        g.add(m);
+    b->active = false;  // drawn, not updated
+    c->visible = false; // updated, not drawn
     // `a` destroys itself and removes `d` while the group is updating.
     a->onUpdate = [&](Counted& self) {
         g.remove(d.get(), true);
@@ -144,14 +150,18 @@ TEST_F(FlxGroupTest, SortIsStableAndPutsHolesLast) {
     mk(1, 2);
     mk(3, 3);
     g.remove(hole);
-    auto byY = [](int order, FlxObject* a, FlxObject* b) { return a->y < b->y ? order : a->y > b->y ? -order : 0; };
+    auto byY = [](int order, FlxObject* a, FlxObject* b) {
+        return a->y < b->y ? order : a->y > b->y ? -order : 0;
+    };
     g.sort(byY, -1);
     std::vector<int> ids;
-    for (auto& m : g.members) ids.push_back(m ? m->ID : -1);
+    for (auto& m : g.members)
+        ids.push_back(m ? m->ID : -1);
     EXPECT_EQ(ids, (std::vector<int>{2, 0, 3, -1}));
     g.sort(byY, 1);
     ids.clear();
-    for (auto& m : g.members) ids.push_back(m ? m->ID : -1);
+    for (auto& m : g.members)
+        ids.push_back(m ? m->ID : -1);
     EXPECT_EQ(ids, (std::vector<int>{0, 3, 2, -1}));
 }
 
@@ -263,4 +273,190 @@ TEST_F(FlxGroupTest, LookSettersThroughASpritePointerReachGroupsAndTexts) {
     core::Reflect::setProperty(gv, "angle", core::Value(45.0));
     EXPECT_TRUE(member->visible);
     EXPECT_DOUBLE_EQ(label->angle, 45);
+}
+
+// The group's bookkeeping (each member's slot, the holes) against a plain list
+// doing the same steps the slow way, with members shared with a second group and
+// the list changed from outside now and then.
+TEST_F(FlxGroupTest, LookupsStayRightThroughEveryKindOfChange) {
+    FlxTypedGroup<FlxBasic> g(0), other(0);
+    std::vector<core::Ref<FlxBasic>> pool, model;
+    for (int i = 0; i < 12; ++i) {
+        pool.push_back(core::make<FlxBasic>());
+        pool.back()->ID = i;
+    }
+    auto find = [&](const FlxBasic* o) {
+        for (std::size_t i = 0; i < model.size(); ++i)
+            if (model[i].get() == o) return static_cast<int>(i);
+        return -1;
+    };
+    std::mt19937 rng(7);
+    for (int step = 0; step < 4000; ++step) {
+        const core::Ref<FlxBasic>& o = pool[rng() % pool.size()];
+        const int op = static_cast<int>(rng() % 9);
+        const bool splice = rng() % 2;
+        switch (op) {
+        case 0:
+        case 1:
+            if (find(o.get()) < 0) {
+                auto hole = std::find(model.begin(), model.end(), nullptr);
+                if (hole != model.end())
+                    *hole = o;
+                else
+                    model.push_back(o);
+            }
+            g.add(o);
+            break;
+        case 2: {
+            int at = static_cast<int>(rng() % (model.size() + 2));
+            if (find(o.get()) < 0) {
+                int p = std::min<int>(at, static_cast<int>(model.size()));
+                if (p < static_cast<int>(model.size()) && !model[p])
+                    model[p] = o;
+                else
+                    model.insert(model.begin() + p, o);
+            }
+            g.insert(at, o);
+            break;
+        }
+        case 3:
+        case 4:
+            if (int i = find(o.get()); i >= 0) {
+                if (splice)
+                    model.erase(model.begin() + i);
+                else
+                    model[i] = nullptr;
+            }
+            g.remove(o.get(), splice);
+            break;
+        case 5: // shared with another group
+            if (splice)
+                other.add(o);
+            else
+                other.remove(o.get(), true);
+            break;
+        case 6:
+            if (step % 5 == 0) {
+                auto byId = [](int order, FlxBasic* a, FlxBasic* b) {
+                    return a->ID < b->ID ? order : a->ID > b->ID ? -order : 0;
+                };
+                g.sort(byId);
+                std::stable_sort(model.begin(), model.end(),
+                                 [](const core::Ref<FlxBasic>& a, const core::Ref<FlxBasic>& b) {
+                                     if (!a || !b) return a && !b;
+                                     return a->ID < b->ID;
+                                 });
+            }
+            break;
+        case 7: // changed from outside, as a screen that trims its list does
+            if (!model.empty() && step % 3 == 0) {
+                std::size_t i = rng() % model.size();
+                model.erase(model.begin() + static_cast<long>(i));
+                g.members.erase(g.members.begin() + static_cast<long>(i));
+            }
+            break;
+        case 8:
+            if (step % 97 == 0) {
+                model.clear();
+                g.clear();
+            } else if (int i = find(o.get()); i >= 0 && splice) {
+                const core::Ref<FlxBasic>& stranger = pool[rng() % pool.size()];
+                if (find(stranger.get()) < 0) {
+                    model[i] = stranger;
+                    g.replace(o.get(), stranger);
+                }
+            }
+            break;
+        }
+        ASSERT_EQ(g.members, model) << "step " << step;
+        for (const auto& p : pool)
+            ASSERT_EQ(g.indexOf(p.get()), find(p.get())) << "step " << step;
+        auto hole = std::find(model.begin(), model.end(), nullptr);
+        ASSERT_EQ(g.getFirstNull(), hole == model.end() ? -1 : static_cast<int>(hole - model.begin()))
+            << "step " << step;
+    }
+}
+
+TEST_F(FlxGroupTest, SpriteGroupBoxFollowsAddsRemovesAndNestedGroups) {
+    auto g = core::make<FlxSpriteGroup>(10, 10);
+    auto a = core::make<FlxSprite>(0, 0), b = core::make<FlxSprite>(50, 40),
+         c = core::make<FlxSprite>(20, 10);
+    for (auto& s : {a, b, c})
+        s->setSize(10, 10);
+    g->add(a);
+    g->add(b);
+    g->add(c);
+    EXPECT_DOUBLE_EQ(g->width, 60);
+    EXPECT_DOUBLE_EQ(g->height, 50);
+    g->remove(b.get(), true);
+    core::Value gv{core::Ref<FlxSprite>(g)};
+    EXPECT_EQ(core::Reflect::getProperty(gv, "width"), core::Value(30.0));
+    EXPECT_DOUBLE_EQ(g->findMaxY(), 30);
+    EXPECT_DOUBLE_EQ(g->height, 20); // asked for: the box is worked out again
+
+    // A member that moves on its own widens the box on the next update.
+    c->x += 100;
+    g->update(0);
+    EXPECT_DOUBLE_EQ(g->width, 130);
+
+    // A nested group counts with its members' box, wherever it is itself.
+    auto inner = core::make<FlxSpriteGroup>(500, 500);
+    auto far = core::make<FlxSprite>(-300, -400);
+    far->setSize(5, 5);
+    inner->add(far);
+    g->add(inner);
+    EXPECT_DOUBLE_EQ(g->findMaxX(), 215); // moved by both groups
+    EXPECT_DOUBLE_EQ(g->findMaxY(), 115);
+    EXPECT_DOUBLE_EQ(g->width, 205);
+    inner->kill();
+    g->updateBounds();
+    EXPECT_DOUBLE_EQ(g->width, 130);
+    g->clear();
+    EXPECT_DOUBLE_EQ(g->width, 0);
+    EXPECT_DOUBLE_EQ(g->findMinX(), 0);
+
+    // updateHitbox sizes the members from their frames, then the box.
+    auto d = core::make<FlxSprite>(0, 0);
+    d->makeGraphic(8, 4);
+    d->scale->set(2, 2);
+    g->add(d);
+    g->updateHitbox();
+    EXPECT_DOUBLE_EQ(d->width, 16);
+    EXPECT_DOUBLE_EQ(g->width, 16);
+    EXPECT_DOUBLE_EQ(g->height, 8);
+}
+
+TEST_F(FlxGroupTest, SpriteGroupRecycleOffsetsNewMembersAndRevivedOnesFollowTheGroup) {
+    auto g = core::make<FlxSpriteGroup>(100, 200);
+    // A new member comes in at the group's offset, as add puts it.
+    auto made = g->recycle<FlxSprite>([] { return core::make<FlxSprite>(5, 6); });
+    EXPECT_DOUBLE_EQ(made->x, 105);
+    EXPECT_DOUBLE_EQ(made->y, 206);
+    auto plain = g->recycle();
+    EXPECT_DOUBLE_EQ(plain->x, 100);
+    EXPECT_DOUBLE_EQ(plain->y, 200);
+    EXPECT_EQ(g->length(), 2);
+
+    // A dead member moved with the group and comes back in its slot where the group is now.
+    made->kill();
+    g->setPosition(300, 400);
+    auto again = g->recycle();
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(g->group->indexOf(again.get()), 0);
+    EXPECT_TRUE(again->alive && again->exists);
+    EXPECT_DOUBLE_EQ(again->x, 305);
+    EXPECT_DOUBLE_EQ(again->y, 406);
+
+    // Scripts recycle the same way.
+    auto fromScript = core::make<FlxSpriteGroup>(40, 50);
+    core::Value gv{core::Ref<FlxSprite>(fromScript)};
+    core::Value recycle = core::Reflect::getProperty(gv, "recycle");
+    ASSERT_TRUE(recycle.isFunction());
+    core::Value args[] = {core::Value(&core::classOf<FlxSprite>()), core::Value()};
+    core::Value got = recycle.call(core::Args(args, 2));
+    auto sprite = got.instance<FlxSprite>();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(fromScript->length(), 1);
+    EXPECT_DOUBLE_EQ(sprite->x, 40);
+    EXPECT_DOUBLE_EQ(sprite->y, 50);
 }
