@@ -1,6 +1,7 @@
 #include "FileSystem.hpp"
 
 #include "Path.hpp"
+#include "ScriptSandbox.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,8 @@ template <typename Out> std::optional<Out> readWhole(const std::string& path) {
     if (!ec) out.reserve(size);
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return std::nullopt;
@@ -137,56 +139,68 @@ bool saveAtomically(const std::string& path, const char* data, std::size_t size,
 
 bool FileSystem::exists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
+    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::exists(path, ec);
 }
 
 bool FileSystem::isDirectory(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
+    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::is_directory(path, ec);
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
     std::vector<std::string> names;
+    if (!ScriptSandbox::mayTouch(path, false)) return names;
     std::error_code ec;
     fs::directory_iterator it(path, ec), end;
-    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+    for (; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool FileSystem::createDirectory(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> FileSystem::getContent(const std::string& path) { return readWhole<std::string>(path); }
+std::optional<std::string> FileSystem::getContent(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
+    return readWhole<std::string>(path);
+}
 
 std::optional<std::vector<std::uint8_t>> FileSystem::getBytes(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
     return readWhole<std::vector<std::uint8_t>>(path);
 }
 
 bool FileSystem::saveContent(const std::string& path, std::string_view text, bool keepBackup) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     return saveAtomically(path, text.data(), text.size(), keepBackup);
 }
 
 bool FileSystem::saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, bool keepBackup) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     return saveAtomically(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), keepBackup);
 }
 
 bool FileSystem::deleteFile(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::deleteDirectory(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     if (!fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
+    if (!ScriptSandbox::mayTouch(from, true) || !ScriptSandbox::mayTouch(to, true)) return false;
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;
@@ -199,7 +213,9 @@ std::string FileSystem::fullPath(const std::string& path) {
     return Path::normalize(abs.string());
 }
 
-void FileSystem::simulateFailureBeforeRename(bool fail) { failBeforeRename.store(fail); }
+void FileSystem::simulateFailureBeforeRename(bool fail) {
+    failBeforeRename.store(fail);
+}
 
 bool isSafeRelativePath(std::string_view name) {
     if (name.empty()) return false;

@@ -1,10 +1,10 @@
 #include "lua/State.hpp"
 
-#include "lua/Convert.hpp"
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
+#include "lua/Convert.hpp"
 
 #include <lua.hpp>
 
@@ -29,8 +29,12 @@ int canAccess(lua_State* L, bool write) {
     lua_pushlstring(L, disk.data(), disk.size());
     return 1;
 }
-int canRead(lua_State* L) { return canAccess(L, false); }
-int canWrite(lua_State* L) { return canAccess(L, true); }
+int canRead(lua_State* L) {
+    return canAccess(L, false);
+}
+int canWrite(lua_State* L) {
+    return canAccess(L, true);
+}
 
 // Runs once in every new state, given the two file checks. It removes what could start
 // programs, load native code or bytecode, or end the process, and puts the remaining file
@@ -51,7 +55,7 @@ package.loaded.ffi = nil
 local function denied(path) return nil, tostring(path) .. ": Permission denied" end
 
 io.open = function(path, mode)
-  if type(path) ~= "string" then return ioopen(path, mode) end
+  if type(path) ~= "string" then return denied(path) end
   local write = type(mode) == "string" and mode:find("[wa+]") ~= nil
   local disk = (write and canWrite or canRead)(path)
   if not disk then return denied(path) end
@@ -63,13 +67,20 @@ io.lines = function(path, ...)
   if not disk then error(tostring(path) .. ": Permission denied", 2) end
   return iolines(disk, ...)
 end
+-- Only a name (a string) or an open file; the originals would take a number as a file name.
 io.input = function(f)
+  if f ~= nil and type(f) ~= "string" and type(f) ~= "userdata" then
+    error(tostring(f) .. ": Permission denied", 2)
+  end
   if type(f) ~= "string" then return ioinput(f) end
   local disk = canRead(f)
   if not disk then error(f .. ": Permission denied", 2) end
   return ioinput(disk)
 end
 io.output = function(f)
+  if f ~= nil and type(f) ~= "string" and type(f) ~= "userdata" then
+    error(tostring(f) .. ": Permission denied", 2)
+  end
   if type(f) ~= "string" then return iooutput(f) end
   local disk = canWrite(f)
   if not disk then error(f .. ": Permission denied", 2) end
@@ -145,9 +156,15 @@ State::~State() {
 
 void State::openLibraries() {
     static const luaL_Reg libs[] = {
-        {"", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
-        {LUA_IOLIBNAME, luaopen_io},  {LUA_OSLIBNAME, luaopen_os},        {LUA_STRLIBNAME, luaopen_string},
-        {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug}, {LUA_BITLIBNAME, luaopen_bit},
+        {"", luaopen_base},
+        {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_IOLIBNAME, luaopen_io},
+        {LUA_OSLIBNAME, luaopen_os},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_BITLIBNAME, luaopen_bit},
         {LUA_JITLIBNAME, luaopen_jit},
     };
     for (const auto& lib : libs) {
@@ -252,35 +269,57 @@ std::string State::popError() {
 
 std::string State::statusText(int status) {
     switch (status) {
-    case ErrRun: return "Runtime Error";
-    case ErrMem: return "Memory Allocation Error";
-    case ErrErr: return "Critical Error";
-    default: return "Unknown Error";
+    case ErrRun:
+        return "Runtime Error";
+    case ErrMem:
+        return "Memory Allocation Error";
+    case ErrErr:
+        return "Critical Error";
+    default:
+        return "Unknown Error";
     }
 }
 
 std::string State::typeName(int type) {
     switch (type) {
-    case Nil: return "nil";
-    case Boolean: return "boolean";
-    case LightUserdata: return "userdata";
-    case Number: return "number";
-    case String: return "string";
-    case Table: return "table";
-    case Function: return "function";
-    case Userdata: return "userdata";
-    case Thread: return "thread";
-    default: return "no value";
+    case Nil:
+        return "nil";
+    case Boolean:
+        return "boolean";
+    case LightUserdata:
+        return "userdata";
+    case Number:
+        return "number";
+    case String:
+        return "string";
+    case Table:
+        return "table";
+    case Function:
+        return "function";
+    case Userdata:
+        return "userdata";
+    case Thread:
+        return "thread";
+    default:
+        return "no value";
     }
 }
 
-int State::top() const { return raw() ? lua_gettop(raw()) : 0; }
+int State::top() const {
+    return raw() ? lua_gettop(raw()) : 0;
+}
 void State::pop(int n) {
     if (raw()) lua_pop(raw(), n);
 }
-void State::push(const core::Value& v) { Convert::toLua(raw(), v); }
-core::Value State::toValue(int index) { return raw() ? Convert::fromLua(raw(), index) : core::Value(); }
-int State::typeAt(int index) const { return raw() ? lua_type(raw(), index) : None; }
+void State::push(const core::Value& v) {
+    Convert::toLua(raw(), v);
+}
+core::Value State::toValue(int index) {
+    return raw() ? Convert::fromLua(raw(), index) : core::Value();
+}
+int State::typeAt(int index) const {
+    return raw() ? lua_type(raw(), index) : None;
+}
 
 core::Value State::getGlobal(std::string_view name) {
     lua_State* L = raw();
@@ -332,7 +371,8 @@ State::CallResult State::callGlobal(std::string_view name, core::Args args) {
         r.error = "stack overflow";
         return r;
     }
-    for (const core::Value& a : args) Convert::toLua(L, a);
+    for (const core::Value& a : args)
+        Convert::toLua(L, a);
     r.status = pcall(static_cast<int>(args.size()), 1);
     if (!isOpen() && raw() == nullptr) {
         if (r.status != Ok) r.error = statusText(r.status);

@@ -1,6 +1,6 @@
+#include "lua/State.hpp"
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
-#include "lua/State.hpp"
 #include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
         assert(type(os.time()) == "number" and type(os.clock()) == "number")
         assert(string.format("%d", 5) == "5" and bit.band(6, 3) == 2 and math.floor(1.5) == 1)
         assert(jit ~= nil and table.concat({1, 2}, ",") == "1,2")
-    )", &error)) << error;
+    )",
+                           &error))
+        << error;
 }
 
 TEST(LuaState, BinaryChunksAreRefused) {
@@ -33,7 +35,9 @@ TEST(LuaState, BinaryChunksAreRefused) {
         assert(load(code) == nil)
         assert(loadstring(code) == nil)
         assert(load("return 2")() == 2)
-    )", &error)) << error;
+    )",
+                           &error))
+        << error;
     std::string binary = "\x1bLJ";
     EXPECT_NE(L.loadString(binary), llua::State::Ok);
     L.pop();
@@ -50,7 +54,9 @@ TEST(LuaState, FileAccessFromScriptsIsConfined) {
         assert(os.rename("assets/a", "mods/b") == nil)
         assert(loadfile("/etc/hosts") == nil)
         assert(not pcall(io.lines, "/etc/passwd"))
-    )", &error)) << error;
+    )",
+                           &error))
+        << error;
     EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("mods/x/data.txt", true));
     EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("./assets/a.txt", false));
     EXPECT_FALSE(core::ScriptSandbox::allowFileAccess("assets/a.txt", true));
@@ -67,7 +73,9 @@ TEST(LuaState, IoOpenAnswersTheSharedPathTable) {
           if f then f:close() return "ok" end
           return e
         end
-    )", &error)) << error;
+    )",
+                           &error))
+        << error;
     for (const test::SandboxPath& c : test::sandboxPaths) {
         std::string denied = std::string(c.path) + ": Permission denied";
         core::Value readArgs[] = {c.path, "r"};
@@ -77,6 +85,31 @@ TEST(LuaState, IoOpenAnswersTheSharedPathTable) {
         EXPECT_EQ(L.callGlobal("try", writeArgs).value.toString(), c.write ? "ok" : denied) << c.path;
     }
     EXPECT_TRUE(root.canaryIntact());
+}
+
+// The originals take a number as a file name: io.open(12345, "w") made a file "12345".
+TEST(LuaState, IoTakesOnlyTextAsAPath) {
+    test::SandboxRoot root;
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        local f, e = io.open(12345, "w")
+        assert(f == nil and e == "12345: Permission denied", e)
+        assert(io.open(12345) == nil)
+        assert(io.open({}) == nil)
+        local ok, err = pcall(io.output, 12345)
+        assert(not ok and err:find("Permission denied"), err)
+        ok, err = pcall(io.input, 12345)
+        assert(not ok and err:find("Permission denied"), err)
+        assert(not pcall(io.lines, 12345))
+        assert(os.remove(12345) == nil)
+        assert(io.output() == io.stdout)
+    )",
+                           &error))
+        << error;
+    EXPECT_FALSE(std::filesystem::exists("12345"));
+    EXPECT_FALSE(std::filesystem::exists(root.root() / "12345"));
+    EXPECT_FALSE(std::filesystem::exists(root.root() / "mods" / "12345"));
 }
 
 TEST(LuaState, LoadsFilesAndReportsErrors) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/text/FontRegistry.hpp"
 
@@ -40,7 +41,9 @@ const Glyph& GlyphFace::glyph(char32_t cp) {
                     FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
                     FT_Outline_Transform(&slot->outline, &shear);
                 }
-                if (bold_) FT_Outline_Embolden(&slot->outline, FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
+                if (bold_)
+                    FT_Outline_Embolden(&slot->outline,
+                                        FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
             }
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap& bm = slot->bitmap;
@@ -90,7 +93,9 @@ GlyphCache& GlyphCache::instance() {
     return cache;
 }
 
-void GlyphCache::clear() { impl_->faces.clear(); }
+void GlyphCache::clear() {
+    impl_->faces.clear();
+}
 
 GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, 1, 1000);
@@ -102,7 +107,10 @@ GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, b
     face->bold_ = bold;
     face->italic_ = italic;
     FT_Face f = nullptr;
-    if (impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
+    // The default font is the game's own; any other is held to the script sandbox in a script call.
+    const bool allowed =
+        path == FontRegistry::defaultFontPath() || core::ScriptSandbox::mayTouch(path, false);
+    if (allowed && impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
         FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
         face->face_ = f;
         face->ascent_ = int(std::ceil(f->size->metrics.ascender / 64.0));

@@ -1,5 +1,7 @@
 #include "platform/graphics/Image.hpp"
 
+#include "core/ScriptSandbox.hpp"
+
 #include <cstring>
 
 // stb is third-party code: its own warnings are not ours to fix.
@@ -23,7 +25,8 @@ namespace {
 Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::string& what) {
     Image img;
     if (!data) {
-        if (error) *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
+        if (error)
+            *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
         return img;
     }
     img.width = w;
@@ -35,6 +38,10 @@ Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::
 } // namespace
 
 Image Image::load(const std::string& path, std::string* error) {
+    if (!core::ScriptSandbox::mayTouch(path, false)) {
+        if (error) *error = core::ScriptSandbox::deniedMessage(path);
+        return {};
+    }
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     return fromStb(data, w, h, error, path);

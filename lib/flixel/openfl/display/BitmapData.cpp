@@ -13,6 +13,11 @@ namespace openfl::display {
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    if (width_ > maxSide || height_ > maxSide) {
+        core::trace("BitmapData: " + std::to_string(width_) + " x " + std::to_string(height_) +
+                    " is larger than " + std::to_string(maxSide) + " pixels a side");
+        width_ = height_ = 0;
+    }
     if (!transparent) fillColor |= 0xFF000000u;
     texture_ = platform::Texture::solid(width_, height_, fillColor);
 }
@@ -41,7 +46,9 @@ core::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
     return fromImage(image);
 }
 
-bool BitmapData::readable() const { return texture_ && !texture_->memoryReleased(); }
+bool BitmapData::readable() const {
+    return texture_ && !texture_->memoryReleased();
+}
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     if (!readable()) return 0;
@@ -65,7 +72,8 @@ void BitmapData::fillRect(int x, int y, int w, int h, std::uint32_t argb) {
         return;
     }
     for (int row = y0; row < y1; ++row)
-        for (int col = x0; col < x1; ++col) texture_->setPixel32(col, row, argb);
+        for (int col = x0; col < x1; ++col)
+            texture_->setPixel32(col, row, argb);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
@@ -87,12 +95,14 @@ void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w,
             } else {
                 // Premultiplied "over".
                 unsigned inv = 255 - s[3];
-                for (int c = 0; c < 4; ++c) d[c] = std::uint8_t(s[c] + (d[c] * inv + 127) / 255);
+                for (int c = 0; c < 4; ++c)
+                    d[c] = std::uint8_t(s[c] + (d[c] * inv + 127) / 255);
             }
         }
     }
     if (!transparent_)
-        for (std::size_t i = 3; i < dst.size(); i += 4) dst[i] = 255;
+        for (std::size_t i = 3; i < dst.size(); i += 4)
+            dst[i] = 255;
     texture_->markDirty();
 }
 
@@ -140,9 +150,13 @@ int rectPart(const core::Value& rect, const char* name) {
 REFLECT(BitmapData, "openfl.display.BitmapData")
     .ctorFn([](core::Args a) -> core::Value {
         if (a.size() < 2 || !a[0].isNumber() || !a[1].isNumber()) return {};
+        if (a[0].toFloat() > BitmapData::maxSide || a[1].toFloat() > BitmapData::maxSide)
+            throw core::Error("BitmapData: " + a[0].toString() + " x " + a[1].toString() +
+                              " is larger than " + std::to_string(BitmapData::maxSide) + " pixels a side");
         bool transparent = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
-        std::uint32_t fill = a.size() > 3 && a[3].isNumber() ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
-                                                              : 0xFFFFFFFFu;
+        std::uint32_t fill = a.size() > 3 && a[3].isNumber()
+                                 ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
+                                 : 0xFFFFFFFFu;
         return core::Value(core::make<BitmapData>(a[0].toInt(), a[1].toInt(), transparent, fill));
     })
     .property("width", &BitmapData::width)
@@ -153,11 +167,13 @@ REFLECT(BitmapData, "openfl.display.BitmapData")
     .method("getPixel", &BitmapData::getPixel)
     .method("setPixel32",
             [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel32(x, y, c.argb()); })
-    .method("setPixel", [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel(x, y, c.argb()); })
-    .method("fillRect", [](BitmapData& self, core::Value rect, flixel::util::FlxColor color) {
-        self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"), rectPart(rect, "height"),
-                      color.argb());
-    })
+    .method("setPixel",
+            [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel(x, y, c.argb()); })
+    .method("fillRect",
+            [](BitmapData& self, core::Value rect, flixel::util::FlxColor color) {
+                self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"),
+                              rectPart(rect, "height"), color.argb());
+            })
     .method("clone", &BitmapData::clone)
     .method("dispose", &BitmapData::dispose)
     .method("disposeImage", &BitmapData::disposeImage)
