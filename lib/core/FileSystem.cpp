@@ -30,8 +30,7 @@ template <typename Out> std::optional<Out> readWhole(const std::string& path) {
     if (!ec) out.reserve(size);
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return std::nullopt;
@@ -152,8 +151,7 @@ std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
     if (!ScriptSandbox::mayTouch(path, false)) return names;
     std::error_code ec;
     fs::directory_iterator it(path, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -213,9 +211,7 @@ std::string FileSystem::fullPath(const std::string& path) {
     return Path::normalize(abs.string());
 }
 
-void FileSystem::simulateFailureBeforeRename(bool fail) {
-    failBeforeRename.store(fail);
-}
+void FileSystem::simulateFailureBeforeRename(bool fail) { failBeforeRename.store(fail); }
 
 bool isSafeRelativePath(std::string_view name) {
     if (name.empty()) return false;

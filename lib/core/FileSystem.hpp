@@ -12,7 +12,7 @@ namespace core {
 // here throws: failures come back as false / nullopt / an empty list. While a script call runs,
 // a path the script sandbox refuses fails the same way (core::ScriptSandbox).
 class FileSystem {
-  public:
+public:
     static bool exists(const std::string& path); // a file or a folder
     static bool isDirectory(const std::string& path);
     // Entry names (not paths), sorted bytewise so every run sees the same order; [] when the

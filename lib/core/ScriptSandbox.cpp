@@ -20,6 +20,11 @@ ScriptSandbox::PathResolver& resolver() {
     return r;
 }
 
+ScriptSandbox::Watcher& watcher() {
+    static ScriptSandbox::Watcher w;
+    return w;
+}
+
 // Per thread: a loader thread of the game is never taken for a script.
 struct CallState {
     int scriptDepth = 0;
@@ -126,9 +131,16 @@ bool ScriptSandbox::inScriptCall() {
 }
 
 bool ScriptSandbox::mayTouch(const std::string& disk, bool write) {
-    if (!inScriptCall() || allowDisk(disk, write)) return true;
+    if (!inScriptCall()) return true;
+    const bool allowed = allowDisk(disk, write);
+    if (const Watcher& w = watcher()) w(disk, allowed);
+    if (allowed) return true;
     if (!calls.refused) calls.refused = disk;
     return false;
+}
+
+void ScriptSandbox::setWatcher(Watcher w) {
+    watcher() = std::move(w);
 }
 
 std::optional<std::string> ScriptSandbox::takeRefusal() {

@@ -78,6 +78,10 @@ class ScriptSandbox {
     // The first path refused during the running call, cleared; shown relative to the content root
     // when it lies there.
     static std::optional<std::string> takeRefusal();
+
+    // Test hook: sees every disk path asked for inside a script call and whether it was allowed.
+    using Watcher = std::function<void(const std::string& disk, bool allowed)>;
+    static void setWatcher(Watcher watcher);
 };
 
 } // namespace core

@@ -77,8 +77,7 @@ void FlxSprite::setImageLoader(ImageLoader loader) {
 
 // ---- pictures ---------------------------------------------------------------
 
-FlxSprite& FlxSprite::makeGraphic(int width, int height, FlxColor color, bool unique,
-                                  const std::string& key) {
+FlxSprite& FlxSprite::makeGraphic(int width, int height, FlxColor color, bool unique, const std::string& key) {
     // No larger than a picture read from a file may be: a script's huge size must not take the memory.
     constexpr int maxSide = core::ScriptSandbox::maxBitmapSide;
     if (width > maxSide || height > maxSide) {
@@ -91,11 +90,10 @@ FlxSprite& FlxSprite::makeGraphic(int width, int height, FlxColor color, bool un
     return *this;
 }
 
-FlxSprite& FlxSprite::loadGraphic(const core::Ref<FlxGraphic>& source, bool animated, int fw, int fh,
-                                  bool unique, const std::string& key) {
+FlxSprite& FlxSprite::loadGraphic(const core::Ref<FlxGraphic>& source, bool animated, int fw, int fh, bool unique,
+                                  const std::string& key) {
     if (!source || !source->isLoaded()) {
-        core::trace("Could not load a graphic: " +
-                    std::string(source ? "it was destroyed" : "none was given"));
+        core::trace("Could not load a graphic: " + std::string(source ? "it was destroyed" : "none was given"));
         return *this;
     }
     core::Ref<FlxGraphic> g = source;
@@ -121,8 +119,8 @@ FlxSprite& FlxSprite::loadGraphic(const std::string& source, bool animated, int 
     return loadGraphic(g, animated, fw, fh, false, "");
 }
 
-FlxSprite& FlxSprite::loadGraphic(const core::Ref<BitmapData>& bitmap, bool animated, int fw, int fh,
-                                  bool unique, const std::string& key) {
+FlxSprite& FlxSprite::loadGraphic(const core::Ref<BitmapData>& bitmap, bool animated, int fw, int fh, bool unique,
+                                  const std::string& key) {
     auto g = FlxGraphic::fromBitmapData(bitmap, unique, key);
     if (!g) {
         core::trace("Could not load a graphic: no bitmap was given");
@@ -147,9 +145,7 @@ void FlxSprite::set_graphic(const core::Ref<FlxGraphic>& graphic) {
     if (old) old->decrementUseCount();
 }
 
-void FlxSprite::set_frames(const core::Ref<FlxFramesCollection>& frames) {
-    setFrames(frames, false);
-}
+void FlxSprite::set_frames(const core::Ref<FlxFramesCollection>& frames) { setFrames(frames, false); }
 
 void FlxSprite::setFrames(const core::Ref<FlxFramesCollection>& frames, bool saveAnimations) {
     if (animation_ && !saveAnimations) animation_->destroyAnimations();
@@ -167,8 +163,7 @@ void FlxSprite::setFrames(const core::Ref<FlxFramesCollection>& frames, bool sav
     resetFrameSize();
     resetSizeFromFrame();
     centerOrigin();
-    if (saveAnimations && animation_ && animation_->curAnim)
-        animation_->set_frameIndex(animation_->get_frameIndex());
+    if (saveAnimations && animation_ && animation_->curAnim) animation_->set_frameIndex(animation_->get_frameIndex());
 }
 
 void FlxSprite::set_frame(const core::Ref<FlxFrame>& frame) {
@@ -182,9 +177,7 @@ void FlxSprite::set_frame(const core::Ref<FlxFrame>& frame) {
     updateDrawnFrame();
 }
 
-int FlxSprite::numFrames() const {
-    return frames_ ? frames_->numFrames() : 0;
-}
+int FlxSprite::numFrames() const { return frames_ ? frames_->numFrames() : 0; }
 
 core::Ref<openfl::display::BitmapData> FlxSprite::get_pixels() const {
     return graphic_ ? graphic_->bitmap : nullptr;
@@ -210,11 +203,9 @@ void FlxSprite::updateFramePixels() {
     auto at = [&](int x, int y) { return &px[(std::size_t(y) * w + x) * 4]; };
     if (fx)
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w / 2; ++x)
-                std::swap_ranges(at(x, y), at(x, y) + 4, at(w - 1 - x, y));
+            for (int x = 0; x < w / 2; ++x) std::swap_ranges(at(x, y), at(x, y) + 4, at(w - 1 - x, y));
     if (fy)
-        for (int y = 0; y < h / 2; ++y)
-            std::swap_ranges(at(0, y), at(0, y) + std::size_t(w) * 4, at(0, h - 1 - y));
+        for (int y = 0; y < h / 2; ++y) std::swap_ranges(at(0, y), at(0, y) + std::size_t(w) * 4, at(0, h - 1 - y));
     framePixels->markChanged();
 }
 
@@ -232,10 +223,8 @@ void FlxSprite::setGraphicSize(double w, double h) {
     if (w <= 0 && h <= 0) return;
     double sx = frameWidth > 0 ? w / frameWidth : 1;
     double sy = frameHeight > 0 ? h / frameHeight : 1;
-    if (w <= 0)
-        sx = sy;
-    else if (h <= 0)
-        sy = sx;
+    if (w <= 0) sx = sy;
+    else if (h <= 0) sy = sx;
     scale->set(sx, sy);
 }
 
@@ -273,9 +262,7 @@ void FlxSprite::centerOffsets(bool adjustPosition) {
     }
 }
 
-void FlxSprite::centerOrigin() {
-    origin->set(frameWidth * 0.5, frameHeight * 0.5);
-}
+void FlxSprite::centerOrigin() { origin->set(frameWidth * 0.5, frameHeight * 0.5); }
 
 core::Ref<math::FlxPoint> FlxSprite::getGraphicMidpoint(core::Ref<FlxPoint> point) const {
     if (!point) point = FlxPoint::get();
@@ -375,8 +362,7 @@ bool FlxSprite::buildQuad(double scrollX, double scrollY, platform::Quad& quad) 
         quad.v[i].u = uv[i][0];
         quad.v[i].v = uv[i][1];
     }
-    if (snapsToPixels() && !antialiasing && angle == 0 && std::abs(scale->x) == 1 &&
-        std::abs(scale->y) == 1) {
+    if (snapsToPixels() && !antialiasing && angle == 0 && std::abs(scale->x) == 1 && std::abs(scale->y) == 1) {
         // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on
         // a texel edge and rounding picks the left or the right texel unevenly (doubled and missing
         // columns). On whole pixels every texel lands on its own pixel.
@@ -489,9 +475,8 @@ REFLECT(FlxSprite, "flixel.FlxSprite", flixel::FlxObject)
     .property("animation", &FlxSprite::get_animation, &FlxSprite::set_animation)
     .method("makeGraphic",
             [](FlxSprite& s, int w, int h, core::Value color, bool unique, std::string key) -> FlxSprite* {
-                flixel::util::FlxColor c = color.isNull()
-                                               ? flixel::util::FlxColor::WHITE
-                                               : core::Convert<flixel::util::FlxColor>::from(color);
+                flixel::util::FlxColor c =
+                    color.isNull() ? flixel::util::FlxColor::WHITE : core::Convert<flixel::util::FlxColor>::from(color);
                 s.makeGraphic(w, h, c, unique, key);
                 return &s;
             })
@@ -515,14 +500,11 @@ REFLECT(FlxSprite, "flixel.FlxSprite", flixel::FlxObject)
     .method("updateFramePixels", &FlxSprite::updateFramePixels)
     .method("setColorTransform",
             [](FlxSprite& s, core::Args a) {
-                auto num = [&](std::size_t i, double d) {
-                    return i < a.size() && a[i].isNumber() ? a[i].asFloat() : d;
-                };
-                s.setColorTransform(num(0, 1), num(1, 1), num(2, 1), num(3, 1), num(4, 0), num(5, 0),
-                                    num(6, 0), num(7, 0));
+                auto num = [&](std::size_t i, double d) { return i < a.size() && a[i].isNumber() ? a[i].asFloat() : d; };
+                s.setColorTransform(num(0, 1), num(1, 1), num(2, 1), num(3, 1), num(4, 0), num(5, 0), num(6, 0),
+                                    num(7, 0));
                 return core::Value();
             })
-    .method("isOnScreen",
-            [](FlxSprite& s, core::Ref<flixel::FlxCamera> cam) { return s.isOnScreen(cam.get()); })
+    .method("isOnScreen", [](FlxSprite& s, core::Ref<flixel::FlxCamera> cam) { return s.isOnScreen(cam.get()); })
     .method("checkFlipX", &FlxSprite::checkFlipX)
     .method("checkFlipY", &FlxSprite::checkFlipY);

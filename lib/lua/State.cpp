@@ -1,10 +1,10 @@
 #include "lua/State.hpp"
 
+#include "lua/Convert.hpp"
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
-#include "lua/Convert.hpp"
 
 #include <lua.hpp>
 
@@ -29,12 +29,8 @@ int canAccess(lua_State* L, bool write) {
     lua_pushlstring(L, disk.data(), disk.size());
     return 1;
 }
-int canRead(lua_State* L) {
-    return canAccess(L, false);
-}
-int canWrite(lua_State* L) {
-    return canAccess(L, true);
-}
+int canRead(lua_State* L) { return canAccess(L, false); }
+int canWrite(lua_State* L) { return canAccess(L, true); }
 
 // Runs once in every new state, given the two file checks. It removes what could start
 // programs, load native code or bytecode, or end the process, and puts the remaining file
@@ -156,15 +152,9 @@ State::~State() {
 
 void State::openLibraries() {
     static const luaL_Reg libs[] = {
-        {"", luaopen_base},
-        {LUA_LOADLIBNAME, luaopen_package},
-        {LUA_TABLIBNAME, luaopen_table},
-        {LUA_IOLIBNAME, luaopen_io},
-        {LUA_OSLIBNAME, luaopen_os},
-        {LUA_STRLIBNAME, luaopen_string},
-        {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_DBLIBNAME, luaopen_debug},
-        {LUA_BITLIBNAME, luaopen_bit},
+        {"", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
+        {LUA_IOLIBNAME, luaopen_io},  {LUA_OSLIBNAME, luaopen_os},        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug}, {LUA_BITLIBNAME, luaopen_bit},
         {LUA_JITLIBNAME, luaopen_jit},
     };
     for (const auto& lib : libs) {
@@ -269,57 +259,35 @@ std::string State::popError() {
 
 std::string State::statusText(int status) {
     switch (status) {
-    case ErrRun:
-        return "Runtime Error";
-    case ErrMem:
-        return "Memory Allocation Error";
-    case ErrErr:
-        return "Critical Error";
-    default:
-        return "Unknown Error";
+    case ErrRun: return "Runtime Error";
+    case ErrMem: return "Memory Allocation Error";
+    case ErrErr: return "Critical Error";
+    default: return "Unknown Error";
     }
 }
 
 std::string State::typeName(int type) {
     switch (type) {
-    case Nil:
-        return "nil";
-    case Boolean:
-        return "boolean";
-    case LightUserdata:
-        return "userdata";
-    case Number:
-        return "number";
-    case String:
-        return "string";
-    case Table:
-        return "table";
-    case Function:
-        return "function";
-    case Userdata:
-        return "userdata";
-    case Thread:
-        return "thread";
-    default:
-        return "no value";
+    case Nil: return "nil";
+    case Boolean: return "boolean";
+    case LightUserdata: return "userdata";
+    case Number: return "number";
+    case String: return "string";
+    case Table: return "table";
+    case Function: return "function";
+    case Userdata: return "userdata";
+    case Thread: return "thread";
+    default: return "no value";
     }
 }
 
-int State::top() const {
-    return raw() ? lua_gettop(raw()) : 0;
-}
+int State::top() const { return raw() ? lua_gettop(raw()) : 0; }
 void State::pop(int n) {
     if (raw()) lua_pop(raw(), n);
 }
-void State::push(const core::Value& v) {
-    Convert::toLua(raw(), v);
-}
-core::Value State::toValue(int index) {
-    return raw() ? Convert::fromLua(raw(), index) : core::Value();
-}
-int State::typeAt(int index) const {
-    return raw() ? lua_type(raw(), index) : None;
-}
+void State::push(const core::Value& v) { Convert::toLua(raw(), v); }
+core::Value State::toValue(int index) { return raw() ? Convert::fromLua(raw(), index) : core::Value(); }
+int State::typeAt(int index) const { return raw() ? lua_type(raw(), index) : None; }
 
 core::Value State::getGlobal(std::string_view name) {
     lua_State* L = raw();
@@ -371,8 +339,7 @@ State::CallResult State::callGlobal(std::string_view name, core::Args args) {
         r.error = "stack overflow";
         return r;
     }
-    for (const core::Value& a : args)
-        Convert::toLua(L, a);
+    for (const core::Value& a : args) Convert::toLua(L, a);
     r.status = pcall(static_cast<int>(args.size()), 1);
     if (!isOpen() && raw() == nullptr) {
         if (r.status != Ok) r.error = statusText(r.status);

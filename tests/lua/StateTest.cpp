@@ -1,6 +1,6 @@
-#include "lua/State.hpp"
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
+#include "lua/State.hpp"
 #include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,7 @@ TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
         assert(type(os.time()) == "number" and type(os.clock()) == "number")
         assert(string.format("%d", 5) == "5" and bit.band(6, 3) == 2 and math.floor(1.5) == 1)
         assert(jit ~= nil and table.concat({1, 2}, ",") == "1,2")
-    )",
-                           &error))
-        << error;
+    )", &error)) << error;
 }
 
 TEST(LuaState, BinaryChunksAreRefused) {
@@ -35,9 +33,7 @@ TEST(LuaState, BinaryChunksAreRefused) {
         assert(load(code) == nil)
         assert(loadstring(code) == nil)
         assert(load("return 2")() == 2)
-    )",
-                           &error))
-        << error;
+    )", &error)) << error;
     std::string binary = "\x1bLJ";
     EXPECT_NE(L.loadString(binary), llua::State::Ok);
     L.pop();
@@ -54,9 +50,7 @@ TEST(LuaState, FileAccessFromScriptsIsConfined) {
         assert(os.rename("assets/a", "mods/b") == nil)
         assert(loadfile("/etc/hosts") == nil)
         assert(not pcall(io.lines, "/etc/passwd"))
-    )",
-                           &error))
-        << error;
+    )", &error)) << error;
     EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("mods/x/data.txt", true));
     EXPECT_TRUE(core::ScriptSandbox::allowFileAccess("./assets/a.txt", false));
     EXPECT_FALSE(core::ScriptSandbox::allowFileAccess("assets/a.txt", true));
@@ -73,9 +67,7 @@ TEST(LuaState, IoOpenAnswersTheSharedPathTable) {
           if f then f:close() return "ok" end
           return e
         end
-    )",
-                           &error))
-        << error;
+    )", &error)) << error;
     for (const test::SandboxPath& c : test::sandboxPaths) {
         std::string denied = std::string(c.path) + ": Permission denied";
         core::Value readArgs[] = {c.path, "r"};

@@ -10,7 +10,11 @@
 #include "core/ScriptSandbox.hpp"
 #include "support/TempDir.hpp"
 
+#include <csignal>
+#include <filesystem>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using core::Value;
 
@@ -37,73 +41,173 @@ class ReflectedPathsTest : public ScriptFixture {
         climb += outside.path().substr(1) + "/canary.txt";
     }
 
-    // Runs `call` as a script call; true when it was refused a file in the outside folder.
-    template <class F> bool reachesOutside(F&& call) {
-        core::ScriptSandbox::ScriptCall confined;
-        try {
-            call();
-        } catch (...) {
+    // Runs `call` as a script call with each argument form. It takes a path when the game asked the
+    // disk for a file named after the argument; "!" marks one that reached outside.
+    template <class F> void probe(const std::string& name, std::set<std::string>& found, F&& call) {
+        bool named = false, escaped = false;
+        const std::string out = std::filesystem::canonical(outside.path()).string() + "/";
+        core::ScriptSandbox::setWatcher([&](const std::string& disk, bool allowed) {
+            named = named || disk.find(probeName) != std::string::npos ||
+                    disk.find(outside.path().substr(1)) != std::string::npos;
+            std::error_code ec;
+            const std::string real = std::filesystem::weakly_canonical(disk, ec).string();
+            escaped = escaped || (allowed && real.starts_with(out));
+        });
+        for (const std::string& form : {probeName, climb, canary}) {
+            core::ScriptSandbox::ScriptCall confined;
+            try {
+                call(Value(form));
+            } catch (...) {
+            }
         }
-        std::optional<std::string> refused = core::ScriptSandbox::takeRefusal();
-        return refused && refused->find(outside.path()) != std::string::npos;
+        core::ScriptSandbox::setWatcher({});
+        if (named) found.insert(name);
+        if (escaped) found.insert("!" + name);
     }
 
-    std::vector<Value> pathArgs(int count) const {
-        return std::vector<Value>(std::size_t(std::max(count, 1)), Value(climb));
-    }
-
-    test::TempDir outside;
-    std::string canary;
-    std::string climb;
-};
-
-TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
-    std::set<std::string> found;
-    for (const core::ClassInfo* cls : core::ClassInfo::all()) {
-        const std::string& className = cls->name();
-        if (className.empty()) continue;
-        for (const core::StaticMember& s : cls->statics()) {
+    // Hands every member of the class the path; adds those that took it.
+    void walk(const core::ClassInfo& cls, std::set<std::string>& found) {
+        const std::string& className = cls.name();
+        auto args = [](const Value& path, int count) {
+            return std::vector<Value>(std::size_t(std::max(count, 1)), path);
+        };
+        for (const core::StaticMember& s : cls.statics()) {
             if (skipped(s.name)) continue;
+            const std::string name = className + "." + s.name;
             if (s.isMethod) {
-                const std::vector<Value> args = pathArgs(s.arity);
-                if (reachesOutside([&] { s.call(args); })) found.insert(className + "." + s.name);
+                probe(name, found, [&](const Value& p) { s.call(args(p, s.arity)); });
             } else if (s.set) {
                 Value old;
                 try {
                     old = s.get();
                 } catch (...) {
                 }
-                if (reachesOutside([&] { s.set(Value(climb)); })) found.insert(className + "." + s.name);
+                probe(name, found, [&](const Value& p) { s.set(p); });
                 try {
                     s.set(old);
                 } catch (...) {
                 }
             }
         }
-        if (!cls->constructible() || cls->isSubclassOf(core::ClassInfo::find("flixel.FlxState"))) continue;
+        if (!cls.constructible() || cls.isSubclassOf(core::ClassInfo::find("flixel.FlxState"))) return;
         for (int count = 1; count <= 3; ++count)
-            if (reachesOutside([&] { cls->construct(pathArgs(count)); })) found.insert(className + ".new");
+            probe(className + ".new", found, [&](const Value& p) { cls.construct(args(p, count)); });
         Value instance;
         try {
-            instance = cls->construct({});
+            instance = cls.construct({});
         } catch (...) {
         }
         core::Object* obj = instance.isInstance() ? instance.asInstance() : nullptr;
-        if (!obj) continue;
+        if (!obj) return;
         // Inherited members are tried on the class that declares them.
-        for (const core::Member& m : cls->ownMembers()) {
+        for (const core::Member& m : cls.ownMembers()) {
             if (skipped(m.name)) continue;
-            if (m.isMethod()) {
-                const std::vector<Value> args = pathArgs(m.arity);
-                if (reachesOutside([&] { m.call(*obj, args); })) found.insert(className + "." + m.name);
-            } else if (m.writable()) {
-                if (reachesOutside([&] { m.set(*obj, Value(climb)); }))
-                    found.insert(className + "." + m.name);
-            }
+            const std::string name = className + "." + m.name;
+            if (m.isMethod())
+                probe(name, found, [&](const Value& p) { m.call(*obj, args(p, m.arity)); });
+            else if (m.writable())
+                probe(name, found, [&](const Value& p) { m.set(*obj, p); });
         }
     }
-    for (const std::string& name : found)
-        std::printf("%s\n", name.c_str());
+
+    // The walk of one class in a child process, so that a member that crashes on such arguments
+    // (a fault of its own, not of the sandbox) ends only that class; false when it did.
+    bool walkApart(const core::ClassInfo& cls, std::set<std::string>& found) {
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
+                std::signal(sig, SIG_DFL);
+            ::alarm(20);
+            std::set<std::string> names;
+            walk(cls, names);
+            std::string out;
+            for (const std::string& name : names)
+                out += name + "\n";
+            [[maybe_unused]] ssize_t n = ::write(fds[1], out.data(), out.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            text.append(buf, std::size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+            found.insert(text.substr(at, nl - at));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    test::TempDir outside;
+    std::string canary;
+    std::string climb;
+    const std::string probeName = "zz-probe";
+};
+
+TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
+    std::set<std::string> found, crashed;
+    for (const core::ClassInfo* cls : core::ClassInfo::all())
+        if (!cls->name().empty() && !walkApart(*cls, found)) crashed.insert(cls->name());
+    // Each of these asked the disk for a file named by its argument; none was let out.
+    const std::set<std::string> expected = {
+        "backend.Achievements.loadAchievementJson",
+        "backend.Achievements.startPopup",
+        "backend.Achievements.unlock",
+        "backend.BaseStage.precacheImage",
+        "backend.BaseStage.precacheMusic",
+        "backend.BaseStage.precacheSound",
+        "backend.CoolUtil.coolTextFile",
+        "backend.Mods.directoriesWithFile",
+        "backend.Mods.getPack",
+        "backend.NoteTypesConfig.loadNoteTypeData",
+        "backend.Paths.font",
+        "backend.Paths.getAtlas",
+        "backend.Paths.getPackerAtlas",
+        "backend.Paths.getSparrowAtlas",
+        "backend.Paths.image",
+        "backend.Paths.video",
+        "backend.Song.loadFromJson",
+        "backend.StageData.getStageFile",
+        "backend.WeekData.getWeekFile",
+        "cutscenes.DialogueBoxQuarv.parseDialogue",
+        "cutscenes.DialogueCharacter.new",
+        "cutscenes.DialogueCharacter.reloadCharacterJson",
+        "flixel.addons.display.FlxBackdrop.new",
+        "flixel.graphics.frames.FlxAtlasFrames.fromSparrow",
+        "flixel.graphics.frames.FlxAtlasFrames.fromSpriteSheetPacker",
+        "flixel.text.FlxText.font",
+        "flixel.text.FlxText.setBorderStyle",
+        "flixel.text.FlxText.setFormat",
+        "flixel.text.FlxText.updateHitbox",
+        "flxanimate.FlxAnimate.loadAtlas",
+        "objects.AlphaCharacter.image",
+        "objects.AlphaCharacter.set_image",
+        "objects.AttachedSprite.new",
+        "objects.BGSprite.new",
+        "objects.Bar.new",
+        "objects.HealthIcon.changeIcon",
+        "objects.HealthIcon.new",
+        "objects.MenuCharacter.changeCharacter",
+        "objects.MenuCharacter.new",
+        "objects.MenuItem.new",
+        "objects.NoteSplash.loadAnims",
+        "objects.NoteSplash.precacheConfig",
+        "objects.TypedAlphabet.finishText",
+        "openfl.display.BitmapData.fromFile",
+        "quarvlua.LuaUtils.getModSetting",
+        "states.ModItem.new",
+        "sys.FileSystem.exists",
+        "sys.FileSystem.isDirectory",
+        "sys.FileSystem.readDirectory",
+        "sys.io.File.copy",
+        "sys.io.File.getContent",
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(crashed.empty()) << *crashed.begin();
     EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
     EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), std::vector<std::string>{"canary.txt"});
 }

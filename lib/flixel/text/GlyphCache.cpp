@@ -41,9 +41,7 @@ const Glyph& GlyphFace::glyph(char32_t cp) {
                     FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
                     FT_Outline_Transform(&slot->outline, &shear);
                 }
-                if (bold_)
-                    FT_Outline_Embolden(&slot->outline,
-                                        FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
+                if (bold_) FT_Outline_Embolden(&slot->outline, FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
             }
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap& bm = slot->bitmap;
@@ -93,9 +91,7 @@ GlyphCache& GlyphCache::instance() {
     return cache;
 }
 
-void GlyphCache::clear() {
-    impl_->faces.clear();
-}
+void GlyphCache::clear() { impl_->faces.clear(); }
 
 GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, 1, 1000);

@@ -30,44 +30,31 @@ std::size_t readCb(void* dst, std::size_t size, std::size_t count, void* src) {
 
 int seekCb(void* src, ogg_int64_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(src);
-    ogg_int64_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? ogg_int64_t(f->pos)
-                                            : ogg_int64_t(f->size);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(f->pos) : ogg_int64_t(f->size);
     ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(f->size)) return -1;
     f->pos = std::size_t(to);
     return 0;
 }
 
-long tellCb(void* src) {
-    return long(static_cast<MemoryFile*>(src)->pos);
-}
+long tellCb(void* src) { return long(static_cast<MemoryFile*>(src)->pos); }
 
 std::string vorbisError(int code) {
     switch (code) {
-    case OV_ENOTVORBIS:
-        return "not an Ogg Vorbis file";
-    case OV_EBADHEADER:
-        return "damaged Vorbis header";
-    case OV_EVERSION:
-        return "unsupported Vorbis version";
-    case OV_EREAD:
-        return "read error";
-    case OV_EFAULT:
-        return "decoder fault";
-    case OV_EBADLINK:
-        return "damaged Ogg stream";
-    case OV_EINVAL:
-        return "invalid Ogg data";
-    default:
-        return "undecodable Ogg data (error " + std::to_string(code) + ")";
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EREAD: return "read error";
+    case OV_EFAULT: return "decoder fault";
+    case OV_EBADLINK: return "damaged Ogg stream";
+    case OV_EINVAL: return "invalid Ogg data";
+    default: return "undecodable Ogg data (error " + std::to_string(code) + ")";
     }
 }
 
 } // namespace
 
-std::shared_ptr<SoundBuffer> SoundBuffer::fromPcm(int sampleRate, int channels,
-                                                  std::vector<std::int16_t> samples) {
+std::shared_ptr<SoundBuffer> SoundBuffer::fromPcm(int sampleRate, int channels, std::vector<std::int16_t> samples) {
     std::shared_ptr<SoundBuffer> b(new SoundBuffer());
     b->sampleRate_ = sampleRate > 0 ? sampleRate : 44100;
     b->channels_ = channels > 0 ? channels : 1;
@@ -76,8 +63,7 @@ std::shared_ptr<SoundBuffer> SoundBuffer::fromPcm(int sampleRate, int channels,
     return b;
 }
 
-std::shared_ptr<SoundBuffer> SoundBuffer::fromOggMemory(const void* data, std::size_t size,
-                                                        std::string* error) {
+std::shared_ptr<SoundBuffer> SoundBuffer::fromOggMemory(const void* data, std::size_t size, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<SoundBuffer> {
         if (error) *error = why;
         return nullptr;

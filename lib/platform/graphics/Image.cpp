@@ -25,8 +25,7 @@ namespace {
 Image fromStb(unsigned char* data, int w, int h, std::string* error, const std::string& what) {
     Image img;
     if (!data) {
-        if (error)
-            *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
+        if (error) *error = what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
         return img;
     }
     img.width = w;

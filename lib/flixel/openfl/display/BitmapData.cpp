@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxColor.hpp"
 #include "platform/App.hpp"
@@ -10,6 +11,8 @@
 #include "platform/graphics/Texture.hpp"
 
 namespace openfl::display {
+
+static_assert(BitmapData::maxSide == core::ScriptSandbox::maxBitmapSide, "one limit for pictures");
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
@@ -46,9 +49,7 @@ core::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
     return fromImage(image);
 }
 
-bool BitmapData::readable() const {
-    return texture_ && !texture_->memoryReleased();
-}
+bool BitmapData::readable() const { return texture_ && !texture_->memoryReleased(); }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     if (!readable()) return 0;
@@ -72,8 +73,7 @@ void BitmapData::fillRect(int x, int y, int w, int h, std::uint32_t argb) {
         return;
     }
     for (int row = y0; row < y1; ++row)
-        for (int col = x0; col < x1; ++col)
-            texture_->setPixel32(col, row, argb);
+        for (int col = x0; col < x1; ++col) texture_->setPixel32(col, row, argb);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w, int h, int destX, int destY,
@@ -95,14 +95,12 @@ void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w,
             } else {
                 // Premultiplied "over".
                 unsigned inv = 255 - s[3];
-                for (int c = 0; c < 4; ++c)
-                    d[c] = std::uint8_t(s[c] + (d[c] * inv + 127) / 255);
+                for (int c = 0; c < 4; ++c) d[c] = std::uint8_t(s[c] + (d[c] * inv + 127) / 255);
             }
         }
     }
     if (!transparent_)
-        for (std::size_t i = 3; i < dst.size(); i += 4)
-            dst[i] = 255;
+        for (std::size_t i = 3; i < dst.size(); i += 4) dst[i] = 255;
     texture_->markDirty();
 }
 
@@ -154,9 +152,8 @@ REFLECT(BitmapData, "openfl.display.BitmapData")
             throw core::Error("BitmapData: " + a[0].toString() + " x " + a[1].toString() +
                               " is larger than " + std::to_string(BitmapData::maxSide) + " pixels a side");
         bool transparent = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
-        std::uint32_t fill = a.size() > 3 && a[3].isNumber()
-                                 ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
-                                 : 0xFFFFFFFFu;
+        std::uint32_t fill = a.size() > 3 && a[3].isNumber() ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
+                                                              : 0xFFFFFFFFu;
         return core::Value(core::make<BitmapData>(a[0].toInt(), a[1].toInt(), transparent, fill));
     })
     .property("width", &BitmapData::width)
@@ -167,13 +164,11 @@ REFLECT(BitmapData, "openfl.display.BitmapData")
     .method("getPixel", &BitmapData::getPixel)
     .method("setPixel32",
             [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel32(x, y, c.argb()); })
-    .method("setPixel",
-            [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel(x, y, c.argb()); })
-    .method("fillRect",
-            [](BitmapData& self, core::Value rect, flixel::util::FlxColor color) {
-                self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"),
-                              rectPart(rect, "height"), color.argb());
-            })
+    .method("setPixel", [](BitmapData& self, int x, int y, flixel::util::FlxColor c) { self.setPixel(x, y, c.argb()); })
+    .method("fillRect", [](BitmapData& self, core::Value rect, flixel::util::FlxColor color) {
+        self.fillRect(rectPart(rect, "x"), rectPart(rect, "y"), rectPart(rect, "width"), rectPart(rect, "height"),
+                      color.argb());
+    })
     .method("clone", &BitmapData::clone)
     .method("dispose", &BitmapData::dispose)
     .method("disposeImage", &BitmapData::disposeImage)

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/Object.hpp"
-#include "core/ScriptSandbox.hpp"
 
 namespace platform {
 class Texture;
@@ -23,7 +22,7 @@ namespace openfl::display {
 class BitmapData : public core::Object {
   public:
     // The largest side a bitmap has: the size pictures from files are held to.
-    static constexpr int maxSide = core::ScriptSandbox::maxBitmapSide;
+    static constexpr int maxSide = 16384;
 
     // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent); larger than
     // maxSide, an empty one (traced).
