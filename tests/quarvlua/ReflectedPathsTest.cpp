@@ -68,14 +68,30 @@ class ReflectedPathsTest : public ScriptFixture {
     // Hands every member of the class the path; adds those that took it.
     void walk(const core::ClassInfo& cls, std::set<std::string>& found) {
         const std::string& className = cls.name();
-        auto args = [](const Value& path, int count) {
-            return std::vector<Value>(std::size_t(std::max(count, 1)), path);
+        // The path in every place at once, then in one place with zeros around it (for members
+        // that also take numbers or flags).
+        auto calls = [](const Value& path, int count, auto&& call) {
+            auto attempt = [&](const std::vector<Value>& args) {
+                try {
+                    call(args);
+                } catch (...) {
+                }
+            };
+            count = std::max(count, 1);
+            attempt(std::vector<Value>(std::size_t(count), path));
+            for (int at = 0; at < count && count > 1; ++at) {
+                std::vector<Value> args(std::size_t(count), Value(0));
+                args[std::size_t(at)] = path;
+                attempt(args);
+            }
         };
         for (const core::StaticMember& s : cls.statics()) {
             if (skipped(s.name)) continue;
             const std::string name = className + "." + s.name;
             if (s.isMethod) {
-                probe(name, found, [&](const Value& p) { s.call(args(p, s.arity)); });
+                probe(name, found, [&](const Value& p) {
+                    calls(p, s.arity, [&](const std::vector<Value>& a) { s.call(a); });
+                });
             } else if (s.set) {
                 Value old;
                 try {
@@ -90,8 +106,10 @@ class ReflectedPathsTest : public ScriptFixture {
             }
         }
         if (!cls.constructible() || cls.isSubclassOf(core::ClassInfo::find("flixel.FlxState"))) return;
-        for (int count = 1; count <= 3; ++count)
-            probe(className + ".new", found, [&](const Value& p) { cls.construct(args(p, count)); });
+        for (int count = 1; count <= 4; ++count)
+            probe(className + ".new", found, [&](const Value& p) {
+                calls(p, count, [&](const std::vector<Value>& a) { cls.construct(a); });
+            });
         Value instance;
         try {
             instance = cls.construct({});
@@ -104,7 +122,9 @@ class ReflectedPathsTest : public ScriptFixture {
             if (skipped(m.name)) continue;
             const std::string name = className + "." + m.name;
             if (m.isMethod())
-                probe(name, found, [&](const Value& p) { m.call(*obj, args(p, m.arity)); });
+                probe(name, found, [&](const Value& p) {
+                    calls(p, m.arity, [&](const std::vector<Value>& a) { m.call(*obj, a); });
+                });
             else if (m.writable())
                 probe(name, found, [&](const Value& p) { m.set(*obj, p); });
         }
@@ -176,6 +196,7 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         "cutscenes.DialogueBoxQuarv.parseDialogue",
         "cutscenes.DialogueCharacter.new",
         "cutscenes.DialogueCharacter.reloadCharacterJson",
+        "flixel.FlxSprite.new",
         "flixel.addons.display.FlxBackdrop.new",
         "flixel.graphics.frames.FlxAtlasFrames.fromSparrow",
         "flixel.graphics.frames.FlxAtlasFrames.fromSpriteSheetPacker",
@@ -184,11 +205,13 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         "flixel.text.FlxText.setFormat",
         "flixel.text.FlxText.updateHitbox",
         "flxanimate.FlxAnimate.loadAtlas",
+        "flxanimate.FlxAnimate.new",
         "objects.AlphaCharacter.image",
         "objects.AlphaCharacter.set_image",
         "objects.AttachedSprite.new",
         "objects.BGSprite.new",
         "objects.Bar.new",
+        "objects.Character.new",
         "objects.HealthIcon.changeIcon",
         "objects.HealthIcon.new",
         "objects.MenuCharacter.changeCharacter",
@@ -199,6 +222,7 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         "objects.TypedAlphabet.finishText",
         "openfl.display.BitmapData.fromFile",
         "quarvlua.LuaUtils.getModSetting",
+        "quarvlua.ModchartAnimateSprite.new",
         "states.ModItem.new",
         "sys.FileSystem.exists",
         "sys.FileSystem.isDirectory",
@@ -206,7 +230,10 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         "sys.io.File.copy",
         "sys.io.File.getContent",
     };
-    EXPECT_EQ(found, expected);
+    for (const std::string& name : found)
+        EXPECT_TRUE(expected.count(name)) << "not in the list: " << name;
+    for (const std::string& name : expected)
+        EXPECT_TRUE(found.count(name)) << "no longer takes a path: " << name;
     EXPECT_TRUE(crashed.empty()) << *crashed.begin();
     EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
     EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), std::vector<std::string>{"canary.txt"});
