@@ -1,6 +1,7 @@
 #include "BuiltinMembers.hpp"
 
 #include "Error.hpp"
+#include "ScriptSandbox.hpp"
 #include "StringTools.hpp"
 
 #include <algorithm>
@@ -221,7 +222,8 @@ Value aReverse(const Value& self, Args) {
 }
 Value aResize(const Value& self, Args a) {
     int n = std::max(0, arg(a, 0).toInt());
-    if (n > size(self) + (1 << 24)) throw Error("Array size too large");
+    if (n > size(self) && !ScriptSandbox::allowArrayIndex(items(self).size(), n - 1))
+        throw Error("Array size too large");
     items(self).resize(static_cast<std::size_t>(n));
     return {};
 }

@@ -1,6 +1,7 @@
 #include "FileSystem.hpp"
 
 #include "Path.hpp"
+#include "ScriptSandbox.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -145,18 +146,19 @@ void FileSystem::looked(const std::string&) {
 bool FileSystem::exists(const std::string& path) {
     looked(path);
     std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
+    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::exists(path, ec);
 }
 
 bool FileSystem::isDirectory(const std::string& path) {
     looked(path);
     std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
+    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::is_directory(path, ec);
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
     looked(path);
     std::vector<std::string> names;
+    if (!ScriptSandbox::mayTouch(path, false)) return names;
     std::error_code ec;
     fs::directory_iterator it(path, ec), end;
     for (; !ec && it != end; it.increment(ec))
@@ -166,6 +168,7 @@ std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
 }
 
 bool FileSystem::createDirectory(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);
@@ -173,35 +176,42 @@ bool FileSystem::createDirectory(const std::string& path) {
 
 std::optional<std::string> FileSystem::getContent(const std::string& path) {
     looked(path);
+    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
     return readWhole<std::string>(path);
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::getBytes(const std::string& path) {
     looked(path);
+    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
     return readWhole<std::vector<std::uint8_t>>(path);
 }
 
 bool FileSystem::saveContent(const std::string& path, std::string_view text, bool keepBackup) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     return saveAtomically(path, text.data(), text.size(), keepBackup);
 }
 
 bool FileSystem::saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, bool keepBackup) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     return saveAtomically(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), keepBackup);
 }
 
 bool FileSystem::deleteFile(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::deleteDirectory(const std::string& path) {
+    if (!ScriptSandbox::mayTouch(path, true)) return false;
     std::error_code ec;
     if (!fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
+    if (!ScriptSandbox::mayTouch(from, true) || !ScriptSandbox::mayTouch(to, true)) return false;
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;

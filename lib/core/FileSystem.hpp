@@ -10,7 +10,8 @@
 namespace core {
 
 // Whole-file and folder operations. Relative paths are taken from the working folder. Nothing
-// here throws: failures come back as false / nullopt / an empty list.
+// here throws: failures come back as false / nullopt / an empty list. While a script call runs,
+// a path the script sandbox refuses fails the same way (core::ScriptSandbox).
 class FileSystem {
   public:
     static bool exists(const std::string& path); // a file or a folder

@@ -2,6 +2,10 @@
 
 #include "FileSystem.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 namespace core {
@@ -15,18 +19,74 @@ ScriptSandbox::PathResolver& resolver() {
     static ScriptSandbox::PathResolver r;
     return r;
 }
-std::string_view withoutDotSlash(std::string_view path) {
-    while (path.starts_with("./"))
-        path.remove_prefix(2);
-    return path;
+
+ScriptSandbox::Watcher& watcher() {
+    static ScriptSandbox::Watcher w;
+    return w;
+}
+
+// Per thread: a loader thread of the game is never taken for a script.
+struct CallState {
+    int scriptDepth = 0;
+    int gameDepth = 0; // GameAccess scopes open inside the running script call
+    std::optional<std::string> refused;
+};
+thread_local CallState calls;
+
+std::string joined(std::string base, const std::string& tail) {
+    if (tail.empty()) return base;
+    if (base.empty() || base.back() != '/') base += '/';
+    return base + tail;
+}
+
+// The path with "." and ".." resolved and every link followed. A path that does not exist yet is
+// its nearest existing folder's real path and the missing names below it; none when that tail
+// holds "." or "..", or a link to nowhere (opening it would create the link's target).
+std::optional<std::string> realPathOf(std::string path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    std::string tail;
+    for (;;) {
+        char buf[PATH_MAX];
+        if (::realpath(path.c_str(), buf)) return joined(buf, tail);
+        if (errno != ENOENT) return std::nullopt;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) return std::nullopt;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        const std::size_t cut = path.rfind('/');
+        const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
+        if (last.empty() || last == "." || last == "..") return std::nullopt;
+        tail = tail.empty() ? last : last + "/" + tail;
+        path = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    }
+}
+
+bool inside(const std::string& path, const std::string& top, bool orEqual) {
+    if (top.empty()) return false;
+    if (path == top) return orEqual;
+    if (top == "/") return true;
+    return path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
+}
+
+std::string realFolder(const char* name) {
+    return realPathOf(ScriptSandbox::diskPath(name)).value_or(std::string());
 }
 } // namespace
 
 bool ScriptSandbox::allowFileAccess(std::string_view path, bool write) {
     if (const FilePolicy& p = policy()) return p(path, write);
-    std::string_view rel = withoutDotSlash(path);
-    if (!isSafeRelativePath(rel)) return false;
-    return !write || (rel.starts_with("mods/") && rel.size() > 5);
+    // An empty path names nothing (it is not the content root).
+    if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+    return allowDisk(diskPath(path), write);
+}
+
+bool ScriptSandbox::allowDisk(const std::string& disk, bool write) {
+    const std::optional<std::string> real = realPathOf(disk);
+    if (!real) return false;
+    const std::string mods = realFolder("mods");
+    if (write) return inside(*real, mods, false);
+    return inside(*real, realFolder("."), true) || inside(*real, mods, true) ||
+           inside(*real, realFolder("assets"), true) || inside(*real, realFolder("manifest"), true);
 }
 
 void ScriptSandbox::setFilePolicy(FilePolicy p) {
@@ -44,6 +104,52 @@ std::string ScriptSandbox::diskPath(std::string_view path) {
 
 std::string ScriptSandbox::deniedMessage(std::string_view path) {
     return std::string(path) + ": Permission denied";
+}
+
+ScriptSandbox::ScriptCall::ScriptCall()
+    : outerRefused_(std::exchange(calls.refused, std::nullopt)),
+      outerGameDepth_(std::exchange(calls.gameDepth, 0)) {
+    ++calls.scriptDepth;
+}
+
+ScriptSandbox::ScriptCall::~ScriptCall() {
+    --calls.scriptDepth;
+    calls.refused = std::move(outerRefused_);
+    calls.gameDepth = outerGameDepth_;
+}
+
+ScriptSandbox::GameAccess::GameAccess() {
+    ++calls.gameDepth;
+}
+
+ScriptSandbox::GameAccess::~GameAccess() {
+    --calls.gameDepth;
+}
+
+bool ScriptSandbox::inScriptCall() {
+    return calls.scriptDepth > 0 && calls.gameDepth == 0;
+}
+
+bool ScriptSandbox::mayTouch(const std::string& disk, bool write) {
+    if (!inScriptCall()) return true;
+    const bool allowed = allowDisk(disk, write);
+    if (const Watcher& w = watcher()) w(disk, allowed);
+    if (allowed) return true;
+    if (!calls.refused) calls.refused = disk;
+    return false;
+}
+
+void ScriptSandbox::setWatcher(Watcher w) {
+    watcher() = std::move(w);
+}
+
+std::optional<std::string> ScriptSandbox::takeRefusal() {
+    std::optional<std::string> out = std::exchange(calls.refused, std::nullopt);
+    if (!out) return out;
+    const std::string root = FileSystem::fullPath(diskPath("."));
+    const std::string full = FileSystem::fullPath(*out);
+    if (inside(full, root, false)) return full.substr(root.size() + (root == "/" ? 0 : 1));
+    return out;
 }
 
 } // namespace core

@@ -1,22 +1,41 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace core {
 
-// What scripts may do with the files of the machine: one rule for the Lua and the HScript kits.
-// By default a script reads any safe relative path (no "..", not absolute) and writes, creates,
-// renames or deletes only below "mods/". Paths are as the script wrote them; diskPath turns an
-// allowed one into the path to open (relative to the game's content root once the game set it).
+// What scripts may do with the files of the machine: one rule for every road a script has to a
+// file, whether its language's own file functions, a host function or a reflected class member.
+// A script reads only below the content root and writes, creates, renames or deletes only below
+// its "mods/" folder. The rule looks at the real path: "." and ".." resolved and symbolic links
+// followed (for a file not there yet, its nearest existing folder), so neither a climb nor a link
+// inside mods/ leads out. The content folders themselves (assets/, mods/, manifest/) may be links,
+// as a test tree or an install that shares the bundled assets has them.
+//
+// The game's own code reads what it needs (saves, fonts, the editors' file dialogs). Scripts are
+// told apart by who is running: the Lua dispatcher and the HScript interpreter hold a ScriptCall
+// while a script runs or calls into the game, and the disk layer (FileSystem, image, sound and font
+// loading) then applies the rule to every path it is given. A refused access acts as a missing file
+// does and is remembered in the innermost ScriptCall, whose host reports it in its own words.
 class ScriptSandbox {
   public:
     using FilePolicy = std::function<bool(std::string_view path, bool write)>;
     using PathResolver = std::function<std::string(std::string_view path)>;
 
+    // Scripts grow an array by index up to this many elements, and make pictures up to this many
+    // pixels a side (the size pictures read from files are held to).
+    static constexpr std::size_t maxArrayLength = 65536;
+    static constexpr int maxBitmapSide = 16384;
+
+    // A path as a script wrote it (relative to the content root).
     static bool allowFileAccess(std::string_view path, bool write);
-    // Replaces the rule; an empty policy restores the default.
+    // A disk path (as FileSystem takes it).
+    static bool allowDisk(const std::string& disk, bool write);
+    // Replaces the rule for script paths; an empty policy restores the default.
     static void setFilePolicy(FilePolicy policy);
     // How a script path becomes a disk path; empty: as written (the working folder). Gives the
     // resolver it replaces.
@@ -24,6 +43,45 @@ class ScriptSandbox {
     static std::string diskPath(std::string_view path);
     // The text of a refused access: "<path>: Permission denied".
     static std::string deniedMessage(std::string_view path);
+    // Whether a script may write element `index` of an array of `size` elements.
+    static bool allowArrayIndex(std::size_t size, long long index) {
+        return index >= 0 &&
+               (static_cast<std::size_t>(index) < size || static_cast<std::size_t>(index) < maxArrayLength);
+    }
+
+    // While one lives, the disk layer holds every path to the rule. Nested calls each keep their
+    // own refusal; the outer one's comes back when the inner one ends.
+    class ScriptCall {
+      public:
+        ScriptCall();
+        ~ScriptCall();
+        ScriptCall(const ScriptCall&) = delete;
+        ScriptCall& operator=(const ScriptCall&) = delete;
+
+      private:
+        std::optional<std::string> outerRefused_;
+        int outerGameDepth_;
+    };
+    // The game's own file work inside a script call (its saves, its fallback font): not confined.
+    class GameAccess {
+      public:
+        GameAccess();
+        ~GameAccess();
+        GameAccess(const GameAccess&) = delete;
+        GameAccess& operator=(const GameAccess&) = delete;
+    };
+
+    static bool inScriptCall();
+    // The disk layer's check: true outside script calls and for allowed paths; a refused path is
+    // remembered for the running call.
+    static bool mayTouch(const std::string& disk, bool write);
+    // The first path refused during the running call, cleared; shown relative to the content root
+    // when it lies there.
+    static std::optional<std::string> takeRefusal();
+
+    // Test hook: sees every disk path asked for inside a script call and whether it was allowed.
+    using Watcher = std::function<void(const std::string& disk, bool allowed)>;
+    static void setWatcher(Watcher watcher);
 };
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxCamera.hpp"
@@ -77,6 +78,13 @@ void FlxSprite::setImageLoader(ImageLoader loader) {
 // ---- pictures ---------------------------------------------------------------
 
 FlxSprite& FlxSprite::makeGraphic(int width, int height, FlxColor color, bool unique, const std::string& key) {
+    // No larger than a picture read from a file may be: a script's huge size must not take the memory.
+    constexpr int maxSide = core::ScriptSandbox::maxBitmapSide;
+    if (width > maxSide || height > maxSide) {
+        core::trace("makeGraphic: " + std::to_string(width) + " x " + std::to_string(height) +
+                    " is larger than " + std::to_string(maxSide) + " pixels a side");
+        return *this;
+    }
     auto g = FlxGraphic::fromRectangle(width, height, color.argb(), unique, key);
     set_frames(g->imageFrame());
     return *this;

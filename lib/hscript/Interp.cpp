@@ -1,6 +1,7 @@
 #include "hscript/Interp.hpp"
 
 #include "core/BuiltinMembers.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
 
@@ -25,8 +26,11 @@ thread_local const char* stackBase = nullptr;
 // A string longer than this is refused: a doubling loop ends in a script error instead of
 // exhausting memory.
 constexpr std::size_t maxStringBytes = 16u << 20;
-// Writing this far past the end of an array is refused instead of allocating the gap.
-constexpr std::size_t maxArrayGap = 1u << 20;
+// A file that the game, called by this script, was refused: the script sees the sandbox's error.
+void raiseRefusal() {
+    if (std::optional<std::string> path = core::ScriptSandbox::takeRefusal())
+        throw Error(core::ScriptSandbox::deniedMessage(*path));
+}
 
 enum Cache : int { None = 0, InstanceMember, StaticMember, BuiltinMethod, PathClass };
 
@@ -274,6 +278,7 @@ void Interp::step(const Node* at) {
 }
 
 Value Interp::run(const Ref<Program>& program) {
+    core::ScriptSandbox::ScriptCall confined; // what the script makes the game open is held to the sandbox
     DepthGuard depth;
     stackExhausted();
     Ref<Frame> top = newFrame(nullptr, program->topSlots);
@@ -295,6 +300,7 @@ Value Interp::run(const Ref<Program>& program) {
 Value Interp::invoke(const ScriptFunction& fn, Args args) {
     const FunctionDef* def = fn.def;
     if (!active_) throw Error("the script of this function was destroyed");
+    core::ScriptSandbox::ScriptCall confined;
     DepthGuard depth;
     if (callDepth > maxCallDepth || stackExhausted()) throw Error("Stack overflow");
     if (stepLimit_ && ++steps_ > stepLimit_)
@@ -667,7 +673,10 @@ void Interp::setField(const Value& o, const Node* n, const Value& v) {
     case K::Instance: {
         core::Object* obj = o.asInstance();
         const core::Member* m = memberOf(obj->classInfo(), n);
-        if (m && m->writable()) return m->set(*obj, v);
+        if (m && m->writable()) {
+            m->set(*obj, v);
+            return raiseRefusal();
+        }
         return core::Reflect::setProperty(o, n->name, v); // raises the registry's error
     }
     case K::Object:
@@ -735,13 +744,17 @@ Value Interp::evalCall(const Node* n, Frame* f) {
         ArgList args(count);
         for (std::size_t i = 0; i < count; ++i)
             args[i] = eval(n->kids[i + 1], f);
-        return callMember(self, callee, args.args());
+        Value r = callMember(self, callee, args.args());
+        raiseRefusal();
+        return r;
     }
     Value fn = eval(callee, f);
     ArgList args(count);
     for (std::size_t i = 0; i < count; ++i)
         args[i] = eval(n->kids[i + 1], f);
-    return fn.call(args.args());
+    Value r = fn.call(args.args());
+    raiseRefusal();
+    return r;
 }
 
 Value Interp::evalNew(const Node* n, Frame* f) {
@@ -768,6 +781,7 @@ Value Interp::evalNew(const Node* n, Frame* f) {
     if (!cls.isClass()) cls = core::Type::resolveClass(name);
     if (!cls.isClass()) fail(n, "Class not found: " + name);
     Value obj = core::Type::createInstance(cls, args.args());
+    raiseRefusal();
     if (obj.isNull()) fail(n, name + ": no constructor takes these arguments");
     return obj;
 }
@@ -796,7 +810,7 @@ void Interp::setIndex(const Value& o, const Value& i, const Value& v) {
     case K::Array: {
         if (!i.isNumber()) throw Error("Invalid array index: " + i.toString());
         int at = i.toInt();
-        if (at < 0 || static_cast<std::size_t>(at) > o.asArray().items.size() + maxArrayGap)
+        if (!core::ScriptSandbox::allowArrayIndex(o.asArray().items.size(), at))
             throw Error("Array index out of range: " + std::to_string(at));
         o.setAt(at, v);
         return;

@@ -51,7 +51,7 @@ package.loaded.ffi = nil
 local function denied(path) return nil, tostring(path) .. ": Permission denied" end
 
 io.open = function(path, mode)
-  if type(path) ~= "string" then return ioopen(path, mode) end
+  if type(path) ~= "string" then return denied(path) end
   local write = type(mode) == "string" and mode:find("[wa+]") ~= nil
   local disk = (write and canWrite or canRead)(path)
   if not disk then return denied(path) end
@@ -63,13 +63,20 @@ io.lines = function(path, ...)
   if not disk then error(tostring(path) .. ": Permission denied", 2) end
   return iolines(disk, ...)
 end
+-- Only a name (a string) or an open file; the originals would take a number as a file name.
 io.input = function(f)
+  if f ~= nil and type(f) ~= "string" and type(f) ~= "userdata" then
+    error(tostring(f) .. ": Permission denied", 2)
+  end
   if type(f) ~= "string" then return ioinput(f) end
   local disk = canRead(f)
   if not disk then error(f .. ": Permission denied", 2) end
   return ioinput(disk)
 end
 io.output = function(f)
+  if f ~= nil and type(f) ~= "string" and type(f) ~= "userdata" then
+    error(tostring(f) .. ": Permission denied", 2)
+  end
   if type(f) ~= "string" then return iooutput(f) end
   local disk = canWrite(f)
   if not disk then error(f .. ": Permission denied", 2) end

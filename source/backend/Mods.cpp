@@ -5,6 +5,7 @@
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "flixel/system/ContentRoot.hpp"
@@ -63,6 +64,7 @@ std::vector<std::string> listLines() {
 
 // Replaces the list file through a temporary file, so a crash never leaves half a list.
 bool writeListLines(const std::vector<std::string>& lines) {
+    core::ScriptSandbox::GameAccess own; // the game's own list, also when a script's call updates it
     if (!core::FileSystem::saveContent(ContentRoot::resolve(Mods::listFile), StringTools::join(lines, "\n"))) {
         core::trace(std::string("Could not write ") + Mods::listFile + "; the mod list is kept in memory");
         unwrittenList() = lines;

@@ -1,5 +1,6 @@
 #include "quarvlua/CallbackHandler.hpp"
 
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "lua/Lua_helper.hpp"
 #include "lua/ScriptError.hpp"
@@ -45,11 +46,22 @@ int CallbackHandler::call(llua::State& state, std::string_view name) {
         fn = local.get();
     }
     if (!fn) return 0;
+    // Files the call names are held to the script sandbox; a refused one acted as a missing file.
+    core::ScriptSandbox::ScriptCall confined;
+    auto reportRefusal = [name] {
+        if (std::optional<std::string> path = core::ScriptSandbox::takeRefusal())
+            MarvikLua::luaTrace(std::string(name) + ": " + core::ScriptSandbox::deniedMessage(*path), false,
+                                false, static_cast<std::int32_t>(0xFFFF0000u));
+    };
     try {
-        return llua::Lua_helper::callHost(state, *fn);
+        const int results = llua::Lua_helper::callHost(state, *fn);
+        reportRefusal();
+        return results;
     } catch (const llua::ScriptError&) {
+        reportRefusal();
         throw;
     } catch (const std::exception& e) {
+        reportRefusal();
         if (llua::Lua_helper::sendErrorsToLua) throw llua::ScriptError("CALLBACK ERROR! " + messageOf(e));
         // The binding traces it and hands it on to the code that ran the script.
         throw;

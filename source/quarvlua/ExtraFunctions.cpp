@@ -9,6 +9,7 @@
 #include "core/FileSystem.hpp"
 #include "core/Path.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
@@ -127,7 +128,7 @@ core::Ref<FlxSave> saveOrReport(const char* function, const Value& name) {
     return save;
 }
 
-// ---- files: scripts reach only the content root, and change only what lies below its mods/
+// ---- files: the script sandbox's rule (read below the content root, change only below mods/)
 
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -139,22 +140,20 @@ std::string diskOf(const std::string& path) {
     return withoutTrailingSlash(FileSystem::fullPath(ContentRoot::resolve(path)));
 }
 
-std::string rootDir() {
-    const std::string& root = ContentRoot::get();
-    return withoutTrailingSlash(FileSystem::fullPath(root.empty() ? "." : root));
-}
-
-bool under(const std::string& disk, const std::string& top, bool orEqual) {
-    if (orEqual && disk == top) return true;
-    return disk.starts_with(top == "/" ? top : top + "/");
-}
-
 bool inContent(const std::string& disk) {
-    return under(disk, rootDir(), true);
+    return core::ScriptSandbox::allowDisk(disk, false);
 }
 
 bool inMods(const std::string& disk) {
-    return under(disk, rootDir() + "/mods", false);
+    return core::ScriptSandbox::allowDisk(disk, true);
+}
+
+// A refused path answers as a missing file does, with the refusal on the script's trace.
+bool readableFor(const char* function, const std::string& name, const std::string& disk) {
+    if (inContent(disk)) return true;
+    MarvikLua::luaTrace(std::string(function) + ": " + core::ScriptSandbox::deniedMessage(name), false, false,
+                        red);
+    return false;
 }
 
 std::string writeFailure(const std::string& disk) {
@@ -375,7 +374,7 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         const std::string name = text(argAt(a, 0));
         if (argAt(a, 1).truthy()) {
             const std::string disk = diskOf(name);
-            return !name.empty() && inContent(disk) && FileSystem::exists(disk);
+            return !name.empty() && readableFor("checkFileExists", name, disk) && FileSystem::exists(disk);
         }
         const std::string mod = backend::Paths::modFolders(name);
         if (inContent(diskOf(mod)) && backend::Paths::existsAt(mod)) return true;
@@ -387,8 +386,7 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         const std::string target = argAt(a, 2).truthy() ? path : "mods/" + path;
         const std::string disk = diskOf(target);
         if (!inMods(disk)) {
-            MarvikLua::luaTrace("saveFile: Error trying to save " + path +
-                                    ": writing outside mods/ is not allowed",
+            MarvikLua::luaTrace("saveFile: Error trying to save " + core::ScriptSandbox::deniedMessage(path),
                                 false, false, red);
             return false;
         }
@@ -402,8 +400,8 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "deleteFile", [](Args a) -> Value {
         const std::string path = text(argAt(a, 0));
         auto refuse = [&path] {
-            MarvikLua::luaTrace("deleteFile: Error trying to delete " + path +
-                                    ": deleting outside mods/ is not allowed",
+            MarvikLua::luaTrace("deleteFile: Error trying to delete " +
+                                    core::ScriptSandbox::deniedMessage(path),
                                 false, false, red);
             return Value(false);
         };
@@ -433,7 +431,9 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         const std::string folder = text(argAt(a, 0));
         // An empty path names no folder (it is not the content root).
         const std::string disk = diskOf(folder);
-        if (folder.empty() || !inContent(disk) || !FileSystem::isDirectory(disk)) return Value::array();
+        if (folder.empty() || !readableFor("directoryFileList", folder, disk) ||
+            !FileSystem::isDirectory(disk))
+            return Value::array();
         return list(FileSystem::readDirectory(disk));
     });
 

@@ -5,6 +5,7 @@
 
 #include "core/Error.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/FlxBasic.hpp"
@@ -152,6 +153,13 @@ core::Value LuaUtils::getVarInArray(const core::Value& holder, std::string_view 
     return memberOf(holder, name);
 }
 
+void LuaUtils::refuseHugeIndex(const core::Value& array, long long index) {
+    if (!core::ScriptSandbox::allowArrayIndex(array.length(), index))
+        throw core::Error("Array index " + std::to_string(index) +
+                          " is out of range: scripts make arrays of up to " +
+                          std::to_string(core::ScriptSandbox::maxArrayLength) + " elements");
+}
+
 core::Value LuaUtils::setVarInArray(const core::Value& holder, std::string_view name,
                                     const core::Value& value, bool mapsAllowed) {
     if (name.find('[') != std::string_view::npos) {
@@ -162,6 +170,7 @@ core::Value LuaUtils::setVarInArray(const core::Value& holder, std::string_view 
         // Past the end the array grows; there is no slot before the first or in a non-array.
         const int last = indexed.steps.back();
         if (!current.isArray() || last < 0) nullObject();
+        refuseHugeIndex(current, last);
         current.setAt(last, value);
         return current;
     }

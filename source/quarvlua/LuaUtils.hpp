@@ -44,6 +44,8 @@ class LuaUtils {
     static core::Value getVarInArray(const core::Value& holder, std::string_view name,
                                      bool mapsAllowed = false);
     // Writes one segment; gives the value, or for an indexed name the container of the last step.
+    // Throws the script error for an index that would grow `array` past what scripts may make.
+    static void refuseHugeIndex(const core::Value& array, long long index);
     static core::Value setVarInArray(const core::Value& holder, std::string_view name,
                                      const core::Value& value, bool mapsAllowed = false);
     // Plain dotted member paths: no index steps, no `variables`.

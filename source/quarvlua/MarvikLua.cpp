@@ -7,6 +7,7 @@
 #include "backend/Paths.hpp"
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "flixel/system/ContentRoot.hpp"
@@ -42,12 +43,25 @@ const core::Value& continueValue() {
     return marker;
 }
 
-// A content path that names a file (code text never does).
+bool namesFile(const std::string& disk) {
+    return core::FileSystem::exists(disk) && !core::FileSystem::isDirectory(disk);
+}
+
+// A content path that names a file (code text never does). Scripts run only from the game's
+// folders, whoever starts them: a script file outside them counts as missing.
 std::optional<std::string> diskFile(const std::string& path) {
     if (path.empty() || path.find('\n') != std::string::npos) return std::nullopt;
     std::string disk = flixel::system::ContentRoot::resolve(path);
-    if (!core::FileSystem::exists(disk) || core::FileSystem::isDirectory(disk)) return std::nullopt;
+    if (!namesFile(disk) || !core::ScriptSandbox::allowDisk(disk, false)) return std::nullopt;
     return disk;
+}
+
+// A file that is there but lies outside the game's folders (through "..", an absolute path or a link).
+bool refusedFile(const std::string& path) {
+    if (path.empty() || path.find('\n') != std::string::npos) return false;
+    core::ScriptSandbox::GameAccess look; // the question itself is the game's
+    const std::string disk = flixel::system::ContentRoot::resolve(path);
+    return namesFile(disk) && !core::ScriptSandbox::allowDisk(disk, false);
 }
 
 std::string typeNameForMessage(int type) {
@@ -113,6 +127,11 @@ void MarvikLua::registerCallbacks() {
 }
 
 void MarvikLua::start(const std::string& source) {
+    if (refusedFile(source)) {
+        luaTrace(core::ScriptSandbox::deniedMessage(source), true, false, red);
+        lua.reset();
+        return;
+    }
     try {
         const std::optional<std::string> disk = diskFile(source);
         const bool isFile = disk.has_value();

@@ -158,6 +158,7 @@ core::Value setPropertyFromGroup(core::Args a) {
     if (element.isNull()) return value;
     if (member.isWholeNumber()) {
         if (!element.isArray() || member.toInt() < 0) throw core::Error(core::Error::NullObjectReference);
+        LuaUtils::refuseHugeIndex(element, member.toInt());
         element.setAt(member.toInt(), value);
     } else {
         LuaUtils::setGroupStuff(element, text(member), value, maps);

@@ -1,6 +1,7 @@
 #include "Fixtures.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,23 @@ using hstest::script;
 namespace {
 
 // A scratch folder removed at the end of the test.
+// A scratch folder that is also the content root, so scripts may read the files made in it.
 struct Scratch {
     Scratch()
         : path(std::filesystem::temp_directory_path() /
                ("hscript_" + std::to_string(::getpid()) + "_" + std::to_string(++count))) {
         std::filesystem::create_directories(path);
+        std::string root = path.string();
+        previous = core::ScriptSandbox::setPathResolver([root](std::string_view p) {
+            return p.starts_with("/") ? std::string(p) : root + "/" + std::string(p);
+        });
     }
-    ~Scratch() { std::filesystem::remove_all(path); }
+    ~Scratch() {
+        core::ScriptSandbox::setPathResolver(previous);
+        std::filesystem::remove_all(path);
+    }
     std::filesystem::path path;
+    core::ScriptSandbox::PathResolver previous;
     static inline int count = 0;
 };
 

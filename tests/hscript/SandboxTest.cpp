@@ -46,7 +46,8 @@ TEST(HScriptSandbox, FilesAreWrittenOnlyBelowMods) {
               "hscript:1:18: ../moved.txt: Permission denied");
     EXPECT_TRUE(std::filesystem::exists(root.root() / "assets" / "a.txt"));
     EXPECT_TRUE(root.canaryIntact());
-    EXPECT_EQ(run("FileSystem.createDirectory('mods/new'); FileSystem.readDirectory('mods')"), "[new,x.txt]");
+    EXPECT_EQ(run("FileSystem.createDirectory('mods/new'); FileSystem.readDirectory('mods')"),
+              "[link.txt,new,out,x.txt]");
     EXPECT_EQ(run("FileSystem.deleteFile('mods/x.txt'); FileSystem.exists('mods/x.txt')"), "false");
 }
 
@@ -61,6 +62,10 @@ TEST(HScriptSandbox, FileAnswersTheSharedPathTable) {
         std::string write = run("try { File.saveContent(p, 'x'); 'ok'; } catch (e:String) { e; }", p);
         EXPECT_EQ(write, c.write ? "ok" : denied) << p;
     }
+    // A number is no file name: it is the name "12345" in the root, which scripts may not create.
+    EXPECT_EQ(run("File.saveContent(12345, 'x')"), "hscript:1:17: 12345: Permission denied");
+    EXPECT_FALSE(std::filesystem::exists(root.root() / "12345"));
+    EXPECT_FALSE(std::filesystem::exists("12345"));
     EXPECT_TRUE(root.canaryIntact());
 }
 

@@ -79,6 +79,31 @@ TEST(LuaState, IoOpenAnswersTheSharedPathTable) {
     EXPECT_TRUE(root.canaryIntact());
 }
 
+// The originals take a number as a file name: io.open(12345, "w") made a file "12345".
+TEST(LuaState, IoTakesOnlyTextAsAPath) {
+    test::SandboxRoot root;
+    llua::State L;
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        local f, e = io.open(12345, "w")
+        assert(f == nil and e == "12345: Permission denied", e)
+        assert(io.open(12345) == nil)
+        assert(io.open({}) == nil)
+        local ok, err = pcall(io.output, 12345)
+        assert(not ok and err:find("Permission denied"), err)
+        ok, err = pcall(io.input, 12345)
+        assert(not ok and err:find("Permission denied"), err)
+        assert(not pcall(io.lines, 12345))
+        assert(os.remove(12345) == nil)
+        assert(io.output() == io.stdout)
+    )",
+                           &error))
+        << error;
+    EXPECT_FALSE(std::filesystem::exists("12345"));
+    EXPECT_FALSE(std::filesystem::exists(root.root() / "12345"));
+    EXPECT_FALSE(std::filesystem::exists(root.root() / "mods" / "12345"));
+}
+
 TEST(LuaState, LoadsFilesAndReportsErrors) {
     auto dir = std::filesystem::temp_directory_path() / ("lua_state_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -310,10 +310,9 @@ TEST_F(ScriptFilesTest, SavingAndDeletingWorkInModsOnly) {
     EXPECT_FALSE(core::FileSystem::exists(outside.file("x")));
 
     q("saveFile('../x', 'bad')");
-    EXPECT_EQ(lastLine(), "saveFile: Error trying to save ../x: writing outside mods/ is not allowed");
+    EXPECT_EQ(lastLine(), "saveFile: Error trying to save ../x: Permission denied");
     q("deleteFile('data/base.txt')");
-    EXPECT_EQ(lastLine(),
-              "deleteFile: Error trying to delete data/base.txt: deleting outside mods/ is not allowed");
+    EXPECT_EQ(lastLine(), "deleteFile: Error trying to delete data/base.txt: Permission denied");
 }
 
 TEST_F(ExtraFunctionsTest, StringHelpersSplitTrimAndCompare) {

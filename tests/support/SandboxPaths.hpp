@@ -20,14 +20,18 @@ inline const SandboxPath sandboxPaths[] = {
     {"./mods/y.txt", true, true},
     {"assets/a.txt", true, false},
     {"../canary.txt", false, false},
-    {"mods/../assets/a.txt", false, false},
+    {"mods/../assets/a.txt", true, false},
     {"/etc/hostname", false, false},
-    {"mods\\x.txt", false, false},
+    {"mods\\x.txt", true, false}, // a file named so in the root, not below mods/
     {"assets/../../canary.txt", false, false},
+    {"mods/link.txt", false, false},
+    {"mods/out/new.txt", false, false},
+    {"mods/out/../root/mods/x.txt", false, false}, // ".." after a link leaves from where it points
 };
 
-// A content root in a scratch folder, with a canary file beside it (outside the root) and
-// assets/a.txt inside; script paths resolve below the root while this lives.
+// A content root in a scratch folder, with a canary file beside it (outside the root),
+// assets/a.txt inside, and two links inside mods/ that point out: mods/link.txt to the canary and
+// mods/out to the folder holding the root; script paths resolve below the root while this lives.
 class SandboxRoot {
   public:
     SandboxRoot()
@@ -38,6 +42,8 @@ class SandboxRoot {
         std::filesystem::create_directories(root_ / "mods");
         write(base_ / "canary.txt", "canary");
         write(root_ / "assets" / "a.txt", "asset");
+        std::filesystem::create_symlink(base_ / "canary.txt", root_ / "mods" / "link.txt");
+        std::filesystem::create_directory_symlink(base_, root_ / "mods" / "out");
         std::string root = root_.string();
         previous_ = core::ScriptSandbox::setPathResolver([root](std::string_view p) {
             while (p.starts_with("./"))

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/text/FontRegistry.hpp"
 
@@ -102,7 +103,10 @@ GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, b
     face->bold_ = bold;
     face->italic_ = italic;
     FT_Face f = nullptr;
-    if (impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
+    // The default font is the game's own; any other is held to the script sandbox in a script call.
+    const bool allowed =
+        path == FontRegistry::defaultFontPath() || core::ScriptSandbox::mayTouch(path, false);
+    if (allowed && impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
         FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
         face->face_ = f;
         face->ascent_ = int(std::ceil(f->size->metrics.ascender / 64.0));

@@ -3,6 +3,7 @@
 #include "core/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
 #include <cmath>
@@ -314,6 +315,8 @@ std::string FlxSave::filePath() const {
 }
 
 bool FlxSave::load() {
+    // Its own folder below the user's data, whoever asks: the name and path were checked by bind.
+    core::ScriptSandbox::GameAccess own;
     data = core::Value::object();
     const std::string file = filePath();
     auto readFile = [](const std::string& f) -> std::optional<core::Value> {
@@ -352,6 +355,7 @@ bool FlxSave::isEmpty() const {
 }
 
 bool FlxSave::flush() {
+    core::ScriptSandbox::GameAccess own;
     if (!bound_) return false;
     if (!data.isObject()) data = core::Value::object();
     std::string dir = root();
@@ -368,6 +372,7 @@ bool FlxSave::flush() {
 }
 
 bool FlxSave::erase() {
+    core::ScriptSandbox::GameAccess own;
     if (!bound_) return false;
     data = core::Value::object();
     const std::string file = filePath();

@@ -78,10 +78,16 @@ SScript::SScript(const std::string& textOrPath, bool runPreset, bool runNow)
     // A content path ("mods/x/scripts/a.hx") is found below the game's content root.
     std::string disk = textOrPath.find('\n') == std::string::npos ? core::ScriptSandbox::diskPath(textOrPath)
                                                                   : std::string();
-    if (!textOrPath.empty() && !disk.empty() && core::FileSystem::exists(disk) &&
-        !core::FileSystem::isDirectory(disk)) {
+    bool isFile = false;
+    if (!textOrPath.empty() && !disk.empty()) {
+        core::ScriptSandbox::GameAccess look; // whether a file is there is asked for everyone alike
+        isFile = core::FileSystem::exists(disk) && !core::FileSystem::isDirectory(disk);
+    }
+    if (isFile) {
         scriptFile = textOrPath;
-        script = core::FileSystem::getContent(disk).value_or("");
+        // A file outside the game's folders is not run: executing it gives the sandbox's error.
+        refused_ = !core::ScriptSandbox::allowDisk(disk, false);
+        if (!refused_) script = core::FileSystem::getContent(disk).value_or("");
     } else {
         script = textOrPath;
     }
@@ -127,6 +133,7 @@ void SScript::execute() {
     core::Ref<SScript> keep(this); // the script may destroy itself while it runs
     returnValue = Value();
     parsingException.reset();
+    if (refused_) parsingException = core::Error(core::ScriptSandbox::deniedMessage(scriptFile));
     if (isDestroyed() || isBlank(script)) return;
     try {
         auto program = core::make<hscript::Program>();
@@ -147,6 +154,7 @@ void SScript::execute() {
 
 void SScript::doString(const std::string& code) {
     parsingException.reset();
+    refused_ = false;
     script = code;
     execute();
 }

@@ -36,6 +36,7 @@ class SScript : public core::Object {
   public:
     // `textOrPath`: when a file exists at that path (a relative one below the game's content
     // root) its text is the script and scriptFile is set; otherwise the string itself is the script.
+    // A file that the script sandbox does not let scripts read is not run (execute reports it).
     // `runPreset` and `runNow` run preset() and execute() at once (the base versions, since a derived class
     // is not built yet).
     explicit SScript(const std::string& textOrPath = {}, bool runPreset = false, bool runNow = false);
@@ -92,6 +93,7 @@ class SScript : public core::Object {
     core::Ref<hscript::Interp> interp_;
     core::Value key_;
     int running_ = 0;
+    bool refused_ = false; // scriptFile lies outside the game's folders
 };
 
 } // namespace tea

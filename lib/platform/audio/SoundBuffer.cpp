@@ -1,5 +1,7 @@
 #include "platform/audio/SoundBuffer.hpp"
 
+#include "core/ScriptSandbox.hpp"
+
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
@@ -111,6 +113,10 @@ std::shared_ptr<SoundBuffer> SoundBuffer::fromOggMemory(const void* data, std::s
 }
 
 std::shared_ptr<SoundBuffer> SoundBuffer::loadOgg(const std::string& path, std::string* error) {
+    if (!core::ScriptSandbox::mayTouch(path, false)) {
+        if (error) *error = core::ScriptSandbox::deniedMessage(path);
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot open the file";

@@ -1,5 +1,7 @@
 #include "platform/graphics/Image.hpp"
 
+#include "core/ScriptSandbox.hpp"
+
 #include <cstring>
 
 // stb is third-party code: its own warnings are not ours to fix.
@@ -39,6 +41,10 @@ std::atomic<std::uint64_t> Image::decodes_{0};
 
 Image Image::load(const std::string& path, std::string* error) {
     decodes_.fetch_add(1, std::memory_order_relaxed);
+    if (!core::ScriptSandbox::mayTouch(path, false)) {
+        if (error) *error = core::ScriptSandbox::deniedMessage(path);
+        return {};
+    }
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     return fromStb(data, w, h, error, path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxColor.hpp"
 #include "platform/App.hpp"
@@ -11,8 +12,15 @@
 
 namespace openfl::display {
 
+static_assert(BitmapData::maxSide == core::ScriptSandbox::maxBitmapSide, "one limit for pictures");
+
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    if (width_ > maxSide || height_ > maxSide) {
+        core::trace("BitmapData: " + std::to_string(width_) + " x " + std::to_string(height_) +
+                    " is larger than " + std::to_string(maxSide) + " pixels a side");
+        width_ = height_ = 0;
+    }
     if (!transparent) fillColor |= 0xFF000000u;
     texture_ = platform::Texture::solid(width_, height_, fillColor);
 }
@@ -140,6 +148,9 @@ int rectPart(const core::Value& rect, const char* name) {
 REFLECT(BitmapData, "openfl.display.BitmapData")
     .ctorFn([](core::Args a) -> core::Value {
         if (a.size() < 2 || !a[0].isNumber() || !a[1].isNumber()) return {};
+        if (a[0].toFloat() > BitmapData::maxSide || a[1].toFloat() > BitmapData::maxSide)
+            throw core::Error("BitmapData: " + a[0].toString() + " x " + a[1].toString() +
+                              " is larger than " + std::to_string(BitmapData::maxSide) + " pixels a side");
         bool transparent = a.size() > 2 && !a[2].isNull() ? a[2].truthy() : true;
         std::uint32_t fill = a.size() > 3 && a[3].isNumber() ? core::Convert<flixel::util::FlxColor>::from(a[3]).argb()
                                                               : 0xFFFFFFFFu;

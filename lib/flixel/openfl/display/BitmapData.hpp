@@ -21,7 +21,11 @@ namespace openfl::display {
 // they stay in memory and readable.
 class BitmapData : public core::Object {
   public:
-    // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent).
+    // The largest side a bitmap has: the size pictures from files are held to.
+    static constexpr int maxSide = 16384;
+
+    // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent); larger than
+    // maxSide, an empty one (traced).
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
     explicit BitmapData(std::shared_ptr<platform::Texture> texture);
     ~BitmapData() override;

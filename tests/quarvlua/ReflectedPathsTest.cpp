@@ -1,0 +1,243 @@
+// Walks the whole class registry as a hostile script would: every constructor, method, static
+// method and writable field is handed a path that climbs out to a folder outside the game. The
+// members that tried to open something there are the reflected members that take a path; the
+// sandbox must have refused each of them, and the list below names them, so a new one is seen.
+
+#include "ScriptFixture.hpp"
+
+#include "core/FileSystem.hpp"
+#include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
+#include "support/TempDir.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using core::Value;
+
+namespace scripttest {
+namespace {
+
+// Members whose work would end the test run or stop the level (not their path handling).
+bool skipped(const std::string& name) {
+    static const std::set<std::string> names = {"destroy",       "kill",       "close",       "exit",
+                                                "resetGame",     "resetState", "switchState", "openSubState",
+                                                "closeSubState", "endSong",    "exitSong",    "stop",
+                                                "deactivate",    "clear",      "remove"};
+    return names.count(name) != 0;
+}
+
+class ReflectedPathsTest : public ScriptFixture {
+  protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        boot();
+        canary = outside.write("canary.txt", "keep");
+        for (int i = 0; i < 40; ++i)
+            climb += "../";
+        climb += outside.path().substr(1) + "/canary.txt";
+    }
+
+    // Runs `call` as a script call with each argument form. It takes a path when the game asked the
+    // disk for a file named after the argument; "!" marks one that reached outside.
+    template <class F> void probe(const std::string& name, std::set<std::string>& found, F&& call) {
+        bool named = false, escaped = false;
+        const std::string out = std::filesystem::canonical(outside.path()).string() + "/";
+        core::ScriptSandbox::setWatcher([&](const std::string& disk, bool allowed) {
+            named = named || disk.find(probeName) != std::string::npos ||
+                    disk.find(outside.path().substr(1)) != std::string::npos;
+            std::error_code ec;
+            const std::string real = std::filesystem::weakly_canonical(disk, ec).string();
+            escaped = escaped || (allowed && real.starts_with(out));
+        });
+        for (const std::string& form : {probeName, climb, canary}) {
+            core::ScriptSandbox::ScriptCall confined;
+            try {
+                call(Value(form));
+            } catch (...) {
+            }
+        }
+        core::ScriptSandbox::setWatcher({});
+        if (named) found.insert(name);
+        if (escaped) found.insert("!" + name);
+    }
+
+    // Hands every member of the class the path; adds those that took it.
+    void walk(const core::ClassInfo& cls, std::set<std::string>& found) {
+        const std::string& className = cls.name();
+        // The path in every place at once, then in one place with zeros around it (for members
+        // that also take numbers or flags).
+        auto calls = [](const Value& path, int count, auto&& call) {
+            auto attempt = [&](const std::vector<Value>& args) {
+                try {
+                    call(args);
+                } catch (...) {
+                }
+            };
+            count = std::max(count, 1);
+            attempt(std::vector<Value>(std::size_t(count), path));
+            for (int at = 0; at < count && count > 1; ++at) {
+                std::vector<Value> args(std::size_t(count), Value(0));
+                args[std::size_t(at)] = path;
+                attempt(args);
+            }
+        };
+        for (const core::StaticMember& s : cls.statics()) {
+            if (skipped(s.name)) continue;
+            const std::string name = className + "." + s.name;
+            if (s.isMethod) {
+                probe(name, found, [&](const Value& p) {
+                    calls(p, s.arity, [&](const std::vector<Value>& a) { s.call(a); });
+                });
+            } else if (s.set) {
+                Value old;
+                try {
+                    old = s.get();
+                } catch (...) {
+                }
+                probe(name, found, [&](const Value& p) { s.set(p); });
+                try {
+                    s.set(old);
+                } catch (...) {
+                }
+            }
+        }
+        if (!cls.constructible() || cls.isSubclassOf(core::ClassInfo::find("flixel.FlxState"))) return;
+        for (int count = 1; count <= 4; ++count)
+            probe(className + ".new", found, [&](const Value& p) {
+                calls(p, count, [&](const std::vector<Value>& a) { cls.construct(a); });
+            });
+        Value instance;
+        try {
+            instance = cls.construct({});
+        } catch (...) {
+        }
+        core::Object* obj = instance.isInstance() ? instance.asInstance() : nullptr;
+        if (!obj) return;
+        // Inherited members are tried on the class that declares them.
+        for (const core::Member& m : cls.ownMembers()) {
+            if (skipped(m.name)) continue;
+            const std::string name = className + "." + m.name;
+            if (m.isMethod())
+                probe(name, found, [&](const Value& p) {
+                    calls(p, m.arity, [&](const std::vector<Value>& a) { m.call(*obj, a); });
+                });
+            else if (m.writable())
+                probe(name, found, [&](const Value& p) { m.set(*obj, p); });
+        }
+    }
+
+    // The walk of one class in a child process, so that a member that crashes on such arguments
+    // (a fault of its own, not of the sandbox) ends only that class; false when it did.
+    bool walkApart(const core::ClassInfo& cls, std::set<std::string>& found) {
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
+                std::signal(sig, SIG_DFL);
+            ::alarm(20);
+            std::set<std::string> names;
+            walk(cls, names);
+            std::string out;
+            for (const std::string& name : names)
+                out += name + "\n";
+            [[maybe_unused]] ssize_t n = ::write(fds[1], out.data(), out.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            text.append(buf, std::size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+            found.insert(text.substr(at, nl - at));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    test::TempDir outside;
+    std::string canary;
+    std::string climb;
+    const std::string probeName = "zz-probe";
+};
+
+TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
+    std::set<std::string> found, crashed;
+    for (const core::ClassInfo* cls : core::ClassInfo::all())
+        if (!cls->name().empty() && !walkApart(*cls, found)) crashed.insert(cls->name());
+    // Each of these asked the disk for a file named by its argument; none was let out.
+    const std::set<std::string> expected = {
+        "backend.Achievements.loadAchievementJson",
+        "backend.Achievements.startPopup",
+        "backend.Achievements.unlock",
+        "backend.BaseStage.precacheImage",
+        "backend.BaseStage.precacheMusic",
+        "backend.BaseStage.precacheSound",
+        "backend.CoolUtil.coolTextFile",
+        "backend.Mods.directoriesWithFile",
+        "backend.Mods.getPack",
+        "backend.NoteTypesConfig.loadNoteTypeData",
+        "backend.Paths.font",
+        "backend.Paths.getAtlas",
+        "backend.Paths.getPackerAtlas",
+        "backend.Paths.getSparrowAtlas",
+        "backend.Paths.image",
+        "backend.Paths.video",
+        "backend.Song.loadFromJson",
+        "backend.StageData.getStageFile",
+        "backend.WeekData.getWeekFile",
+        "cutscenes.DialogueBoxQuarv.parseDialogue",
+        "cutscenes.DialogueCharacter.new",
+        "cutscenes.DialogueCharacter.reloadCharacterJson",
+        "flixel.FlxSprite.new",
+        "flixel.addons.display.FlxBackdrop.new",
+        "flixel.graphics.frames.FlxAtlasFrames.fromSparrow",
+        "flixel.graphics.frames.FlxAtlasFrames.fromSpriteSheetPacker",
+        "flixel.text.FlxText.font",
+        "flixel.text.FlxText.setBorderStyle",
+        "flixel.text.FlxText.setFormat",
+        "flixel.text.FlxText.updateHitbox",
+        "flxanimate.FlxAnimate.loadAtlas",
+        "flxanimate.FlxAnimate.new",
+        "objects.AlphaCharacter.image",
+        "objects.AlphaCharacter.set_image",
+        "objects.AttachedSprite.new",
+        "objects.BGSprite.new",
+        "objects.Bar.new",
+        "objects.Character.new",
+        "objects.HealthIcon.changeIcon",
+        "objects.HealthIcon.new",
+        "objects.MenuCharacter.changeCharacter",
+        "objects.MenuCharacter.new",
+        "objects.MenuItem.new",
+        "objects.NoteSplash.loadAnims",
+        "objects.NoteSplash.precacheConfig",
+        "objects.TypedAlphabet.finishText",
+        "openfl.display.BitmapData.fromFile",
+        "quarvlua.LuaUtils.getModSetting",
+        "quarvlua.ModchartAnimateSprite.new",
+        "states.ModItem.new",
+        "sys.FileSystem.exists",
+        "sys.FileSystem.isDirectory",
+        "sys.FileSystem.readDirectory",
+        "sys.io.File.copy",
+        "sys.io.File.getContent",
+    };
+    for (const std::string& name : found)
+        EXPECT_TRUE(expected.count(name)) << "not in the list: " << name;
+    for (const std::string& name : expected)
+        EXPECT_TRUE(found.count(name)) << "no longer takes a path: " << name;
+    EXPECT_TRUE(crashed.empty()) << *crashed.begin();
+    EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
+    EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), std::vector<std::string>{"canary.txt"});
+}
+
+} // namespace
+} // namespace scripttest
