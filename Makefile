@@ -31,7 +31,7 @@ test: build
 test-sanitized: setup
 	cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DZELQ_ASAN=ON -DZELQ_BUILD_BENCH=OFF
 	cmake --build $(SANITIZED_BUILD) --parallel $(SANITIZED_JOBS)
-	cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 1200 -j $(JOBS)
+	cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 3600 -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/zelq_bench
