@@ -25,8 +25,10 @@ build: configure
 run: build
 	./$(BUILD)/ZELQBrimvale
 
+# The script kit's own AddressSanitizer entry (label asan) is left to test-sanitized, which runs the
+# script kit's tests under the same sanitizers with everything else.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) --label-exclude asan
 
 test-sanitized: setup
 	cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DZELQ_ASAN=ON -DZELQ_BUILD_BENCH=OFF

@@ -12,9 +12,7 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configuring the ${OPTION} build failed")
 endif()
-# A sanitized compile takes about twice a plain one's memory, and this build runs beside the rest of
-# the suite: six compiles at once at most.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${binaries} --parallel 6 RESULT_VARIABLE rc)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${binaries} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "building the ${OPTION} tests failed")
 endif()
