@@ -1,8 +1,17 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README, `make run` and `make test`, and the sanitized test run.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench bench-peers clean
+# The sanitizer build: every test again under AddressSanitizer, LeakSanitizer and UBSan.
+SANITIZED_BUILD ?= build-asan
+# A sanitized compile takes about twice the memory of a plain one: six at once fit 24 GiB.
+SANITIZED_JOBS ?= $(shell n=$$(nproc); echo $$((n < 6 ? n : 6)))
+# Leaks the system's libraries make at exit are not ours; everything else fails the run.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: setup configure build run test test-sanitized bench bench-peers clean
 
 setup:
 	bash scripts/setup.sh
@@ -16,8 +25,15 @@ build: configure
 run: build
 	./$(BUILD)/ZELQBrimvale
 
+# The script kit's own AddressSanitizer entry (label asan) is left to test-sanitized, which runs the
+# script kit's tests under the same sanitizers with everything else.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) --label-exclude asan
+
+test-sanitized: setup
+	cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DZELQ_ASAN=ON -DZELQ_BUILD_BENCH=OFF
+	cmake --build $(SANITIZED_BUILD) --parallel $(SANITIZED_JOBS)
+	cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 3600 -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/zelq_bench
@@ -30,4 +46,4 @@ bench-peers:
 	bash bench/peers/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD)

@@ -1,5 +1,7 @@
 #include "Std.hpp"
 
+#include "Saturate.hpp"
+
 #include "StringTools.hpp"
 
 #include "Reflect.hpp"
@@ -63,10 +65,7 @@ void Std::seedRandom(std::uint64_t seed) noexcept { generator().seed(seed); }
 std::string Std::string(const Value& v) { return v.toString(); }
 
 std::int32_t Std::int_(double f) noexcept {
-    if (std::isnan(f)) return 0;
-    if (f >= 2147483647.0) return 2147483647;
-    if (f <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<std::int32_t>(f);
+    return saturatingCast<std::int32_t>(f);
 }
 
 std::optional<std::int32_t> Std::parseInt(std::string_view s) noexcept {

@@ -8,6 +8,7 @@
 #include "backend/CoolUtil.hpp"
 #include "core/Error.hpp"
 #include "core/Reflect.hpp"
+#include "core/Saturate.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
@@ -45,7 +46,7 @@ core::Ref<ModchartSprite> tagged(const Value& tag) {
 
 // Old frame rates are whole frames per second.
 int frameRate(const Value& v) {
-    return v.isNull() ? 24 : static_cast<int>(v.toFloat());
+    return v.isNull() ? 24 : core::saturatingCast<int>(v.toFloat());
 }
 
 void playFirst(FlxSprite& sprite, const std::string& name) {

@@ -10,6 +10,7 @@
 #include "backend/Paths.hpp"
 #include "core/Error.hpp"
 #include "core/Reflect.hpp"
+#include "core/Saturate.hpp"
 #include "flixel/group/FlxGroupBase.hpp"
 #include "lua/Lua_helper.hpp"
 
@@ -114,8 +115,8 @@ void MarvikLua::addSpriteCallbacks() {
         auto sprite = LuaUtils::getObjectDirectly(text(argAt(a, 0)), false).instance<flixel::FlxSprite>();
         if (!sprite) return {};
         const std::string color = argAt(a, 3).isNull() ? "FFFFFF" : text(argAt(a, 3));
-        sprite->makeGraphic(static_cast<int>(number(argAt(a, 1), 256)),
-                            static_cast<int>(number(argAt(a, 2), 256)),
+        sprite->makeGraphic(core::saturatingCast<int>(number(argAt(a, 1), 256)),
+                            core::saturatingCast<int>(number(argAt(a, 2), 256)),
                             flixel::util::FlxColor(backend::CoolUtil::colorFromString(color)));
         return {};
     });

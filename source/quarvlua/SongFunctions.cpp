@@ -21,6 +21,7 @@
 #include "substates/PauseSubState.hpp"
 
 #include "core/Error.hpp"
+#include "core/Saturate.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
@@ -59,7 +60,7 @@ double number(const core::Value& v, double fallback = 0) {
 // Score amounts are whole: a fraction is dropped.
 int whole(const core::Value& v) {
     const double n = number(v);
-    return std::isfinite(n) ? static_cast<int>(std::trunc(n)) : 0;
+    return std::isfinite(n) ? core::saturatingCast<int>(n) : 0;
 }
 
 bool flag(const core::Value& v, bool fallback = false) {
@@ -101,7 +102,7 @@ void addScoreFunctions(llua::State& state) {
     auto adder = [&state](const char* name, Counter counter) {
         llua::Lua_helper::add_callback(state, name, [counter](core::Args a) -> core::Value {
             PlayState& ps = game();
-            ps.*counter += whole(argAt(a, 0));
+            ps.*counter = core::saturatingCast<int>(double(ps.*counter) + whole(argAt(a, 0)));
             ps.RecalculateRating(false);
             return {};
         });

@@ -9,6 +9,7 @@
 
 #include "core/Error.hpp"
 #include "core/Reflect.hpp"
+#include "core/Saturate.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/tweens/FlxTween.hpp"
 #include "flixel/util/FlxTimer.hpp"
@@ -177,7 +178,7 @@ void doTweenColor(const core::Value& tagArg, const core::Value& vars, const core
 void noteTween(const char* property, core::Args a) {
     const std::string tag = text(argAt(a, 0));
     LuaUtils::cancelTween(tag);
-    int note = static_cast<int>(number(argAt(a, 1)));
+    int note = core::saturatingCast<int>(number(argAt(a, 1)));
     if (note < 0) note = 0;
     PlayState& ps = game();
     const int count = ps.strumLineNotes ? ps.strumLineNotes->length() : 0;
@@ -214,7 +215,7 @@ void runTimer(const core::Value& tagArg, const core::Value& timeArg, const core:
                                         core::Value(t.loopsLeft())};
             ps->callOnLuas(r->hook, args);
         },
-        static_cast<int>(number(loopsArg, 1)));
+        core::saturatingCast<int>(number(loopsArg, 1)));
     game().modchartTimers.asMap().set(core::Value(tag), core::Value(timer));
 }
 

@@ -11,6 +11,7 @@
 #include "quarvlua/MarvikLua.hpp"
 
 #include "core/Error.hpp"
+#include "core/Saturate.hpp"
 #include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
@@ -57,9 +58,9 @@ std::string textOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
-// Round half up, as the events have always done.
+// Round half up, as the events have always done; a value past an int's range stops at its limit.
 int roundHalfUp(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    return core::saturatingCast<int>(std::floor(v + 0.5));
 }
 
 // A "Screen Shake" value: "duration, intensity"; parts missing or not numbers count as 0.

@@ -15,6 +15,8 @@
 #include "quarvlua/MarvikLua.hpp"
 #include "substates/GameOverSubstate.hpp"
 
+#include "core/Saturate.hpp"
+
 #include "flixel/FlxG.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/math/FlxRandom.hpp"
@@ -59,7 +61,7 @@ flixel::util::FlxColor colourOf(const core::Value& rgb) {
     auto part = [&](std::size_t i) {
         const core::Value v =
             rgb.isArray() && i < rgb.asArray().items.size() ? rgb.asArray().items[i] : core::Value();
-        return std::clamp(static_cast<int>(v.toFloat(0)), 0, 255);
+        return std::clamp(core::saturatingCast<int>(v.toFloat(0)), 0, 255);
     };
     return static_cast<flixel::util::FlxColor>(0xFF000000u | (unsigned(part(0)) << 16) |
                                                (unsigned(part(1)) << 8) | unsigned(part(2)));

@@ -61,6 +61,8 @@ using states::PlayState;
 
 // Values of every kind a hand-edited or generated file may hold where the reader expects another:
 // nothing, the wrong kind, the edges of the number range, containers, a deep nest, a path out.
+// The numbers past an int's range (and the infinities 1e400 and -1e999 read as) stand where a
+// reader may cut a number to an integer.
 std::vector<std::string> oddValues() {
     return {"null",
             "\"x\"",
@@ -68,8 +70,11 @@ std::vector<std::string> oddValues() {
             "-1",
             "0",
             "1e308",
+            "-1e308",
             "1e-300",
+            "1e400",
             "-1e999",
+            "2147483648",
             "4294967296",
             "true",
             "[]",
@@ -204,6 +209,9 @@ TEST_F(BrokenChartTest, BuiltInEventsWithHostileValuesStillPlay) {
                                   "Infinity",
                                   "-Infinity",
                                   "1e999",
+                                  "1e400",
+                                  "2147483648",
+                                  "-2147483649",
                                   "0, 0",
                                   "NaN, NaN",
                                   "1e308, 1e308",
@@ -218,7 +226,7 @@ TEST_F(BrokenChartTest, BuiltInEventsWithHostileValuesStillPlay) {
         core::Value events = core::Value::array();
         double time = 100;
         for (const char* v1 : values)
-            for (const char* v2 : {"", "1e308", "NaN", "../x"})
+            for (const char* v2 : {"", "1e308", "-1e308", "NaN", "2147483648", "../x"})
                 events.push(core::Json::parse("[" + std::to_string(time += 7) + ", [[\"" + name + "\", " +
                                               core::Json::stringify(core::Value(v1)) + ", " +
                                               core::Json::stringify(core::Value(v2)) + "]]]"));
@@ -458,7 +466,8 @@ TEST_F(BrokenCharacterTest, EveryCharacterKeyOfTheWrongKindStillPlays) {
             playWith(core::Json::stringify(record));
             if (HasFatalFailure()) return;
         }
-    for (const char* indices : {"[-1, 99999, 2147483647]", "[1e308]", "[-1e999]", "[0.5, \"1\"]"}) {
+    for (const char* indices : {"[-1, 99999, 2147483647]", "[1e308]", "[-1e999]", "[0.5, \"1\"]",
+                                "[2147483648, -1e308, 1e400, -2147483649]"}) {
         SCOPED_TRACE(indices);
         core::Value record = core::Json::parse(kCharacter);
         record.get("animations").at(1).set("indices", core::Json::parse(indices));
@@ -486,6 +495,8 @@ TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
         {R"(<TextureAtlas><SubTexture name="idle0000" x="-50" y="-50" width="-10" height="-10"/></TextureAtlas>)",
          R"(<TextureAtlas><SubTexture name="idle0000" x="99999" y="99999" width="2147483647" height="2147483647"/></TextureAtlas>)",
          R"(<TextureAtlas><SubTexture name="idle0000" x="NaN" y="inf" width="1e308" height="x"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture name="idle0000" x="-1e308" y="2147483648" width="1e400" height="-1e400"/></TextureAtlas>)",
+         R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameX="1e308" frameY="-1e308" frameWidth="2147483648" frameHeight="NaN"/></TextureAtlas>)",
          R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="80" frameWidth="0" frameHeight="-5"/></TextureAtlas>)",
          R"(<TextureAtlas><SubTexture/><SubTexture name=""/><SubTexture name="idle"/></TextureAtlas>)",
          R"(<TextureAtlas><TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="1" height="1"></TextureAtlas>)",
@@ -503,9 +514,10 @@ TEST_F(BrokenCharacterTest, BrokenSparrowAndPackerSheetsStillPlay) {
         if (HasFatalFailure()) return;
     }
     fs::remove(content.file("mods/images/fuzz.xml"));
-    for (const char* packer : {"", "idle0000 = 0 0 40 80\nsing0000", "idle0000 = -5 -5 -40 -80",
-                               "idle0000 = 1e308 nan inf 5", "idle0000 = 0 0 2147483647 2147483647",
-                               "= = = =\n\n\n", "idle0000 0 0 40 80", "\xff\xfe\x00 = 1 2 3 4"}) {
+    for (const char* packer :
+         {"", "idle0000 = 0 0 40 80\nsing0000", "idle0000 = -5 -5 -40 -80", "idle0000 = 1e308 nan inf 5",
+          "idle0000 = 0 0 2147483647 2147483647", "idle0000 = -1e308 2147483648 1e400 -inf", "= = = =\n\n\n",
+          "idle0000 0 0 40 80", "\xff\xfe\x00 = 1 2 3 4"}) {
         SCOPED_TRACE(std::string("txt: ") + packer);
         content.write("mods/images/fuzz.txt", packer);
         playWith(kCharacter);
@@ -555,12 +567,16 @@ TEST_F(BrokenCharacterTest, BrokenTextureAtlasFoldersStillPlay) {
          R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 1e308, "duration": 1e308, "elements": [{"sprite": "red"}]}]}]}}})",
          R"({"symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"sprite": "red", "matrix": [1e308, -1e308, 0, 0, 1e999, 0]}]}]}]}}})",
          R"({"frameRate": -24, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 0, "duration": 1, "elements": [{"symbol": "blink", "firstFrame": -7, "loop": "bogus"}]}]}]}, "blink": {"layers": []}}})",
-         R"({"frameRate": 0, "timeline": 5, "symbols": []})", deep});
+         R"({"frameRate": 0, "timeline": 5, "symbols": []})",
+         R"({"frameRate": 1e308, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": 2147483648, "duration": -1e308, "elements": [{"symbol": "blink", "firstFrame": 1e400}]}]}]}, "blink": {"layers": []}}})",
+         R"({"frameRate": -1e308, "symbols": {"guy idle": {"layers": [{"keyframes": [{"start": -1e308, "duration": 2147483648, "elements": [{"symbol": "blink", "firstFrame": -2147483649}]}]}]}, "blink": {"layers": []}}})",
+         deep});
     cases(
         sprites, "spritemap1.json",
         {R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": -1, "y": -1, "w": 16, "h": 16}]})",
          R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": 2147483647, "h": 2147483647}]})",
          R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 0, "y": 0, "w": -16, "h": 1e308, "rotated": "yes"}]})",
+         R"({"image": "spritemap1.png", "sprites": [{"name": "red", "x": 1e308, "y": -1e308, "w": 2147483648, "h": 1e400}]})",
          R"({"image": "../../../../etc/passwd", "sprites": []})", R"({"image": 5, "sprites": 5})"});
 }
 
@@ -1137,6 +1153,38 @@ TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
         {"lua", "function onUpdate() debugPrint(string.rep('long line ', 2000)) end"},
         {"lua", "function onCreate() setProperty('boyfriend.x', 0/0) setProperty('camGame.zoom', 1/0) end"},
         {"lua", "function onCreate() runHaxeCode('this is not haxe {{{') end"},
+        // Host functions handed numbers past every integer's range, each call on its own.
+        {"lua",
+         "local h, n = 1e308, 0/0\n"
+         "function onCreatePost() for _, call in ipairs({\n"
+         "function() makeLuaSprite('h', '', h, -h) addLuaSprite('h') end,\n"
+         "function() makeGraphic('h', h, n) end, function() makeGraphic('h', -h, 2147483648) end,\n"
+         "function() luaSpriteMakeGraphic('h', n, h) end,\n"
+         "function() addScore(2147483647) addScore(2147483647) addMisses(-h) end,\n"
+         "function() setScore(h) setMisses(n) setHits(-h) end,\n"
+         "function() getRandomInt(-h, h) getRandomInt(n, n) getRandomInt(2147483648, -2147483649) end,\n"
+         "function() getRandomFloat(-h, h) getRandomBool(n) end,\n"
+         "function() setObjectOrder('h', h) setObjectOrder('h', n) setObjectOrder('h', -h) end,\n"
+         "function() noteTweenX('t', h, 5, 1, 'linear') noteTweenAlpha('u', n, 0.5, 1) end,\n"
+         "function() noteTweenY('v', -h, 5, h) end,\n"
+         "function() runTimer('r', 1, h) runTimer('s', n, n) runTimer('q', h, -h) end,\n"
+         "function() scaleObject('h', h, n) setGraphicSize('h', h, -h) updateHitbox('h') end,\n"
+         "function() playAnim('boyfriend', 'idle', true, false, h) playAnim('dad', 'idle', true, false, n) "
+         "end,\n"
+         "function() addAnimationByIndices('h', 'a', 'b', '0,2147483648,1e308', h) end,\n"
+         "function() addAnimationByPrefix('h', 'a', 'b', h) addAnimationByPrefix('h', 'c', 'd', n) end,\n"
+         "function() luaSpriteAddAnimationByPrefix('h', 'a', 'b', h) end,\n"
+         "function() cameraShake('game', h, h) cameraFlash('hud', 'FFFFFF', n) end,\n"
+         "function() getPixelColor('boyfriend', h, n) getPixelColor('dad', -h, 2147483648) end,\n"
+         "function() setHealth(n) addHealth(h) setRatingPercent(n) end,\n"
+         "function() setProperty('camGame.zoom', n) setProperty('boyfriend.x', h) end,\n"
+         "function() setProperty('boyfriend.animation.curAnim.curFrame', h) end,\n"
+         "function() setSoundVolume('x', h) setSoundTime('x', n) end,\n"
+         "function() triggerEvent('Set GF Speed', '1e308', '') triggerEvent('Screen Shake', '1e308, 1e308', "
+         "'NaN') end,\n"
+         "function() makeLuaText('t', 'x', h, n, -h) addLuaText('t') end,\n"
+         "function() setTextSize('t', h) setTextBorder('t', h, 'FF0000') end,\n"
+         "}) do pcall(call) end end"},
         {"lua", "return 5"},
         {"hx", "function onCreate( {"},
         {"hx", "\x00\xff\xfe binary"},
@@ -1147,6 +1195,11 @@ TEST_F(BrokenChartTest, BrokenLuaAndHScriptScriptsStillPlay) {
         {"hx",
          "function onCreate() { game.boyfriend.x = Math.NaN; game.camGame.zoom = Math.POSITIVE_INFINITY; }"},
         {"hx", "function onCreate() { var m = new Map(); m.set(null, null); return m.get(m); }"},
+        {"hx", "function onCreatePost() { var h = 1e308; var n = Math.NaN;"
+               " var s = new FlxSprite(h, -h); s.makeGraphic(Std.int(h), Std.int(n)); game.add(s);"
+               " FlxG.random.int(Std.int(-h), Std.int(h)); FlxG.random.float(-h, h);"
+               " game.boyfriend.animation.curAnim.curFrame = Std.int(h); game.songScore = Std.int(h);"
+               " game.camGame.zoom = n; game.camHUD.alpha = h; }"},
         {"hx", std::string(400, '(') + "1" + std::string(400, ')')},
         {"hx", "var x = " + std::string(2000, '-') + "1;"},
         {"hx", "function f(n) { return f(n + 1) + 1; } function onCreatePost() { f(0); }"},
@@ -1193,7 +1246,8 @@ TEST_F(BrokenChartTest, SplashConfigurationsOfEveryKindStillPlay) {
     for (const char* odd :
          {"", "\n\n\n", "note splash\n-5 -10", "note splash\n1e308 -1e308\n1e999 nan",
           "note splash\nx y\na b c", "nothing here\n22 26", "note splash\n26 22\n0",
-          "note splash\n0 0\n\n\n\n", "\xff\xfe\x00\n\x01", "note splash\n2147483647 2147483648"})
+          "note splash\n0 0\n\n\n\n", "\xff\xfe\x00\n\x01", "note splash\n2147483647 2147483648",
+          "note splash\n1e400 -1e400\n-2147483649 1e308\n-1e308 2147483648"})
         files.push_back(odd);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

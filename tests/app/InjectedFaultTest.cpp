@@ -4,8 +4,8 @@
 // keeps what it had.
 
 #include "Main.hpp"
-#include "app/ProgramFixture.hpp"
 #include "ManifestResources.hpp"
+#include "app/ProgramFixture.hpp"
 #include "backend/Achievements.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
@@ -545,8 +545,10 @@ TEST_F(InjectedFault, ASongWithItsAudioGoneStillEnds) {
     double endedAt = 0;
     ASSERT_TRUE(runUntil(
         [&] {
+            // The song's end frees the state: read it only while it is still the current one.
+            if (game.state<PlayState>() != ps) return true;
             if (ps->endingSong && endedAt == 0) endedAt = backend::Conductor::songPosition;
-            return !game.stateIs<PlayState>();
+            return false;
         },
         600))
         << "the song never ended";

@@ -1,8 +1,11 @@
 #include "Std.hpp"
 
+#include "Saturate.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -50,6 +53,33 @@ TEST(Std, IntTruncatesTowardZeroAndSaturates) {
     EXPECT_EQ(Std::int_(std::nan("")), 0);
     EXPECT_EQ(Std::int_(3e9), 2147483647);
     EXPECT_EQ(Std::int_(-3e9), -2147483647 - 1);
+}
+
+// Every integer type content numbers are cut to: NaN is 0, the rest stops at the type's limits.
+TEST(Std, SaturatingCastKeepsEveryIntegerTypeInItsRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    using I64 = std::int64_t;
+    using U8 = std::uint8_t;
+    using U64 = std::uint64_t;
+    for (double v : {std::nan(""), -std::nan("")}) {
+        EXPECT_EQ(core::saturatingCast<int>(v), 0);
+        EXPECT_EQ(core::saturatingCast<U64>(v), 0u);
+    }
+    EXPECT_EQ(core::saturatingCast<int>(inf), std::numeric_limits<int>::max());
+    EXPECT_EQ(core::saturatingCast<int>(-inf), std::numeric_limits<int>::min());
+    EXPECT_EQ(core::saturatingCast<int>(2147483648.0), std::numeric_limits<int>::max());
+    EXPECT_EQ(core::saturatingCast<int>(-2147483649.0), std::numeric_limits<int>::min());
+    EXPECT_EQ(core::saturatingCast<int>(-2147483648.0), std::numeric_limits<int>::min());
+    EXPECT_EQ(core::saturatingCast<int>(2147483646.9), 2147483646);
+    EXPECT_EQ(core::saturatingCast<I64>(1e308), std::numeric_limits<I64>::max());
+    EXPECT_EQ(core::saturatingCast<I64>(-1e308), std::numeric_limits<I64>::min());
+    EXPECT_EQ(core::saturatingCast<I64>(9007199254740993.0), 9007199254740992);
+    EXPECT_EQ(core::saturatingCast<U64>(1e308), std::numeric_limits<U64>::max());
+    EXPECT_EQ(core::saturatingCast<U64>(-5), 0u);
+    EXPECT_EQ(core::saturatingCast<U8>(300), 255);
+    EXPECT_EQ(core::saturatingCast<U8>(-0.5), 0);
+    EXPECT_EQ(core::saturatingCast<U8>(7.9), 7);
+    static_assert(core::saturatingCast<short>(1e9) == 32767);
 }
 
 TEST(Std, StringUsesTheShortFloatForm) {

@@ -154,6 +154,47 @@ TEST_F(GLRender, ShaderUniformsReachTheProgram) {
     expectNear(pixel(8, 8), {128, 64, 0});
 }
 
+// A script drops its shader and makes another in the same frame: the new one draws with its own
+// uniforms, and collecting the old one's GL program next frame leaves the new one drawing.
+TEST_F(GLRender, AShaderReleasedAndANewOneInTheSameFrameBothDrawRight) {
+    auto tex = Texture::solid(2, 2, 0xFFFFFFFF);
+    auto tinted = ShaderProgram::create(kTintSource);
+    ASSERT_TRUE(tinted->setFloatArray("tint", {1.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(tinted->setFloat("mult", 1.0f));
+    Quad q = Quad::rect(tex.get(), 0, 0, 32, 32);
+    q.shader = tinted.get();
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(8, 8), {255, 0, 0});
+    tinted.reset();
+
+    // Other uniforms, in another order, than the released program had.
+    auto scaled = ShaderProgram::create(R"(
+#pragma header
+uniform float gain;
+uniform vec3 unused;
+void main() {
+    vec4 c = flixel_texture2D(bitmap, openfl_TextureCoordv);
+    gl_FragColor = vec4(c.rgb * vec3(0.0, gain, gain * 0.5), c.a);
+}
+)");
+    ASSERT_TRUE(scaled->setFloat("gain", 1.0f));
+    q = Quad::rect(tex.get(), 32, 0, 32, 32);
+    q.shader = scaled.get();
+    r().submit(q);
+    r().flush();
+    EXPECT_TRUE(scaled->ok()) << scaled->log();
+    expectNear(pixel(40, 8), {0, 255, 128});
+
+    r().beginFrame(app_->window().width(), app_->window().height());
+    r().clear(0, 0, 0, 1);
+    q = Quad::rect(tex.get(), 0, 32, 32, 32);
+    q.shader = scaled.get();
+    r().submit(q);
+    r().flush();
+    expectNear(pixel(8, 40), {0, 255, 128});
+}
+
 TEST_F(GLRender, PerQuadUniformsColourEachQuadOfOneBatch) {
     auto red = ShaderProgram::create(kTintSource, "", {"tint", "mult"});
     auto green = ShaderProgram::create(kTintSource, "", {"tint", "mult"});

@@ -6,13 +6,14 @@
 #include <limits>
 
 #include "core/Reflect.hpp"
+#include "core/Saturate.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/graphics/frames/FlxFrame.hpp"
 #include "flixel/graphics/frames/FlxFramesCollection.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/geom/ColorTransform.hpp"
 #include "flixel/system/FlxShader.hpp"
-#include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/text/FontRegistry.hpp"
 #include "flixel/text/GlyphCache.hpp"
 #include "platform/graphics/Texture.hpp"
@@ -279,9 +280,13 @@ void FlxText::relayout() {
     for (const Line& l : lines_) textW_ = std::max(textW_, l.width);
     textH_ = double(lines_.size()) * lineHeight_;
 
-    fieldW_ = !autoSize_ && fieldWidth_ > 0 ? int(std::ceil(fieldWidth_)) : int(std::ceil(textW_)) + 2 * GUTTER;
-    fieldH_ = fieldHeight_ > 0 ? int(std::ceil(fieldHeight_)) : int(std::ceil(textH_)) + 2 * GUTTER;
-    pad_ = borderStyle_ != FlxTextBorderStyle::NONE ? int(std::ceil(borderSize_)) : 0;
+    // A script can ask for a field (or a font or border) of any size, 1e308 too: no side of the
+    // field's picture is larger than this.
+    static constexpr double kMaxSide = 8192;
+    auto side = [](double v) { return core::saturatingCast<int>(std::ceil(std::min(v, kMaxSide))); };
+    fieldW_ = !autoSize_ && fieldWidth_ > 0 ? side(fieldWidth_) : side(textW_) + 2 * GUTTER;
+    fieldH_ = fieldHeight_ > 0 ? side(fieldHeight_) : side(textH_) + 2 * GUTTER;
+    pad_ = borderStyle_ != FlxTextBorderStyle::NONE ? side(borderSize_) : 0;
     const int w = std::max(1, fieldW_ + 2 * pad_);
     const int h = std::max(1, fieldH_ + 2 * pad_);
 

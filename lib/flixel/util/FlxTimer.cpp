@@ -4,7 +4,9 @@
 #include "core/Trace.hpp"
 #include "flixel/util/FlxTimerManager.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace flixel::util {
 
@@ -24,7 +26,8 @@ FlxTimerManager* FlxTimer::home() const {
 FlxTimer& FlxTimer::start(double t, Callback callback, int loopCount) {
     if (!std::isfinite(t)) t = 0;
     time = std::fabs(t);
-    loops = loopCount < 0 ? -loopCount : loopCount;
+    // The most negative count has no positive twin: it runs as many loops as an int holds.
+    loops = loopCount < 0 ? -std::max(loopCount, -std::numeric_limits<int>::max()) : loopCount;
     onComplete = std::move(callback);
     elapsedTime_ = 0;
     elapsedLoops_ = 0;

@@ -304,8 +304,8 @@ TEST(EditorScreensByName, EveryEditorIsMadeByItsPathWithItsArguments) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->_char, "dad");
     EXPECT_FALSE(editor->_goToPlayState);
-    auto* byDefault = dynamic_cast<states::editors::CharacterEditorState*>(
-        character->construct(std::vector<core::Value>{core::Value()}).asInstance());
+    const core::Value madeByDefault = character->construct(std::vector<core::Value>{core::Value()});
+    auto* byDefault = dynamic_cast<states::editors::CharacterEditorState*>(madeByDefault.asInstance());
     ASSERT_TRUE(byDefault);
     EXPECT_EQ(byDefault->_char, "bf");
     EXPECT_TRUE(byDefault->_goToPlayState);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Reflect.hpp"
+#include "core/Saturate.hpp"
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxObject.hpp"
@@ -63,12 +64,12 @@ void FlxMouse::update() {
     left_.update();
     right_.update();
     middle_.update();
-    wheel = enabled ? int(std::lround(pendingWheel_)) : 0;
+    wheel = enabled ? core::saturatingCast<int>(std::round(pendingWheel_)) : 0;
     pendingWheel_ = 0;
     frameGameX_ = rawGameX_;
     frameGameY_ = rawGameY_;
-    gameX = int(std::floor(frameGameX_));
-    gameY = int(std::floor(frameGameY_));
+    gameX = core::saturatingCast<int>(std::floor(frameGameX_));
+    gameY = core::saturatingCast<int>(std::floor(frameGameY_));
 
     double sx, sy;
     screenOf(nullptr, sx, sy);
@@ -77,14 +78,16 @@ void FlxMouse::update() {
         wx += cam->scroll->x;
         wy += cam->scroll->y;
     }
-    const int newScreenX = int(std::floor(sx)), newScreenY = int(std::floor(sy));
-    deltaScreenX = firstUpdate_ ? 0 : newScreenX - screenX;
-    deltaScreenY = firstUpdate_ ? 0 : newScreenY - screenY;
+    const int newScreenX = core::saturatingCast<int>(std::floor(sx));
+    const int newScreenY = core::saturatingCast<int>(std::floor(sy));
+    // Positions at the limits can be further apart than an int holds.
+    deltaScreenX = firstUpdate_ ? 0 : core::saturatingCast<int>(double(newScreenX) - screenX);
+    deltaScreenY = firstUpdate_ ? 0 : core::saturatingCast<int>(double(newScreenY) - screenY);
     justMoved_ = deltaScreenX != 0 || deltaScreenY != 0;
     screenX = newScreenX;
     screenY = newScreenY;
-    x = int(std::floor(wx));
-    y = int(std::floor(wy));
+    x = core::saturatingCast<int>(std::floor(wx));
+    y = core::saturatingCast<int>(std::floor(wy));
     firstUpdate_ = false;
 }
 
@@ -109,6 +112,10 @@ void FlxMouse::screenOf(const FlxCamera* cam, double& sx, double& sy) const {
     // The camera zooms about its centre: undo its position, then the zoom.
     sx = (frameGameX_ - cam->x + 0.5 * cam->width * (zoom - cam->initialZoom)) / zoom;
     sy = (frameGameY_ - cam->y + 0.5 * cam->height * (zoom - cam->initialZoom)) / zoom;
+    // A camera a script or chart sent to infinity (or NaN) has no screen to be on: the mouse stays
+    // where it is in the game.
+    if (!std::isfinite(sx)) sx = frameGameX_;
+    if (!std::isfinite(sy)) sy = frameGameY_;
 }
 
 core::Ref<math::FlxPoint> FlxMouse::getScreenPosition(const FlxCamera* camera, core::Ref<FlxPoint> point) const {

@@ -12,7 +12,13 @@
 namespace flixel::system::frontEnds {
 
 BitmapFrontEnd& BitmapFrontEnd::instance() {
-    static core::Ref<BitmapFrontEnd> cache = core::make<BitmapFrontEnd>();
+    // Never destroyed: sprites that other statics hold (the FPS overlay) give their graphics back
+    // to the cache while the program exits, in whatever order the statics go.
+    static BitmapFrontEnd* const cache = [] {
+        core::Ref<BitmapFrontEnd> made = core::make<BitmapFrontEnd>();
+        made->retain();
+        return made.get();
+    }();
     return *cache;
 }
 

@@ -108,7 +108,9 @@ struct GLRenderer::Impl {
     std::vector<LeanVertex> leanVertices;
     GLuint white = 0;
     std::shared_ptr<ShaderProgram> defaultProgram;
-    std::unordered_map<const ShaderProgram*, ProgramInfo> infos;
+    // Keyed by the GL program name, not the ShaderProgram: a program object dies before its GL
+    // program is collected, and a new one may be made at the same address.
+    std::unordered_map<GLuint, ProgramInfo> infos;
     GLuint boundProgram = 0;
     BlendMode blend = BlendMode::NORMAL;
     float matrix[16] = {};
@@ -121,8 +123,7 @@ struct GLRenderer::Impl {
         for (GLuint f : GpuGarbage::takeFramebuffers()) glDeleteFramebuffers(1, &f);
         for (GLuint p : GpuGarbage::takePrograms()) {
             glDeleteProgram(p);
-            for (auto it = infos.begin(); it != infos.end();)
-                it = it->first->glProgram() == p ? infos.erase(it) : std::next(it);
+            infos.erase(p);
         }
     }
 
@@ -305,7 +306,7 @@ bool GLRenderer::compile(ShaderProgram& program) {
     if (info.hasColorTransform >= 0) glUniform1i(info.hasColorTransform, 1);
     if (info.openflHasColorTransform >= 0) glUniform1i(info.openflHasColorTransform, 1);
     impl_->boundProgram = prog;
-    impl_->infos[&program] = std::move(info);
+    impl_->infos[prog] = std::move(info);
     return true;
 }
 
@@ -397,7 +398,7 @@ void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices,
     ShaderProgram* program = state.shader ? state.shader : m.defaultProgram.get();
     if (!program->compiled()) compile(*program);
     if (!program->ok()) program = m.defaultProgram.get();
-    auto infoIt = m.infos.find(program);
+    auto infoIt = m.infos.find(program->glProgram());
     if (infoIt == m.infos.end()) return;
     ProgramInfo& info = infoIt->second;
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "platform/KeyCodes.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -21,6 +26,21 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 SDL_Window* sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 float axisValue(Sint16 v) { return std::clamp(v / 32767.0f, -1.0f, 1.0f); }
+
+// LeakSanitizer looks for pointers in the globals of the libraries still loaded when the program
+// exits. SDL unloads the GL driver and D-Bus before then, so everything they still hold would be
+// reported as leaked; under the sanitizer every library loaded so far stays until the end.
+void keepLoadedLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 } // namespace
 
 std::unique_ptr<SDLWindow> SDLWindow::create(const WindowConfig& config, std::string* error) {
@@ -71,6 +91,7 @@ std::unique_ptr<SDLWindow> SDLWindow::create(const WindowConfig& config, std::st
     SDL_GL_MakeCurrent(sdl(w->window_), static_cast<SDL_GLContext>(w->context_));
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     SDL_StopTextInput();
+    keepLoadedLibrariesForTheLeakCheck();
     return w;
 }
 

@@ -472,17 +472,18 @@ TEST_F(Widgets, FixedWidgetsTakeClicksOnTheScreenOverAScrolledWorld) {
 
 TEST_F(Widgets, EventsOfAStateBeingDestroyedAreDropped) {
     core::Ref<FlxUIInputText> input;
-    WidgetScreen& s =
-        boot([&](WidgetScreen& screen) { input = screen.put(core::make<FlxUIInputText>(10, 10)); });
+    // Held past the switch, so its log can still be read once the game lets go of it.
+    const core::Ref<WidgetScreen> s(
+        &boot([&](WidgetScreen& screen) { input = screen.put(core::make<FlxUIInputText>(10, 10)); }));
     click(20, 15);
     ASSERT_TRUE(input->get_hasFocus());
     flixel::FlxG::switchState(core::make<flixel::FlxState>());
     game.step();
     EXPECT_TRUE(input->isDestroyed());
     EXPECT_FALSE(game.window().textInputOn());
-    const std::size_t events = s.log.size();
+    const std::size_t events = s->log.size();
     type("q");
-    EXPECT_EQ(s.log.size(), events);
+    EXPECT_EQ(s->log.size(), events);
 }
 
 TEST_F(Widgets, WidgetsAreReachableByTheirFrameworkNames) {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using flixel::FlxCamera;
 using flixel::FlxG;
 using flixel::input::mouse::FlxMouse;
@@ -58,7 +62,7 @@ TEST(FlxMouse, OverlapsAllowForScrollFactorButNotOffset) {
     auto world = core::make<flixel::FlxSprite>(300, 100); // on screen at 100..150
     world->makeGraphic(50, 50);
     world->offset->set(60, 0);
-    auto hud = core::make<flixel::FlxObject>(300, 100, 50, 50);   // fixed to the screen
+    auto hud = core::make<flixel::FlxObject>(300, 100, 50, 50); // fixed to the screen
     hud->scrollFactor->set(0, 0);
     FlxMouse mouse;
     mouse.handleEvent(platform::Event::mouseMove(120, 120));
@@ -105,4 +109,44 @@ TEST(FlxMouse, ButtonsAndWheelHaveFrameEdges) {
     mouse.handleEvent(platform::Event::mouseUp(platform::MouseButton::Right, 5, 5));
     mouse.update();
     EXPECT_TRUE(mouse.justReleasedRight());
+}
+
+// A chart or script can send the camera anywhere; the mouse still has a finite place, and its
+// whole-pixel fields stop at an int's limits instead of wrapping.
+TEST(FlxMouse, AHostileCameraKeepsTheMouseFinite) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        double zoom, x, scroll;
+    };
+    for (const Case& c : {Case{nan, 0, 0}, Case{inf, 0, 0}, Case{-inf, 0, 0}, Case{1e308, 0, 0},
+                          Case{-1e308, 0, 0}, Case{1, inf, 0}, Case{1, nan, 0}, Case{1, 1e308, 1e308},
+                          Case{1, -1e308, -1e308}, Case{1, 2147483648.0, 0}, Case{1, 0, nan}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", x " << c.x << ", scroll " << c.scroll);
+        MainCamera main;
+        FlxMouse mouse;
+        mouse.handleEvent(platform::Event::mouseMove(640, 360));
+        mouse.update();
+        main.camera->setZoom(c.zoom);
+        main.camera->x = c.x;
+        main.camera->scroll->set(c.scroll, 0);
+        mouse.update();
+        auto screen = mouse.getScreenPosition();
+        EXPECT_TRUE(std::isfinite(screen->x) && std::isfinite(screen->y));
+        const long long moved = static_cast<long long>(mouse.screenX) - 640;
+        EXPECT_EQ(mouse.deltaScreenX, std::clamp<long long>(moved, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
+    }
+}
+
+TEST(FlxMouse, AJumpAcrossTheWholeRangeSaturatesItsDelta) {
+    MainCamera main;
+    FlxMouse mouse;
+    main.camera->x = 1e308;
+    mouse.update();
+    EXPECT_EQ(mouse.screenX, std::numeric_limits<int>::min());
+    main.camera->x = -1e308;
+    mouse.update();
+    EXPECT_EQ(mouse.screenX, std::numeric_limits<int>::max());
+    EXPECT_EQ(mouse.deltaScreenX, std::numeric_limits<int>::max());
+    EXPECT_TRUE(mouse.justMoved());
 }
