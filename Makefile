@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 
 # The sanitizer build: every test again under AddressSanitizer, LeakSanitizer and UBSan.
 SANITIZED_BUILD ?= build-asan
-# A sanitized compile takes about twice the memory of a plain one: six at once fit 24 GiB.
-SANITIZED_JOBS ?= $(shell n=$$(nproc); echo $$((n < 6 ? n : 6)))
+# A sanitized compile or link takes up to about 2 GiB: one job for each 2.5 GiB of memory, at most
+# one a core, so the build fits the machine whatever its size (nine on 24 GiB).
+SANITIZED_JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemTotal:/ {print int($$2 / 2621440)}' /proc/meminfo); \
+	[ "$$m" -ge 1 ] || m=1; echo $$((n < m ? n : m)))
 # Leaks the system's libraries make at exit are not ours; everything else fails the run.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
