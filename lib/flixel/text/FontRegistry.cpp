@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "flixel/system/ContentRoot.hpp"
 
 namespace flixel::text {
@@ -22,8 +23,12 @@ Registry& registry() {
 }
 
 // Whether a font path holds a file, asked of the disk once per path: texts re-render while the
-// game runs (a clock, a score line), and font files do not come and go meanwhile.
+// game runs (a clock, a score line), and font files do not come and go meanwhile. A script's own
+// lookups are judged afresh each time and never remembered: what a script may see is not what the
+// game may.
 bool fontFileAt(const std::string& path) {
+    if (core::ScriptSandbox::inScriptCall())
+        return core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path);
     static std::mutex mutex;
     static std::unordered_map<std::string, bool> known;
     std::lock_guard lock(mutex);
