@@ -470,9 +470,12 @@ TEST_F(DiscordClientTest, AScriptEditsTheComposedPresenceAndSendsItAgain) {
     EXPECT_EQ(DiscordClient::presence().state, "Idle");
     core::Reflect::invoke(cls, "updatePresence", {});
     core::Value act;
+    // The worker may send between the two writes above: wait for the activity holding both.
     while (auto a = server.nextActivity()) {
         act = a->get("args").get("activity");
-        if (act.get("details") == core::Value("Edited by a script")) break;
+        if (act.get("details") == core::Value("Edited by a script") &&
+            act.get("timestamps").get("start").toFloat() != 0)
+            break;
     }
     EXPECT_EQ(act.get("details"), core::Value("Edited by a script"));
     EXPECT_EQ(act.get("state"), core::Value("Idle"));
