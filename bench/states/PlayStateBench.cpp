@@ -35,9 +35,17 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kMeasuredFrames = 600;
 
-// The demo song's chart (its characters and stage) with one long section of bench notes.
-backend::ChartSong benchChart(bool botplayChords) {
+// The demo song's chart (its characters and stage) with the given notes in one long section.
+backend::ChartSong oneSectionChart(const core::Value& notes) {
     backend::ChartSong song = backend::Song::loadFromJson("tindlewop");
+    core::Value section = core::Value::object(
+        {{"sectionNotes", notes}, {"mustHitSection", true}, {"gfSection", false}, {"sectionBeats", 4}});
+    song.data.set("notes", core::Value::array({section}));
+    song.data.set("events", core::Value::array());
+    return song;
+}
+
+backend::ChartSong benchChart(bool botplayChords) {
     core::Value notes = core::Value::array();
     if (botplayChords) {
         // Four player notes, one per lane, every frame.
@@ -49,109 +57,106 @@ backend::ChartSong benchChart(bool botplayChords) {
         for (int i = 0; i < 3800; ++i)
             notes.push(core::Value::array({6.0 * i, i % 8, 0}));
     }
-    core::Value section = core::Value::object(
-        {{"sectionNotes", notes}, {"mustHitSection", true}, {"gfSection", false}, {"sectionBeats", 4}});
-    song.data.set("notes", core::Value::array({section}));
-    song.data.set("events", core::Value::array());
-    return song;
+    return oneSectionChart(notes);
 }
 
-void runPlayState(benchmark::State& st, bool botplay) {
-    platform::setHeadless(true);
-    platform::TestClock clock;
-    platform::ScopedClock scope(clock);
-    flixel::system::ContentRoot::set(ZELQ_SOURCE_DIR);
-    ManifestResources::init();
-    ManifestResources::preload();
-    core::LogCapture quiet;
-    backend::Controls::instance = core::make<backend::Controls>();
-    backend::ClientPrefs::loadDefaultKeys();
-    backend::ClientPrefs::data->gameplaySettings.set("botplay", botplay);
-    // Without botplay the player's notes pass unplayed; practice keeps the song going.
-    backend::ClientPrefs::data->gameplaySettings.set("practice", !botplay);
-    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
-    states::PlayState::SONG = benchChart(botplay);
-    states::PlayState::storyDifficulty = 1;
+// The play state of a chart on the bundled content, headless on the test clock, from its first
+// frame; everything it set up is reset when it goes.
+class BenchPlay {
+  public:
+    BenchPlay(backend::ChartSong chart, bool botplay, bool practice) : scope_(clock_) {
+        platform::setHeadless(true);
+        flixel::system::ContentRoot::set(ZELQ_SOURCE_DIR);
+        ManifestResources::init();
+        ManifestResources::preload();
+        backend::Controls::instance = core::make<backend::Controls>();
+        backend::ClientPrefs::loadDefaultKeys();
+        backend::ClientPrefs::data->gameplaySettings.set("botplay", botplay);
+        backend::ClientPrefs::data->gameplaySettings.set("practice", practice);
+        flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
+        states::PlayState::SONG = std::move(chart);
+        states::PlayState::storyDifficulty = 1;
+        game_ = core::make<flixel::FlxGame>(
+            0, 0, [] { return core::make<states::PlayState>(); }, 60, 60);
+        static_cast<platform::NullRenderer&>(game_->renderer()).setRecording(false);
+        frame();
+        state_ = dynamic_cast<states::PlayState*>(flixel::FlxG::state());
+    }
+    ~BenchPlay() {
+        game_->destroy();
+        backend::Controls::instance = nullptr;
+        quarvlua::MarvikLua::resetForTests();
+        states::PlayState::resetForTests();
+        ManifestResources::resetForTests();
+        backend::Paths::resetForTests();
+        openfl::utils::Assets::resetForTests();
+        flixel::system::ContentRoot::reset();
+    }
+    BenchPlay(const BenchPlay&) = delete;
+    BenchPlay& operator=(const BenchPlay&) = delete;
 
-    auto game = core::make<flixel::FlxGame>(
-        0, 0, [] { return core::make<states::PlayState>(); }, 60, 60);
-    static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
-    clock.advanceSeconds(kFrame);
-    game->step(kFrame);
-    auto* ps = dynamic_cast<states::PlayState*>(flixel::FlxG::state());
+    // Null when the play state did not start.
+    states::PlayState* state() const { return state_; }
+    void frame() {
+        clock_.advanceSeconds(kFrame);
+        game_->step(kFrame);
+    }
+    void untilTheSongStarts() {
+        while (state_->startingSong)
+            frame();
+    }
+
+  private:
+    platform::TestClock clock_;
+    platform::ScopedClock scope_;
+    core::LogCapture quiet_;
+    core::Ref<flixel::FlxGame> game_;
+    states::PlayState* state_ = nullptr;
+};
+
+void runPlayState(benchmark::State& st, bool botplay) {
+    // Without botplay the player's notes pass unplayed; practice keeps the song going.
+    BenchPlay play(benchChart(botplay), botplay, !botplay);
+    states::PlayState* ps = play.state();
     if (!ps) {
         st.SkipWithError("the play state did not start");
         return;
     }
     // A wide spawn window keeps thousands of notes live at once.
     ps->spawnTime = 12000;
-    while (ps->startingSong) {
-        clock.advanceSeconds(kFrame);
-        game->step(kFrame);
-    }
+    play.untilTheSongStarts();
 
     int fewest = std::numeric_limits<int>::max();
     for (auto _ : st) {
-        clock.advanceSeconds(kFrame);
-        game->step(kFrame);
+        play.frame();
         st.PauseTiming();
         fewest = std::min(fewest, ps->notes->length());
         st.ResumeTiming();
     }
     st.counters["live_notes_min"] = fewest;
     st.counters["combo"] = ps->combo;
-
-    game->destroy();
-    backend::Controls::instance = nullptr;
-    states::PlayState::resetForTests();
-    ManifestResources::resetForTests();
-    backend::Paths::resetForTests();
-    openfl::utils::Assets::resetForTests();
-    flixel::system::ContentRoot::reset();
 }
 
 constexpr int kChordNotes = 30;
 constexpr int kChordEveryFrames = 15;
 constexpr int kMeasuredChords = 200;
 
+double chordTime(int chord) {
+    return 1000 + 1000.0 * kChordEveryFrames * chord / 60;
+}
+
 // A chord of 30 player notes (seven or eight to a lane) every quarter of a second.
 backend::ChartSong chordChart() {
-    backend::ChartSong song = backend::Song::loadFromJson("tindlewop");
     core::Value notes = core::Value::array();
     for (int c = 0; c < kMeasuredChords + 20; ++c)
         for (int k = 0; k < kChordNotes; ++k)
-            notes.push(core::Value::array({1000 + 1000.0 * kChordEveryFrames * c / 60, k % 4, 0}));
-    core::Value section = core::Value::object(
-        {{"sectionNotes", notes}, {"mustHitSection", true}, {"gfSection", false}, {"sectionBeats", 4}});
-    song.data.set("notes", core::Value::array({section}));
-    song.data.set("events", core::Value::array());
-    return song;
+            notes.push(core::Value::array({chordTime(c), k % 4, 0}));
+    return oneSectionChart(notes);
 }
 
 void BM_PlayStateFrameBotplayThirtyHitChord(benchmark::State& st) {
-    platform::setHeadless(true);
-    platform::TestClock clock;
-    platform::ScopedClock scope(clock);
-    flixel::system::ContentRoot::set(ZELQ_SOURCE_DIR);
-    ManifestResources::init();
-    ManifestResources::preload();
-    core::LogCapture quiet;
-    backend::Controls::instance = core::make<backend::Controls>();
-    backend::ClientPrefs::loadDefaultKeys();
-    backend::ClientPrefs::data->gameplaySettings.set("botplay", true);
-    flixel::addons::transition::FlxTransitionableState::skipNextTransIn = true;
-    states::PlayState::SONG = chordChart();
-    states::PlayState::storyDifficulty = 1;
-
-    auto game = core::make<flixel::FlxGame>(
-        0, 0, [] { return core::make<states::PlayState>(); }, 60, 60);
-    static_cast<platform::NullRenderer&>(game->renderer()).setRecording(false);
-    auto frame = [&] {
-        clock.advanceSeconds(kFrame);
-        game->step(kFrame);
-    };
-    frame();
-    auto* ps = dynamic_cast<states::PlayState*>(flixel::FlxG::state());
+    BenchPlay play(chordChart(), true, false);
+    states::PlayState* ps = play.state();
     if (!ps) {
         st.SkipWithError("the play state did not start");
         return;
@@ -163,24 +168,22 @@ void BM_PlayStateFrameBotplayThirtyHitChord(benchmark::State& st) {
             "  hits = hits + 1\n"
             "  if lane == 2 and not sustain then hits = hits + getProperty('combo') * 0 end\n"
             "end");
-    while (ps->startingSong)
-        frame();
+    play.untilTheSongStarts();
     // Past the first chords, so every picture was shown once and the popup group is full.
     int chord = 0;
-    auto chordTime = [&](int c) { return 1000 + 1000.0 * kChordEveryFrames * c / 60; };
     for (; chord < 8; ++chord)
         while (backend::Conductor::songPosition < chordTime(chord) + 1)
-            frame();
+            play.frame();
 
     int hits = 0, fewestHits = std::numeric_limits<int>::max();
     for (auto _ : st) {
         st.PauseTiming();
         // Up to the frame that reaches the next chord.
         while (backend::Conductor::songPosition + 1000 * kFrame < chordTime(chord))
-            frame();
+            play.frame();
         const int before = ps->combo;
         st.ResumeTiming();
-        frame();
+        play.frame();
         st.PauseTiming();
         hits += ps->combo - before;
         fewestHits = std::min(fewestHits, ps->combo - before);
@@ -192,15 +195,6 @@ void BM_PlayStateFrameBotplayThirtyHitChord(benchmark::State& st) {
     st.counters["popups"] = ps->comboGroup ? static_cast<double>(ps->comboGroup->length()) : 0;
     st.counters["live_notes"] = ps->notes->length();
     st.counters["scripts"] = static_cast<double>(ps->luaArray.size());
-
-    game->destroy();
-    backend::Controls::instance = nullptr;
-    quarvlua::MarvikLua::resetForTests();
-    states::PlayState::resetForTests();
-    ManifestResources::resetForTests();
-    backend::Paths::resetForTests();
-    openfl::utils::Assets::resetForTests();
-    flixel::system::ContentRoot::reset();
 }
 BENCHMARK(BM_PlayStateFrameBotplayThirtyHitChord)->Iterations(kMeasuredChords)->Unit(benchmark::kMicrosecond);
 
