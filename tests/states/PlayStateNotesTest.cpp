@@ -153,6 +153,18 @@ TEST_F(PlayStateNotesTest, ScriptsEditTheVeryQueuesTheGameSpawnsAndFiresFrom) {
     EXPECT_EQ(ps.notes->length(), 1);
 }
 
+TEST_F(PlayStateNotesTest, SomethingAScriptPutAtTheFrontOfTheQueueHoldsBackNoNote) {
+    PlayState& ps = bootWith(R"([{"mustHitSection": true, "sectionNotes": [[3000, 0], [3500, 1]]}])");
+    const core::Value self{core::Ref<PlayState>(&ps)};
+    // As game.unspawnNotes.insert(0, "x") does from a script.
+    core::Value pending = core::Reflect::getProperty(self, "unspawnNotes");
+    pending.asArray().items.insert(pending.asArray().items.begin(), core::Value("x"));
+    ASSERT_EQ(ps.unspawnNotes.size(), 3u);
+    runUntilClock(2000);
+    EXPECT_EQ(ps.notes->length(), 2);
+    EXPECT_TRUE(ps.unspawnNotes.empty());
+}
+
 TEST_F(PlayStateNotesTest, ASongWithoutVoicesStillHasASilentVocalTrack) {
     backend::ClientPrefs::data->gameplaySettings.set("songspeed", 1.5);
     PlayState& ps = bootWith("[]");
