@@ -3,6 +3,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/FlxObject.hpp"
+#include "flixel/math/FlxAngle.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/openfl/geom/ColorTransform.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
@@ -120,9 +121,7 @@ void FlxCamera::updateWindowMapping() {
     winScale_ = s;
     winX_ = ox;
     winY_ = oy;
-    double rad = angle * std::numbers::pi / 180.0;
-    cosA_ = std::cos(rad);
-    sinA_ = std::sin(rad);
+    math::FlxAngle::sinCos(angle, sinA_, cosA_);
 }
 
 void FlxCamera::screenToWindow(double sx, double sy, double& wx, double& wy) const {

@@ -12,6 +12,7 @@
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/graphics/frames/FlxFramesCollection.hpp"
 #include "flixel/graphics/frames/FlxTileFrames.hpp"
+#include "flixel/math/FlxAngle.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/openfl/geom/ColorTransform.hpp"
 #include "flixel/system/FlxShader.hpp"
@@ -355,8 +356,8 @@ bool FlxSprite::buildCorners(double scrollX, double scrollY, platform::QuadVerte
     const double lx[4] = {ox, ox + cw, ox + cw, ox};
     const double ly[4] = {oy, oy, oy + ch, oy + ch};
     const bool fx = checkFlipX(), fy = checkFlipY();
-    const double rad = angle * (3.14159265358979323846 / 180.0);
-    const double cosA = angle == 0 ? 1 : std::cos(rad), sinA = angle == 0 ? 0 : std::sin(rad);
+    double sinA = 0, cosA = 1;
+    if (angle != 0) math::FlxAngle::sinCos(angle, sinA, cosA);
     const double tx = x - offset->x - scrollX * scrollFactor->x + origin->x;
     const double ty = y - offset->y - scrollY * scrollFactor->y + origin->y;
     float uv[4][2];

@@ -14,6 +14,10 @@ class FlxAngle {
     static double asRadians(double degrees) { return degrees * TO_RAD; }
     // Into (-180, 180].
     static double wrapAngle(double degrees);
+    // Sine and cosine of an angle in degrees, as std::sin/std::cos of its radians give them
+    // (to about 1e-14), several times faster, and exact at whole quarter turns. Sprites turn
+    // through this every frame.
+    static void sinCos(double degrees, double& sin, double& cos);
     // From a to b, in radians (or degrees with asDegrees).
     static double angleBetweenPoint(const FlxPoint& a, const FlxPoint& b, bool asDegrees = false);
 };

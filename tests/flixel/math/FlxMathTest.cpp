@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using flixel::math::FlxMath;
 using flixel::math::FlxPoint;
@@ -131,4 +132,38 @@ TEST(FlxMatrix, TransformsComposeAndInvert) {
     flixel::math::FlxMatrix flat;
     flat.scale(0, 1);
     EXPECT_FALSE(flat.invert());
+}
+
+TEST(FlxAngle, SinCosAgreesWithTheLibraryAndIsExactAtQuarterTurns) {
+    using flixel::math::FlxAngle;
+    // Every half degree over several turns both ways, odd fractions, and far-off angles.
+    std::vector<double> angles;
+    for (double a = -1440; a <= 1440; a += 0.5)
+        angles.push_back(a);
+    for (double a : {1e-9, -1e-9, 44.999999, 45.0, 45.000001, 135.5, 12345.678, -98765.4321, 3.5e8,
+                     999999999.0, 1e9, -4e12, 1e300})
+        angles.push_back(a);
+    for (double deg : angles) {
+        double s = 7, c = 7;
+        FlxAngle::sinCos(deg, s, c);
+        // Far beyond a turn the radians themselves carry the rounding of the conversion.
+        const double tolerance = std::abs(deg) < 1e5 ? 1e-13 : 1e-6;
+        EXPECT_NEAR(s, std::sin(deg * FlxAngle::TO_RAD), tolerance) << deg;
+        EXPECT_NEAR(c, std::cos(deg * FlxAngle::TO_RAD), tolerance) << deg;
+    }
+    const struct {
+        double deg, sin, cos;
+    } quarters[] = {{0, 0, 1},    {90, 1, 0},  {180, 0, -1}, {270, -1, 0},
+                    {-90, -1, 0}, {360, 0, 1}, {-720, 0, 1}, {450, 1, 0}};
+    for (const auto& q : quarters) {
+        double s, c;
+        FlxAngle::sinCos(q.deg, s, c);
+        EXPECT_EQ(s, q.sin) << q.deg;
+        EXPECT_EQ(c, q.cos) << q.deg;
+    }
+    for (double bad : {NAN, INFINITY, -INFINITY}) {
+        double s = 0, c = 0;
+        FlxAngle::sinCos(bad, s, c);
+        EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << bad;
+    }
 }
