@@ -76,11 +76,13 @@ TEST_F(NullRendererTest, ShadersOfOneSourceWithPerQuadValuesShareABatch) {
         r.submit(q);
     }
     // The values are the shader's at submit, per vertex.
-    const auto& v = r.pendingVertices();
-    ASSERT_EQ(v.size(), 12u);
-    EXPECT_EQ(v[0].shaderValues[0], 1.0f);
-    EXPECT_EQ(v[4].shaderValues[2], 1.0f);
-    EXPECT_EQ(v[7].shaderValues[3], 0.25f);
+    const auto values = r.pendingShaderValues();
+    constexpr std::size_t n = platform::kMaxQuadShaderValues;
+    ASSERT_EQ(r.pendingVertices().size(), 12u);
+    ASSERT_EQ(values.size(), 12u * n);
+    EXPECT_EQ(values[0 * n + 0], 1.0f);
+    EXPECT_EQ(values[4 * n + 2], 1.0f);
+    EXPECT_EQ(values[7 * n + 3], 0.25f);
     Quad q = quad(atlas.get());
     q.shader = plain.get();
     r.submit(q);
@@ -103,9 +105,37 @@ TEST_F(NullRendererTest, ColourAndAlphaDoNotBreakTheBatch) {
     }
     ASSERT_EQ(r.pendingVertices().size(), 40u);
     EXPECT_FLOAT_EQ(r.pendingVertices()[39].alpha, 0.9f);
-    EXPECT_FLOAT_EQ(r.pendingVertices()[39].offset[1], 9 / 255.0f);
+    ASSERT_EQ(r.pendingColors().size(), 40u);
+    EXPECT_FLOAT_EQ(r.pendingColors()[39].offset[1], 9 / 255.0f);
     r.flush();
     EXPECT_EQ(r.drawCalls(), 1);
+}
+
+TEST_F(NullRendererTest, PlainQuadsWriteNoColoursUntilATintedOneJoinsTheirBatch) {
+    for (int i = 0; i < 3; ++i)
+        r.submit(quad(atlas.get()));
+    EXPECT_TRUE(r.pendingColors().empty());
+    Quad tinted = quad(atlas.get());
+    tinted.colorMultiplier[2] = 0.25f;
+    tinted.colorOffset[0] = 0.5f;
+    r.submit(tinted);
+    r.submit(quad(atlas.get()));
+    const auto colors = r.pendingColors();
+    ASSERT_EQ(colors.size(), 20u);
+    // The plain quads before and after it read as the identity; the tinted one as itself.
+    for (std::size_t v : {0u, 11u, 16u, 19u}) {
+        EXPECT_EQ(colors[v].mult[2], 1.0f) << v;
+        EXPECT_EQ(colors[v].offset[0], 0.0f) << v;
+    }
+    for (std::size_t v = 12; v < 16; ++v) {
+        EXPECT_EQ(colors[v].mult[2], 0.25f) << v;
+        EXPECT_EQ(colors[v].offset[0], 0.5f) << v;
+    }
+    r.flush();
+    EXPECT_EQ(r.drawCalls(), 1);
+    // A new batch starts plain again.
+    r.submit(quad(atlas.get()));
+    EXPECT_TRUE(r.pendingColors().empty());
 }
 
 TEST_F(NullRendererTest, TargetsViewportsAndClearsFlushTheBatch) {

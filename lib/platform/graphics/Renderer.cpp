@@ -15,6 +15,8 @@ bool BatchState::operator==(const BatchState& o) const {
 
 Renderer::Renderer() {
     vertices_.reset(new BatchVertex[std::size_t(kMaxQuadsPerBatch) * 4]);
+    colors_.reset(new BatchColor[std::size_t(kMaxQuadsPerBatch) * 4]);
+    shaderValues_.reset(new float[std::size_t(kMaxQuadsPerBatch) * 4 * kMaxQuadShaderValues]);
     surfaces_.push_back({});
 }
 
@@ -126,31 +128,42 @@ void Renderer::submit(const Quad& q) {
         state_.clipRect = q.clip ? q.clipRect : ClipRect{};
     }
 
-    // Only a program with per-quad uniforms reads them; the others leave those floats
-    // alone, which halves what each quad writes.
-    const bool quadValues = q.shader && !q.shader->quadSlots().empty();
-    float values[kMaxQuadShaderValues];
-    if (quadValues) {
-        std::memset(values, 0, sizeof values);
-        if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof values);
-        else q.shader->copyQuadValues(values);
+    if (pendingQuads_ == 0) {
+        plainColor_ = true;
+        // Only a program with per-quad uniforms reads them; the others leave that stream alone.
+        quadValues_ = q.shader && !q.shader->quadSlots().empty();
     }
+    const std::size_t first = std::size_t(pendingQuads_) * 4;
+    BatchVertex* out = &vertices_[first];
+    for (int i = 0; i < 4; ++i)
+        out[i] = {q.v[i].x, q.v[i].y, q.v[i].u, q.v[i].v, q.alpha};
+
     const float* m = q.colorMultiplier;
     const float* o = q.colorOffset;
-    if (pendingQuads_ == 0) plainColor_ = true;
-    plainColor_ = plainColor_ && m[0] == 1.0f && m[1] == 1.0f && m[2] == 1.0f && m[3] == 1.0f && o[0] == 0.0f &&
-                  o[1] == 0.0f && o[2] == 0.0f && o[3] == 0.0f;
-    BatchVertex* out = &vertices_[std::size_t(pendingQuads_) * 4];
-    for (int i = 0; i < 4; ++i) {
-        BatchVertex& v = out[i];
-        v.x = q.v[i].x;
-        v.y = q.v[i].y;
-        v.u = q.v[i].u;
-        v.v = q.v[i].v;
-        v.alpha = q.alpha;
-        std::memcpy(v.mult, m, sizeof v.mult);
-        std::memcpy(v.offset, o, sizeof v.offset);
-        if (quadValues) std::memcpy(v.shaderValues, values, sizeof v.shaderValues);
+    const bool plain = m[0] == 1.0f && m[1] == 1.0f && m[2] == 1.0f && m[3] == 1.0f && o[0] == 0.0f &&
+                       o[1] == 0.0f && o[2] == 0.0f && o[3] == 0.0f;
+    if (!plain && plainColor_) {
+        // The first tinted quad of the batch: the plain ones before it get the identity.
+        const BatchColor identity{{1, 1, 1, 1}, {0, 0, 0, 0}};
+        std::fill(colors_.get(), colors_.get() + first, identity);
+        plainColor_ = false;
+    }
+    if (!plainColor_) {
+        BatchColor c;
+        std::memcpy(c.mult, m, sizeof c.mult);
+        std::memcpy(c.offset, o, sizeof c.offset);
+        std::fill(&colors_[first], &colors_[first] + 4, c);
+    }
+
+    if (quadValues_) {
+        float* values = &shaderValues_[first * kMaxQuadShaderValues];
+        if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof q.shaderValues);
+        else {
+            std::fill(values, values + kMaxQuadShaderValues, 0.0f);
+            q.shader->copyQuadValues(values);
+        }
+        for (int i = 1; i < 4; ++i)
+            std::memcpy(values + i * kMaxQuadShaderValues, values, sizeof(float) * kMaxQuadShaderValues);
     }
     ++pendingQuads_;
 }
@@ -176,7 +189,11 @@ void Renderer::drawQuad(const Texture* texture, const QuadVertex (&v)[4], const 
 
 void Renderer::flush() {
     if (pendingQuads_ == 0) return;
-    drawBatch(state_, vertices_.get(), pendingQuads_);
+    BatchArrays arrays;
+    arrays.vertices = vertices_.get();
+    arrays.colors = plainColor_ ? nullptr : colors_.get();
+    arrays.shaderValues = quadValues_ ? shaderValues_.get() : nullptr;
+    drawBatch(state_, arrays, pendingQuads_);
     ++drawCalls_;
     quadsDrawn_ += pendingQuads_;
     pendingQuads_ = 0;

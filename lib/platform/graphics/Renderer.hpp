@@ -11,13 +11,27 @@
 
 namespace platform {
 
-// The vertex layout the batcher builds (and the GL backend uploads as is).
+// The vertex layout the batcher builds: what every quad needs. A batch's colour transforms and
+// per-quad shader values go in streams of their own, filled only when the batch has them, so a
+// scene of plain sprites writes 20 bytes a vertex.
 struct BatchVertex {
     float x, y, u, v;
     float alpha;
+};
+
+// A vertex's colour transform (multiplier and offset, 0..1 units).
+struct BatchColor {
     float mult[4];
     float offset[4];
-    float shaderValues[kMaxQuadShaderValues]; // per-quad uniforms of the batch's program
+};
+
+// The vertices of one batch. `colors` is null when every quad of it has the identity transform;
+// `shaderValues` (kMaxQuadShaderValues floats a vertex) is null unless the batch's program reads
+// per-quad values.
+struct BatchArrays {
+    const BatchVertex* vertices = nullptr;
+    const BatchColor* colors = nullptr;
+    const float* shaderValues = nullptr;
 };
 
 // What a run of quads shares; a change of any field starts a new draw call.
@@ -105,6 +119,14 @@ class Renderer {
     std::span<const BatchVertex> pendingVertices() const {
         return {vertices_.get(), std::size_t(pendingQuads_) * 4};
     }
+    // Empty while every pending quad has the identity colour transform.
+    std::span<const BatchColor> pendingColors() const {
+        return {colors_.get(), plainColor_ ? 0 : std::size_t(pendingQuads_) * 4};
+    }
+    // kMaxQuadShaderValues floats a vertex; empty unless the batch's program reads per-quad values.
+    std::span<const float> pendingShaderValues() const {
+        return {shaderValues_.get(), quadValues_ ? std::size_t(pendingQuads_) * 4 * kMaxQuadShaderValues : 0};
+    }
 
   protected:
     struct Surface {
@@ -114,11 +136,8 @@ class Renderer {
         float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
     };
     const Surface& surface() const { return surfaces_.back(); }
-    // Whether every quad of the batch being drawn has the identity colour transform.
-    bool batchColorIsPlain() const { return plainColor_; }
-
     // Backend hooks. drawBatch gets a run of quads (4 vertices each) sharing `state`.
-    virtual void drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) = 0;
+    virtual void drawBatch(const BatchState& state, const BatchArrays& arrays, int quadCount) = 0;
     virtual void applySurface(const Surface& s) = 0;
     virtual void clearSurface(const Surface& s, float r, float g, float b, float a) = 0;
     virtual void readSurface(RenderTarget* target, int x, int y, int w, int h, std::uint8_t* out) = 0;
@@ -127,11 +146,14 @@ class Renderer {
   private:
     void pushSurface(const Surface& s);
     std::vector<Surface> surfaces_;
-    // Room for one whole batch, written in place (no clearing of slots about to be filled).
+    // Room for one whole batch in each stream, written in place (no clearing of slots about to be filled).
     std::unique_ptr<BatchVertex[]> vertices_;
+    std::unique_ptr<BatchColor[]> colors_;
+    std::unique_ptr<float[]> shaderValues_;
     BatchState state_;
     int pendingQuads_ = 0;
-    bool plainColor_ = true;
+    bool plainColor_ = true; // every pending quad has the identity transform: colors_ unused
+    bool quadValues_ = false; // the batch's program reads per-quad values
     int drawCalls_ = 0;
     int quadsDrawn_ = 0;
     int windowW_ = 0, windowH_ = 0;

@@ -64,10 +64,12 @@ void setBlend(BlendMode mode) {
     glBlendFunc(src, dst);
 }
 
-// The batch vertex without colour transform: what the lean program reads.
-struct LeanVertex {
-    float x, y, u, v, alpha;
-};
+// Where each stream of a batch sits in the vertex buffer: vertices, then colours, then
+// per-quad shader values, each with room for a whole batch.
+constexpr std::size_t kBatchVertices = std::size_t(Renderer::kMaxQuadsPerBatch) * 4;
+constexpr std::size_t kColorsAt = kBatchVertices * sizeof(BatchVertex);
+constexpr std::size_t kValuesAt = kColorsAt + kBatchVertices * sizeof(BatchColor);
+constexpr std::size_t kBufferSize = kValuesAt + kBatchVertices * sizeof(float) * kMaxQuadShaderValues;
 
 // Sprites without a shader and with an identity colour transform (most of a scene) draw with
 // this program: the same pixels as the full default program, with three varyings instead of
@@ -105,7 +107,6 @@ struct GLRenderer::Impl {
     GLuint vbo = 0, ibo = 0;
     GLuint leanProgram = 0;
     GLint leanMatrix = -1;
-    std::vector<LeanVertex> leanVertices;
     GLuint white = 0;
     std::shared_ptr<ShaderProgram> defaultProgram;
     // Keyed by the GL program name, not the ShaderProgram: a program object dies before its GL
@@ -191,8 +192,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(kMaxQuadsPerBatch) * 4 * sizeof(BatchVertex)), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBufferSize), nullptr, GL_STREAM_DRAW);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m.white);
@@ -389,10 +389,10 @@ void GLRenderer::applyClip(const BatchState& state) {
     glScissor(x0, gy, w, h);
 }
 
-void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) {
+void GLRenderer::drawBatch(const BatchState& state, const BatchArrays& arrays, int quadCount) {
     Impl& m = *impl_;
-    if (!state.shader && m.leanProgram && batchColorIsPlain()) {
-        drawLeanBatch(state, vertices, quadCount);
+    if (!state.shader && m.leanProgram && !arrays.colors) {
+        drawLeanBatch(state, arrays, quadCount);
         return;
     }
     ShaderProgram* program = state.shader ? state.shader : m.defaultProgram.get();
@@ -451,37 +451,44 @@ void GLRenderer::drawBatch(const BatchState& state, const BatchVertex* vertices,
     setBlend(state.blend);
     if (state.clip) applyClip(state);
 
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(quadCount) * 4 * sizeof(BatchVertex)), vertices);
-    const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, x));
-    glEnableVertexAttribArray(kTexCoord);
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, u));
-    glEnableVertexAttribArray(kAlpha);
-    glVertexAttribPointer(kAlpha, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, alpha));
-    glEnableVertexAttribArray(kMult);
-    glVertexAttribPointer(kMult, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, mult));
-    glEnableVertexAttribArray(kOffset);
-    glVertexAttribPointer(kOffset, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, offset));
+    const std::size_t count = std::size_t(quadCount) * 4;
+    bindVertices(arrays.vertices, count);
+    if (arrays.colors) {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(kColorsAt), GLsizeiptr(count * sizeof(BatchColor)), arrays.colors);
+        glEnableVertexAttribArray(kMult);
+        glVertexAttribPointer(kMult, 4, GL_FLOAT, GL_FALSE, sizeof(BatchColor),
+                              (void*)(kColorsAt + offsetof(BatchColor, mult)));
+        glEnableVertexAttribArray(kOffset);
+        glVertexAttribPointer(kOffset, 4, GL_FLOAT, GL_FALSE, sizeof(BatchColor),
+                              (void*)(kColorsAt + offsetof(BatchColor, offset)));
+    } else {
+        // Every quad plain: one identity value for the whole batch.
+        glDisableVertexAttribArray(kMult);
+        glVertexAttrib4f(kMult, 1, 1, 1, 1);
+        glDisableVertexAttribArray(kOffset);
+        glVertexAttrib4f(kOffset, 0, 0, 0, 0);
+    }
     const auto& slots = program->quadSlots();
+    if (arrays.shaderValues && !slots.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(kValuesAt),
+                        GLsizeiptr(count * sizeof(float) * kMaxQuadShaderValues), arrays.shaderValues);
+    const GLsizei valuesStride = GLsizei(sizeof(float) * kMaxQuadShaderValues);
     for (int i = 0; i < ShaderProgram::kMaxQuadSlots; ++i) {
         GLuint attr = GLuint(kQuadValues + i);
-        if (i >= int(slots.size())) {
+        if (!arrays.shaderValues || i >= int(slots.size())) {
             glDisableVertexAttribArray(attr);
             continue;
         }
-        std::size_t at = offsetof(BatchVertex, shaderValues) + sizeof(float) * std::size_t(slots[std::size_t(i)].offset);
+        std::size_t at = kValuesAt + sizeof(float) * std::size_t(slots[std::size_t(i)].offset);
         glEnableVertexAttribArray(attr);
-        glVertexAttribPointer(attr, slots[std::size_t(i)].components, GL_FLOAT, GL_FALSE, stride, (void*)at);
+        glVertexAttribPointer(attr, slots[std::size_t(i)].components, GL_FLOAT, GL_FALSE, valuesStride, (void*)at);
     }
     glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
 
     if (state.clip) glScissor(m.scissor[0], m.scissor[1], m.scissor[2], m.scissor[3]);
 }
 
-void GLRenderer::drawLeanBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) {
+void GLRenderer::drawLeanBatch(const BatchState& state, const BatchArrays& arrays, int quadCount) {
     Impl& m = *impl_;
     if (m.boundProgram != m.leanProgram) {
         glUseProgram(m.leanProgram);
@@ -493,28 +500,27 @@ void GLRenderer::drawLeanBatch(const BatchState& state, const BatchVertex* verti
     setBlend(state.blend);
     if (state.clip) applyClip(state);
 
-    const std::size_t count = std::size_t(quadCount) * 4;
-    m.leanVertices.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const BatchVertex& v = vertices[i];
-        m.leanVertices[i] = {v.x, v.y, v.u, v.v, v.alpha};
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(LeanVertex)), m.leanVertices.data());
-    const GLsizei stride = sizeof(LeanVertex);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, x));
-    glEnableVertexAttribArray(kTexCoord);
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, u));
-    glEnableVertexAttribArray(kAlpha);
-    glVertexAttribPointer(kAlpha, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(LeanVertex, alpha));
+    bindVertices(arrays.vertices, std::size_t(quadCount) * 4);
     glDisableVertexAttribArray(kMult);
     glDisableVertexAttribArray(kOffset);
     for (int i = 0; i < ShaderProgram::kMaxQuadSlots; ++i) glDisableVertexAttribArray(GLuint(kQuadValues + i));
     glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_INT, nullptr);
 
     if (state.clip) glScissor(m.scissor[0], m.scissor[1], m.scissor[2], m.scissor[3]);
+}
+
+void GLRenderer::bindVertices(const BatchVertex* vertices, std::size_t count) {
+    Impl& m = *impl_;
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(BatchVertex)), vertices);
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, x));
+    glEnableVertexAttribArray(kTexCoord);
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, u));
+    glEnableVertexAttribArray(kAlpha);
+    glVertexAttribPointer(kAlpha, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, alpha));
 }
 
 void GLRenderer::readSurface(RenderTarget* target, int x, int y, int w, int h, std::uint8_t* out) {

@@ -20,7 +20,7 @@ class GLRenderer : public Renderer {
     std::string description() const;
 
   protected:
-    void drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) override;
+    void drawBatch(const BatchState& state, const BatchArrays& arrays, int quadCount) override;
     void applySurface(const Surface& s) override;
     void clearSurface(const Surface& s, float r, float g, float b, float a) override;
     void readSurface(RenderTarget* target, int x, int y, int w, int h, std::uint8_t* out) override;
@@ -29,7 +29,9 @@ class GLRenderer : public Renderer {
   private:
     GLRenderer();
     // A batch without a shader or colour transform, through the lean program.
-    void drawLeanBatch(const BatchState& state, const BatchVertex* vertices, int quadCount);
+    void drawLeanBatch(const BatchState& state, const BatchArrays& arrays, int quadCount);
+    // Uploads a batch's vertices and points position, texture coordinate and alpha at them.
+    void bindVertices(const BatchVertex* vertices, std::size_t count);
     void applyClip(const BatchState& state);
     struct Impl;
     std::unique_ptr<Impl> impl_;

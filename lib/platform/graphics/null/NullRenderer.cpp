@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void NullRenderer::drawBatch(const BatchState& state, const BatchVertex*, int quadCount) {
+void NullRenderer::drawBatch(const BatchState& state, const BatchArrays&, int quadCount) {
     if (recording_) draws_.push_back({state, quadCount, surface().target});
 }
 

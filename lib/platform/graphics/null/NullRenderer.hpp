@@ -22,7 +22,7 @@ class NullRenderer : public Renderer {
     void setRecording(bool on) { recording_ = on; }
 
   protected:
-    void drawBatch(const BatchState& state, const BatchVertex* vertices, int quadCount) override;
+    void drawBatch(const BatchState& state, const BatchArrays& arrays, int quadCount) override;
     void applySurface(const Surface&) override {}
     void clearSurface(const Surface& s, float r, float g, float b, float a) override;
     void readSurface(RenderTarget* target, int x, int y, int w, int h, std::uint8_t* out) override;
