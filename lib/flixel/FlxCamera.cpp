@@ -398,6 +398,8 @@ void FlxCamera::stopFX() {
 
 void FlxCamera::clearDrawStack() {
     quads_.clear();
+    valuedQuads_.clear();
+    quadValues_.clear();
     updateWindowMapping();
     collecting_ = true;
 }
@@ -408,6 +410,20 @@ void FlxCamera::pushQuad(platform::Quad& q) {
     if (!collecting_) return;
     quads_.push_back(q);
     toWindow(quads_.back());
+}
+
+void FlxCamera::submitQuads(platform::Renderer& renderer) const {
+    std::size_t next = 0; // the next of valuedQuads_
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        if (next < valuedQuads_.size() && valuedQuads_[next] == i) {
+            platform::Quad q = quads_[i];
+            q.shaderValues = &quadValues_[next * platform::kMaxQuadShaderValues];
+            renderer.submit(q);
+            ++next;
+        } else {
+            renderer.submit(quads_[i]);
+        }
+    }
 }
 
 void FlxCamera::toWindow(platform::Quad& q) const {
@@ -452,8 +468,10 @@ void FlxCamera::drawPixels(const platform::Texture* texture, const platform::Qua
     q.shader = shader;
     // A shared shader's per-quad values as they are now, not when the frame is rendered.
     if (shader && !shader->quadSlots().empty()) {
-        shader->copyQuadValues(q.shaderValues);
-        q.hasShaderValues = true;
+        valuedQuads_.push_back(static_cast<std::uint32_t>(quads_.size() - 1));
+        const std::size_t at = quadValues_.size();
+        quadValues_.resize(at + platform::kMaxQuadShaderValues, 0.0f);
+        shader->copyQuadValues(&quadValues_[at]);
     }
     toWindow(q);
 }
@@ -543,7 +561,7 @@ void FlxCamera::render(platform::Renderer& renderer) {
             renderer.clear(bg.colorMultiplier[0], bg.colorMultiplier[1], bg.colorMultiplier[2], 1.0f);
         else if (hasBg)
             renderer.submit(bg);
-        for (const auto& q : quads_) renderer.submit(q);
+        submitQuads(renderer);
         renderedQuads_ = static_cast<int>(quads_.size());
         return;
     }
@@ -561,7 +579,7 @@ void FlxCamera::render(platform::Renderer& renderer) {
     renderer.clear(0u);
     renderer.setView(static_cast<float>(ix), static_cast<float>(iy), static_cast<float>(iw), static_cast<float>(ih));
     if (hasBg) renderer.submit(bg);
-    for (const auto& q : quads_) renderer.submit(q);
+    submitQuads(renderer);
     renderer.endTarget();
     renderedQuads_ = static_cast<int>(quads_.size());
 
@@ -601,6 +619,8 @@ void FlxCamera::destroy() {
     fxFadeComplete_ = nullptr;
     fxShakeComplete_ = nullptr;
     quads_.clear();
+    valuedQuads_.clear();
+    quadValues_.clear();
     filters.clear();
     targetA_.reset();
     targetB_.reset();

@@ -233,6 +233,11 @@ private:
     // From this camera's screen space to window pixels, with the camera's alpha.
     void toWindow(platform::Quad& q) const;
     std::vector<platform::Quad> quads_;
+    // Quads drawn through a shader with per-quad values: their indices in quads_, in order, and
+    // their values (kMaxQuadShaderValues floats each), kept out of the quads most sprites draw.
+    std::vector<std::uint32_t> valuedQuads_;
+    std::vector<float> quadValues_;
+    void submitQuads(platform::Renderer& renderer) const;
     int renderedQuads_ = 0;
     // Filter passes draw through these (made on first use).
     std::shared_ptr<platform::RenderTarget> targetA_, targetB_;

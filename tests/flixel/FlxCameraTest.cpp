@@ -6,6 +6,7 @@
 #include "flixel/FlxSprite.hpp"
 #include "flixel/FlxState.hpp"
 #include "flixel/FlxSubState.hpp"
+#include "flixel/system/FlxShader.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 
 #include "platform/graphics/null/NullRenderer.hpp"
@@ -216,4 +217,48 @@ TEST_F(FlxCameraTest, ACameraTakenOutOfTheListKeepsNoQuads) {
     FlxG::cameras->remove(side.get(), false);
     game.frames(3);
     EXPECT_LE(side->drawStack().size(), 1u);
+}
+
+namespace {
+
+// A sprite that sets its shared shader's per-quad value just before it draws, as note lanes do.
+class TintingSprite : public FlxSprite {
+  public:
+    TintingSprite(double x, double tint) : FlxSprite(x, 0), tint_(tint) {}
+    void draw() override {
+        shader->setParameter("tint", core::Value::array({core::Value(tint_)}));
+        FlxSprite::draw();
+    }
+
+  private:
+    double tint_;
+};
+
+} // namespace
+
+TEST_F(FlxCameraTest, EachQuadKeepsTheSharedShaderValuesOfItsOwnDraw) {
+    auto shader = core::make<flixel::system::FlxShader>();
+    shader->setSources("#pragma header\nuniform float tint;\n"
+                       "void main() { gl_FragColor = flixel_texture2D(bitmap, openfl_TextureCoordv) * tint; }\n",
+                       "", {"tint"});
+    // Shaded, plain, shaded, shaded: the plain one between must not shift the values.
+    const double tints[] = {0.25, -1, 0.5, 0.75};
+    for (int i = 0; i < 4; ++i) {
+        core::Ref<FlxSprite> s = tints[i] < 0 ? core::make<FlxSprite>(i * 20.0, 0)
+                                              : core::Ref<FlxSprite>(core::make<TintingSprite>(i * 20.0, tints[i]));
+        s->makeGraphic(10, 10, flixel::util::FlxColor::WHITE);
+        if (tints[i] >= 0) s->shader = shader;
+        state->add(s);
+    }
+    game.step();
+    ASSERT_EQ(FlxG::camera->drawStack().size(), 4u);
+    platform::NullRenderer renderer;
+    renderer.beginFrame(1280, 720);
+    FlxG::camera->render(renderer);
+    // The plain sprite's batch flushed the first shaded one; the last two are pending together.
+    const auto values = renderer.pendingShaderValues();
+    ASSERT_EQ(values.size(), 8u * platform::kMaxQuadShaderValues);
+    EXPECT_EQ(values[0], 0.5f);
+    EXPECT_EQ(values[4 * platform::kMaxQuadShaderValues], 0.75f);
+    EXPECT_EQ(renderer.drawCalls(), 2);
 }

@@ -28,10 +28,10 @@ struct Quad {
     float colorOffset[4] = {0, 0, 0, 0}; // in 0..1 units (an OpenFL offset of 255 is 1.0)
     BlendMode blend = BlendMode::NORMAL;
     ShaderProgram* shader = nullptr;  // null: the default program
-    // The shader's per-quad uniform values, taken when the sprite was drawn (the renderer takes
-    // them from the shader at submit when not).
-    bool hasShaderValues = false;
-    float shaderValues[kMaxQuadShaderValues] = {};
+    // The shader's per-quad uniform values (kMaxQuadShaderValues floats), taken when the sprite was
+    // drawn and kept alive until submit by whoever holds the quad; null: the renderer takes them
+    // from the shader at submit.
+    const float* shaderValues = nullptr;
     bool smoothing = false;
     bool clip = false;
     ClipRect clipRect;

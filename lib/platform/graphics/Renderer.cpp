@@ -157,7 +157,7 @@ void Renderer::submit(const Quad& q) {
 
     if (quadValues_) {
         float* values = &shaderValues_[first * kMaxQuadShaderValues];
-        if (q.hasShaderValues) std::memcpy(values, q.shaderValues, sizeof q.shaderValues);
+        if (q.shaderValues) std::memcpy(values, q.shaderValues, sizeof(float) * kMaxQuadShaderValues);
         else {
             std::fill(values, values + kMaxQuadShaderValues, 0.0f);
             q.shader->copyQuadValues(values);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/Reflect.hpp"
@@ -24,6 +25,17 @@ double FlxFrame::contentWidth() const { return rotated() ? frame->height : frame
 double FlxFrame::contentHeight() const { return rotated() ? frame->width : frame->height; }
 
 void FlxFrame::cornerUVs(float uv[4][2]) const {
+    double tw = parent ? parent->width() : 0, th = parent ? parent->height() : 0;
+    UVCache& c = uvCache_;
+    if (c.x != frame->x || c.y != frame->y || c.width != frame->width || c.height != frame->height ||
+        c.sheetWidth != tw || c.sheetHeight != th || c.angle != angle || c.flipX != flipX || c.flipY != flipY) {
+        c = {frame->x, frame->y, frame->width, frame->height, tw, th, angle, flipX, flipY, {}};
+        workOutUVs(c.uv);
+    }
+    std::memcpy(uv, c.uv, sizeof c.uv);
+}
+
+void FlxFrame::workOutUVs(float uv[4][2]) const {
     double tw = parent ? parent->width() : 0, th = parent ? parent->height() : 0;
     float u0 = tw > 0 ? float(frame->x / tw) : 0, u1 = tw > 0 ? float((frame->x + frame->width) / tw) : 0;
     float v0 = th > 0 ? float(frame->y / th) : 0, v1 = th > 0 ? float((frame->y + frame->height) / th) : 0;

@@ -56,6 +56,18 @@ class FlxFrame : public core::Object {
 
     void destroy() override;
     std::string toString() const override;
+
+  private:
+    // The last corners worked out and what they were worked out from: every sprite showing this
+    // frame asks for them every frame, and the rectangle, sheet size and turn rarely change.
+    struct UVCache {
+        double x = 0, y = 0, width = 0, height = 0, sheetWidth = -1, sheetHeight = -1;
+        FlxFrameAngle angle = FlxFrameAngle::ANGLE_0;
+        bool flipX = false, flipY = false;
+        float uv[4][2] = {};
+    };
+    mutable UVCache uvCache_;
+    void workOutUVs(float uv[4][2]) const;
 };
 
 } // namespace flixel::graphics::frames
