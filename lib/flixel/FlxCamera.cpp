@@ -427,21 +427,37 @@ void FlxCamera::submitQuads(platform::Renderer& renderer) const {
 }
 
 void FlxCamera::toWindow(platform::Quad& q) const {
-    // Screen space to window pixels: zoom about the view, turn about the centre.
+    toWindow(q.v, q.v);
+    q.alpha *= static_cast<float>(alpha);
+}
+
+void FlxCamera::toWindow(const platform::QuadVertex (&in)[4], platform::QuadVertex (&out)[4]) const {
+    // Screen space to window pixels: zoom about the view, turn about the centre. Unturned, that is
+    // one scale and one shift per axis.
     const double left = flashSprite->x - flashOffsetX_, top = flashSprite->y - flashOffsetY_;
     const double cx = flashSprite->x, cy = flashSprite->y;
-    for (auto& v : q.v) {
-        double gx = left + zoom_ * (v.x - viewMarginX);
-        double gy = top + zoom_ * (v.y - viewMarginY);
-        if (angle != 0) {
-            double dx = gx - cx, dy = gy - cy;
-            gx = cx + dx * cosA_ - dy * sinA_;
-            gy = cy + dx * sinA_ + dy * cosA_;
+    if (angle == 0) {
+        const double sx = zoom_ * winScale_, dx = winX_ + (left - zoom_ * viewMarginX) * winScale_;
+        const double sy = zoom_ * winScale_, dy = winY_ + (top - zoom_ * viewMarginY) * winScale_;
+        for (int i = 0; i < 4; ++i) {
+            out[i].x = static_cast<float>(dx + in[i].x * sx);
+            out[i].y = static_cast<float>(dy + in[i].y * sy);
+            out[i].u = in[i].u;
+            out[i].v = in[i].v;
         }
-        v.x = static_cast<float>(winX_ + gx * winScale_);
-        v.y = static_cast<float>(winY_ + gy * winScale_);
+        return;
     }
-    q.alpha *= static_cast<float>(alpha);
+    for (int i = 0; i < 4; ++i) {
+        double gx = left + zoom_ * (in[i].x - viewMarginX);
+        double gy = top + zoom_ * (in[i].y - viewMarginY);
+        double dx = gx - cx, dy = gy - cy;
+        gx = cx + dx * cosA_ - dy * sinA_;
+        gy = cy + dx * sinA_ + dy * cosA_;
+        out[i].x = static_cast<float>(winX_ + gx * winScale_);
+        out[i].y = static_cast<float>(winY_ + gy * winScale_);
+        out[i].u = in[i].u;
+        out[i].v = in[i].v;
+    }
 }
 
 void FlxCamera::drawPixels(const platform::Texture* texture, const platform::QuadVertex (&corners)[4],
@@ -451,7 +467,7 @@ void FlxCamera::drawPixels(const platform::Texture* texture, const platform::Qua
     // Built in place: sprites draw thousands of these a frame.
     platform::Quad& q = quads_.emplace_back();
     q.texture = texture;
-    for (int i = 0; i < 4; ++i) q.v[i] = corners[i];
+    toWindow(corners, q.v);
     if (ct) {
         q.colorMultiplier[0] = static_cast<float>(ct->redMultiplier);
         q.colorMultiplier[1] = static_cast<float>(ct->greenMultiplier);
@@ -473,7 +489,7 @@ void FlxCamera::drawPixels(const platform::Texture* texture, const platform::Qua
         quadValues_.resize(at + platform::kMaxQuadShaderValues, 0.0f);
         shader->copyQuadValues(&quadValues_[at]);
     }
-    toWindow(q);
+    q.alpha *= static_cast<float>(alpha);
 }
 
 void FlxCamera::drawPixels(const platform::Texture* texture, float u0, float v0, float u1, float v1, double w,

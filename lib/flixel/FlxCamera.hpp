@@ -232,6 +232,7 @@ private:
     void pushQuad(platform::Quad& q);
     // From this camera's screen space to window pixels, with the camera's alpha.
     void toWindow(platform::Quad& q) const;
+    void toWindow(const platform::QuadVertex (&in)[4], platform::QuadVertex (&out)[4]) const;
     std::vector<platform::Quad> quads_;
     // Quads drawn through a shader with per-quad values: their indices in quads_, in order, and
     // their values (kMaxQuadShaderValues floats each), kept out of the quads most sprites draw.

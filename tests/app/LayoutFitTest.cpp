@@ -72,8 +72,11 @@ TEST_F(LayoutFit, TheCreditsExtrasHeadingStaysOnOneLineAboveTheFirstEntry) {
     EXPECT_EQ(heading->get_text(), "Extra Credits");
     EXPECT_EQ(heading->numLines(), 1);
     EXPECT_LE(heading->y + heading->height, first->y);
-    for (const auto& t : credits.someStuffs->members)
-        if (t->ID > 18) EXPECT_EQ(t->numLines(), 2) << t->get_text(); // name, then what they did
+    for (const auto& t : credits.someStuffs->members) {
+        if (t->ID > 18) {
+            EXPECT_EQ(t->numLines(), 2) << t->get_text(); // name, then what they did
+        }
+    }
 }
 
 TEST_F(LayoutFit, FreeplaysHintLineAndScoreBoxStayOnTheScreen) {

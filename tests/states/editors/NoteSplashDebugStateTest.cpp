@@ -448,7 +448,7 @@ TEST_F(SplashEditor, TheTextHoldsTheShownAnimationsPairsOnly) {
     for (const Case& c : {Case{11, false, 10, 8}, Case{4, false, 6, 4}}) {
         s.config.offsets.assign(std::vector<NoteSplashDebugState::Pair>(static_cast<std::size_t>(c.pairs)));
         for (int i = 0; i < c.pairs; ++i)
-            s.config.offsets.set(i, NoteSplashDebugState::Pair{i == 0 ? 10 : 1, i == 0 ? -3.5 : 2});
+            s.config.offsets.set(i, NoteSplashDebugState::Pair{i == 0 ? 10.0 : 1.0, i == 0 ? -3.5 : 2.0});
         ASSERT_TRUE(s.saveFile());
         const std::string text = read(file);
         EXPECT_EQ(core::StringTools::split(text, "\n").size(), c.lines) << c.pairs;
