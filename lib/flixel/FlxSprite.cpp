@@ -352,27 +352,37 @@ bool FlxSprite::buildCorners(double scrollX, double scrollY, platform::QuadVerte
     double cw = f->contentWidth(), ch = f->contentHeight();
     if (cw <= 0 || ch <= 0) return false;
     const double ox = f->offset->x, oy = f->offset->y;
-    const double boxW = f->sourceSize->x, boxH = f->sourceSize->y;
-    const double lx[4] = {ox, ox + cw, ox + cw, ox};
-    const double ly[4] = {oy, oy, oy + ch, oy + ch};
-    const bool fx = checkFlipX(), fy = checkFlipY();
+    // The picture's left and right, top and bottom inside the sprite's box (flipped within it),
+    // about the origin and scaled; the turn and the shift then place each corner.
+    double left = ox, right = ox + cw, top = oy, bottom = oy + ch;
+    if (checkFlipX()) {
+        left = f->sourceSize->x - left;
+        right = f->sourceSize->x - right;
+    }
+    if (checkFlipY()) {
+        top = f->sourceSize->y - top;
+        bottom = f->sourceSize->y - bottom;
+    }
+    const double orx = origin->x, ory = origin->y, sx = scale->x, sy = scale->y;
+    left = (left - orx) * sx;
+    right = (right - orx) * sx;
+    top = (top - ory) * sy;
+    bottom = (bottom - ory) * sy;
     double sinA = 0, cosA = 1;
     if (angle != 0) math::FlxAngle::sinCos(angle, sinA, cosA);
-    const double tx = x - offset->x - scrollX * scrollFactor->x + origin->x;
-    const double ty = y - offset->y - scrollY * scrollFactor->y + origin->y;
+    const double tx = x - offset->x - scrollX * scrollFactor->x + orx;
+    const double ty = y - offset->y - scrollY * scrollFactor->y + ory;
     float uv[4][2];
     f->cornerUVs(uv);
+    const double xs[4] = {left, right, right, left};
+    const double ys[4] = {top, top, bottom, bottom};
     for (int i = 0; i < 4; ++i) {
-        double px = (fx ? boxW - lx[i] : lx[i]) - origin->x;
-        double py = (fy ? boxH - ly[i] : ly[i]) - origin->y;
-        px *= scale->x;
-        py *= scale->y;
-        corners[i].x = float(px * cosA - py * sinA + tx);
-        corners[i].y = float(px * sinA + py * cosA + ty);
+        corners[i].x = float(xs[i] * cosA - ys[i] * sinA + tx);
+        corners[i].y = float(xs[i] * sinA + ys[i] * cosA + ty);
         corners[i].u = uv[i][0];
         corners[i].v = uv[i][1];
     }
-    if (snapsToPixels() && !antialiasing && angle == 0 && std::abs(scale->x) == 1 && std::abs(scale->y) == 1) {
+    if (!antialiasing && angle == 0 && std::abs(sx) == 1 && std::abs(sy) == 1 && snapsToPixels()) {
         // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on
         // a texel edge and rounding picks the left or the right texel unevenly (doubled and missing
         // columns). On whole pixels every texel lands on its own pixel.

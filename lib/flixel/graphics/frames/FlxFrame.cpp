@@ -21,8 +21,6 @@ FlxFrame::FlxFrame(core::Ref<FlxGraphic> parent, FlxFrameAngle angle, bool flipX
 
 FlxFrame::~FlxFrame() = default;
 
-double FlxFrame::contentWidth() const { return rotated() ? frame->height : frame->width; }
-double FlxFrame::contentHeight() const { return rotated() ? frame->width : frame->height; }
 
 void FlxFrame::cornerUVs(float uv[4][2]) const {
     double tw = parent ? parent->width() : 0, th = parent ? parent->height() : 0;

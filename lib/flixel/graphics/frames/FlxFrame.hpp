@@ -34,8 +34,8 @@ class FlxFrame : public core::Object {
     double duration = 0;
 
     // The size of the picture as shown (the stored rectangle turned back).
-    double contentWidth() const;
-    double contentHeight() const;
+    double contentWidth() const { return rotated() ? frame->height : frame->width; }
+    double contentHeight() const { return rotated() ? frame->width : frame->height; }
     bool rotated() const { return angle != FlxFrameAngle::ANGLE_0; }
 
     // Texture coordinates (0..1) of the shown picture's corners: top-left,
