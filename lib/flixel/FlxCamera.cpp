@@ -98,9 +98,6 @@ void FlxCamera::setScrollBoundsRect(double bx, double by, double bw, double bh, 
     setScrollBounds(bx, bx + bw, by, by + bh);
 }
 
-bool FlxCamera::containsRect(double rx, double ry, double rw, double rh) const {
-    return rx + rw > viewMarginX && rx < width - viewMarginX && ry + rh > viewMarginY && ry < height - viewMarginY;
-}
 
 bool FlxCamera::containsPoint(double px, double py, double w, double h) const { return containsRect(px, py, w, h); }
 
@@ -437,13 +434,13 @@ void FlxCamera::toWindow(const platform::QuadVertex (&in)[4], platform::QuadVert
     const double left = flashSprite->x - flashOffsetX_, top = flashSprite->y - flashOffsetY_;
     const double cx = flashSprite->x, cy = flashSprite->y;
     if (angle == 0) {
-        const double sx = zoom_ * winScale_, dx = winX_ + (left - zoom_ * viewMarginX) * winScale_;
-        const double sy = zoom_ * winScale_, dy = winY_ + (top - zoom_ * viewMarginY) * winScale_;
+        // In floats, as the corners are: the error stays far below a thousandth of a pixel.
+        const float scale = static_cast<float>(zoom_ * winScale_);
+        const float dx = static_cast<float>(winX_ + (left - zoom_ * viewMarginX) * winScale_);
+        const float dy = static_cast<float>(winY_ + (top - zoom_ * viewMarginY) * winScale_);
         for (int i = 0; i < 4; ++i) {
-            out[i].x = static_cast<float>(dx + in[i].x * sx);
-            out[i].y = static_cast<float>(dy + in[i].y * sy);
-            out[i].u = in[i].u;
-            out[i].v = in[i].v;
+            const platform::QuadVertex v = in[i];
+            out[i] = {dx + v.x * scale, dy + v.y * scale, v.u, v.v};
         }
         return;
     }

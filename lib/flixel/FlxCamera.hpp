@@ -157,7 +157,9 @@ public:
     double viewWidth() const { return width - viewMarginX * 2; }
     double viewHeight() const { return height - viewMarginY * 2; }
     // Whether a screen-space rectangle touches the visible part.
-    bool containsRect(double rx, double ry, double rw, double rh) const;
+    bool containsRect(double rx, double ry, double rw, double rh) const {
+        return rx + rw > viewMarginX && rx < width - viewMarginX && ry + rh > viewMarginY && ry < height - viewMarginY;
+    }
     bool containsPoint(double px, double py, double w = 0, double h = 0) const;
 
     // Where a screen-space point of this camera lands in the window (pixels), and back.

@@ -44,13 +44,10 @@ core::Ref<graphics::FlxGraphic> placeholderGraphic() {
 
 // Whether the quad's bounding box (rotated corners included) shows in the camera.
 bool cornersOnCamera(const FlxCamera& camera, const platform::QuadVertex (&corners)[4]) {
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const auto& v : corners) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
+    const float x0 = std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
+    const float x1 = std::max(std::max(corners[0].x, corners[1].x), std::max(corners[2].x, corners[3].x));
+    const float y0 = std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
+    const float y1 = std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
     return camera.containsRect(x0, y0, x1 - x0, y1 - y0);
 }
 

@@ -140,8 +140,9 @@ void Renderer::submit(const Quad& q) {
 
     const float* m = q.colorMultiplier;
     const float* o = q.colorOffset;
-    const bool plain = m[0] == 1.0f && m[1] == 1.0f && m[2] == 1.0f && m[3] == 1.0f && o[0] == 0.0f &&
-                       o[1] == 0.0f && o[2] == 0.0f && o[3] == 0.0f;
+    // Bit for bit (a -0 offset counts as a tint, which only costs the colour stream).
+    static constexpr float kOnes[4] = {1, 1, 1, 1}, kZeros[4] = {0, 0, 0, 0};
+    const bool plain = std::memcmp(m, kOnes, sizeof kOnes) == 0 && std::memcmp(o, kZeros, sizeof kZeros) == 0;
     if (!plain && plainColor_) {
         // The first tinted quad of the batch: the plain ones before it get the identity.
         const BatchColor identity{{1, 1, 1, 1}, {0, 0, 0, 0}};
