@@ -205,7 +205,6 @@ template <class T> class FlxTypedGroup : public FlxGroupBase {
     void update(float elapsed) override {
         const std::size_t count = members.size();
         for (std::size_t i = 0; i < count && i < members.size(); ++i) {
-            prefetchAhead(i);
             T* m = members[i].get();
             if (!m || !m->exists || !m->active) continue;
             core::Ref<T> keep(m); // a member may remove or destroy itself
@@ -218,20 +217,12 @@ template <class T> class FlxTypedGroup : public FlxGroupBase {
         if (hasOwnCameras()) FlxCamera::_defaultCameras = &getCameras();
         const std::size_t count = members.size();
         for (std::size_t i = 0; i < count && i < members.size(); ++i) {
-            prefetchAhead(i);
             T* m = members[i].get();
             if (!m || !m->exists || !m->visible) continue;
             m->draw();
         }
         FlxCamera::_defaultCameras = old;
     }
-
-    // Members live all over the heap: asking for one a few slots ahead while this one is handled
-    // hides most of the wait for it in groups of thousands.
-    void prefetchAhead(std::size_t i) const {
-        if (i + kPrefetchDistance < members.size()) __builtin_prefetch(members[i + kPrefetchDistance].get());
-    }
-    static constexpr std::size_t kPrefetchDistance = 4;
 
     void kill() override {
         for (std::size_t i = 0; i < members.size(); ++i)
