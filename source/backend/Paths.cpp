@@ -318,7 +318,10 @@ class FoundImages {
     }
     FoundImage& remember(const std::string& key, const std::string& file) {
         FoundImage& found = byKey_[key];
-        if (found.file != file) found = FoundImage{file};
+        if (found.file != file) {
+            found = FoundImage{};
+            found.file = file;
+        }
         return found;
     }
     void forget(std::string_view key) {

@@ -182,7 +182,7 @@ void NoteSplash::setupNoteSplash(double px, double py, int direction, Note* note
     if (!_textureLoaded || texture != *_textureLoaded)
         config = loadAnims(texture);
     else
-        config = precacheConfig(_configLoaded.value_or(""));
+        config = _configLoaded ? precacheConfig(*_configLoaded) : precacheConfig("");
 
     const shaders::RGBPalette* source = nullptr;
     const bool chartDisables = PlayState::SONG && PlayState::SONG.flag("disableNoteRGB");
