@@ -3,7 +3,8 @@
 // HUD. A second case lets botplay hit four notes every frame (judgement popups, splashes, score
 // line) and reports its figure. A third measures the frames in which botplay hits a chord of 30
 // player notes (each with its judgement, combo digits and splash) while ten Lua scripts answer
-// "goodNoteHit": at most 2 ms.
+// "goodNoteHit": at most 2 ms. A fourth spawns a few notes every frame from a queue of 20,000:
+// taking a note off the queue's front must not cost more with the queue that long.
 #include "ManifestResources.hpp"
 #include "backend/ClientPrefs.hpp"
 #include "backend/Conductor.hpp"
@@ -114,17 +115,17 @@ class BenchPlay {
     states::PlayState* state_ = nullptr;
 };
 
-void runPlayState(benchmark::State& st, bool botplay) {
+void runPlayState(benchmark::State& st, backend::ChartSong chart, bool botplay, double spawnTime) {
     // Without botplay the player's notes pass unplayed; practice keeps the song going.
-    BenchPlay play(benchChart(botplay), botplay, !botplay);
+    BenchPlay play(std::move(chart), botplay, !botplay);
     states::PlayState* ps = play.state();
     if (!ps) {
         st.SkipWithError("the play state did not start");
         return;
     }
-    // A wide spawn window keeps thousands of notes live at once.
-    ps->spawnTime = 12000;
+    ps->spawnTime = spawnTime;
     play.untilTheSongStarts();
+    const std::size_t queued = ps->unspawnNotes.size();
 
     int fewest = std::numeric_limits<int>::max();
     for (auto _ : st) {
@@ -135,6 +136,21 @@ void runPlayState(benchmark::State& st, bool botplay) {
     }
     st.counters["live_notes_min"] = fewest;
     st.counters["combo"] = ps->combo;
+    st.counters["queued_at_start"] = static_cast<double>(queued);
+    st.counters["spawned_per_frame"] =
+        static_cast<double>(queued - ps->unspawnNotes.size()) / static_cast<double>(st.iterations());
+}
+
+// A wide spawn window keeps thousands of notes live at once.
+constexpr double kWideSpawnWindow = 12000;
+
+// 24,000 notes over eight lanes of both sides, one every 2 ms: about eight spawn each frame from
+// a queue that holds more than 20,000 while measured.
+backend::ChartSong longQueueChart() {
+    core::Value notes = core::Value::array();
+    for (int i = 0; i < 24000; ++i)
+        notes.push(core::Value::array({1000 + 2.0 * i, i % 8, 0}));
+    return oneSectionChart(notes);
 }
 
 constexpr int kChordNotes = 30;
@@ -199,14 +215,21 @@ void BM_PlayStateFrameBotplayThirtyHitChord(benchmark::State& st) {
 BENCHMARK(BM_PlayStateFrameBotplayThirtyHitChord)->Iterations(kMeasuredChords)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayStateFrame2000Notes(benchmark::State& st) {
-    runPlayState(st, false);
+    runPlayState(st, benchChart(false), false, kWideSpawnWindow);
 }
 BENCHMARK(BM_PlayStateFrame2000Notes)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayStateFrameBotplayFourHitsPerFrame(benchmark::State& st) {
-    runPlayState(st, true);
+    runPlayState(st, benchChart(true), true, kWideSpawnWindow);
 }
 BENCHMARK(BM_PlayStateFrameBotplayFourHitsPerFrame)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlayStateFrameSpawningFromA20000NoteQueue(benchmark::State& st) {
+    runPlayState(st, longQueueChart(), false, 2000);
+}
+BENCHMARK(BM_PlayStateFrameSpawningFromA20000NoteQueue)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 

@@ -26,7 +26,7 @@ std::string text(Args a, std::size_t i) {
     const Value& v = arg(a, i);
     return v.isString() ? v.asString() : v.toString();
 }
-std::vector<Value>& items(const Value& self) {
+ArrayItems& items(const Value& self) {
     return self.asArray().items;
 }
 int size(const Value& self) {
@@ -167,7 +167,7 @@ Value aSplice(const Value& self, Args a) {
 }
 Value aMap(const Value& self, Args a) {
     const Value& fn = arg(a, 0);
-    std::vector<Value> src = items(self), out;
+    std::vector<Value> src = items(self).toVector(), out;
     out.reserve(src.size());
     for (const Value& x : src)
         out.push_back(fn.call(Args(&x, 1)));
@@ -175,7 +175,7 @@ Value aMap(const Value& self, Args a) {
 }
 Value aFilter(const Value& self, Args a) {
     const Value& fn = arg(a, 0);
-    std::vector<Value> src = items(self), out;
+    std::vector<Value> src = items(self).toVector(), out;
     for (const Value& x : src)
         if (fn.call(Args(&x, 1)).truthy()) out.push_back(x);
     return Value::array(std::move(out));
@@ -184,7 +184,7 @@ Value aFilter(const Value& self, Args a) {
 // overrun the array (the original is replaced only once sorting finished).
 Value aSort(const Value& self, Args a) {
     const Value& fn = arg(a, 0);
-    std::vector<Value> v = items(self), tmp(v.size());
+    std::vector<Value> v = items(self).toVector(), tmp(v.size());
     auto before = [&](const Value& x, const Value& y) {
         Value pair[] = {x, y};
         return fn.call(Args(pair, 2)).toFloat() <= 0; // equal items keep their order
@@ -206,10 +206,10 @@ Value aSort(const Value& self, Args a) {
     return {};
 }
 Value aCopy(const Value& self, Args) {
-    return Value::array(items(self));
+    return Value::array(items(self).toVector());
 }
 Value aConcat(const Value& self, Args a) {
-    std::vector<Value> out = items(self);
+    std::vector<Value> out = items(self).toVector();
     if (arg(a, 0).isArray()) {
         const auto& more = items(arg(a, 0));
         out.insert(out.end(), more.begin(), more.end());

@@ -523,7 +523,7 @@ private:
         for (int k = 0; k < depth; ++k) out_ += indent_;
     }
 
-    void array(const std::vector<Value>& items, int depth) {
+    void array(const ArrayItems& items, int depth) {
         if (items.empty()) {
             out_ += "[]";
             return;

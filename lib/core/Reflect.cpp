@@ -441,7 +441,7 @@ namespace core {
 namespace {
 std::vector<Value> listOf(const Value& array) {
     if (!array.isArray()) return {};
-    return array.asArray().items;
+    return array.asArray().items.toVector();
 }
 Value arrayOfNames(const std::vector<std::string>& names) {
     Value out = Value::array();

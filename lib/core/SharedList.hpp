@@ -164,7 +164,7 @@ template <class T> class SharedList {
     struct Adopted {};
     // Taking an existing array makes no new one: binding lookups do this every frame.
     SharedList(const Value& array, Adopted) : array_(array) {}
-    std::vector<Value>& items() const { return array_.asArray().items; }
+    ArrayItems& items() const { return array_.asArray().items; }
     Value array_;
 };
 

@@ -2,10 +2,13 @@
 
 #include "Object.hpp"
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -220,11 +223,171 @@ public:
     const std::string text;
 };
 
+// The elements of a core array: a vector whose start can move, so that taking the first element
+// (the game's note queue, a script's shift()) costs the same however long the list is. The
+// elements stay contiguous; the storage compacts itself once the skipped front outgrows the
+// live part, so each front removal is paid once, amortized.
+class ArrayItems {
+public:
+    using value_type = Value;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value&;
+    using const_reference = const Value&;
+    using pointer = Value*;
+    using const_pointer = const Value*;
+    using iterator = Value*;
+    using const_iterator = const Value*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    ArrayItems() = default;
+    ArrayItems(std::vector<Value> v) : store_(std::move(v)) {}
+    ArrayItems(std::initializer_list<Value> v) : store_(v) {}
+    explicit ArrayItems(size_type n, const Value& v = Value()) : store_(n, v) {}
+    template <std::input_iterator It> ArrayItems(It first, It last) : store_(first, last) {}
+    ArrayItems(const ArrayItems& o) : store_(o.begin(), o.end()) {}
+    ArrayItems(ArrayItems&& o) noexcept : store_(std::move(o.store_)), start_(o.start_) {
+        o.store_.clear();
+        o.start_ = 0;
+    }
+    ArrayItems& operator=(const ArrayItems& o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    ArrayItems& operator=(ArrayItems&& o) noexcept {
+        if (this != &o) {
+            store_ = std::move(o.store_);
+            start_ = o.start_;
+            o.store_.clear();
+            o.start_ = 0;
+        }
+        return *this;
+    }
+    ArrayItems& operator=(std::vector<Value> v) {
+        store_ = std::move(v);
+        start_ = 0;
+        return *this;
+    }
+    ArrayItems& operator=(std::initializer_list<Value> v) {
+        store_ = v;
+        start_ = 0;
+        return *this;
+    }
+
+    size_type size() const noexcept { return store_.size() - start_; }
+    bool empty() const noexcept { return store_.size() == start_; }
+    size_type capacity() const noexcept { return store_.capacity() - start_; }
+    Value* data() noexcept { return store_.data() + start_; }
+    const Value* data() const noexcept { return store_.data() + start_; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return store_.data() + store_.size(); }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return store_.data() + store_.size(); }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    Value& operator[](size_type i) noexcept { return store_[start_ + i]; }
+    const Value& operator[](size_type i) const noexcept { return store_[start_ + i]; }
+    Value& at(size_type i) { return store_.at(start_ + i); }
+    const Value& at(size_type i) const { return store_.at(start_ + i); }
+    Value& front() noexcept { return store_[start_]; }
+    const Value& front() const noexcept { return store_[start_]; }
+    Value& back() noexcept { return store_.back(); }
+    const Value& back() const noexcept { return store_.back(); }
+
+    void reserve(size_type n) { store_.reserve(start_ + n); }
+    void clear() noexcept {
+        store_.clear();
+        start_ = 0;
+    }
+    void push_back(const Value& v) { store_.push_back(v); }
+    void push_back(Value&& v) { store_.push_back(std::move(v)); }
+    template <class... A> Value& emplace_back(A&&... a) { return store_.emplace_back(std::forward<A>(a)...); }
+    void pop_back() { store_.pop_back(); }
+    void resize(size_type n) { store_.resize(start_ + n); }
+    void resize(size_type n, const Value& v) { store_.resize(start_ + n, v); }
+    void swap(ArrayItems& o) noexcept {
+        store_.swap(o.store_);
+        std::swap(start_, o.start_);
+    }
+    template <std::input_iterator It> void assign(It first, It last) {
+        // The source may be this very array: build apart, then take it.
+        std::vector<Value> fresh(first, last);
+        store_ = std::move(fresh);
+        start_ = 0;
+    }
+    void assign(size_type n, const Value& v) {
+        std::vector<Value> fresh(n, v);
+        store_ = std::move(fresh);
+        start_ = 0;
+    }
+
+    // Before the first element, a skipped slot takes it: a script's unshift after a shift moves
+    // nothing.
+    iterator insert(const_iterator pos, Value v) {
+        if (pos == begin() && start_ > 0) {
+            store_[--start_] = std::move(v);
+            return begin();
+        }
+        return toIter(store_.insert(store_.begin() + offset(pos), std::move(v)));
+    }
+    iterator insert(const_iterator pos, size_type n, const Value& v) {
+        return toIter(store_.insert(store_.begin() + offset(pos), n, v));
+    }
+    template <std::input_iterator It> iterator insert(const_iterator pos, It first, It last) {
+        return toIter(store_.insert(store_.begin() + offset(pos), first, last));
+    }
+    iterator insert(const_iterator pos, std::initializer_list<Value> v) {
+        return toIter(store_.insert(store_.begin() + offset(pos), v));
+    }
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        if (first == last) return begin() + (first - cbegin());
+        if (first != cbegin())
+            return toIter(store_.erase(store_.begin() + offset(first), store_.begin() + offset(last)));
+        // From the front: the start moves on; the slots let go of what they held.
+        const difference_type n = last - first;
+        for (difference_type i = 0; i < n; ++i)
+            store_[start_ + static_cast<size_type>(i)] = Value();
+        start_ += static_cast<size_type>(n);
+        if (start_ >= size()) compact();
+        return begin();
+    }
+
+    friend bool operator==(const ArrayItems& a, const ArrayItems& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const ArrayItems& a, const std::vector<Value>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    std::vector<Value> toVector() const { return std::vector<Value>(begin(), end()); }
+
+private:
+    difference_type offset(const_iterator pos) const noexcept {
+        return static_cast<difference_type>(start_) + (pos - cbegin());
+    }
+    iterator toIter(std::vector<Value>::iterator it) noexcept {
+        return store_.data() + (it - store_.begin());
+    }
+    void compact() {
+        store_.erase(store_.begin(), store_.begin() + static_cast<difference_type>(start_));
+        start_ = 0;
+    }
+
+    std::vector<Value> store_;
+    size_type start_ = 0; // slots before it were taken off the front and hold null
+};
+
 class ArrayData final : public Object {
 public:
     ArrayData() = default;
     explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
-    std::vector<Value> items;
+    explicit ArrayData(ArrayItems v) : items(std::move(v)) {}
+    ArrayItems items;
 };
 
 // Anonymous record: keys in insertion order; an explicit null is kept as an

@@ -18,7 +18,8 @@ using core::StringTools;
 using flixel::system::ContentRoot;
 
 std::string Mods::currentModDirectory;
-std::vector<std::string> Mods::globalMods;
+Mods::FolderList Mods::globalMods;
+std::uint64_t Mods::generation_ = 0;
 bool Mods::updatedOnState = false;
 const char* const Mods::listFile = "modsList.txt";
 namespace {
@@ -156,14 +157,25 @@ ModListRecord Mods::parseList() {
     return list;
 }
 
+std::uint64_t Mods::folderGeneration() {
+    // The current mod is a plain field anyone (scripts too) may set: compared here, once per ask.
+    static std::string seenCurrent;
+    if (currentModDirectory != seenCurrent) {
+        seenCurrent = currentModDirectory;
+        ++generation_;
+    }
+    return generation_;
+}
+
 std::vector<std::string> Mods::pushGlobalMods() {
-    globalMods.clear();
+    std::vector<std::string> folders;
     for (const std::string& folder : parseList().enabled) {
         core::Value pack = getPack(folder);
         core::Value global = pack.get("runsGlobally");
-        if (global.isBool() && global.asBool()) globalMods.push_back(folder);
+        if (global.isBool() && global.asBool()) folders.push_back(folder);
     }
-    return globalMods;
+    globalMods = folders;
+    return folders;
 }
 
 void Mods::loadTopMod() {
@@ -247,7 +259,12 @@ void Mods::resetForTests() {
 
 REFLECT(backend::Mods, "backend.Mods")
     .staticField("currentModDirectory", &backend::Mods::currentModDirectory)
-    .staticField("globalMods", &backend::Mods::globalMods)
+    .staticProperty(
+        "globalMods", [] { return backend::Mods::getGlobalMods(); },
+        [](const std::vector<std::string>& folders) {
+            backend::Mods::globalMods = folders;
+            return folders;
+        })
     .staticField("updatedOnState", &backend::Mods::updatedOnState)
     .staticField("ignoreModFolders", &backend::Mods::ignoreModFolders)
     .staticMethod("getModDirectories", &backend::Mods::getModDirectories)
@@ -261,7 +278,7 @@ REFLECT(backend::Mods, "backend.Mods")
                            {"all", core::Convert<std::vector<std::string>>::to(list.all)}});
                   })
     .staticMethod("pushGlobalMods", &backend::Mods::pushGlobalMods)
-    .staticMethod("getGlobalMods", [] { return backend::Mods::globalMods; })
+    .staticMethod("getGlobalMods", [] { return backend::Mods::getGlobalMods(); })
     .staticMethod("loadTopMod", &backend::Mods::loadTopMod)
     .staticMethod("getPack",
                   [](core::Value folder) {

@@ -298,7 +298,7 @@ struct TextHash {
 
 // Where each image key (of no named library) was found, so that a key asked for again, as every
 // popup and splash of a song does, reaches its graphic without asking the disk. It holds for one
-// set of mod folders; a change of them, or clearing the stored memory, forgets it.
+// folder generation of Mods; a change of the mod folders, or clearing the stored memory, forgets it.
 struct FoundImage {
     std::string file; // the key of its graphic in currentTrackedAssets
     // Its entry in localTrackedAssets, so the list gets one entry per use, not one per lookup.
@@ -309,17 +309,19 @@ struct FoundImage {
 class FoundImages {
   public:
     FoundImage* find(std::string_view key) {
-        if (modDirectory_ != Mods::currentModDirectory || globalMods_ != Mods::globalMods) {
+        if (const std::uint64_t now = Mods::folderGeneration(); now != generation_) {
             clear();
-            modDirectory_ = Mods::currentModDirectory;
-            globalMods_ = Mods::globalMods;
+            generation_ = now;
         }
         auto it = byKey_.find(key);
         return it == byKey_.end() ? nullptr : &it->second;
     }
     FoundImage& remember(const std::string& key, const std::string& file) {
         FoundImage& found = byKey_[key];
-        if (found.file != file) found = FoundImage{file};
+        if (found.file != file) {
+            found = FoundImage{};
+            found.file = file;
+        }
         return found;
     }
     void forget(std::string_view key) {
@@ -328,8 +330,7 @@ class FoundImages {
     void clear() { byKey_.clear(); }
 
   private:
-    std::string modDirectory_;
-    std::vector<std::string> globalMods_;
+    std::uint64_t generation_ = 0;
     std::unordered_map<std::string, FoundImage, TextHash, std::equal_to<>> byKey_;
 };
 
@@ -339,7 +340,7 @@ FoundImages& foundImages() {
 }
 
 void track(FoundImage& found) {
-    const std::vector<core::Value>& items = Paths::localTrackedAssets.value().asArray().items;
+    const core::ArrayItems& items = Paths::localTrackedAssets.value().asArray().items;
     if (found.tracked < items.size() && items[found.tracked].isString() &&
         items[found.tracked].asString() == found.file)
         return;

@@ -174,7 +174,7 @@ void Song::onLoadJson(const ChartSong& songJson) {
     for (const core::Value& section : sections.asArray().items) {
         core::Value notes = section.get("sectionNotes");
         if (!notes.isArray()) continue;
-        std::vector<core::Value>& items = notes.asArray().items;
+        core::ArrayItems& items = notes.asArray().items;
         // Older charts keep events among the notes as [time, negative lane, name, value 1, value 2].
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {

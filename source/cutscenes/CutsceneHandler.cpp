@@ -104,7 +104,7 @@ void CutsceneHandler::finish() {
     callIfSet(finishCallback2);
     PlayState* play = PlayState::instance;
     if (objects.isArray()) {
-        const std::vector<core::Value> sprites = objects.asArray().items;
+        const std::vector<core::Value> sprites = objects.asArray().items.toVector();
         for (const core::Value& v : sprites) {
             auto* sprite = v.isInstance() ? dynamic_cast<flixel::FlxBasic*>(v.asInstance()) : nullptr;
             if (!sprite) continue;

@@ -2,6 +2,7 @@
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
+#include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
 #include "backend/animation/QuarvAnimationController.hpp"
 #include "core/Reflect.hpp"
@@ -23,6 +24,8 @@ using states::PlayState;
 
 const std::string NoteSplash::defaultNoteSplash = "noteSplashes/noteSplashes";
 std::map<std::string, SplashConfigRecord, std::less<>> NoteSplash::configs;
+std::set<std::string, std::less<>> NoteSplash::withoutConfig_;
+std::uint64_t NoteSplash::withoutConfigGeneration_ = 0;
 double NoteSplash::aliveTime = 0;
 double NoteSplash::buggedKillTime = 0.5;
 
@@ -97,9 +100,18 @@ std::string NoteSplash::getSplashSkinPostfix() {
 
 const SplashConfigRecord* NoteSplash::precacheConfig(const std::string& skin) {
     if (auto it = configs.find(skin); it != configs.end()) return &it->second;
+    if (const std::uint64_t generation = backend::Mods::folderGeneration();
+        generation != withoutConfigGeneration_) {
+        withoutConfig_.clear();
+        withoutConfigGeneration_ = generation;
+    }
+    if (withoutConfig_.contains(skin)) return nullptr;
     auto lines =
         backend::CoolUtil::coolTextFile(backend::Paths::getPath("images/" + skin + ".txt", "TEXT", "", true));
-    if (lines.empty() || (lines.size() == 1 && lines[0].empty())) return nullptr;
+    if (lines.empty() || (lines.size() == 1 && lines[0].empty())) {
+        withoutConfig_.insert(skin);
+        return nullptr;
+    }
     return &configs.insert_or_assign(skin, SplashConfigRecord::parse(lines)).first->second;
 }
 
@@ -170,7 +182,7 @@ void NoteSplash::setupNoteSplash(double px, double py, int direction, Note* note
     if (!_textureLoaded || texture != *_textureLoaded)
         config = loadAnims(texture);
     else
-        config = precacheConfig(_configLoaded.value_or(""));
+        config = _configLoaded ? precacheConfig(*_configLoaded) : precacheConfig("");
 
     const shaders::RGBPalette* source = nullptr;
     const bool chartDisables = PlayState::SONG && PlayState::SONG.flag("disableNoteRGB");
@@ -229,11 +241,13 @@ void NoteSplash::update(float elapsed) {
 
 void NoteSplash::destroy() {
     configs.clear();
+    withoutConfig_.clear();
     flixel::FlxSprite::destroy();
 }
 
 void NoteSplash::resetForTests() {
     configs.clear();
+    withoutConfig_.clear();
     aliveTime = 0;
     buggedKillTime = 0.5;
 }

@@ -5,8 +5,10 @@
 #include "flixel/FlxSprite.hpp"
 #include "objects/PixelSplashShader.hpp"
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +67,12 @@ class NoteSplash : public flixel::FlxSprite {
     void destroy() override;
 
     static void resetForTests();
+
+  private:
+    // Skins found to have no settings file, so splashes of such a skin do not ask the disk again:
+    // for one folder generation of the mods, and dropped with the configurations.
+    static std::set<std::string, std::less<>> withoutConfig_;
+    static std::uint64_t withoutConfigGeneration_;
 };
 
 } // namespace objects

@@ -85,7 +85,7 @@ Value classOrEnum(const std::string& name) {
 
 // A Lua table of arguments arrives as a list; anything else as no arguments.
 std::vector<Value> argumentList(const Value& v) {
-    return v.isArray() ? v.asArray().items : std::vector<Value>();
+    return v.isArray() ? v.asArray().items.toVector() : std::vector<Value>();
 }
 } // namespace
 
@@ -421,7 +421,7 @@ core::Value callRecord(const std::optional<tea::SScript::Call>& call) {
 }
 
 std::vector<core::Value> listOf(const core::Value& v) {
-    return v.isArray() ? v.asArray().items : std::vector<core::Value>();
+    return v.isArray() ? v.asArray().items.toVector() : std::vector<core::Value>();
 }
 
 std::optional<std::string> nameOf(const core::Value& v) {

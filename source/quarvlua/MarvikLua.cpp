@@ -300,7 +300,7 @@ REFLECT(quarvlua::MarvikLua, "quarvlua.MarvikLua")
     .method("call",
             [](quarvlua::MarvikLua& s, const std::string& func, const core::Value& args) {
                 const std::vector<core::Value> list =
-                    args.isArray() ? args.asArray().items : std::vector<core::Value>();
+                    args.isArray() ? args.asArray().items.toVector() : std::vector<core::Value>();
                 return s.call(func, list);
             })
     .method("set", &quarvlua::MarvikLua::set)

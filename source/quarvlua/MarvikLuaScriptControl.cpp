@@ -101,7 +101,7 @@ void MarvikLua::addScriptControlCallbacks() {
         addLocalCallback(name, [selfName, pass](core::Args a) -> core::Value {
             const core::Value skip = skipList(argAt(a, 4), flag(argAt(a, 3), true), selfName());
             const std::vector<core::Value> args =
-                argAt(a, 1).isArray() ? argAt(a, 1).asArray().items : std::vector<core::Value>();
+                argAt(a, 1).isArray() ? argAt(a, 1).asArray().items.toVector() : std::vector<core::Value>();
             (game().*pass)(text(argAt(a, 0)), args, flag(argAt(a, 2), false), skip, argAt(a, 5));
             return true;
         });
@@ -117,7 +117,7 @@ void MarvikLua::addScriptControlCallbacks() {
         core::Ref<MarvikLua> script(runningLuaScript(argAt(a, 0)));
         if (!script) return {};
         const std::vector<core::Value> args =
-            argAt(a, 2).isArray() ? argAt(a, 2).asArray().items : std::vector<core::Value>();
+            argAt(a, 2).isArray() ? argAt(a, 2).asArray().items.toVector() : std::vector<core::Value>();
         script->call(text(argAt(a, 1)), args);
         return {};
     });

@@ -71,7 +71,7 @@ core::Value elementOf(const core::Value& container, int index) {
 }
 
 std::vector<core::Value> listOf(const core::Value& args) {
-    return args.isArray() ? args.asArray().items : std::vector<core::Value>();
+    return args.isArray() ? args.asArray().items.toVector() : std::vector<core::Value>();
 }
 
 // An instance reference with a class part: the object path walked from that class's statics.
@@ -259,7 +259,7 @@ core::Value ReflectionFunctions::callMethodFromObject(const core::Value& root, c
 
 core::Value ReflectionFunctions::parseInstances(const core::Value& args) {
     if (!args.isArray()) return args;
-    std::vector<core::Value>& items = args.asArray().items;
+    core::ArrayItems& items = args.asArray().items;
     for (core::Value& arg : items) {
         const std::string form = arg.toString();
         // Only a text that begins with the marker is a reference, so a long plain argument that

@@ -356,6 +356,11 @@ class PlayState : public backend::MusicBeatState {
     void startVideo(const std::string& name);
     // ---- key input and note choice
     static int getKeyFromEvent(const core::SharedList<std::string>& arr, int key);
+    // Works out the hit flags of every live note of `group` where the clock is now, for held keys,
+    // botplay and the kill line to judge on. Gives the song time of the previous check (kept in
+    // `checkedAt`), from which botplay knows which windows a long frame passed through. The test
+    // play of the chart editor judges through it too.
+    static double checkHitWindows(const NoteGroup* group, double& checkedAt);
     void keyPressed(int key);
     void keyReleased(int key);
     int sortHitNotes(objects::Note* a, objects::Note* b) const;

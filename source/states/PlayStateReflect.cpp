@@ -37,7 +37,7 @@ const Value& argAt(Args args, std::size_t i) {
 
 std::vector<Value> listOf(const Value& v) {
     if (!v.isArray()) return {};
-    return v.asArray().items;
+    return v.asArray().items.toVector();
 }
 
 Value namesOrNull(const std::optional<std::vector<std::string>>& names) {

@@ -223,8 +223,8 @@ void PlayState::noteMissCommon(int direction, Note* note) {
         Note* head = note->parent.get();
         if (!head) {
             if (note->missed) return;
-            const std::vector<core::Value>& tail =
-                note->tail.isArray() ? note->tail.asArray().items : std::vector<core::Value>{};
+            static const core::ArrayItems none;
+            const core::ArrayItems& tail = note->tail.isArray() ? note->tail.asArray().items : none;
             if (!tail.empty()) {
                 note->set_alpha(0.35);
                 for (const core::Value& v : tail) {
@@ -477,8 +477,8 @@ void PlayState::RecalculateRating(bool badHit) {
         ratingName = "?";
         if (totalPlayed != 0) {
             ratingPercent = std::clamp(totalNotesHit / totalPlayed, 0.0, 1.0);
-            const std::vector<core::Value>& stuff =
-                ratingStuff.isArray() ? ratingStuff.asArray().items : std::vector<core::Value>{};
+            static const core::ArrayItems none;
+            const core::ArrayItems& stuff = ratingStuff.isArray() ? ratingStuff.asArray().items : none;
             if (!stuff.empty()) {
                 ratingName = stuff.back().at(0).toString();
                 if (ratingPercent < 1) {

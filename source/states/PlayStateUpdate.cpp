@@ -146,15 +146,19 @@ void PlayState::updateTimeText() {
     }
 }
 
-double PlayState::refreshHitWindows() {
+double PlayState::checkHitWindows(const NoteGroup* group, double& checkedAt) {
     const double now = Conductor::songPosition;
     // A clock set back passed through no window.
-    const double since = std::min(hitWindowsCheckedAt_, now);
-    hitWindowsCheckedAt_ = now;
-    if (!notes) return since;
-    for (const NotePtr& note : notes->members)
+    const double since = std::min(checkedAt, now);
+    checkedAt = now;
+    if (!group) return since;
+    for (const NotePtr& note : group->members)
         if (note && note->alive && note->exists) note->checkHitWindow(now);
     return since;
+}
+
+double PlayState::refreshHitWindows() {
+    return checkHitWindows(notes.get(), hitWindowsCheckedAt_);
 }
 
 void PlayState::updateLiveNotes() {

@@ -287,8 +287,8 @@ void StoryMenuState::updateText() {
     }
 
     std::string tracks;
-    for (const core::Value& entry :
-         week->songs.isArray() ? week->songs.asArray().items : std::vector<core::Value>{})
+    static const core::ArrayItems none;
+    for (const core::Value& entry : week->songs.isArray() ? week->songs.asArray().items : none)
         tracks += songName(entry) + "\n";
     txtTracklist->set_text(core::StringTools::toUpperCase(tracks));
     centreX(*txtTracklist);

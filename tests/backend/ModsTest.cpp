@@ -5,6 +5,10 @@
 #include "core/Reflect.hpp"
 #include "core/Trace.hpp"
 
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 using backend::Mods;
 using backendtest::BackendTest;
 using List = std::vector<std::string>;
@@ -97,6 +101,32 @@ TEST_F(ModsTest, OnlyEnabledPacksRunGlobally) {
     EXPECT_EQ(Mods::getPack().get("runsGlobally"), core::Value(true));
 }
 
+TEST_F(ModsTest, EveryChangeOfTheModFoldersIsANewGeneration) {
+    write("mods/A/pack.json", "{\"runsGlobally\": true}");
+    write("modsList.txt", "A|1");
+    const core::Value mods = core::Type::resolveClass("backend.Mods");
+    std::uint64_t seen = Mods::folderGeneration();
+    // Each change, from the game or from a script, and whether it can be told from the last.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the global list assigned", [] { Mods::globalMods = {"G"}; }},
+        {"a folder pushed", [] { Mods::globalMods.push_back("H"); }},
+        {"the list cleared", [] { Mods::globalMods.clear(); }},
+        {"the list read from the packs", [] { Mods::pushGlobalMods(); }},
+        {"a script's list",
+         [&] { core::Reflect::setProperty(mods, "globalMods", core::Value::array({"S"})); }},
+        {"another current mod", [] { Mods::currentModDirectory.assign(1, 'A'); }},
+        {"a script's current mod", [&] { core::Reflect::setProperty(mods, "currentModDirectory", "B"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_NE(Mods::folderGeneration(), seen) << what;
+        seen = Mods::folderGeneration();
+        EXPECT_EQ(Mods::folderGeneration(), seen) << "asking again after " << what;
+    }
+    EXPECT_EQ(Mods::getGlobalMods(), (List{"S"}));
+    EXPECT_EQ(core::Reflect::getProperty(mods, "globalMods").toString(), "[S]");
+}
+
 TEST_F(ModsTest, CopiesOfAFileComeInSearchOrder) {
     write("assets/shared/data/characterList.txt", "bf\ngf\n\ndad");
     write("mods/G/data/characterList.txt", "gf\nspooky");
@@ -109,7 +139,8 @@ TEST_F(ModsTest, CopiesOfAFileComeInSearchOrder) {
                     "mods/data/characterList.txt", "mods/G/data/characterList.txt"}));
     EXPECT_EQ(Mods::directoriesWithFile("assets/shared/", "data/characterList.txt", false),
               (List{"assets/shared/data/characterList.txt"}));
-    EXPECT_EQ(Mods::mergeAllTextsNamed("data/characterList.txt"), (List{"bf", "gf", "dad", "spooky", "root"}));
+    EXPECT_EQ(Mods::mergeAllTextsNamed("data/characterList.txt"),
+              (List{"bf", "gf", "dad", "spooky", "root"}));
     EXPECT_EQ(Mods::mergeAllTextsNamed("data/characterList.txt", "shared", true),
               (List{"bf", "gf", "dad", "gf", "spooky", "root", "gf", "spooky"}));
     EXPECT_TRUE(Mods::directoriesWithFile("assets/shared/", "../../etc/passwd").empty());

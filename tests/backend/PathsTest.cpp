@@ -255,6 +255,13 @@ TEST_F(PathsTest, ImagesAreCachedOncePerKeyAndModCopiesWin) {
     ASSERT_TRUE(modded);
     EXPECT_EQ(modded->key, "mods/Mine/images/x.png");
     EXPECT_EQ(modded->width(), 4);
+    // A global mod a script turns on is seen at the next lookup too.
+    writePng("mods/G/images/x.png", 6, 6);
+    Mods::currentModDirectory = "";
+    core::Reflect::setProperty(core::Type::resolveClass("backend.Mods"), "globalMods",
+                               core::Value::array({"G"}));
+    ASSERT_TRUE(Paths::image("x"));
+    EXPECT_EQ(Paths::image("x")->key, "mods/G/images/x.png");
 
     core::LogCapture log;
     EXPECT_FALSE(Paths::image("nowhere"));

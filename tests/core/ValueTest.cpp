@@ -1,5 +1,6 @@
 #include "Error.hpp"
 #include "Object.hpp"
+#include "Reflect.hpp"
 #include "Value.hpp"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,72 @@ TEST(Value, ArraysAreSharedAndGrowWithNulls) {
     EXPECT_EQ(b.length(), 6);
     EXPECT_TRUE(b.at(4).isNull());
     EXPECT_EQ(b.toString(), "[1,two,3.5,null,null,true]");
+}
+
+TEST(Value, TakingTheFirstElementMovesNoOtherAndLetsItGo) {
+    int deaths = 0;
+    Value queue = Value::array();
+    for (int i = 0; i < 1000; ++i)
+        queue.push(i == 0 ? Value(core::make<Probe>(&deaths)) : Value(i));
+    auto& items = queue.asArray().items;
+    const Value* second = &items[1];
+    items.erase(items.begin());
+    EXPECT_EQ(&items.front(), second) << "the rest stays where it was";
+    EXPECT_EQ(deaths, 1) << "what was taken off is not held by its old slot";
+    EXPECT_EQ(queue.length(), 999);
+    EXPECT_EQ(queue.at(0), Value(1));
+    // A script's shift() and unshift() at the front: an unshift after a shift moves nothing either.
+    Value removed = core::Reflect::invoke(queue, "shift", core::Args());
+    EXPECT_EQ(removed, Value(1));
+    const Value* front = &items.front();
+    Value back[] = {Value("back")};
+    core::Reflect::invoke(queue, "unshift", back);
+    EXPECT_EQ(&items.front() + 1, front);
+    EXPECT_EQ(queue.at(0), Value("back"));
+    EXPECT_EQ(queue.at(1), Value(2));
+}
+
+TEST(Value, AnArrayUsedAsAQueueStaysInOrderAndCompact) {
+    // Pushed at the back, taken from the front, read through a span: the order is the queue's
+    // whatever the mix, and the storage does not grow with the number taken.
+    Value queue = Value::array();
+    auto& items = queue.asArray().items;
+    int next = 0, expected = 0;
+    for (int round = 0; round < 2000; ++round) {
+        for (int k = 0; k < 3; ++k)
+            items.push_back(Value(next++));
+        const int take = round % 4; // sometimes more than pushed, sometimes none
+        for (int k = 0; k < take && !items.empty(); ++k) {
+            ASSERT_EQ(items.front(), Value(expected)) << "round " << round;
+            items.erase(items.begin());
+            ++expected;
+        }
+        const core::Args view(items);
+        ASSERT_EQ(view.size(), static_cast<std::size_t>(next - expected));
+        if (!view.empty()) {
+            ASSERT_EQ(view.back(), Value(next - 1));
+        }
+        ASSERT_LE(items.capacity(), 4 * items.size() + 64) << "round " << round;
+    }
+    // Taking a run from the front (a splice), then one from the middle, then inserting.
+    items.erase(items.begin(), items.begin() + 10);
+    expected += 10;
+    EXPECT_EQ(items.front(), Value(expected));
+    items.erase(items.begin() + 1);
+    EXPECT_EQ(items[1], Value(expected + 2));
+    items.insert(items.begin() + 1, Value("mid"));
+    items.insert(items.begin(), Value("first"));
+    EXPECT_EQ(items[0], Value("first"));
+    EXPECT_EQ(items[1], Value(expected));
+    EXPECT_EQ(items[2], Value("mid"));
+    // A copy holds only the live elements; clearing starts afresh.
+    Value copy = queue.deepCopy();
+    EXPECT_EQ(copy.length(), queue.length());
+    EXPECT_EQ(copy.at(0), Value("first"));
+    items.clear();
+    EXPECT_EQ(queue.length(), 0);
+    queue.push(7);
+    EXPECT_EQ(queue.toString(), "[7]");
 }
 
 TEST(Value, MapsIterateInInsertionOrderPerKeyKind) {

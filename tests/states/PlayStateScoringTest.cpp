@@ -152,8 +152,12 @@ TEST_F(PlayStateScoringTest, CombosStopAt9999AndShowTheirDigits) {
     }
 }
 
-TEST_F(PlayStateScoringTest, OncePopupsAndSplashesWereShownPlayReadsNothingMoreFromDisk) {
-    // A splash sheet of two variants for every lane, with its settings file.
+// With and without the splash skin's settings file: a skin without one is not looked for again.
+class PlayStateDiskDuringPlayTest : public PlayStateScoringTest,
+                                    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayStateDiskDuringPlayTest, OncePopupsAndSplashesWereShownPlayReadsNothingMoreFromDisk) {
+    // A splash sheet of two variants for every lane, with or without its settings file.
     std::string xml = "<TextureAtlas imagePath=\"noteSplashes.png\">";
     for (const char* colour : {"purple", "blue", "green", "red"})
         for (const char* variant : {"1", "2"})
@@ -161,7 +165,7 @@ TEST_F(PlayStateScoringTest, OncePopupsAndSplashesWereShownPlayReadsNothingMoreF
                 xml += std::string("<SubTexture name=\"note splash ") + colour + " " + variant + frame +
                        "\" x=\"0\" y=\"0\" width=\"100\" height=\"100\"/>";
     content.write("mods/images/noteSplashes/noteSplashes.xml", xml + "</TextureAtlas>");
-    content.write("mods/images/noteSplashes/noteSplashes.txt", "note splash\n24 24\n0 0");
+    if (GetParam()) content.write("mods/images/noteSplashes/noteSplashes.txt", "note splash\n24 24\n0 0");
     png("mods/images/noteSplashes/noteSplashes.png", 100, 100);
     // A mod of the song's own is asked first for every picture, and has none of them.
     content.write("mods/pack/pack.json", "{}");
@@ -183,6 +187,8 @@ TEST_F(PlayStateScoringTest, OncePopupsAndSplashesWereShownPlayReadsNothingMoreF
     EXPECT_EQ(platform::Image::decodeCount(), decodes);
     EXPECT_EQ(core::FileSystem::lookCount(), looks);
 }
+INSTANTIATE_TEST_SUITE_P(SplashSettings, PlayStateDiskDuringPlayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithTxt" : "WithoutTxt"; });
 
 TEST_F(PlayStateScoringTest, LosingALongComboMakesGfSad) {
     ClientPrefs::data->ghostTapping = false;

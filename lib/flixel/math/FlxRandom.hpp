@@ -47,8 +47,8 @@ class FlxRandom : public core::Object {
     int weightedPick(std::span<const double> weights);
 
     // A random element of [startIndex, endIndex] (endIndex -1: the last).
-    template <class T>
-    const T* getObject(const std::vector<T>& items, int startIndex = 0, int endIndex = -1) {
+    template <class List>
+    const typename List::value_type* getObject(const List& items, int startIndex = 0, int endIndex = -1) {
         if (items.empty()) return nullptr;
         const int last = static_cast<int>(items.size()) - 1;
         if (endIndex < 0 || endIndex > last) endIndex = last;
@@ -57,7 +57,7 @@ class FlxRandom : public core::Object {
         return &items[static_cast<std::size_t>(int_(startIndex, endIndex))];
     }
     // Fisher-Yates, in place.
-    template <class T> void shuffle(std::vector<T>& items) {
+    template <class List> void shuffle(List& items) {
         const int last = static_cast<int>(items.size()) - 1;
         for (int i = 0; i < last; ++i) {
             const int j = int_(i, last);

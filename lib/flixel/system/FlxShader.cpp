@@ -64,7 +64,7 @@ bool FlxShader::setParameter(const std::string& name, const core::Value& value) 
     // A single value counts as a one-element list.
     std::vector<core::Value> items;
     if (value.isArray())
-        items = value.asArray().items;
+        items = value.asArray().items.toVector();
     else if (!value.isNull())
         items.push_back(value);
     if (isFloatType(u->type)) {

@@ -66,8 +66,8 @@ std::string text(const core::Value& v, const std::string& what) {
     return v.asString();
 }
 
-const std::vector<core::Value>& list(const core::Value& v, const std::string& what) {
-    static const std::vector<core::Value> none;
+const core::ArrayItems& list(const core::Value& v, const std::string& what) {
+    static const core::ArrayItems none;
     if (v.isNull()) return none;
     if (!v.isArray()) fail(what + " is not a list");
     return v.asArray().items;

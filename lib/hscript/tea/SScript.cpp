@@ -257,7 +257,8 @@ REFLECT(SScript, "tea.SScript")
     .method("set", &SScript::set)
     .method("call",
             [](SScript& s, const std::string& name, const Value& args) {
-                std::vector<Value> list = args.isArray() ? args.asArray().items : std::vector<Value>();
+                std::vector<Value> list =
+                    args.isArray() ? args.asArray().items.toVector() : std::vector<Value>();
                 return callResult(s.call(name, list));
             })
     .method("doString", &SScript::doString)

@@ -31,7 +31,7 @@ namespace ui = flixel::addons::ui;
 namespace {
 
 // The records of a list; a script may have put something else in its place, which counts as none.
-std::vector<Value>& items(Value& list) {
+core::ArrayItems& items(Value& list) {
     if (!list.isArray()) list = Value::array();
     return list.asArray().items;
 }

@@ -115,7 +115,7 @@ void CharacterEditorState::addCharacter(bool reload) {
 void CharacterEditorState::reloadCharacterImage() {
     const std::string lastAnim = character->getAnimationName();
     const std::vector<Value> records = character->animationsArray.isArray()
-                                           ? character->animationsArray.asArray().items
+                                           ? character->animationsArray.asArray().items.toVector()
                                            : std::vector<Value>{};
 
     character->destroyAtlas();

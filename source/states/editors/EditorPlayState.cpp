@@ -312,6 +312,9 @@ void EditorPlayState::update(float elapsed) {
     }
 
     spawnNotes();
+    // As in the play state: held keys and the kill line judge the notes where the clock is now,
+    // not where their own update left them a frame ago.
+    PlayState::checkHitWindows(notes.get(), hitWindowsCheckedAt_);
     keysCheck();
     if (notes && notes->length() > 0) updateNotes();
     updateDataText();
@@ -568,11 +571,10 @@ void EditorPlayState::noteMiss(Note* daNote) {
             piece.tooLate = true;
             piece.canBeHit = false;
         };
-        const std::vector<core::Value> none;
+        static const core::ArrayItems none;
         Note* head = daNote->parent.get();
         if (!head) {
-            const std::vector<core::Value>& tail =
-                daNote->tail.isArray() ? daNote->tail.asArray().items : none;
+            const core::ArrayItems& tail = daNote->tail.isArray() ? daNote->tail.asArray().items : none;
             if (!tail.empty()) {
                 daNote->set_alpha(0.35);
                 for (const core::Value& v : tail) {
@@ -588,7 +590,7 @@ void EditorPlayState::noteMiss(Note* daNote) {
             if (daNote->missed) return;
         } else {
             if (daNote->missed) return;
-            const std::vector<core::Value>& tail = head->tail.isArray() ? head->tail.asArray().items : none;
+            const core::ArrayItems& tail = head->tail.isArray() ? head->tail.asArray().items : none;
             if (head->wasGoodHit && !tail.empty())
                 for (const core::Value& v : tail)
                     if (core::Ref<Note> piece = v.instance<Note>(); piece && piece.get() != daNote)

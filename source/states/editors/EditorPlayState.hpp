@@ -4,10 +4,12 @@
 #include "backend/Paths.hpp"
 #include "backend/Rating.hpp"
 
+#include "core/SharedList.hpp"
 #include "flixel/group/FlxGroup.hpp"
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,8 @@ class EditorPlayState : public backend::MusicBeatSubstate {
     core::Ref<flixel::FlxSprite> lastRating;
     core::Ref<flixel::FlxSprite> lastCombo;
     std::vector<core::Ref<flixel::FlxSprite>> lastScore;
-    std::vector<std::string> keysArray = {"note_left", "note_down", "note_up", "note_right"};
+    // In the play state's form, so a key event finds its lane without converting the list.
+    core::SharedList<std::string> keysArray = {"note_left", "note_down", "note_up", "note_right"};
     int songHits = 0;
     int songMisses = 0;
     double songLength = 0;
@@ -148,6 +151,8 @@ class EditorPlayState : public backend::MusicBeatSubstate {
     int keyUpListener_ = -1;
     bool listening_ = false;
     bool closing_ = false;
+    // Song time (ms) at which the live notes' hit windows were last worked out.
+    double hitWindowsCheckedAt_ = -std::numeric_limits<double>::infinity();
     // What the data line shows now; it is rebuilt only when one of them changes.
     struct {
         double time = -1, length = -1;

@@ -319,6 +319,56 @@ TEST_F(TestPlay, GuitarHeroHoldsMissAsOne) {
     EXPECT_DOUBLE_EQ(t.vocals->get_volume(), 0) << "and silences the voices";
 }
 
+TEST_F(TestPlay, TheOpponentSingsInTheFrameThatReachesItsNote) {
+    // Lane 4 of a player section is the opponent's first lane.
+    open(chart(playerSection("[[1000, 4, 0]]")), 900);
+    core::Ref<Note> note(noteAt(1000));
+    ASSERT_TRUE(note);
+    while (Conductor::songPosition < 1000) {
+        EXPECT_FALSE(note->hitByOpponent) << "before its time, at " << Conductor::songPosition;
+        game.step();
+    }
+    EXPECT_TRUE(note->hitByOpponent) << "sung in the frame the clock reached " << Conductor::songPosition;
+    EXPECT_EQ(strumAnim(false, 0), "confirm");
+}
+
+TEST_F(TestPlay, LongFramesLoseNoNoteOfEitherSide) {
+    // A note every 25 ms over both sides' lanes for three seconds, some of them holds, nobody
+    // pressing, played in frames whose clock moves 0.4 s at once (the game's step is capped, the
+    // music runs on): every player note and piece is missed once and every opponent one is sung.
+    std::string notes = "[";
+    for (int i = 0; i < 120; ++i)
+        notes += (i ? ", [" : "[") + std::to_string(1000 + 25 * i) + ", " + std::to_string(i % 8) + ", " +
+                 (i % 20 < 8 && i % 20 >= 6 ? "300" : "0") + "]";
+    const std::string empty = R"(, {"sectionNotes": [], "sectionBeats": 4, "mustHitSection": true})";
+    const std::string sections = playerSection(notes + "]");
+    EditorPlayState& s =
+        open(chart(sections.substr(0, sections.size() - 1) + empty + empty + empty + "]"), 0);
+    std::vector<core::Ref<Note>> kept;
+    for (Note* n : allNotes())
+        kept.emplace_back(n);
+    ASSERT_GT(kept.size(), 130u);
+    runTo(500);
+    ASSERT_FALSE(s.startingSong);
+    int frames = 0;
+    for (; isOpen() && Conductor::songPosition < 5000; ++frames)
+        game.step(0.4);
+    ASSERT_TRUE(isOpen());
+    EXPECT_LE(frames, 12) << "the clock moved about 0.4 s a frame";
+    int sung = 0, playerNotes = 0, opponentNotes = 0;
+    for (const auto& n : kept) {
+        if (n->mustPress) {
+            ++playerNotes;
+        } else {
+            ++opponentNotes;
+            if (n->hitByOpponent) ++sung;
+        }
+    }
+    EXPECT_EQ(s.songMisses, playerNotes);
+    EXPECT_EQ(sung, opponentNotes);
+    EXPECT_EQ(s.notes->length(), 0) << "nothing left behind";
+}
+
 TEST_F(TestPlay, TheBackKeysCloseEvenDuringTheLeadIn) {
     for (int key : {Key::ESCAPE, Key::BACKSPACE}) {
         SCOPED_TRACE(key);
