@@ -410,17 +410,18 @@ void FlxCamera::pushQuad(platform::Quad& q) {
 }
 
 void FlxCamera::submitQuads(platform::Renderer& renderer) const {
-    std::size_t next = 0; // the next of valuedQuads_
-    for (std::size_t i = 0; i < quads_.size(); ++i) {
-        if (next < valuedQuads_.size() && valuedQuads_[next] == i) {
-            platform::Quad q = quads_[i];
-            q.shaderValues = &quadValues_[next * platform::kMaxQuadShaderValues];
-            renderer.submit(q);
-            ++next;
-        } else {
-            renderer.submit(quads_[i]);
-        }
+    // Runs of quads without per-quad values go in whole; each valued one with its values.
+    const std::span<const platform::Quad> all(quads_);
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < valuedQuads_.size(); ++k) {
+        const std::size_t at = valuedQuads_[k];
+        renderer.submit(all.subspan(from, at - from));
+        platform::Quad q = quads_[at];
+        q.shaderValues = &quadValues_[k * platform::kMaxQuadShaderValues];
+        renderer.submit(q);
+        from = at + 1;
     }
+    renderer.submit(all.subspan(from));
 }
 
 void FlxCamera::toWindow(platform::Quad& q) const {

@@ -369,16 +369,13 @@ bool FlxSprite::buildCorners(double scrollX, double scrollY, platform::QuadVerte
     if (angle != 0) math::FlxAngle::sinCos(angle, sinA, cosA);
     const double tx = x - offset->x - scrollX * scrollFactor->x + orx;
     const double ty = y - offset->y - scrollY * scrollFactor->y + ory;
-    float uv[4][2];
-    f->cornerUVs(uv);
     const double xs[4] = {left, right, right, left};
     const double ys[4] = {top, top, bottom, bottom};
     for (int i = 0; i < 4; ++i) {
         corners[i].x = float(xs[i] * cosA - ys[i] * sinA + tx);
         corners[i].y = float(xs[i] * sinA + ys[i] * cosA + ty);
-        corners[i].u = uv[i][0];
-        corners[i].v = uv[i][1];
     }
+    f->cornerUVs(corners);
     if (!antialiasing && angle == 0 && std::abs(sx) == 1 && std::abs(sy) == 1 && snapsToPixels()) {
         // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on
         // a texel edge and rounding picks the left or the right texel unevenly (doubled and missing

@@ -107,7 +107,7 @@ void Renderer::clear(std::uint32_t argb) {
           (argb >> 24) / 255.0f);
 }
 
-void Renderer::submit(const Quad& q) {
+inline void Renderer::submitOne(const Quad& q) {
     // Field by field against the open batch: a key struct built here and compared as a
     // whole reads its just-written bytes back as one word, which stalls on every quad.
     ShaderProgram* program = q.shader ? q.shader->drawProgram() : nullptr;
@@ -167,6 +167,13 @@ void Renderer::submit(const Quad& q) {
             std::memcpy(values + i * kMaxQuadShaderValues, values, sizeof(float) * kMaxQuadShaderValues);
     }
     ++pendingQuads_;
+}
+
+void Renderer::submit(const Quad& q) { submitOne(q); }
+
+void Renderer::submit(std::span<const Quad> quads) {
+    for (const Quad& q : quads)
+        submitOne(q);
 }
 
 void Renderer::drawQuad(const Texture* texture, const QuadVertex (&v)[4], const float mult[4],

@@ -101,6 +101,8 @@ class Renderer {
     void clear(std::uint32_t argb);
 
     void submit(const Quad& quad);
+    // A run of quads in order, as one submit each (one call for a camera's whole list).
+    void submit(std::span<const Quad> quads);
     void drawQuad(const Texture* texture, const QuadVertex (&v)[4], const float mult[4], const float offset[4],
                   float alpha = 1.0f, BlendMode blend = BlendMode::NORMAL, ShaderProgram* shader = nullptr,
                   bool smoothing = false, const ClipRect* clip = nullptr);
@@ -144,6 +146,7 @@ class Renderer {
     virtual void beginFrameBackend() {}
 
   private:
+    void submitOne(const Quad& q);
     void pushSurface(const Surface& s);
     std::vector<Surface> surfaces_;
     // Room for one whole batch in each stream, written in place (no clearing of slots about to be filled).

@@ -22,7 +22,7 @@ FlxFrame::FlxFrame(core::Ref<FlxGraphic> parent, FlxFrameAngle angle, bool flipX
 FlxFrame::~FlxFrame() = default;
 
 
-void FlxFrame::cornerUVs(float uv[4][2]) const {
+const float (&FlxFrame::cachedUVs() const)[4][2] {
     double tw = parent ? parent->width() : 0, th = parent ? parent->height() : 0;
     UVCache& c = uvCache_;
     if (c.x != frame->x || c.y != frame->y || c.width != frame->width || c.height != frame->height ||
@@ -30,7 +30,17 @@ void FlxFrame::cornerUVs(float uv[4][2]) const {
         c = {frame->x, frame->y, frame->width, frame->height, tw, th, angle, flipX, flipY, {}};
         workOutUVs(c.uv);
     }
-    std::memcpy(uv, c.uv, sizeof c.uv);
+    return c.uv;
+}
+
+void FlxFrame::cornerUVs(float uv[4][2]) const { std::memcpy(uv, cachedUVs(), sizeof uvCache_.uv); }
+
+void FlxFrame::cornerUVs(platform::QuadVertex (&corners)[4]) const {
+    const auto& uv = cachedUVs();
+    for (int i = 0; i < 4; ++i) {
+        corners[i].u = uv[i][0];
+        corners[i].v = uv[i][1];
+    }
 }
 
 void FlxFrame::workOutUVs(float uv[4][2]) const {

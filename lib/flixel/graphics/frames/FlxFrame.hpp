@@ -6,6 +6,7 @@
 #include "flixel/graphics/FlxGraphic.hpp"
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/math/FlxRect.hpp"
+#include "platform/graphics/Quad.hpp"
 
 namespace flixel::graphics::frames {
 
@@ -41,6 +42,8 @@ class FlxFrame : public core::Object {
     // Texture coordinates (0..1) of the shown picture's corners: top-left,
     // top-right, bottom-right, bottom-left. Turned and flipped frames included.
     void cornerUVs(float uv[4][2]) const;
+    // The same into the u and v of a quad's corners.
+    void cornerUVs(platform::QuadVertex (&corners)[4]) const;
 
     // A frame showing only the part of this one inside `clip` (in frame pixels,
     // relative to the untrimmed box). Everything clipped away gives an empty frame.
@@ -68,6 +71,7 @@ class FlxFrame : public core::Object {
     };
     mutable UVCache uvCache_;
     void workOutUVs(float uv[4][2]) const;
+    const float (&cachedUVs() const)[4][2];
 };
 
 } // namespace flixel::graphics::frames
