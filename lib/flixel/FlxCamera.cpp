@@ -439,9 +439,14 @@ void FlxCamera::toWindow(const platform::QuadVertex (&in)[4], platform::QuadVert
         const float scale = static_cast<float>(zoom_ * winScale_);
         const float dx = static_cast<float>(winX_ + (left - zoom_ * viewMarginX) * winScale_);
         const float dy = static_cast<float>(winY_ + (top - zoom_ * viewMarginY) * winScale_);
+        // Field by field: the corners were just written that way, and reading one back whole
+        // would wait for the writes to land.
         for (int i = 0; i < 4; ++i) {
-            const platform::QuadVertex v = in[i];
-            out[i] = {dx + v.x * scale, dy + v.y * scale, v.u, v.v};
+            const float x = in[i].x, y = in[i].y, u = in[i].u, v = in[i].v;
+            out[i].x = dx + x * scale;
+            out[i].y = dy + y * scale;
+            out[i].u = u;
+            out[i].v = v;
         }
         return;
     }

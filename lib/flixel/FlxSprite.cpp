@@ -369,12 +369,18 @@ bool FlxSprite::buildCorners(double scrollX, double scrollY, platform::QuadVerte
     if (angle != 0) math::FlxAngle::sinCos(angle, sinA, cosA);
     const double tx = x - offset->x - scrollX * scrollFactor->x + orx;
     const double ty = y - offset->y - scrollY * scrollFactor->y + ory;
-    const double xs[4] = {left, right, right, left};
-    const double ys[4] = {top, top, bottom, bottom};
-    for (int i = 0; i < 4; ++i) {
-        corners[i].x = float(xs[i] * cosA - ys[i] * sinA + tx);
-        corners[i].y = float(xs[i] * sinA + ys[i] * cosA + ty);
-    }
+    // Each edge turned once; a corner is then the sum of its two edges. Named values, not a small
+    // array: packing an array just stored back into registers stalls on every sprite.
+    const double lc = left * cosA, ls = left * sinA, rc = right * cosA, rs = right * sinA;
+    const double tc = top * cosA, ts = top * sinA, bc = bottom * cosA, bs = bottom * sinA;
+    corners[0].x = float(lc - ts + tx);
+    corners[0].y = float(ls + tc + ty);
+    corners[1].x = float(rc - ts + tx);
+    corners[1].y = float(rs + tc + ty);
+    corners[2].x = float(rc - bs + tx);
+    corners[2].y = float(rs + bc + ty);
+    corners[3].x = float(lc - bs + tx);
+    corners[3].y = float(ls + bc + ty);
     f->cornerUVs(corners);
     if (!antialiasing && angle == 0 && std::abs(sx) == 1 && std::abs(sy) == 1 && snapsToPixels()) {
         // Texels one to one with pixels, sampled nearest: on a half pixel each column's sample falls on

@@ -21,6 +21,10 @@ struct ClipRect {
 // One textured quad. Corners go top-left, top-right, bottom-right, bottom-left.
 // The texture, shader and program must stay alive until the next flush.
 struct Quad {
+    // Field by field: value-initialising the whole struct first clears it with a string store,
+    // slow to start for a struct this small, and cameras make thousands a frame.
+    Quad() noexcept {}
+
     const Texture* texture = nullptr; // null draws solid white (tinted by the multiplier)
     QuadVertex v[4];
     float alpha = 1.0f;
