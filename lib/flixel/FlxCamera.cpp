@@ -3,8 +3,8 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxGame.hpp"
 #include "flixel/FlxObject.hpp"
-#include "flixel/math/FlxAngle.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "flixel/math/FlxAngle.hpp"
 #include "flixel/openfl/geom/ColorTransform.hpp"
 #include "flixel/system/frontEnds/CameraFrontEnd.hpp"
 
@@ -97,7 +97,6 @@ void FlxCamera::setScrollBoundsRect(double bx, double by, double bw, double bh, 
     if (updateWorld) FlxG::worldBounds().set(bx, by, bw, bh);
     setScrollBounds(bx, bx + bw, by, by + bh);
 }
-
 
 bool FlxCamera::containsPoint(double px, double py, double w, double h) const { return containsRect(px, py, w, h); }
 
