@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "core/Reflect.hpp"
@@ -22,7 +21,7 @@ FlxFrame::FlxFrame(core::Ref<FlxGraphic> parent, FlxFrameAngle angle, bool flipX
 FlxFrame::~FlxFrame() = default;
 
 
-const float (&FlxFrame::cachedUVs() const)[4][2] {
+void FlxFrame::cornerUVs(platform::QuadVertex (&corners)[4]) const {
     double tw = parent ? parent->width() : 0, th = parent ? parent->height() : 0;
     UVCache& c = uvCache_;
     if (c.x != frame->x || c.y != frame->y || c.width != frame->width || c.height != frame->height ||
@@ -30,16 +29,9 @@ const float (&FlxFrame::cachedUVs() const)[4][2] {
         c = {frame->x, frame->y, frame->width, frame->height, tw, th, angle, flipX, flipY, {}};
         workOutUVs(c.uv);
     }
-    return c.uv;
-}
-
-void FlxFrame::cornerUVs(float uv[4][2]) const { std::memcpy(uv, cachedUVs(), sizeof uvCache_.uv); }
-
-void FlxFrame::cornerUVs(platform::QuadVertex (&corners)[4]) const {
-    const auto& uv = cachedUVs();
     for (int i = 0; i < 4; ++i) {
-        corners[i].u = uv[i][0];
-        corners[i].v = uv[i][1];
+        corners[i].u = c.uv[i][0];
+        corners[i].v = c.uv[i][1];
     }
 }
 

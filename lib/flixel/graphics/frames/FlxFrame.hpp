@@ -39,10 +39,8 @@ class FlxFrame : public core::Object {
     double contentHeight() const { return rotated() ? frame->width : frame->height; }
     bool rotated() const { return angle != FlxFrameAngle::ANGLE_0; }
 
-    // Texture coordinates (0..1) of the shown picture's corners: top-left,
-    // top-right, bottom-right, bottom-left. Turned and flipped frames included.
-    void cornerUVs(float uv[4][2]) const;
-    // The same into the u and v of a quad's corners.
+    // Texture coordinates (0..1) of the shown picture's corners, into the u and v of a quad's
+    // corners: top-left, top-right, bottom-right, bottom-left. Turned and flipped frames included.
     void cornerUVs(platform::QuadVertex (&corners)[4]) const;
 
     // A frame showing only the part of this one inside `clip` (in frame pixels,
@@ -71,7 +69,6 @@ class FlxFrame : public core::Object {
     };
     mutable UVCache uvCache_;
     void workOutUVs(float uv[4][2]) const;
-    const float (&cachedUVs() const)[4][2];
 };
 
 } // namespace flixel::graphics::frames

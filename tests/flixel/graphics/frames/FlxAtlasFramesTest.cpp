@@ -166,23 +166,23 @@ TEST(FlxFrame, CornerTextureCoordinatesFollowEditsOfTheFrame) {
     auto graphic = FlxGraphic::fromRectangle(100, 50, 0xFFFFFFFF, true);
     auto frame = core::make<flixel::graphics::frames::FlxFrame>(graphic);
     frame->frame->set(10, 0, 20, 10);
-    float uv[4][2];
-    frame->cornerUVs(uv);
-    EXPECT_FLOAT_EQ(uv[0][0], 0.1f);
-    EXPECT_FLOAT_EQ(uv[2][0], 0.3f);
-    EXPECT_FLOAT_EQ(uv[2][1], 0.2f);
+    platform::QuadVertex corners[4];
+    frame->cornerUVs(corners);
+    EXPECT_FLOAT_EQ(corners[0].u, 0.1f);
+    EXPECT_FLOAT_EQ(corners[2].u, 0.3f);
+    EXPECT_FLOAT_EQ(corners[2].v, 0.2f);
     // A script moving the rectangle, and flipping or turning the frame, is seen on the next ask.
     frame->frame->x = 50;
-    frame->cornerUVs(uv);
-    EXPECT_FLOAT_EQ(uv[0][0], 0.5f);
-    EXPECT_FLOAT_EQ(uv[1][0], 0.7f);
+    frame->cornerUVs(corners);
+    EXPECT_FLOAT_EQ(corners[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(corners[1].u, 0.7f);
     frame->flipX = true;
-    frame->cornerUVs(uv);
-    EXPECT_FLOAT_EQ(uv[0][0], 0.7f);
-    EXPECT_FLOAT_EQ(uv[1][0], 0.5f);
+    frame->cornerUVs(corners);
+    EXPECT_FLOAT_EQ(corners[0].u, 0.7f);
+    EXPECT_FLOAT_EQ(corners[1].u, 0.5f);
     frame->flipX = false;
     frame->angle = FlxFrameAngle::ANGLE_90;
-    frame->cornerUVs(uv);
-    EXPECT_FLOAT_EQ(uv[0][0], 0.5f); // the shown top-left is the stored bottom-left
-    EXPECT_FLOAT_EQ(uv[0][1], 0.2f);
+    frame->cornerUVs(corners);
+    EXPECT_FLOAT_EQ(corners[0].u, 0.5f); // the shown top-left is the stored bottom-left
+    EXPECT_FLOAT_EQ(corners[0].v, 0.2f);
 }
