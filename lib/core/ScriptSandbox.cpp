@@ -1,9 +1,13 @@
 #include "ScriptSandbox.hpp"
 
 #include "FileSystem.hpp"
+#include "Trace.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <set>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <utility>
@@ -24,6 +28,12 @@ ScriptSandbox::Watcher& watcher() {
     static ScriptSandbox::Watcher w;
     return w;
 }
+ScriptSandbox::Watcher& openWatcher() {
+    static ScriptSandbox::Watcher w;
+    return w;
+}
+
+std::atomic<std::size_t> pictures{0};
 
 // Per thread: a loader thread of the game is never taken for a script.
 struct CallState {
@@ -70,6 +80,20 @@ bool inside(const std::string& path, const std::string& top, bool orEqual) {
 
 std::string realFolder(const char* name) {
     return realPathOf(ScriptSandbox::diskPath(name)).value_or(std::string());
+}
+
+// Whether a path below the content root's mods/ really lies in the content folders; every other
+// path is not this rule's business. Only paths below mods/ cost a look at the links.
+bool staysInContent(const std::string& disk) {
+    const std::string mods = FileSystem::fullPath(ScriptSandbox::diskPath("mods"));
+    if (!inside(FileSystem::fullPath(disk), mods, false)) return true;
+    if (ScriptSandbox::allowDisk(disk, false)) return true;
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard lock(mutex);
+    if (told.insert(disk).second)
+        logWarn("\"" + disk + "\" leads outside the game's folder (a link); read as a missing file");
+    return false;
 }
 } // namespace
 
@@ -131,16 +155,41 @@ bool ScriptSandbox::inScriptCall() {
 }
 
 bool ScriptSandbox::mayTouch(const std::string& disk, bool write) {
-    if (!inScriptCall()) return true;
-    const bool allowed = allowDisk(disk, write);
-    if (const Watcher& w = watcher()) w(disk, allowed);
-    if (allowed) return true;
-    if (!calls.refused) calls.refused = disk;
-    return false;
+    bool allowed = staysInContent(disk);
+    if (inScriptCall()) {
+        allowed = allowed && allowDisk(disk, write);
+        if (const Watcher& w = watcher()) w(disk, allowed);
+        if (!allowed && !calls.refused) calls.refused = disk;
+    }
+    if (const Watcher& w = openWatcher()) w(disk, allowed);
+    return allowed;
 }
 
 void ScriptSandbox::setWatcher(Watcher w) {
     watcher() = std::move(w);
+}
+
+void ScriptSandbox::setOpenWatcher(Watcher w) {
+    openWatcher() = std::move(w);
+}
+
+bool ScriptSandbox::chargePicture(std::size_t bytes, std::size_t& charged) {
+    charged = 0;
+    if (!inScriptCall()) return true;
+    std::size_t now = pictures.load();
+    do {
+        if (bytes > pictureBudget || now > pictureBudget - bytes) return false;
+    } while (!pictures.compare_exchange_weak(now, now + bytes));
+    charged = bytes;
+    return true;
+}
+
+void ScriptSandbox::releasePicture(std::size_t bytes) {
+    pictures.fetch_sub(bytes);
+}
+
+std::size_t ScriptSandbox::pictureBytes() {
+    return pictures.load();
 }
 
 std::optional<std::string> ScriptSandbox::takeRefusal() {

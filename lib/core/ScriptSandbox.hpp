@@ -21,6 +21,12 @@ namespace core {
 // while a script runs or calls into the game, and the disk layer (FileSystem, image, sound and font
 // loading) then applies the rule to every path it is given. A refused access acts as a missing file
 // does and is remembered in the innermost ScriptCall, whose host reports it in its own words.
+//
+// Two parts of the rule hold outside script calls too. Content below mods/ never leads outside the
+// content root, for the game's own loads as for scripts: a mod's link that points out reads as a
+// missing file (traced once), so nothing outside reaches a sprite or a cache. And work a script
+// asked for that the game does later (a read at the next frame start) carries a Behalf, whose Scope
+// applies the rule again while the work runs.
 class ScriptSandbox {
   public:
     using FilePolicy = std::function<bool(std::string_view path, bool write)>;
@@ -30,6 +36,9 @@ class ScriptSandbox {
     // pixels a side (the size pictures read from files are held to).
     static constexpr std::size_t maxArrayLength = 65536;
     static constexpr int maxBitmapSide = 16384;
+    // The pixels of every live picture made inside script calls, together: the heaviest bundled
+    // script makes a few screen-sized ones (3.5 MiB each), so this leaves a mod some 140 of them.
+    static constexpr std::size_t pictureBudget = std::size_t(512) << 20;
 
     // A path as a script wrote it (relative to the content root).
     static bool allowFileAccess(std::string_view path, bool write);
@@ -71,6 +80,26 @@ class ScriptSandbox {
         GameAccess& operator=(const GameAccess&) = delete;
     };
 
+    // Made while a request is handled, it remembers whether a script asked; the work done for the
+    // request later holds a Scope of it, under which the rule applies as in the script's own call.
+    class Behalf {
+      public:
+        Behalf() : byScript_(inScriptCall()) {}
+        bool byScript() const { return byScript_; }
+        class Scope {
+          public:
+            explicit Scope(const Behalf& asked) {
+                if (asked.byScript()) call_.emplace();
+            }
+
+          private:
+            std::optional<ScriptCall> call_;
+        };
+
+      private:
+        bool byScript_;
+    };
+
     static bool inScriptCall();
     // The disk layer's check: true outside script calls and for allowed paths; a refused path is
     // remembered for the running call.
@@ -79,9 +108,18 @@ class ScriptSandbox {
     // when it lies there.
     static std::optional<std::string> takeRefusal();
 
-    // Test hook: sees every disk path asked for inside a script call and whether it was allowed.
+    // Counts `bytes` of a picture being made against the budget when it is made inside a script
+    // call, setting `charged` to what was counted (0 outside script calls); false, nothing counted,
+    // past the budget. The picture gives `charged` back with releasePicture when it is freed.
+    static bool chargePicture(std::size_t bytes, std::size_t& charged);
+    static void releasePicture(std::size_t bytes);
+    static std::size_t pictureBytes();
+
+    // Test hooks: the first sees every disk path asked for inside a script call and whether it was
+    // allowed; the second every path the disk layer is asked for, in script calls or not.
     using Watcher = std::function<void(const std::string& disk, bool allowed)>;
     static void setWatcher(Watcher watcher);
+    static void setOpenWatcher(Watcher watcher);
 };
 
 } // namespace core

@@ -32,6 +32,10 @@ std::int32_t floorToInt(double v) {
     if (f <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(f);
 }
+
+// Saves that scripts bind are kept with the game's own.
+[[maybe_unused]] const bool scriptSavesAreOurs =
+    (flixel::util::FlxSave::setScriptFolder(&CoolUtil::getSavePath), true);
 } // namespace
 
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {

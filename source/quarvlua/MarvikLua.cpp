@@ -27,6 +27,8 @@
 #include "quarvlua/TweenFunctions.hpp"
 #include "states/PlayState.hpp"
 
+#include <filesystem>
+
 namespace quarvlua {
 
 core::Value MarvikLua::customFunctions = core::Value::map(core::Value::MapKeys::String);
@@ -59,9 +61,10 @@ std::optional<std::string> diskFile(const std::string& path) {
 // A file that is there but lies outside the game's folders (through "..", an absolute path or a link).
 bool refusedFile(const std::string& path) {
     if (path.empty() || path.find('\n') != std::string::npos) return false;
-    core::ScriptSandbox::GameAccess look; // the question itself is the game's
+    // Asked of the disk itself, whoever asks: a mod's link that leads out is refused by name.
     const std::string disk = flixel::system::ContentRoot::resolve(path);
-    return namesFile(disk) && !core::ScriptSandbox::allowDisk(disk, false);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(disk, ec) && !core::ScriptSandbox::allowDisk(disk, false);
 }
 
 std::string typeNameForMessage(int type) {

@@ -2,12 +2,16 @@
 // method and writable field is handed a path that climbs out to a folder outside the game. The
 // members that tried to open something there are the reflected members that take a path; the
 // sandbox must have refused each of them, and the list below names them, so a new one is seen.
+// After each call a frame runs (the game's, and the object's own update and draw), where no script
+// call judges anything: a path kept for later must not be opened then.
 
 #include "ScriptFixture.hpp"
 
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
 #include "core/ScriptSandbox.hpp"
+#include "flixel/FlxBasic.hpp"
+#include "flixel/FlxG.hpp"
 #include "support/TempDir.hpp"
 
 #include <csignal>
@@ -35,34 +39,65 @@ class ReflectedPathsTest : public ScriptFixture {
     void SetUp() override {
         ScriptFixture::SetUp();
         boot();
+        ownGame = flixel::FlxG::game;
+        ownKeys = flixel::FlxG::keys;
         canary = outside.write("canary.txt", "keep");
         for (int i = 0; i < 40; ++i)
             climb += "../";
         climb += outside.path().substr(1) + "/canary.txt";
     }
 
-    // Runs `call` as a script call with each argument form. It takes a path when the game asked the
-    // disk for a file named after the argument; "!" marks one that reached outside.
-    template <class F> void probe(const std::string& name, std::set<std::string>& found, F&& call) {
-        bool named = false, escaped = false;
+    // Runs `call` as a script call with each argument form, then a frame outside it that also
+    // updates and draws `subject` (and what the call gave, when that is an object). It takes a
+    // path when the game asked the disk for a file named after the argument; "!" marks one that
+    // reached outside in the call, "!frame " one that reached outside in the frame after it.
+    template <class F>
+    void probe(const std::string& name, std::set<std::string>& found, F&& call, core::Object* subject = nullptr) {
+        bool named = false, escaped = false, escapedLater = false;
         const std::string out = std::filesystem::canonical(outside.path()).string() + "/";
+        auto isOutside = [&](const std::string& disk) {
+            std::error_code ec;
+            return std::filesystem::weakly_canonical(disk, ec).string().starts_with(out);
+        };
         core::ScriptSandbox::setWatcher([&](const std::string& disk, bool allowed) {
             named = named || disk.find(probeName) != std::string::npos ||
                     disk.find(outside.path().substr(1)) != std::string::npos;
-            std::error_code ec;
-            const std::string real = std::filesystem::weakly_canonical(disk, ec).string();
-            escaped = escaped || (allowed && real.starts_with(out));
+            escaped = escaped || (allowed && isOutside(disk));
         });
         for (const std::string& form : {probeName, climb, canary}) {
-            core::ScriptSandbox::ScriptCall confined;
-            try {
-                call(Value(form));
-            } catch (...) {
+            Value made;
+            {
+                core::ScriptSandbox::ScriptCall confined;
+                try {
+                    made = call(Value(form));
+                } catch (...) {
+                }
             }
+            core::ScriptSandbox::setOpenWatcher([&](const std::string& disk, bool allowed) {
+                escapedLater = escapedLater || (allowed && isOutside(disk));
+            });
+            frame(subject);
+            if (made.isInstance()) frame(made.asInstance());
+            core::ScriptSandbox::setOpenWatcher({});
         }
         core::ScriptSandbox::setWatcher({});
         if (named) found.insert(name);
         if (escaped) found.insert("!" + name);
+        if (escapedLater) found.insert("!frame " + name);
+    }
+
+    // One frame of the game, and the object's own update and draw. A member that made a game of its
+    // own (the application's classes) took the input and the screen: no frame then.
+    void frame(core::Object* subject) {
+        if (flixel::FlxG::game != ownGame || flixel::FlxG::keys != ownKeys) return;
+        try {
+            game.step();
+            if (auto* basic = dynamic_cast<flixel::FlxBasic*>(subject); basic && !basic->isDestroyed()) {
+                basic->update(float(test::Game::kFrame));
+                basic->draw();
+            }
+        } catch (...) {
+        }
     }
 
     // Hands every member of the class the path; adds those that took it.
@@ -70,10 +105,13 @@ class ReflectedPathsTest : public ScriptFixture {
         const std::string& className = cls.name();
         // The path in every place at once, then in one place with zeros around it (for members
         // that also take numbers or flags).
+        // Gives the first object one of the calls made (a constructed one is drawn in the frame).
         auto calls = [](const Value& path, int count, auto&& call) {
+            Value made;
             auto attempt = [&](const std::vector<Value>& args) {
                 try {
-                    call(args);
+                    Value v = call(args);
+                    if (!made.isInstance() && v.isInstance()) made = v;
                 } catch (...) {
                 }
             };
@@ -84,13 +122,14 @@ class ReflectedPathsTest : public ScriptFixture {
                 args[std::size_t(at)] = path;
                 attempt(args);
             }
+            return made;
         };
         for (const core::StaticMember& s : cls.statics()) {
             if (skipped(s.name)) continue;
             const std::string name = className + "." + s.name;
             if (s.isMethod) {
                 probe(name, found, [&](const Value& p) {
-                    calls(p, s.arity, [&](const std::vector<Value>& a) { s.call(a); });
+                    return calls(p, s.arity, [&](const std::vector<Value>& a) { return s.call(a); });
                 });
             } else if (s.set) {
                 Value old;
@@ -98,7 +137,13 @@ class ReflectedPathsTest : public ScriptFixture {
                     old = s.get();
                 } catch (...) {
                 }
-                probe(name, found, [&](const Value& p) { s.set(p); });
+                // The game's own objects (FlxG.keys and the like) come back before the frame; a
+                // text field keeps the path through it, as a kept path would be opened then.
+                probe(name, found, [&](const Value& p) {
+                    s.set(p);
+                    if (!old.isString() && !old.isNull()) s.set(old);
+                    return Value();
+                });
                 try {
                     s.set(old);
                 } catch (...) {
@@ -108,7 +153,7 @@ class ReflectedPathsTest : public ScriptFixture {
         if (!cls.constructible() || cls.isSubclassOf(core::ClassInfo::find("flixel.FlxState"))) return;
         for (int count = 1; count <= 4; ++count)
             probe(className + ".new", found, [&](const Value& p) {
-                calls(p, count, [&](const std::vector<Value>& a) { cls.construct(a); });
+                return calls(p, count, [&](const std::vector<Value>& a) { return cls.construct(a); });
             });
         Value instance;
         try {
@@ -122,11 +167,20 @@ class ReflectedPathsTest : public ScriptFixture {
             if (skipped(m.name)) continue;
             const std::string name = className + "." + m.name;
             if (m.isMethod())
-                probe(name, found, [&](const Value& p) {
-                    calls(p, m.arity, [&](const std::vector<Value>& a) { m.call(*obj, a); });
-                });
+                probe(
+                    name, found,
+                    [&](const Value& p) {
+                        return calls(p, m.arity, [&](const std::vector<Value>& a) { return m.call(*obj, a); });
+                    },
+                    obj);
             else if (m.writable())
-                probe(name, found, [&](const Value& p) { m.set(*obj, p); });
+                probe(
+                    name, found,
+                    [&](const Value& p) {
+                        m.set(*obj, p);
+                        return Value();
+                    },
+                    obj);
         }
     }
 
@@ -162,6 +216,8 @@ class ReflectedPathsTest : public ScriptFixture {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    flixel::FlxGame* ownGame = nullptr;
+    const void* ownKeys = nullptr;
     test::TempDir outside;
     std::string canary;
     std::string climb;
@@ -203,7 +259,6 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         "flixel.text.FlxText.font",
         "flixel.text.FlxText.setBorderStyle",
         "flixel.text.FlxText.setFormat",
-        "flixel.text.FlxText.updateHitbox",
         "flxanimate.FlxAnimate.loadAtlas",
         "flxanimate.FlxAnimate.new",
         "objects.AlphaCharacter.image",
@@ -234,7 +289,8 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         EXPECT_TRUE(expected.count(name)) << "not in the list: " << name;
     for (const std::string& name : expected)
         EXPECT_TRUE(found.count(name)) << "no longer takes a path: " << name;
-    EXPECT_TRUE(crashed.empty()) << *crashed.begin();
+    for (const std::string& name : crashed)
+        ADD_FAILURE() << "the walk of " << name << " ended early";
     EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
     EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), std::vector<std::string>{"canary.txt"});
 }

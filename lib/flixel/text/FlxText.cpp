@@ -76,7 +76,8 @@ void FlxText::set_size(int s) {
 }
 
 void FlxText::set_font(const std::string& f) {
-    if (f == font_) return;
+    // A font a script may not read is not kept: the text draws later, where nothing judges it.
+    if (f == font_ || !FontRegistry::mayUse(f)) return;
     font_ = f;
     relayout();
 }
@@ -177,7 +178,7 @@ void FlxText::set_letterSpacing(double px) {
 FlxText& FlxText::setFormat(const std::string& font, int size, FlxColor color, FlxTextAlign alignment,
                             FlxTextBorderStyle borderStyle, FlxColor borderColor, bool embeddedFont) {
     embedded = embeddedFont;
-    font_ = font;
+    if (FontRegistry::mayUse(font)) font_ = font;
     size_ = std::max(1, size);
     textColor_ = FlxColor(color.argb() | 0xFF000000u);
     align_ = alignment;

@@ -65,6 +65,18 @@ std::string FontRegistry::defaultFontPath() {
     return fallback;
 }
 
+bool FontRegistry::mayUse(const std::string& name) {
+    if (!core::ScriptSandbox::inScriptCall() || isBuiltIn(name)) return true;
+    std::string path;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.families.find(name);
+        path = it != r.families.end() ? it->second : name;
+    }
+    return core::ScriptSandbox::mayTouch(system::ContentRoot::resolve(path), false);
+}
+
 std::string FontRegistry::resolve(const std::string& name) {
     if (isBuiltIn(name)) return defaultFontPath();
     std::string path;

@@ -15,6 +15,9 @@ class FontRegistry {
     // assets/fonts/default.ttf under the content root, else the system's DejaVu Sans.
     static std::string defaultFontPath();
     static bool isRegistered(const std::string& family);
+    // Whether a font may be named now: always outside script calls; in one, a built-in name or a
+    // file the script sandbox lets the script read (a refused one is remembered for its host).
+    static bool mayUse(const std::string& fontOrFamily);
 };
 
 } // namespace flixel::text

@@ -6,6 +6,7 @@
 #include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,11 @@ namespace {
 std::string& rootOverride() {
     static std::string root;
     return root;
+}
+
+FlxSave::FolderSource& scriptFolder() {
+    static FlxSave::FolderSource folder = nullptr;
+    return folder;
 }
 
 // Never destroyed: saves held by statics unbind themselves at exit, in any order.
@@ -226,6 +232,34 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
     }
 }
 
+// At least how many bytes the data's text takes (its texts and keys), counting no further than
+// past `limit`: a save too large is told without building its text.
+std::size_t textAtLeast(const core::Value& v, std::size_t limit, std::unordered_set<const core::Object*>& open,
+                        int depth) {
+    using K = core::Value::Kind;
+    if (depth > maxDepth) return 0;
+    if (v.kind() == K::String) return v.asString().size();
+    if (v.kind() != K::Array && v.kind() != K::Object && v.kind() != K::Map) return 1;
+    const core::Object* id = v.payload();
+    if (id && !open.insert(id).second) return 0;
+    std::size_t total = 2;
+    auto add = [&](std::size_t n) { total = n > limit - std::min(total, limit) ? limit + 1 : total + n; };
+    if (v.kind() == K::Array) {
+        for (const core::Value& item : v.asArray().items)
+            if (add(textAtLeast(item, limit, open, depth + 1)), total > limit) break;
+    } else if (v.kind() == K::Object) {
+        for (const auto& [key, item] : v.asObject().entries())
+            if (add(key.size() + textAtLeast(item, limit, open, depth + 1)), total > limit) break;
+    } else {
+        for (const auto& [key, item] : v.asMap().entries())
+            if (add(textAtLeast(key, limit, open, depth + 1) + textAtLeast(item, limit, open, depth + 1)),
+                total > limit)
+                break;
+    }
+    if (id) open.erase(id);
+    return total;
+}
+
 } // namespace
 
 // ---- format ---------------------------------------------------------------------
@@ -248,6 +282,10 @@ std::optional<core::Value> FlxSave::deserialize(std::string_view text) {
 FlxSave* FlxSave::mainSave() {
     static const core::Ref<FlxSave> save = core::make<FlxSave>();
     return save.get();
+}
+
+void FlxSave::setScriptFolder(FolderSource folder) {
+    scriptFolder() = folder;
 }
 
 void FlxSave::setRoot(std::string r) {
@@ -298,6 +336,16 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
         core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\" at \"" +
                       std::string(newPath) + "\": the path leaves the save folder");
         return false;
+    }
+    if (core::ScriptSandbox::inScriptCall()) {
+        // A script's save is one of the game's saves, wherever the script names it.
+        const std::string own = scriptFolder() ? scriptFolder()() : std::string();
+        if (own.empty()) {
+            core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\": scripts have no save folder");
+            return false;
+        }
+        if (cleanPath != own && !cleanPath.starts_with(own + "/"))
+            cleanPath = cleanPath.empty() ? own : own + "/" + cleanPath;
     }
     name = cleanName;
     path = cleanPath;
@@ -360,11 +408,23 @@ bool FlxSave::flush() {
     if (!data.isObject()) data = core::Value::object();
     std::string dir = root();
     if (!path.empty()) dir += "/" + path;
+    std::unordered_set<const core::Object*> open;
+    if (textAtLeast(data, maxFlushBytes, open, 0) > maxFlushBytes) {
+        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
+                      " MiB; not written, the saved copy stays as it was");
+        return false;
+    }
+    const std::string text = serialize(data);
+    if (text.size() > maxFlushBytes) {
+        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
+                      " MiB; not written, the saved copy stays as it was");
+        return false;
+    }
     if (!core::FileSystem::createDirectory(dir)) {
         core::logWarn("FlxSave: cannot create \"" + dir + "\"");
         return false;
     }
-    if (!core::FileSystem::saveContent(filePath(), serialize(data), true)) {
+    if (!core::FileSystem::saveContent(filePath(), text, true)) {
         core::logWarn("FlxSave: writing \"" + filePath() + "\" failed");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Value.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,17 @@ namespace flixel::util {
 // file and a rename, keeping the previous file as .bak; a file that cannot be
 // read is moved aside as .corrupt-<n> and the save starts from the backup or
 // empty.
+//
+// A save bound inside a script call lives in the game's own save folder (setScriptFolder): the
+// script's path names a folder inside it, unless it already is that folder or one below it. No
+// save is written larger than maxFlushBytes: such a flush is refused, traced, and the file on disk
+// stays as it was.
 class FlxSave : public core::Object {
   public:
+    // Past what a game's progress and a mod's own data ever take, and far short of a save that
+    // slows every start.
+    static constexpr std::size_t maxFlushBytes = std::size_t(16) << 20;
+
     FlxSave() = default;
     ~FlxSave() override;
 
@@ -52,6 +62,10 @@ class FlxSave : public core::Object {
     // Where saves are kept; empty resets to the user's data folder.
     static void setRoot(std::string root);
     static std::string root();
+    // The folder below the root that saves bound inside script calls are kept in; while none is
+    // set (or it gives ""), scripts cannot bind saves.
+    using FolderSource = std::string (*)();
+    static void setScriptFolder(FolderSource folder);
     // Flushes every bound save (the game calls this on a normal exit).
     static bool flushAll();
     // The name rule, without the checks.

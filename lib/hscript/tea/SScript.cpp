@@ -9,6 +9,7 @@
 #include "core/StringTools.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tea {
 
@@ -80,8 +81,10 @@ SScript::SScript(const std::string& textOrPath, bool runPreset, bool runNow)
                                                                   : std::string();
     bool isFile = false;
     if (!textOrPath.empty() && !disk.empty()) {
-        core::ScriptSandbox::GameAccess look; // whether a file is there is asked for everyone alike
-        isFile = core::FileSystem::exists(disk) && !core::FileSystem::isDirectory(disk);
+        // Whether a file is there is asked for everyone alike, and of the disk itself: a mod's link
+        // that leads out is a file the start refuses by name, not a text to run.
+        std::error_code ec;
+        isFile = std::filesystem::is_regular_file(disk, ec);
     }
     if (isFile) {
         scriptFile = textOrPath;

@@ -1,6 +1,7 @@
 #include "flixel/openfl/display/BitmapData.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Reflect.hpp"
 #include "core/ScriptSandbox.hpp"
@@ -21,8 +22,17 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
                     " is larger than " + std::to_string(maxSide) + " pixels a side");
         width_ = height_ = 0;
     }
+    charge(width_, height_);
     if (!transparent) fillColor |= 0xFF000000u;
     texture_ = platform::Texture::solid(width_, height_, fillColor);
+}
+
+void BitmapData::charge(int width, int height) {
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (core::ScriptSandbox::chargePicture(bytes, charged_)) return;
+    throw core::Error("BitmapData: " + std::to_string(width) + " x " + std::to_string(height) +
+                      " would take the pictures scripts made past " +
+                      std::to_string(core::ScriptSandbox::pictureBudget >> 20) + " MiB");
 }
 
 BitmapData::BitmapData(std::shared_ptr<platform::Texture> texture) : texture_(std::move(texture)) {
@@ -32,7 +42,9 @@ BitmapData::BitmapData(std::shared_ptr<platform::Texture> texture) : texture_(st
     }
 }
 
-BitmapData::~BitmapData() = default;
+BitmapData::~BitmapData() {
+    core::ScriptSandbox::releasePicture(charged_);
+}
 
 core::Ref<BitmapData> BitmapData::fromImage(const platform::Image& image) {
     if (image.empty()) return {};
@@ -107,13 +119,20 @@ void BitmapData::copyPixels(const BitmapData& source, int srcX, int srcY, int w,
 core::Ref<BitmapData> BitmapData::clone() const {
     if (!texture_) return core::make<BitmapData>(0, 0);
     const std::uint8_t* pixels = readable() ? texture_->pixels().data() : nullptr;
+    std::size_t charged = 0;
+    if (!core::ScriptSandbox::chargePicture(std::size_t(width_) * std::size_t(height_) * 4, charged))
+        throw core::Error("BitmapData: a copy of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                          " would take the pictures scripts made past " +
+                          std::to_string(core::ScriptSandbox::pictureBudget >> 20) + " MiB");
     auto copy = core::make<BitmapData>(
         platform::Texture::create(width_, height_, pixels, platform::Texture::Alpha::Premultiplied));
+    copy->charged_ = charged;
     copy->transparent_ = transparent_;
     return copy;
 }
 
 void BitmapData::dispose() {
+    core::ScriptSandbox::releasePicture(std::exchange(charged_, 0));
     texture_.reset();
     width_ = height_ = 0;
 }

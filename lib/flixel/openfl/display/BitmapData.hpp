@@ -25,7 +25,8 @@ class BitmapData : public core::Object {
     static constexpr int maxSide = 16384;
 
     // A new w x h bitmap filled with `fillColor` (ARGB; opaque when not transparent); larger than
-    // maxSide, an empty one (traced).
+    // maxSide, an empty one (traced). Made inside a script call, it counts against the pictures
+    // scripts may keep (core::ScriptSandbox::pictureBudget), and past that it throws a core::Error.
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
     explicit BitmapData(std::shared_ptr<platform::Texture> texture);
     ~BitmapData() override;
@@ -69,7 +70,10 @@ class BitmapData : public core::Object {
     void destroy() override;
 
   private:
+    // Counts a picture a script makes against the scripts' picture budget; throws past it.
+    void charge(int width, int height);
     std::shared_ptr<platform::Texture> texture_;
+    std::size_t charged_ = 0; // bytes counted against that budget, given back when freed
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
 };

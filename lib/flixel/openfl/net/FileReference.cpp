@@ -10,6 +10,7 @@
 
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
 namespace openfl::net {
@@ -46,6 +47,14 @@ std::string extensionsOf(const std::string& patterns) {
 std::string fileNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The last part of a path a script suggests, with nothing that names a folder ("" for "." or "..").
+std::string bareName(const std::string& suggested) {
+    std::string name = suggested.substr(suggested.find_last_of("/\\") + 1);
+    if (name == "." || name == "..") name.clear();
+    std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    return name;
 }
 
 } // namespace
@@ -106,7 +115,8 @@ bool FileReference::save(const std::string& text, const std::string& defaultName
     remember();
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
-    request.suggestedName = defaultName;
+    // A script suggests a name, never a place: the player picks the folder.
+    request.suggestedName = core::ScriptSandbox::inScriptCall() ? bareName(defaultName) : defaultName;
     core::Ref<FileReference> self(this);
     platform::FileDialogs* d = dialogs();
     const bool started = d && d->request(request, [self, text](const platform::FileDialogResult& r) {

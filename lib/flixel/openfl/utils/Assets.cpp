@@ -1,6 +1,7 @@
 #include "flixel/openfl/utils/Assets.hpp"
 
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/system/MainThreadQueue.hpp"
@@ -50,7 +51,12 @@ std::string quoted(const std::string& text) {
 // listeners are called in the same place.
 template <class T, class Work> core::Ref<lime::app::Future<T>> atFrameStart(Work work) {
     auto future = core::make<lime::app::Future<T>>();
-    flixel::system::MainThreadQueue::post([future, work = std::move(work)] { work(*future); });
+    // Read for a script, the files are judged as in the script's own call.
+    flixel::system::MainThreadQueue::post(
+        [future, work = std::move(work), asked = core::ScriptSandbox::Behalf()] {
+            core::ScriptSandbox::Behalf::Scope confined(asked);
+            work(*future);
+        });
     return future;
 }
 
