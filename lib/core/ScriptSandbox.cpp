@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <set>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <utility>
 
