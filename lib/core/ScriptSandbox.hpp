@@ -36,9 +36,10 @@ class ScriptSandbox {
     // pixels a side (the size pictures read from files are held to).
     static constexpr std::size_t maxArrayLength = 65536;
     static constexpr int maxBitmapSide = 16384;
-    // The pixels of every live picture made inside script calls, together. A mod's overlays are
-    // screen-sized at most (1280 x 720, 3.5 MiB), so this leaves a heavy mod some 140 of them.
-    static constexpr std::size_t pictureBudget = std::size_t(512) << 20;
+    // The pixels of every live picture made inside script calls, together: one picture of the
+    // largest side still fits, and a heavy mod's screen-sized overlays (1280 x 720, 3.5 MiB) some
+    // 290 at once.
+    static constexpr std::size_t pictureBudget = std::size_t(1) << 30;
 
     // A path as a script wrote it (relative to the content root).
     static bool allowFileAccess(std::string_view path, bool write);

@@ -297,19 +297,25 @@ TEST_F(ScriptRoadsTest, PicturesScriptsMakeShareABudget) {
     const std::uint64_t before = memory.residentBytes();
     constexpr std::size_t budget = core::ScriptSandbox::pictureBudget;
     const std::size_t already = core::ScriptSandbox::pictureBytes();
-    // Four sides of 16,384 pixels, each of another colour; then pictures of 8,192 until the budget.
+    // Sides of 16,384 pixels, each of another colour: the first takes the whole budget, the other
+    // three are refused.
+    int refused = 0;
     for (const char* colour : {"FF0000", "00FF00", "0000FF", "FFFF00"}) {
         const std::string name = std::string("big") + colour;
-        EXPECT_NE(runLua("makeLuaSprite('" + name + "') return select(2, pcall(makeGraphic, '" + name +
-                         "', 16384, 16384, '" + colour + "'))")
-                      .find("pictures scripts made past"),
-                  std::string::npos);
+        if (runLua("makeLuaSprite('" + name + "') return select(2, pcall(makeGraphic, '" + name + "', 16384, 16384, '" +
+                   colour + "'))")
+                .find("pictures scripts made past") != std::string::npos)
+            ++refused;
     }
-    EXPECT_EQ(runHx("var kept = []; var error = ''; for (i in 0...3) { try { kept.push(new "
+    EXPECT_EQ(refused, already == 0 ? 3 : 4);
+    EXPECT_LT(memory.residentBytes(), before + budget + (200u << 20));
+    // Once the big one is gone, the bitmaps HScript makes share what it gave back.
+    runLua("removeLuaSprite('bigFF0000', true)");
+    EXPECT_EQ(runHx("var kept = []; var error = ''; for (i in 0...5) { try { kept.push(new "
                     "openfl.display.BitmapData(8192, 8192, true, 0xFF000000 + i)); } catch (e:Dynamic) { error "
                     "= '' + e; } } game.variables.set('kept', kept); kept.length + ' ' + (error.indexOf('past') "
                     ">= 0)"),
-              already == 0 ? "2 true" : "1 true");
+              already == 0 ? "4 true" : "3 true");
     EXPECT_LE(core::ScriptSandbox::pictureBytes(), budget);
     EXPECT_LT(memory.residentBytes(), before + budget + (200u << 20));
     // Freed pictures give their share back.
