@@ -1,5 +1,7 @@
 #include "hscript/Parser.hpp"
 
+#include "core/ScriptNesting.hpp"
+
 #include <utility>
 
 namespace hscript {
@@ -111,6 +113,9 @@ class Parser {
         explicit Depth(Parser& parser, const Token& at) : p(parser) {
             p.countStep(at);
             if (++p.depth_ > maxNesting) throw SyntaxError{at.line, at.col, "Nesting too deep"};
+            // A parse started deep inside other script calls has less native stack than the limit needs.
+            if (core::ScriptNesting::stackLow())
+                throw SyntaxError{at.line, at.col, core::ScriptNesting::overflowMessage};
         }
         ~Depth() { --p.depth_; }
     };
@@ -142,11 +147,13 @@ class Parser {
 
     // ---- statements ----
     void endStatement(Tok closer) {
+        bool ended = endedAtClose_;
+        endedAtClose_ = false;
         if (peek().kind == Tok::Semicolon) {
             next();
             return;
         }
-        if (last_ == Tok::RBrace || peek().kind == closer) return;
+        if (last_ == Tok::RBrace || ended || peek().kind == closer) return;
         unexpected(peek());
     }
 
@@ -158,6 +165,14 @@ class Parser {
             // line) starts the next statement instead of indexing, calling or subtracting it.
             Depth d(*this, t);
             return primary();
+        }
+        if (isWord("do") && peek(1).kind != Tok::Arrow) {
+            // A do-while ends with the ")" of its condition: a "[" or "(" on the next line starts
+            // the next statement.
+            Depth d(*this, t);
+            Node* loop = primary();
+            endedAtClose_ = true;
+            return loop;
         }
         return expr();
     }
@@ -1040,6 +1055,7 @@ class Parser {
     std::vector<Token> t_;
     std::size_t pos_ = 0;
     Tok last_ = Tok::Eof;
+    bool endedAtClose_ = false; // the statement just read ended with its own last token
     int depth_ = 0;
     std::vector<Scope> scopes_;
     Program& p_;
