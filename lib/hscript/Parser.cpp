@@ -2,6 +2,9 @@
 
 #include "core/ScriptNesting.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace hscript {
@@ -36,7 +39,12 @@ bool isModifier(const std::string& s) {
 
 class Parser {
   public:
-    Parser(std::vector<Token> toks, Program& p) : t_(std::move(toks)), p_(p) {}
+    Parser(std::vector<Token> toks, Program& p) : t_(std::move(toks)), p_(p) {
+        auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        std::size_t left = core::ScriptNesting::stackLeft();
+        if (left != std::numeric_limits<std::size_t>::max())
+            stackFloor_ = here - left + std::min(left, core::ScriptNesting::stackReserve);
+    }
 
     void program() {
         scopes_.emplace_back();
@@ -113,8 +121,9 @@ class Parser {
         explicit Depth(Parser& parser, const Token& at) : p(parser) {
             p.countStep(at);
             if (++p.depth_ > maxNesting) throw SyntaxError{at.line, at.col, "Nesting too deep"};
-            // A parse started deep inside other script calls has less native stack than the limit needs.
-            if (core::ScriptNesting::stackLow())
+            // A parse started deep inside other script calls may have less native stack left than
+            // the nesting limit needs.
+            if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < p.stackFloor_)
                 throw SyntaxError{at.line, at.col, core::ScriptNesting::overflowMessage};
         }
         ~Depth() { --p.depth_; }
@@ -1056,6 +1065,7 @@ class Parser {
     std::size_t pos_ = 0;
     Tok last_ = Tok::Eof;
     bool endedAtClose_ = false; // the statement just read ended with its own last token
+    std::uintptr_t stackFloor_ = 0; // nesting below this native stack address is refused
     int depth_ = 0;
     std::vector<Scope> scopes_;
     Program& p_;
