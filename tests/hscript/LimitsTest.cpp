@@ -216,3 +216,23 @@ TEST(HScriptLimitsDeathTest, AHoardOfLargeStringsEndsWithinTheBudget) {
     // What the hoard held is given back with the script.
     EXPECT_LT(core::ScriptText::liveBytes(), 1u << 20);
 }
+
+// Values and closures nested a million deep, as a loop builds them, are freed without recursing
+// that deep.
+TEST(HScriptLimitsDeathTest, AMillionNestedValuesAreFreedWithoutOverflow) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const char* code : {"var a = []; for (i in 0...1000000) a = [a]; a = null; 1",
+                             "var o = null; for (i in 0...1000000) o = {next: o}; o = null; 1",
+                             "var f = null; for (i in 0...1000000) { var g = f; f = () -> g; } f = null; 1",
+                             "var a = []; for (i in 0...1000000) a = [a]; 1"})
+        EXPECT_EXIT(
+            {
+                auto s = script(code);
+                bool ran = !s->parsingException && s->returnValue == Value(1);
+                s->destroy();
+                s = nullptr;
+                report(ran, code);
+            },
+            testing::ExitedWithCode(0), "")
+            << code;
+}
