@@ -1,6 +1,9 @@
 // The script interpreter on its hot paths: a call from C++, a tight integer loop (compared with
-// the same loop in LuaJIT's interpreter, with the JIT off) and reading a host object's field.
+// the same loop in LuaJIT's interpreter, with the JIT off) and reading a host object's field; and
+// the first read of a long field chain, which settles the whole chain at once.
 #include "core/Reflect.hpp"
+#include "hscript/Interp.hpp"
+#include "hscript/Parser.hpp"
 #include "hscript/tea/SScript.hpp"
 #include "lua/State.hpp"
 
@@ -96,5 +99,20 @@ void BM_HScriptHostFieldRead1000(benchmark::State& state) {
     s->destroy();
 }
 BENCHMARK(BM_HScriptHostFieldRead1000)->Unit(benchmark::kMicrosecond);
+
+// Parsing and running `o.a.a...a` with state.range(0) links, read once: linear in the links.
+void BM_HScriptFieldChainFirstRead(benchmark::State& state) {
+    std::string code = "var o = {a: null}; o.a = o; o";
+    for (int i = 0; i < state.range(0); ++i)
+        code += ".a";
+    code += " == o";
+    for (auto _ : state) {
+        auto program = core::make<hscript::Program>();
+        hscript::parse(code, *program);
+        auto interp = core::make<hscript::Interp>();
+        if (interp->run(program) != core::Value(true)) state.SkipWithError("wrong result");
+    }
+}
+BENCHMARK(BM_HScriptFieldChainFirstRead)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -48,22 +48,22 @@ Value sLastIndexOf(const Value& s, Args a) {
     return StringTools::lastIndexOf(s.asString(), text(a, 0), optInt(a, 1));
 }
 Value sSubstr(const Value& s, Args a) {
-    return StringTools::substr(s.asString(), arg(a, 0).toInt(), optInt(a, 1));
+    return ScriptText::make(StringTools::substr(s.asString(), arg(a, 0).toInt(), optInt(a, 1)));
 }
 Value sSubstring(const Value& s, Args a) {
-    return StringTools::substring(s.asString(), arg(a, 0).toInt(), optInt(a, 1));
+    return ScriptText::make(StringTools::substring(s.asString(), arg(a, 0).toInt(), optInt(a, 1)));
 }
 Value sSplit(const Value& s, Args a) {
     Value out = Value::array();
     for (std::string& part : StringTools::split(s.asString(), text(a, 0)))
-        out.push(std::move(part));
+        out.push(ScriptText::make(std::move(part)));
     return out;
 }
 Value sLower(const Value& s, Args) {
-    return StringTools::toLowerCase(s.asString());
+    return ScriptText::make(StringTools::toLowerCase(s.asString()));
 }
 Value sUpper(const Value& s, Args) {
-    return StringTools::toUpperCase(s.asString());
+    return ScriptText::make(StringTools::toUpperCase(s.asString()));
 }
 Value sToString(const Value& s, Args) {
     return s;
@@ -143,8 +143,9 @@ Value aJoin(const Value& self, Args a) {
         if (!first) out += sep;
         first = false;
         out += x.toString();
+        if (out.size() > ScriptText::maxBytes) throw Error(ScriptText::tooLongMessage);
     }
-    return out;
+    return ScriptText::make(std::move(out));
 }
 Value aSlice(const Value& self, Args a) {
     const auto& v = items(self);
@@ -247,7 +248,7 @@ Value aKeyValueIterator(const Value& self, Args) {
         });
 }
 Value anyToString(const Value& self, Args) {
-    return self.toString();
+    return ScriptText::make(self.toString());
 }
 
 // ---- Map ----

@@ -3,8 +3,37 @@
 #include "Reflect.hpp"
 
 #include <typeinfo>
+#include <vector>
 
 namespace core {
+
+namespace {
+
+// Freeing an object frees what it holds, and so on down: a chain a million links long (arrays in
+// arrays, closures over closures, as a script can build in a loop) would recurse that deep and
+// overflow the native stack. Past a few levels an object is queued instead, and the outermost
+// free works through the queue.
+constexpr int maxFreeDepth = 64;
+thread_local int freeDepth = 0;
+thread_local std::vector<const Object*> freeQueue;
+
+} // namespace
+
+void Object::free() const noexcept {
+    if (freeDepth >= maxFreeDepth) {
+        freeQueue.push_back(this);
+        return;
+    }
+    ++freeDepth;
+    delete this;
+    if (freeDepth == 1)
+        while (!freeQueue.empty()) {
+            const Object* next = freeQueue.back();
+            freeQueue.pop_back();
+            delete next;
+        }
+    --freeDepth;
+}
 
 Object::~Object() {
     if (weak_) {

@@ -43,7 +43,7 @@ public:
 
     void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
     void release() const noexcept {
-        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) free();
     }
     int refCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
 
@@ -51,6 +51,8 @@ public:
     WeakControl* weakControl() const;
 
 private:
+    void free() const noexcept;
+
     mutable std::atomic<int> refs_{0};
     mutable WeakControl* weak_ = nullptr;
     bool destroyed_ = false;

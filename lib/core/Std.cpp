@@ -177,7 +177,7 @@ namespace core {
 // Std as scripts see it. parseInt gives null when no digit was read, as the
 // scripting runtime's own Std does; C++ callers get the optional instead.
 REFLECT(Std, "Std")
-    .staticMethod("string", [](const Value& v) { return v.toString(); })
+    .staticMethod("string", [](const Value& v) { return ScriptText::make(v.toString()); })
     .staticMethod("int", [](double f) { return Std::int_(f); })
     .staticMethod("parseInt", [](const std::string& s) {
         auto v = Std::parseInt(s);

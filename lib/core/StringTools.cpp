@@ -377,21 +377,51 @@ int StringTools::lastIndexOf(std::string_view s, std::string_view str, std::opti
 namespace {
 // Padding far past any text a game shows is refused, so a script cannot ask for gigabytes.
 int padLimit(int l) { return std::min(l, 1 << 20); }
+
+// The size of what replace will build, worked out before building it, so a script's replace is
+// refused instead of growing past the limit.
+std::size_t replacedSize(std::string_view s, std::string_view sub, std::string_view by) {
+    std::size_t count = 0;
+    if (sub.empty()) {
+        for (std::size_t i = 0; i < s.size(); ++count)
+            StringTools::decodeUtf8(s, i);
+        return s.size() + (count > 0 ? (count - 1) * by.size() : 0);
+    }
+    for (std::size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size()))
+        ++count;
+    return s.size() - count * sub.size() + count * by.size();
+}
+
+// The size lpad and rpad build: whole copies of the pad until the text is `l` characters long.
+std::size_t paddedSize(std::string_view s, std::string_view c, int l) {
+    std::size_t len = static_cast<std::size_t>(StringTools::length(s));
+    std::size_t clen = static_cast<std::size_t>(StringTools::length(c));
+    if (c.empty() || l <= 0 || len >= static_cast<std::size_t>(l)) return s.size();
+    std::size_t copies = (static_cast<std::size_t>(l) - len + clen - 1) / clen;
+    return s.size() + copies * c.size();
+}
+
+Value padded(const std::string& s, const std::string& c, int l, bool left) {
+    l = padLimit(l);
+    ScriptText::admit(paddedSize(s, c, l));
+    return ScriptText::make(left ? StringTools::lpad(s, c, l) : StringTools::rpad(s, c, l));
+}
 } // namespace
 
 REFLECT(StringTools, "StringTools")
-    .staticMethod("trim", [](const std::string& s) { return StringTools::trim(s); })
-    .staticMethod("ltrim", [](const std::string& s) { return StringTools::ltrim(s); })
-    .staticMethod("rtrim", [](const std::string& s) { return StringTools::rtrim(s); })
+    .staticMethod("trim", [](const std::string& s) { return ScriptText::make(StringTools::trim(s)); })
+    .staticMethod("ltrim", [](const std::string& s) { return ScriptText::make(StringTools::ltrim(s)); })
+    .staticMethod("rtrim", [](const std::string& s) { return ScriptText::make(StringTools::rtrim(s)); })
     .staticMethod("startsWith", [](const std::string& s, const std::string& start) { return StringTools::startsWith(s, start); })
     .staticMethod("endsWith", [](const std::string& s, const std::string& end) { return StringTools::endsWith(s, end); })
     .staticMethod("contains", [](const std::string& s, const std::string& value) { return StringTools::contains(s, value); })
     .staticMethod("replace", [](const std::string& s, const std::string& sub, const std::string& by) {
-        return StringTools::replace(s, sub, by);
+        ScriptText::admit(replacedSize(s, sub, by));
+        return ScriptText::make(StringTools::replace(s, sub, by));
     })
     .staticMethod("hex", [](int n, int digits) { return StringTools::hex(n, std::min(digits, 32)); })
-    .staticMethod("lpad", [](const std::string& s, const std::string& c, int l) { return StringTools::lpad(s, c, padLimit(l)); })
-    .staticMethod("rpad", [](const std::string& s, const std::string& c, int l) { return StringTools::rpad(s, c, padLimit(l)); })
+    .staticMethod("lpad", [](const std::string& s, const std::string& c, int l) { return padded(s, c, l, true); })
+    .staticMethod("rpad", [](const std::string& s, const std::string& c, int l) { return padded(s, c, l, false); })
     .staticMethod("isSpace", [](const std::string& s, int pos) { return StringTools::isSpace(s, pos); });
 
 } // namespace core

@@ -4,6 +4,8 @@
 #include "Reflect.hpp"
 #include "Std.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,88 +22,126 @@ const std::vector<Value>& noParams() {
 
 [[noreturn]] void badCast() { throw Error(Error::InvalidCast); }
 
-void appendText(std::string& out, const Value& v, int depth);
+// The text form of a value, held to ScriptText::maxBytes. A container met again on the path being
+// printed (an array holding itself) prints as "...", as does anything nested deeper than 32 levels,
+// so a self-referencing value prints in one pass. A container shared by several branches prints
+// in each, and the text stops at the limit, so no value prints forever or without bound.
+class TextPrinter {
+public:
+    std::string out;
 
-void appendChild(std::string& out, const Value& v, int depth) {
-    // Self-containing arrays and records would print forever.
-    if (depth > 32) {
-        out += "...";
-        return;
-    }
-    appendText(out, v, depth + 1);
-}
-
-void appendText(std::string& out, const Value& v, int depth) {
-    switch (v.kind()) {
-    case Value::Kind::Null: out += "null"; return;
-    case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; return;
-    case Value::Kind::Int: out += std::to_string(v.asInt()); return;
-    case Value::Kind::Float: Std::appendFloat(out, v.asFloat()); return;
-    case Value::Kind::String: out += v.asString(); return;
-    case Value::Kind::Array: {
-        out += '[';
-        bool first = true;
-        for (const Value& item : v.asArray().items) {
-            if (!first) out += ',';
-            first = false;
-            appendChild(out, item, depth);
-        }
-        out += ']';
-        return;
-    }
-    case Value::Kind::Object: {
-        const auto& entries = v.asObject().entries();
-        if (entries.empty()) {
-            out += "{}";
+    void put(std::string_view s) {
+        std::size_t room = ScriptText::maxBytes - out.size();
+        if (s.size() <= room) {
+            out += s;
             return;
         }
-        out += "{ ";
-        bool first = true;
-        for (const auto& [key, item] : entries) {
-            if (!first) out += ", ";
-            first = false;
-            out += key;
-            out += " : ";
-            appendChild(out, item, depth);
-        }
-        out += " }";
-        return;
+        // Cut on a character boundary, so the text stays valid UTF-8.
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        out.append(s.substr(0, cut));
+        full_ = true;
     }
-    case Value::Kind::Map: {
-        out += '{';
-        bool first = true;
-        for (const auto& [key, item] : v.asMap().entries()) {
-            if (!first) out += ", ";
-            first = false;
-            appendChild(out, key, depth);
-            out += " => ";
-            appendChild(out, item, depth);
+    void put(char c) { put(std::string_view(&c, 1)); }
+
+    void value(const Value& v) {
+        if (full_) return;
+        switch (v.kind()) {
+        case Value::Kind::Null: put("null"); return;
+        case Value::Kind::Bool: put(v.asBool() ? "true" : "false"); return;
+        case Value::Kind::Int: put(std::to_string(v.asInt())); return;
+        case Value::Kind::Float: {
+            std::string f;
+            Std::appendFloat(f, v.asFloat());
+            put(f);
+            return;
         }
-        out += '}';
-        return;
-    }
-    case Value::Kind::Function: out += v.asFunction().toString(); return;
-    case Value::Kind::Instance: out += v.asInstance()->toString(); return;
-    case Value::Kind::Class: out += v.asClass()->name(); return;
-    case Value::Kind::EnumType: out += v.asEnumType()->name(); return;
-    case Value::Kind::Enum: {
-        const EnumInfo* info = v.enumInfo();
-        int index = v.enumIndex();
-        if (info && index >= 0 && index < static_cast<int>(info->constructors().size()))
-            out += info->constructors()[index].name;
-        const auto& params = v.enumParams();
-        if (!params.empty()) {
-            out += '(';
-            for (std::size_t i = 0; i < params.size(); ++i) {
-                if (i) out += ',';
-                appendChild(out, params[i], depth);
+        case Value::Kind::String: put(v.asString()); return;
+        case Value::Kind::Array: {
+            put('[');
+            bool first = true;
+            for (const Value& item : v.asArray().items) {
+                if (full_) return;
+                if (!first) put(',');
+                first = false;
+                child(v, item);
             }
-            out += ')';
+            put(']');
+            return;
         }
-        return;
+        case Value::Kind::Object: {
+            const auto& entries = v.asObject().entries();
+            if (entries.empty()) {
+                put("{}");
+                return;
+            }
+            put("{ ");
+            bool first = true;
+            for (const auto& [key, item] : entries) {
+                if (full_) return;
+                if (!first) put(", ");
+                first = false;
+                put(key);
+                put(" : ");
+                child(v, item);
+            }
+            put(" }");
+            return;
+        }
+        case Value::Kind::Map: {
+            put('{');
+            bool first = true;
+            for (const auto& [key, item] : v.asMap().entries()) {
+                if (full_) return;
+                if (!first) put(", ");
+                first = false;
+                child(v, key);
+                put(" => ");
+                child(v, item);
+            }
+            put('}');
+            return;
+        }
+        case Value::Kind::Function: put(v.asFunction().toString()); return;
+        case Value::Kind::Instance: put(v.asInstance()->toString()); return;
+        case Value::Kind::Class: put(v.asClass()->name()); return;
+        case Value::Kind::EnumType: put(v.asEnumType()->name()); return;
+        case Value::Kind::Enum: {
+            const EnumInfo* info = v.enumInfo();
+            int index = v.enumIndex();
+            if (info && index >= 0 && index < static_cast<int>(info->constructors().size()))
+                put(info->constructors()[index].name);
+            const auto& params = v.enumParams();
+            if (!params.empty()) {
+                put('(');
+                for (std::size_t i = 0; i < params.size(); ++i) {
+                    if (i) put(',');
+                    child(v, params[i]);
+                }
+                put(')');
+            }
+            return;
+        }
+        }
     }
+
+private:
+    void child(const Value& parent, const Value& v) {
+        const Object* p = v.payload();
+        bool container = v.isArray() || v.isObject() || v.isMap() || v.isEnum();
+        if (path_.size() >= 32 ||
+            (container && (p == parent.payload() || std::find(path_.begin(), path_.end(), p) != path_.end()))) {
+            put("...");
+            return;
+        }
+        path_.push_back(parent.payload());
+        value(v);
+        path_.pop_back();
     }
-}
+
+    std::vector<const Object*> path_; // the containers being printed, outermost first
+    bool full_ = false;
+};
 
 Value copyDeep(const Value& v, std::unordered_map<const Object*, Value>& seen) {
     switch (v.kind()) {
@@ -320,10 +360,41 @@ bool Value::truthy() const noexcept {
 }
 
 std::string Value::toString() const {
-    std::string out;
-    appendText(out, *this, 0);
-    return out;
+    if (kind_ == Kind::String) return static_cast<const StringData*>(u_.p)->text;
+    TextPrinter printer;
+    printer.value(*this);
+    return std::move(printer.out);
 }
+
+// ---- script text -------------------------------------------------------------------
+
+namespace {
+std::atomic<std::size_t> liveLargeText{0};
+} // namespace
+
+// What a string really holds is its capacity, which a builder may have grown past its length.
+StringData::StringData(std::string s) : text(std::move(s)) {
+    if (text.capacity() >= ScriptText::countedFrom)
+        liveLargeText.fetch_add(text.capacity(), std::memory_order_relaxed);
+}
+
+StringData::~StringData() {
+    if (text.capacity() >= ScriptText::countedFrom)
+        liveLargeText.fetch_sub(text.capacity(), std::memory_order_relaxed);
+}
+
+void ScriptText::admit(std::size_t bytes) {
+    if (bytes > maxBytes) throw Error(tooLongMessage);
+    if (bytes >= countedFrom && liveLargeText.load(std::memory_order_relaxed) + bytes > budgetBytes)
+        throw Error(budgetMessage);
+}
+
+Value ScriptText::make(std::string s) {
+    admit(s.size());
+    return Value(std::move(s));
+}
+
+std::size_t ScriptText::liveBytes() noexcept { return liveLargeText.load(std::memory_order_relaxed); }
 
 const EnumInfo* Value::enumInfo() const noexcept {
     if (kind_ != Kind::Enum) return nullptr;

@@ -219,8 +219,31 @@ private:
 
 class StringData final : public Object {
 public:
-    explicit StringData(std::string s) : text(std::move(s)) {}
+    explicit StringData(std::string s);
+    ~StringData() override;
     const std::string text;
+};
+
+// How much text scripts may build. One string holds at most `maxBytes`; the large strings alive
+// at once (every string of `countedFrom` bytes or more, whoever made it) at most `budgetBytes`
+// together. Each builder scripts reach (concatenation, join, replace, padding, the String
+// methods, printing) asks `admit` before it makes a string, so a doubling loop or a hoard of big
+// strings ends in a script error instead of exhausting memory.
+class ScriptText {
+public:
+    static constexpr std::size_t maxBytes = std::size_t{16} << 20;
+    static constexpr std::size_t budgetBytes = std::size_t{1} << 30;
+    static constexpr std::size_t countedFrom = 4096;
+    static constexpr const char* tooLongMessage = "String too long";
+    static constexpr const char* budgetMessage = "Out of memory";
+
+    // Throws Error(tooLongMessage) for more than maxBytes, and Error(budgetMessage) when a new
+    // string of this size would take the live total past budgetBytes.
+    static void admit(std::size_t bytes);
+    // admit, then the value.
+    static Value make(std::string s);
+    // Bytes of the large strings alive now.
+    static std::size_t liveBytes() noexcept;
 };
 
 // The elements of a core array: a vector whose start can move, so that taking the first element

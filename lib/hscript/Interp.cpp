@@ -1,11 +1,14 @@
 #include "hscript/Interp.hpp"
 
 #include "core/BuiltinMembers.hpp"
+#include "core/ScriptNesting.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/Std.hpp"
 #include "core/Trace.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -21,11 +24,7 @@ namespace {
 
 // Shared by every interpreter, so scripts calling each other stay within one limit.
 thread_local int callDepth = 0;
-thread_local const char* stackBase = nullptr;
 
-// A string longer than this is refused: a doubling loop ends in a script error instead of
-// exhausting memory.
-constexpr std::size_t maxStringBytes = 16u << 20;
 // A file that the game, called by this script, was refused: the script sees the sandbox's error.
 void raiseRefusal() {
     if (std::optional<std::string> path = core::ScriptSandbox::takeRefusal())
@@ -52,19 +51,35 @@ class ArgList {
 
 struct DepthGuard {
     DepthGuard() { ++callDepth; }
-    ~DepthGuard() {
-        if (--callDepth == 0) stackBase = nullptr;
-    }
+    ~DepthGuard() { --callDepth; }
 };
 
-bool stackExhausted() {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (!stackBase) {
-        stackBase = here;
-        return false;
+// Sets, for one entry into a script, the native stack address below which evaluation stops: the
+// real end of this thread's stack less the reserve the host and the error path need. A script
+// entered from deep inside another script or host call gets only what is really left.
+class StackFloor {
+  public:
+    explicit StackFloor(std::uintptr_t& floor) : floor_(floor), outer_(floor) {
+        auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        std::size_t left = core::ScriptNesting::stackLeft();
+        low = left < core::ScriptNesting::stackReserve;
+        if (left == std::numeric_limits<std::size_t>::max())
+            floor = outer_ ? outer_ : here - std::min(here, fallbackStackBytes);
+        else
+            floor = low ? here : here - left + core::ScriptNesting::stackReserve;
     }
-    return stackBase > here && static_cast<std::size_t>(stackBase - here) > maxStackBytes;
-}
+    ~StackFloor() { floor_ = outer_; }
+    StackFloor(const StackFloor&) = delete;
+    StackFloor& operator=(const StackFloor&) = delete;
+    bool low;
+
+  private:
+    std::uintptr_t& floor_;
+    std::uintptr_t outer_;
+};
+
+// Class paths are short: a dotted name longer than this is never looked up as one.
+constexpr std::size_t maxClassPathBytes = 512;
 
 std::int32_t wrap(std::int64_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
@@ -125,21 +140,6 @@ template <class T> std::optional<bool> compare(Op op, const T& x, const T& y) {
     default:
         return std::nullopt;
     }
-}
-
-std::string dottedPath(const Node* n) {
-    if (n->kind == N::Name) return n->name;
-    return dottedPath(n->kids[0]) + "." + n->name;
-}
-bool isNameChain(const Node* n) {
-    while (n->kind == N::Field)
-        n = n->kids[0];
-    return n->kind == N::Name;
-}
-const Node* chainRoot(const Node* n) {
-    while (n->kind == N::Field)
-        n = n->kids[0];
-    return n;
 }
 
 Value resolveType(std::string_view path) {
@@ -280,7 +280,8 @@ void Interp::step(const Node* at) {
 Value Interp::run(const Ref<Program>& program) {
     core::ScriptSandbox::ScriptCall confined; // what the script makes the game open is held to the sandbox
     DepthGuard depth;
-    stackExhausted();
+    StackFloor floor(stackFloor_);
+    if (callDepth > maxCallDepth || floor.low) throw Error(core::ScriptNesting::overflowMessage);
     Ref<Frame> top = newFrame(nullptr, program->topSlots);
     Value last;
     flow_ = Flow::None;
@@ -302,7 +303,8 @@ Value Interp::invoke(const ScriptFunction& fn, Args args) {
     if (!active_) throw Error("the script of this function was destroyed");
     core::ScriptSandbox::ScriptCall confined;
     DepthGuard depth;
-    if (callDepth > maxCallDepth || stackExhausted()) throw Error("Stack overflow");
+    StackFloor floor(stackFloor_);
+    if (callDepth > maxCallDepth || floor.low) throw Error(core::ScriptNesting::overflowMessage);
     if (stepLimit_ && ++steps_ > stepLimit_)
         throw StepLimitError(origin + ":" + std::to_string(def->line) + ": Step limit reached");
     Ref<Frame> frame = newFrame(fn.env.get(), def->slots);
@@ -412,6 +414,9 @@ inline Value& Interp::local(const Node* n, Frame* f) {
 }
 
 Value Interp::eval(const Node* n, Frame* f) {
+    // Every nesting, a long operator, call or index chain included, costs native stack here.
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor_) [[unlikely]]
+        fail(n, core::ScriptNesting::overflowMessage);
     try {
         return evalNode(n, f);
     } catch (const ScriptError&) {
@@ -487,6 +492,7 @@ Value Interp::evalMisc(const Node* n, Frame* f) {
         for (std::size_t i = 0; i < n->kids.size(); ++i) {
             if (i) text += ", ";
             text += eval(n->kids[i], f).toString();
+            if (text.size() > core::ScriptText::maxBytes) text.resize(core::ScriptText::maxBytes); // printed as far as printing goes
         }
         core::println(origin + ":" + std::to_string(n->line) + ": " + text);
         return {};
@@ -613,24 +619,45 @@ void Interp::writeName(const Node* n, const Value& v) {
 // ---- fields, indexes, calls -------------------------------------------------------
 
 Value Interp::evalField(const Node* n, Frame* f) {
-    const Node* base = n->kids[0];
+    if (n->cacheIndex < 0 && n->cacheState != PathClass) settleChain(n);
     if (n->cacheState == PathClass) return n->cacheValue;
-    // A dotted class path ("flixel.FlxG") starts with a name that is no variable. cacheIndex
-    // marks a field already known to be read from its base.
-    if (n->cacheIndex < 0 && isNameChain(base)) {
-        if (!nameDefined(chainRoot(base))) {
-            Value type = resolveType(dottedPath(n));
-            if (!type.isNull()) {
-                n->cacheState = PathClass;
-                n->cacheValue = type;
-                return type;
-            }
-        }
-        n->cacheIndex = 1;
-    }
-    Value o = eval(base, f);
+    Value o = eval(n->kids[0], f);
     if (n->flag && o.isNull()) return {}; // a?.b
     return getField(o, n);
+}
+
+// The first read of a field chain settles all of its links in one walk. A dotted class path
+// ("flixel.FlxG") starts with a name that is no variable: the longest part of the chain that names
+// a type reads as that type from then on; every link above it (all of them, when none does) is
+// marked (cacheIndex) as read from its base.
+void Interp::settleChain(const Node* n) {
+    std::vector<const Node*> links; // outermost first
+    const Node* root = n;
+    while (root->kind == N::Field && root->cacheIndex < 0 && root->cacheState != PathClass) {
+        links.push_back(root);
+        root = root->kids[0];
+    }
+    chainLinks_ += links.size();
+    std::size_t typed = links.size(); // the link that reads as a type, if any
+    if (root->kind == N::Name && !nameDefined(root)) {
+        std::string path = root->name;
+        std::vector<std::size_t> ends(links.size());
+        for (std::size_t i = links.size(); i-- > 0 && path.size() <= maxClassPathBytes;) {
+            path += '.';
+            path += links[i]->name;
+            ends[i] = path.size();
+        }
+        for (std::size_t i = 0; i < links.size() && typed == links.size(); ++i) {
+            if (ends[i] == 0 || ends[i] > maxClassPathBytes) continue;
+            Value type = resolveType(std::string_view(path).substr(0, ends[i]));
+            if (type.isNull()) continue;
+            links[i]->cacheState = PathClass;
+            links[i]->cacheValue = type;
+            typed = i;
+        }
+    }
+    for (std::size_t i = 0; i < typed; ++i)
+        links[i]->cacheIndex = 1;
 }
 
 Value Interp::getField(const Value& o, const Node* n) {
@@ -775,7 +802,7 @@ Value Interp::evalNew(const Node* n, Frame* f) {
                           : key == "String" ? Value::MapKeys::String
                                             : Value::MapKeys::Object);
     }
-    if (name == "String") return Value(n->kids.empty() ? std::string() : args[0].toString());
+    if (name == "String") return core::ScriptText::make(n->kids.empty() ? std::string() : args[0].toString());
     Value cls;
     if (name.find('.') == std::string::npos && hasVar(name)) cls = getVar(name);
     if (!cls.isClass()) cls = core::Type::resolveClass(name);
@@ -942,9 +969,14 @@ Value Interp::binop(Op op, const Value& a, const Value& b) {
     if (op == Op::Eq) return Value(a == b);
     if (op == Op::Ne) return Value(!(a == b));
     if (op == Op::Add && (a.isString() || b.isString())) {
-        std::string out = a.toString();
-        out += b.toString();
-        if (out.size() > maxStringBytes) throw Error("String too long");
+        std::string printedA, printedB;
+        const std::string& x = a.isString() ? a.asString() : (printedA = a.toString());
+        const std::string& y = b.isString() ? b.asString() : (printedB = b.toString());
+        core::ScriptText::admit(x.size() + y.size());
+        std::string out;
+        out.reserve(x.size() + y.size());
+        out += x;
+        out += y;
         return Value(std::move(out));
     }
     if (a.isNumber() && b.isNumber()) {

@@ -15,9 +15,11 @@
 namespace hscript {
 
 // Script calls nested deeper than this (across every script running at once) raise
-// "Stack overflow"; so does native stack use past `maxStackBytes` below the outermost call.
+// "Stack overflow"; so does evaluation, however deep or long the expression, once less than
+// core::ScriptNesting::stackReserve of the thread's native stack is left.
 inline constexpr int maxCallDepth = 512;
-inline constexpr std::size_t maxStackBytes = 3u << 20;
+// Where the thread's stack cannot be told: native stack a script may use below its outermost call.
+inline constexpr std::size_t fallbackStackBytes = 3u << 20;
 
 // An error with the place in the script where it happened. `text` is the bare message
 // ("Null Object Reference"), message() the whole line ("script.hx:3:7: Null Object Reference").
@@ -93,6 +95,10 @@ class Interp : public core::Object {
     void setStepLimit(std::uint64_t limit) noexcept { stepLimit_ = limit; }
     void resetSteps() noexcept { steps_ = 0; }
 
+    // Links of field chains walked to settle their first read (whether they start with a class
+    // path): one per link, however long the chain.
+    std::uint64_t chainLinksWalked() const noexcept { return chainLinks_; }
+
   private:
     enum class Flow : std::uint8_t { None, Break, Continue, Return };
 
@@ -101,6 +107,7 @@ class Interp : public core::Object {
     core::Value evalCall(const Node* n, Frame* f);
     core::Value evalNew(const Node* n, Frame* f);
     core::Value evalField(const Node* n, Frame* f);
+    void settleChain(const Node* n);
     core::Value evalAssign(const Node* n, Frame* f);
     core::Value evalIncDec(const Node* n, Frame* f);
     core::Value evalForIn(const Node* n, Frame* f);
@@ -152,6 +159,9 @@ class Interp : public core::Object {
     bool active_ = true;
     std::uint64_t stepLimit_ = 0;
     std::uint64_t steps_ = 0;
+    std::uint64_t chainLinks_ = 0;
+    // Evaluation below this native stack address raises "Stack overflow" (0: not running).
+    std::uintptr_t stackFloor_ = 0;
     std::vector<core::Ref<Frame>> pool_;
     std::vector<core::Value> comprehensions_; // arrays being filled by [for ...], innermost last
 };

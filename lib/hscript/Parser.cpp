@@ -1,5 +1,10 @@
 #include "hscript/Parser.hpp"
 
+#include "core/ScriptNesting.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace hscript {
@@ -34,7 +39,12 @@ bool isModifier(const std::string& s) {
 
 class Parser {
   public:
-    Parser(std::vector<Token> toks, Program& p) : t_(std::move(toks)), p_(p) {}
+    Parser(std::vector<Token> toks, Program& p) : t_(std::move(toks)), p_(p) {
+        auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        std::size_t left = core::ScriptNesting::stackLeft();
+        if (left != std::numeric_limits<std::size_t>::max())
+            stackFloor_ = here - left + std::min(left, core::ScriptNesting::stackReserve);
+    }
 
     void program() {
         scopes_.emplace_back();
@@ -111,6 +121,10 @@ class Parser {
         explicit Depth(Parser& parser, const Token& at) : p(parser) {
             p.countStep(at);
             if (++p.depth_ > maxNesting) throw SyntaxError{at.line, at.col, "Nesting too deep"};
+            // A parse started deep inside other script calls may have less native stack left than
+            // the nesting limit needs.
+            if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < p.stackFloor_)
+                throw SyntaxError{at.line, at.col, core::ScriptNesting::overflowMessage};
         }
         ~Depth() { --p.depth_; }
     };
@@ -142,11 +156,13 @@ class Parser {
 
     // ---- statements ----
     void endStatement(Tok closer) {
+        bool ended = endedAtClose_;
+        endedAtClose_ = false;
         if (peek().kind == Tok::Semicolon) {
             next();
             return;
         }
-        if (last_ == Tok::RBrace || peek().kind == closer) return;
+        if (last_ == Tok::RBrace || ended || peek().kind == closer) return;
         unexpected(peek());
     }
 
@@ -158,6 +174,14 @@ class Parser {
             // line) starts the next statement instead of indexing, calling or subtracting it.
             Depth d(*this, t);
             return primary();
+        }
+        if (isWord("do") && peek(1).kind != Tok::Arrow) {
+            // A do-while ends with the ")" of its condition: a "[" or "(" on the next line starts
+            // the next statement.
+            Depth d(*this, t);
+            Node* loop = primary();
+            endedAtClose_ = true;
+            return loop;
         }
         return expr();
     }
@@ -1040,6 +1064,8 @@ class Parser {
     std::vector<Token> t_;
     std::size_t pos_ = 0;
     Tok last_ = Tok::Eof;
+    bool endedAtClose_ = false; // the statement just read ended with its own last token
+    std::uintptr_t stackFloor_ = 0; // nesting below this native stack address is refused
     int depth_ = 0;
     std::vector<Scope> scopes_;
     Program& p_;

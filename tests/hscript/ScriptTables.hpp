@@ -126,8 +126,9 @@ inline const ValueCase valueCases[] = {
     {"var r = 0; { r = 5; } r", core::Value(5)},
 };
 
-// Statements that end with "}" (each leaves n at 3), and lines that, after one, start a statement
-// of their own instead of indexing, calling, subtracting or incrementing it.
+// Statements that end with their own last part, "}" or a do-while's ")" (each leaves n at 3), and
+// lines that, after one, start a statement of their own instead of indexing, calling, subtracting
+// or incrementing it.
 inline const char* const braceEndedStatements[] = {
     "var n = 0; for (i in 0...3) { n++; }",
     "var n = 0; while (n < 3) { n++; }",
@@ -137,6 +138,8 @@ inline const char* const braceEndedStatements[] = {
     "var n = 0; try { n = 3; } catch (e:Dynamic) { n = 1; }",
     "var n = 3; function f() { return 0; }",
     "var n = 3; static inline function h() { return 0; }",
+    "var n = 0; do { n++; } while (n < 3)",
+    "var n = 0; do n++ while (n < 3)",
 };
 
 inline const ValueCase nextLineStarts[] = {
