@@ -10,6 +10,7 @@ namespace core {
 namespace {
 
 thread_local int nesting = 0;
+thread_local bool overflowed = false;
 // Lowest usable address of this thread's stack (0 until looked up, 1 when it cannot be told).
 thread_local std::uintptr_t stackFloor = 0;
 
@@ -29,11 +30,17 @@ std::uintptr_t lookUpFloor() {
 
 } // namespace
 
-ScriptNesting::ScriptNesting() : tooDeep_(++nesting > maxDepth || stackLow()) {}
+ScriptNesting::ScriptNesting() : tooDeep_(++nesting > maxDepth || overflowed || stackLow()) {
+    if (tooDeep_) overflowed = true;
+}
 
-ScriptNesting::~ScriptNesting() { --nesting; }
+ScriptNesting::~ScriptNesting() {
+    if (--nesting == 0) overflowed = false;
+}
 
 int ScriptNesting::depth() { return nesting; }
+
+bool ScriptNesting::overflowing() { return overflowed; }
 
 std::size_t ScriptNesting::stackLeft() {
     if (stackFloor == 0) stackFloor = lookUpFloor();

@@ -23,10 +23,14 @@ class ScriptNesting {
     ScriptNesting& operator=(const ScriptNesting&) = delete;
 
     // True when this entry went past the limit, or the native stack has less than the reserve
-    // left: the host then raises "Stack overflow" without running the script.
+    // left: the host then raises "Stack overflow" without running the script. Once one entry was
+    // refused, every further one is too until the outermost entry returns: a chain that calls
+    // itself more than once per level unwinds at once instead of retrying at every level.
     bool tooDeep() const { return tooDeep_; }
 
     static int depth();
+    // True from a refused entry until the outermost entry returns.
+    static bool overflowing();
     // Bytes of native stack left below the caller's frame on this thread (a large number when the
     // thread's stack cannot be told).
     static std::size_t stackLeft();

@@ -3,6 +3,7 @@
 #include "lua/Convert.hpp"
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptNesting.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 
@@ -134,6 +135,44 @@ debug = dbg
 package.loaded.debug = dbg
 )LUA";
 
+// LuaJIT keeps no count of its own native recursion where a library function calls back into Lua:
+// string.gsub with a function or table replacement (with a large buffer on the native stack per
+// level) and resuming a coroutine from a coroutine run the native stack out and crash. These go
+// through a check of the native stack left first.
+int guardedCall(lua_State* L) {
+    if (core::ScriptNesting::stackLow()) return luaL_error(L, "%s", core::ScriptNesting::overflowMessage);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// coroutine.wrap's function resumes too.
+int guardedWrap(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, 1);
+    if (lua_type(L, -1) == LUA_TFUNCTION) lua_pushcclosure(L, guardedCall, 1);
+    return 1;
+}
+
+void guard(lua_State* L, const char* library, const char* name, lua_CFunction with) {
+    lua_getfield(L, LUA_GLOBALSINDEX, library);
+    if (lua_type(L, -1) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, name);
+    if (lua_type(L, -1) == LUA_TFUNCTION) {
+        lua_pushcclosure(L, with, 1);
+        lua_setfield(L, -2, name);
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 } // namespace
 
 State::State() : self_(std::make_shared<State*>(this)) {
@@ -167,6 +206,9 @@ void State::openLibraries() {
     lua_pushcfunction(L_, canRead);
     lua_pushcfunction(L_, canWrite);
     if (lua_pcall(L_, 2, 0, 0) != 0) throw core::Error("Lua sandbox failed: " + popError());
+    guard(L_, LUA_STRLIBNAME, "gsub", guardedCall);
+    guard(L_, LUA_COLIBNAME, "resume", guardedCall);
+    guard(L_, LUA_COLIBNAME, "wrap", guardedWrap);
 }
 
 void State::close() {
@@ -205,6 +247,14 @@ int State::loadString(std::string_view code, const std::string& chunkName) {
 
 int State::pcall(int nargs, int nresults) {
     lua_State* L = raw();
+    // Scripts calling each other through the game share one depth limit: past it the call fails
+    // as if the function had raised the error, without running.
+    core::ScriptNesting nesting;
+    if (nesting.tooDeep()) {
+        lua_pop(L, nargs + 1);
+        lua_pushstring(L, core::ScriptNesting::overflowMessage);
+        return ErrRun;
+    }
     ++depth_;
     int status = lua_pcall(L, nargs, nresults, 0);
     --depth_;

@@ -48,7 +48,9 @@ public:
     int loadFile(const std::string& path);
     int loadString(std::string_view code, const std::string& chunkName = "=(string)");
     // lua_pcall on raw() with the depth count. A host exception held back while errors do not go
-    // to scripts is rethrown here once the Lua frames are gone.
+    // to scripts is rethrown here once the Lua frames are gone. Past the nesting limit shared
+    // with HScript (core::ScriptNesting) the function does not run and the status is ErrRun with
+    // "Stack overflow" as the error value.
     int pcall(int nargs, int nresults);
     // Load and run; on failure the message (or the status text) is in *error.
     bool doFile(const std::string& path, std::string* error = nullptr);

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -24,6 +22,10 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if ZELQ_HAVE_LIBBACKTRACE
@@ -45,6 +47,14 @@ namespace {
 
 std::atomic<bool> crashing{false};
 bool installed = false;
+
+// A stack overflow leaves tens of thousands of frames; the report keeps the innermost ones.
+constexpr std::size_t maxFrames = 128;
+// How long a fatal signal's report may take before the process ends without finishing it (the
+// crash may have come while the allocator's or the console's lock was held), and how long the
+// message box may stay open after that.
+constexpr unsigned reportSeconds = 10;
+constexpr unsigned alertSeconds = 300;
 
 #if ZELQ_HAVE_LIBBACKTRACE
 backtrace_state* btState() {
@@ -171,12 +181,113 @@ void writeOut(const std::string& text) {
     std::fflush(stdout);
 }
 
-[[noreturn]] void onTerminate() {
-    std::exception_ptr error = std::current_exception();
-    // Nothing has been unwound yet: the current stack is the thrower's.
-    std::vector<CrashHandler::Frame> stack = exceptionStack(error);
-    CrashHandler::onCrash(error ? exceptionText(error) : "std::terminate called", stack);
-    std::_Exit(1);
+// ---- what a fatal signal may still do -------------------------------------------------------
+//
+// A signal can come at any point, also inside the allocator or with the console locked, so before
+// the full report (which needs both) a first dump is written with system calls alone, from text
+// put together without the heap: the error line and the closing text. The full report then
+// replaces it. Should the full report fault, or not be done after reportSeconds, the process ends
+// with that first dump in place.
+
+// Text of a fixed size, put together without the heap.
+struct FixedText {
+    char data[4096];
+    std::size_t size = 0;
+    void add(const char* s) {
+        while (s && *s && size + 1 < sizeof data) data[size++] = *s++;
+        data[size] = '\0';
+    }
+    void number(int value, int width) {
+        char digits[12];
+        int n = 0;
+        unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v && n < 11);
+        while (n < width && n < 11) digits[n++] = '0';
+        while (n > 0 && size + 1 < sizeof data) data[size++] = digits[--n];
+        data[size] = '\0';
+    }
+};
+
+FixedText firstPath, firstNote;
+std::atomic<bool> notePrinted{false};
+std::atomic<bool> watching{false};
+
+void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Creates every folder on the way to the file at `path`; true when the file could then be written.
+bool writeFile(const char* path, const char* data, std::size_t size) {
+    char folder[sizeof FixedText::data];
+    for (std::size_t i = 0; path[i] && i + 1 < sizeof folder; ++i) {
+        folder[i] = path[i];
+        if (path[i] == '/' && i > 0) {
+            folder[i] = '\0';
+            ::mkdir(folder, 0755);
+            folder[i] = '/';
+        }
+    }
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    writeAll(fd, data, size);
+    return ::close(fd) == 0;
+}
+
+// Ends a report that cannot be finished: says where the first dump is, then exits.
+[[noreturn]] void giveUp() {
+    if (!notePrinted.exchange(true)) writeAll(1, firstNote.data, firstNote.size);
+    ::_exit(1);
+}
+
+void onWatchdog(int) { giveUp(); }
+
+void startWatchdog(unsigned seconds) {
+    struct sigaction sa {};
+    sa.sa_handler = &onWatchdog;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGALRM, &sa, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    watching = true;
+    ::alarm(seconds);
+}
+
+void writeFirstDump(const char* errorText) {
+    platform::LocalTime now;
+    try {
+        now = CrashHandler::localTime ? CrashHandler::localTime() : platform::currentClock().localTime();
+    } catch (...) {
+    }
+    firstPath.add(CrashHandler::crashFolder.c_str());
+    if (firstPath.size > 0 && firstPath.data[firstPath.size - 1] != '/') firstPath.add("/");
+    firstPath.add("QuarvEngine_");
+    firstPath.number(now.year, 4), firstPath.add("-"), firstPath.number(now.month, 2), firstPath.add("-");
+    firstPath.number(now.day, 2), firstPath.add("_"), firstPath.number(now.hour, 2), firstPath.add("'");
+    firstPath.number(now.minute, 2), firstPath.add("'"), firstPath.number(now.second, 2);
+    firstPath.add(".txt");
+    FixedText dump;
+    dump.add("\nUncaught Error: ");
+    dump.add(errorText);
+    dump.add("\n");
+    dump.add(CrashHandler::closingText);
+    dump.add("\n");
+    const bool saved = firstPath.size > 0 && writeFile(firstPath.data, dump.data, dump.size);
+    const char* shown = firstPath.data[0] == '.' && firstPath.data[1] == '/' ? firstPath.data + 2 : firstPath.data;
+    firstNote.add(dump.data);
+    firstNote.add(saved ? "Crash dump saved in " : "Crash dump could not be saved in ");
+    firstNote.add(shown);
+    firstNote.add("\n");
 }
 
 const char* signalName(int sig) {
@@ -190,9 +301,25 @@ const char* signalName(int sig) {
     }
 }
 
+void reportCrash(const std::string& errorText, const std::vector<CrashHandler::Frame>& stack);
+
+// Runs on its own stack. Entered again (a fault while reporting, here or on another thread), it
+// ends the process at once.
 void onSignal(int sig) {
-    if (crashing.load()) std::_Exit(1);
-    CrashHandler::onCrash(signalName(sig), CrashHandler::captureStack());
+    if (crashing.exchange(true)) giveUp();
+    startWatchdog(reportSeconds);
+    writeFirstDump(signalName(sig));
+    reportCrash(signalName(sig), CrashHandler::captureStack());
+    ::_exit(1);
+}
+
+[[noreturn]] void onTerminate() {
+    if (crashing.load()) giveUp();
+    startWatchdog(reportSeconds);
+    std::exception_ptr error = std::current_exception();
+    // Nothing has been unwound yet: the current stack is the thrower's.
+    std::vector<CrashHandler::Frame> stack = exceptionStack(error);
+    CrashHandler::onCrash(error ? exceptionText(error) : "std::terminate called", stack);
     std::_Exit(1);
 }
 
@@ -206,15 +333,27 @@ void CrashHandler::install() {
 #endif
     core::Error::setCaptureHook(&captureHook);
     std::set_terminate(&onTerminate);
-    // A stack overflow needs a stack of its own to report from.
-    static std::vector<char> altStack(1 << 16);
-    stack_t ss{};
-    ss.ss_sp = altStack.data();
-    ss.ss_size = altStack.size();
-    sigaltstack(&ss, nullptr);
+    // The first use of backtrace loads the unwinder, which must not happen in a signal handler.
+    void* warm[2];
+    ::backtrace(warm, 2);
+    // A stack overflow needs a stack of its own to report from: one large enough for the
+    // symbolising, with a guard page below it so that running past it faults instead of spoiling
+    // the heap.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t altSize = std::size_t{1} << 20;
+    void* area = ::mmap(nullptr, altSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area != MAP_FAILED) {
+        ::mprotect(area, page, PROT_NONE);
+        stack_t ss{};
+        ss.ss_sp = static_cast<char*>(area) + page;
+        ss.ss_size = altSize;
+        sigaltstack(&ss, nullptr);
+    }
     struct sigaction sa {};
     sa.sa_handler = &onSignal;
-    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    // Not reset, and not held back while it runs: a fault inside the handler comes back to it,
+    // and it ends the process.
+    sa.sa_flags = SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) sigaction(sig, &sa, nullptr);
 }
@@ -227,6 +366,7 @@ std::vector<CrashHandler::Frame> CrashHandler::captureStack() {
             state, 0,
             [](void* data, std::uintptr_t pc, const char* file, int line, const char* function) -> int {
                 auto& out = *static_cast<std::vector<Frame>*>(data);
+                if (out.size() >= maxFrames) return 1;
                 if (pc == 0 || pc == static_cast<std::uintptr_t>(-1)) return 0;
                 std::string name = demangledName(function);
                 if (ownFrame(name) || ownFile(file)) return 0;
@@ -244,8 +384,8 @@ std::vector<CrashHandler::Frame> CrashHandler::captureStack() {
         if (!frames.empty()) return frames;
     }
 #endif
-    void* pcs[128];
-    int n = ::backtrace(pcs, 128);
+    void* pcs[maxFrames];
+    int n = ::backtrace(pcs, static_cast<int>(maxFrames));
     for (int i = 1; i < n; ++i) {
         Frame f;
         f.text = nativeText(reinterpret_cast<std::uintptr_t>(pcs[i]), nullptr);
@@ -342,38 +482,32 @@ void shutDownPresence() {
     }
 }
 
-} // namespace
-
-void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame>& stack) {
-    // A second crash while reporting the first ends at once.
-    if (crashing.exchange(true)) std::_Exit(1);
-
+void reportCrash(const std::string& errorText, const std::vector<CrashHandler::Frame>& stack) {
     std::string message, path;
     try {
-        for (const Frame& f : stack) {
+        for (const CrashHandler::Frame& f : stack) {
             if (!f.hasPosition) writeOut(f.text + "\n");
         }
-        message = crashMessage(stack, errorText);
+        message = CrashHandler::crashMessage(stack, errorText);
     } catch (...) {
         message = "Uncaught Error: " + errorText;
     }
     try {
-        platform::LocalTime now = localTime ? localTime() : platform::currentClock().localTime();
-        std::string folder = crashFolder;
+        platform::LocalTime now =
+            CrashHandler::localTime ? CrashHandler::localTime() : platform::currentClock().localTime();
+        std::string folder = CrashHandler::crashFolder;
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        path = folder + "QuarvEngine_" + dateText(now) + ".txt";
+        path = folder + "QuarvEngine_" + CrashHandler::dateText(now) + ".txt";
     } catch (...) {
         path.clear();
     }
     bool saved = false;
     if (!path.empty()) {
         try {
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << message << "\n";
-            out.close();
-            saved = out.good();
+            // All text is made before the file is opened: nothing that could wait on a lock
+            // runs between emptying the file and writing it.
+            const std::string text = message + "\n";
+            saved = writeFile(path.c_str(), text.data(), text.size());
         } catch (...) {
             saved = false;
         }
@@ -385,23 +519,35 @@ void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame
             writeOut("Crash dump saved in " + shown + "\n");
         else
             writeOut("Crash dump could not be saved in " + shown + "\n");
+        notePrinted = true;
     } catch (...) {
     }
+    // The box waits for the player; it may stay open much longer than the report took.
+    if (watching) ::alarm(alertSeconds);
     try {
-        if (showAlert)
-            showAlert(message, "Error!");
+        if (CrashHandler::showAlert)
+            CrashHandler::showAlert(message, "Error!");
         else if (platform::App* app = platform::App::current())
             app->alerts().alert(message, "Error!");
     } catch (...) {
     }
     shutDownPresence();
-    if (exitProcess) {
-        exitProcess(1);
+    if (CrashHandler::exitProcess) {
+        if (watching.exchange(false)) ::alarm(0);
+        CrashHandler::exitProcess(1);
         crashing = false;
         return;
     }
     // Not the framework's quit: unsaved data stays unsaved, as after any crash.
     std::_Exit(1);
+}
+
+} // namespace
+
+void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame>& stack) {
+    // A second crash while reporting the first ends at once.
+    if (crashing.exchange(true)) std::_Exit(1);
+    reportCrash(errorText, stack);
 }
 
 void CrashHandler::onCrash(std::exception_ptr error) { onCrash(exceptionText(error), exceptionStack(error)); }

@@ -183,6 +183,91 @@ TEST_F(Crash, FatalSignalsAreReportedToo) {
               std::string::npos);
 }
 
+// Recurses without end (the bottom is never reached), with heap work on every level as script
+// hosts do, so the stack runs out anywhere, also inside the allocator.
+volatile std::size_t bottom = 0;
+[[gnu::noinline]] std::size_t descend(std::size_t level, std::size_t size) {
+    if (bottom != 0 && level == bottom) return 0;
+    std::string here(size + level % 64, 'x');
+    volatile char frame[256];
+    frame[level % sizeof frame] = here[level % here.size()];
+    const std::size_t below = descend(level + 1, size);
+    return below + frame[level % sizeof frame] + here.size();
+}
+
+TEST_F(Crash, AStackOverflowIsReportedAndEndsTheProcessEveryTime) {
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove_all(dir.file("crash"));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], 1);
+            prepareChild();
+            CrashHandler::install();
+            descend(0, 24 + std::size_t(run) * 40);
+            std::_Exit(99);
+        }
+        close(fds[1]);
+        // Drained meanwhile, so a long report cannot stall on a full pipe.
+        std::string out;
+        std::thread reader([&] {
+            char buf[4096];
+            for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+                out.append(buf, std::size_t(n));
+        });
+        int status = 0;
+        bool ended = false;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             std::chrono::steady_clock::now() < until;) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        reader.join();
+        close(fds[0]);
+        ASSERT_TRUE(ended) << "the crash handler hung";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string dump = readFile(dir.file(std::string("crash/") + kName));
+        EXPECT_NE(dump.find("\nUncaught Error: Segmentation fault\n"), std::string::npos) << dump.substr(0, 2000);
+        EXPECT_NE(dump.find(CrashHandler::closingText), std::string::npos);
+        EXPECT_NE(out.find("Crash dump saved in crash/" + std::string(kName)), std::string::npos);
+    }
+}
+
+// The report itself crashing (here in the message box) comes back to the handler, which ends the
+// process with the dump it had written.
+TEST_F(Crash, AFaultWhileReportingStillEndsTheProcessWithTheDump) {
+    for (bool abortInstead : {false, true}) {
+        SCOPED_TRACE(abortInstead ? "abort" : "fault");
+        std::filesystem::remove_all(dir.file("crash"));
+        Child child = runChild([this, abortInstead] {
+            prepareChild();
+            ::alarm(20); // a hang ends the child with a signal, not the test run
+            CrashHandler::install();
+            CrashHandler::showAlert = [abortInstead](const std::string&, const std::string&) {
+                if (abortInstead) std::abort();
+                *static_cast<volatile int*>(nullptr) = 1;
+            };
+            std::raise(SIGSEGV);
+        });
+        EXPECT_EQ(child.exitCode, 1);
+        EXPECT_NE(readFile(dir.file(std::string("crash/") + kName)).find("Uncaught Error: Segmentation fault"),
+                  std::string::npos);
+        EXPECT_NE(child.out.find("Crash dump saved in crash/"), std::string::npos);
+    }
+}
+
 TEST(CrashHandler, DateTextAndStackRoundTrip) {
     platform::LocalTime t;
     t.year = 2024, t.month = 12, t.day = 3, t.hour = 23, t.minute = 0, t.second = 59;

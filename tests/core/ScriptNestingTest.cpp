@@ -28,6 +28,24 @@ TEST(ScriptNesting, EntriesPastTheLimitAreTooDeepAndTheCountComesBack) {
     EXPECT_EQ(ScriptNesting::depth(), before);
 }
 
+TEST(ScriptNesting, OnceAnEntryIsRefusedEveryOtherIsUntilTheOutermostReturns) {
+    ASSERT_EQ(ScriptNesting::depth(), 0);
+    {
+        std::vector<std::unique_ptr<ScriptNesting>> entries;
+        for (int i = 0; i < ScriptNesting::maxDepth; ++i)
+            entries.push_back(std::make_unique<ScriptNesting>());
+        { ScriptNesting refused; }
+        EXPECT_TRUE(ScriptNesting::overflowing());
+        // On the way out, a level that tries again is refused at once.
+        entries.resize(5);
+        ScriptNesting again;
+        EXPECT_TRUE(again.tooDeep());
+    }
+    EXPECT_FALSE(ScriptNesting::overflowing());
+    ScriptNesting fresh;
+    EXPECT_FALSE(fresh.tooDeep());
+}
+
 // Recurses with a sizeable frame until the stack is said to be low; returns how deep it went.
 __attribute__((noinline)) int descendUntilLow(int level) {
     char frame[4096];

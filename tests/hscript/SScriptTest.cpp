@@ -1,12 +1,15 @@
 #include "Fixtures.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptNesting.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using core::Value;
@@ -218,6 +221,44 @@ TEST(SScript, StepLimitStopsRunawayCodeAndCannotBeCaught) {
     s->doString("var s = 0; for (i in 0...100) s += i; s");
     EXPECT_EQ(s->returnValue, Value(4950));
     s->destroy();
+}
+
+// Code that runs itself again through the script's own doString (or calls itself through call)
+// is stopped at the nesting limit shared with Lua: the error climbs back through every level to
+// the outermost run, and the script works on afterwards. In a child process, where a crash fails
+// the case instead of the test run.
+TEST(SScript, CodeRunningItselfThroughTheScriptStopsWithAStackOverflow) {
+    const char* cases[] = {
+        "var code = 'depth++; this.doString(code);'; this.doString(code);",
+        "function f() { depth++; this.call('f', []); } f();",
+    };
+    for (const char* code : cases) {
+        SCOPED_TRACE(code);
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::signal(SIGSEGV, SIG_DFL);
+            ::alarm(30);
+            auto s = core::make<tea::SScript>("");
+            s->set("this", Value(s));
+            s->doString(std::string("var depth = 0; ") + code);
+            const bool stopped = s->parsingException &&
+                                 s->parsingException->message().ends_with(core::ScriptNesting::overflowMessage);
+            s->doString("depth");
+            const int depth = s->returnValue.toInt();
+            s->doString("depth + 1");
+            const bool works = !s->parsingException && s->returnValue == Value(depth + 1);
+            // Each level is one nested entry, below the one outermost run.
+            const bool deepEnough = depth > 20 && depth <= core::ScriptNesting::maxDepth;
+            s->set("this", Value());
+            s->destroy();
+            ::_exit(stopped && works && deepEnough && core::ScriptNesting::depth() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "crashed" : "failed");
+    }
 }
 
 TEST(SScript, ScriptsCanStartOtherScriptsOnlyThroughTheHost) {

@@ -1,12 +1,20 @@
 #include "core/FileSystem.hpp"
+#include "core/ScriptNesting.hpp"
 #include "core/ScriptSandbox.hpp"
+#include "lua/Lua_helper.hpp"
 #include "lua/State.hpp"
 #include "support/SandboxPaths.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +145,72 @@ TEST(LuaState, StatusTexts) {
     EXPECT_EQ(llua::State::statusText(4), "Memory Allocation Error");
     EXPECT_EQ(llua::State::statusText(5), "Critical Error");
     EXPECT_EQ(llua::State::statusText(3), "Unknown Error");
+}
+
+} // namespace
+
+namespace {
+
+// Runs `body` in a forked child: true when it returned true, false when it failed or crashed.
+bool apart(const std::function<bool()>& body) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGSEGV, SIG_DFL);
+        std::signal(SIGBUS, SIG_DFL);
+        ::alarm(30);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Library functions that call back into Lua run natively, and LuaJIT does not count them: without
+// a check of the native stack left, endless recursion through them crashes instead of erring.
+TEST(LuaState, RecursionThroughLibraryCallbacksIsAnErrorNotACrash) {
+    const char* cases[] = {
+        "local function g(s) return (s:gsub('.', g)) end g('aa')",
+        "local r; r = setmetatable({}, {__index = function() return ('a'):gsub('a', r) end}); ('a'):gsub('a', r)",
+        "local function f() coroutine.wrap(f)() end f()",
+        "local function f() local ok, e = coroutine.resume(coroutine.create(f)); if not ok then error(e, 0) end end f()",
+    };
+    for (const char* code : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(apart([code] {
+            llua::State L;
+            std::string error;
+            const bool ok = L.doString(code, &error);
+            // Afterwards the state works as before.
+            std::string after;
+            return !ok && error.find("overflow") != std::string::npos &&
+                   L.doString("assert(('ab'):gsub('b', function() return 'c' end) == 'ac')", &after) &&
+                   L.doString("assert(coroutine.wrap(function(a) coroutine.yield(a + 1) end)(1) == 2)", &after);
+        }));
+    }
+}
+
+// A host function that runs the script's own function again: one state calling itself through
+// the host stops at the nesting limit with "Stack overflow" as the failed call's error.
+TEST(LuaState, CallsThroughTheHostStopAtTheNestingLimit) {
+    EXPECT_TRUE(apart([] {
+        llua::State L;
+        int deepest = 0;
+        std::string innermost;
+        llua::Lua_helper::add_callback(L, "again", [&](core::Args a) {
+            deepest = std::max(deepest, a.empty() ? 0 : a[0].toInt());
+            const core::Value next(deepest + 1);
+            llua::State::CallResult r = L.callGlobal("f", core::Args(&next, 1));
+            if (!r.ok() && innermost.empty()) innermost = r.error;
+            return core::Value();
+        });
+        std::string error;
+        if (!L.doString("function f(n) again(n) end", &error)) return false;
+        const core::Value first(1);
+        const llua::State::CallResult r = L.callGlobal("f", core::Args(&first, 1));
+        return r.ok() && innermost == "Stack overflow" && deepest == core::ScriptNesting::maxDepth &&
+               core::ScriptNesting::depth() == 0 && !core::ScriptNesting::overflowing() && L.isOpen();
+    }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptNesting.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/StringTools.hpp"
 
@@ -138,6 +139,13 @@ void SScript::execute() {
     parsingException.reset();
     if (refused_) parsingException = core::Error(core::ScriptSandbox::deniedMessage(scriptFile));
     if (isDestroyed() || isBlank(script)) return;
+    // Code run from code (doString, runHaxeCode, a Lua hook) counts towards the nesting limit
+    // shared with Lua; past it the code fails as if it had raised the error.
+    core::ScriptNesting nesting;
+    if (nesting.tooDeep()) {
+        parsingException = core::Error(origin() + ": " + core::ScriptNesting::overflowMessage);
+        return;
+    }
     try {
         auto program = core::make<hscript::Program>();
         program->origin = origin();
@@ -178,6 +186,11 @@ SScript::Call SScript::call(const std::string& name, core::Args args) {
     if (!fn.isFunction()) {
         r.exceptions.emplace_back(origin() + ": " +
                                   (fn.isNull() ? "Function not found: " : "Not a function: ") + name);
+        return r;
+    }
+    core::ScriptNesting nesting;
+    if (nesting.tooDeep()) {
+        r.exceptions.emplace_back(origin() + ": " + core::ScriptNesting::overflowMessage);
         return r;
     }
     try {
@@ -226,6 +239,12 @@ Value exception(const core::Error& e) {
     return Value(core::make<ScriptException>(e.message()));
 }
 
+// A script's own doString, execute or call keeps its errors to itself, except a nesting overflow:
+// that one is raised in the calling code too, level after level, up to where the game entered.
+void raiseOverflow() {
+    if (core::ScriptNesting::overflowing()) throw core::Error(core::ScriptNesting::overflowMessage);
+}
+
 Value callResult(const SScript::Call& r) {
     Value errors = Value::array();
     for (const core::Error& e : r.exceptions)
@@ -262,10 +281,20 @@ REFLECT(SScript, "tea.SScript")
             [](SScript& s, const std::string& name, const Value& args) {
                 std::vector<Value> list =
                     args.isArray() ? args.asArray().items.toVector() : std::vector<Value>();
-                return callResult(s.call(name, list));
+                const SScript::Call r = s.call(name, list);
+                raiseOverflow();
+                return callResult(r);
             })
-    .method("doString", &SScript::doString)
-    .method("execute", &SScript::execute)
+    .method("doString",
+            [](SScript& s, const std::string& code) {
+                s.doString(code);
+                raiseOverflow();
+            })
+    .method("execute",
+            [](SScript& s) {
+                s.execute();
+                raiseOverflow();
+            })
     .method("destroy", &SScript::destroy)
     .staticProperty("global", [] { return SScript::global(); })
     .staticProperty("globalVariables",

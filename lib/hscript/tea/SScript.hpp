@@ -53,7 +53,9 @@ class SScript : public core::Object {
     // Type and the confined File, FileSystem and Sys.
     virtual void preset();
     // Parses and runs the text; the last statement's value goes to returnValue, an error to
-    // parsingException (returnValue is then null).
+    // parsingException (returnValue is then null). Past the nesting limit shared with Lua
+    // (core::ScriptNesting) nothing runs and the error is "<origin>: Stack overflow"; the same
+    // goes for call(). Called from a script, that error is raised in the calling code as well.
     void execute();
     // Runs more code in the same interpreter: what earlier code defined stays defined.
     void doString(const std::string& code);
