@@ -138,7 +138,8 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
         for (int lane = 0; lane < 4; ++lane) {
             const std::string prefix =
                 name + " " + Note::colArray[std::size_t(lane)] + " " + std::to_string(variant);
-            if (!addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24, false))
+            if (!addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24,
+                                 false))
                 return config;
         }
         ++maxAnims;
@@ -147,11 +148,14 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t digitsAt(std::string_view s, std::size_t from) {
     std::size_t n = from;
-    while (n < s.size() && isDigit(s[n])) ++n;
+    while (n < s.size() && isDigit(s[n]))
+        ++n;
     return n - from;
 }
 
@@ -163,7 +167,8 @@ std::vector<int> NoteSplash::variantFrames(const flixel::graphics::frames::FlxFr
     if (!frames) return out;
     const auto& all = frames->frames;
     std::size_t base = prefix.size();
-    while (base > 0 && isDigit(prefix[base - 1])) --base;
+    while (base > 0 && isDigit(prefix[base - 1]))
+        --base;
     if (base == prefix.size()) {
         // No variant number to tell apart: every frame the prefix starts.
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -192,9 +197,11 @@ std::vector<int> NoteSplash::variantFrames(const flixel::graphics::frames::FlxFr
         if (n.starts_with(prefix) && digitsAt(n, prefix.size()) == width) out.push_back(int(i));
     }
     auto counter = [&](int i) {
-        const std::string_view digits = std::string_view(all[std::size_t(i)]->name).substr(prefix.size(), width);
+        const std::string_view digits =
+            std::string_view(all[std::size_t(i)]->name).substr(prefix.size(), width);
         double v = 0;
-        for (char c : digits) v = v * 10 + (c - '0');
+        for (char c : digits)
+            v = v * 10 + (c - '0');
         return v;
     };
     std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return counter(a) < counter(b); });

@@ -72,8 +72,9 @@ class FloorLine : public ::testing::Test {
 
 TEST_F(FloorLine, InPlayOnTheBundledStageAndOnAStageWithoutAPlaceForHimThenFallenOnTheGameOver) {
     // The second stage file names everyone's place but bf's, so he stands at the default place.
-    bundled.root.write("mods/stages/noplace.json",
-                       R"({"directory": "", "defaultZoom": 0.9, "girlfriend": [400, 130], "opponent": [100, 100]})");
+    bundled.root.write(
+        "mods/stages/noplace.json",
+        R"({"directory": "", "defaultZoom": 0.9, "girlfriend": [400, 130], "opponent": [100, 100]})");
     for (const char* stage : {"stage", "noplace"}) {
         SCOPED_TRACE(stage);
         PlayState& ps = play(stage);
@@ -111,7 +112,8 @@ TEST_F(FloorLine, OnTheCalibrationScreenInBothViews) {
 
 TEST_F(FloorLine, InTheCharacterEditorOnHisOutline) {
     game.start([] {
-        return core::Ref<flixel::FlxState>(core::make<states::editors::CharacterEditorState>(std::string("bf"), false));
+        return core::Ref<flixel::FlxState>(
+            core::make<states::editors::CharacterEditorState>(std::string("bf"), false));
     });
     game.run(1.0);
     auto* e = game.state<states::editors::CharacterEditorState>();

@@ -88,8 +88,8 @@ std::string atlasXml(const std::string& prefix, int variants, const std::vector<
             const std::string lane = std::string(colour) + " " + std::to_string(n);
             if (std::find(missing.begin(), missing.end(), lane) != missing.end()) continue;
             for (int f = 0; f < 2; ++f)
-                xml += "\t<SubTexture name=\"" + prefix + " " + lane + std::string(std::size_t(digits - 1), '0') +
-                       std::to_string(f) +
+                xml += "\t<SubTexture name=\"" + prefix + " " + lane +
+                       std::string(std::size_t(digits - 1), '0') + std::to_string(f) +
                        "\" x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>\n";
         }
     return xml + "</TextureAtlas>\n";
