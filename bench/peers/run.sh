@@ -9,28 +9,54 @@ display() {
   LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$@"
 }
 
-echo "== Sprites: ms per frame, 1280x720 window, Mesa software GL, 60 warm-up + 300 frames, best of 3 =="
-printf "%8s %12s %12s %8s %14s\n" N ours love ratio "draw calls"
-# Best of three runs each, alternating, so a busy moment of the machine hurts neither side alone.
-best() { sort -n -k1,1 | head -1; }
+# Lines are told by their first word: a LÖVE run also prints its "love-loop" line, which "^love"
+# took for a frame time. Each figure is the median of several runs (PEER_RUNS, at least 5),
+# alternating sides, with the spread beside it: one lucky or unlucky run (a LÖVE run once gave
+# 1.7 ms where the others gave 9-10) moves neither the figure nor the ratio.
+runs=${PEER_RUNS:-5}
+if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 5 ]; then runs=5; fi
+# Reads "ms [more]" lines; prints "median min max [more of the median run]". An even count takes the
+# mean of the middle two.
+median() {
+  sort -g -k1,1 | awk '
+    { ms[NR] = $1; $1 = ""; rest[NR] = substr($0, 2) }
+    END {
+      if (NR == 0) { print "- - -"; exit }
+      lo = int((NR + 1) / 2); hi = int(NR / 2) + 1
+      printf "%.3f %s %s %s\n", (ms[lo] + ms[hi]) / 2, ms[1], ms[NR], rest[lo]
+    }'
+}
+spread() { printf "%s-%s" "$1" "$2"; }
+
+echo "== Sprites: ms per frame, 1280x720 window, Mesa software GL, 60 warm-up + 300 frames, median of $runs (min-max) =="
+printf "%8s %10s %17s %10s %17s %8s %14s\n" N ours "ours spread" love "love spread" ratio "draw calls"
 for n in 1000 5000 20000; do
-  o=$(for r in 1 2 3; do display "$peers/peer_sprites" "$n" 2>/dev/null | awk '/^ours/ {print $3, $4}'; done | best)
-  l=$(for r in 1 2 3; do PEER_N=$n display love "$here/love" 2>/dev/null | awk '/^love/ {print $3, $4}'; done | best)
-  read -r oms ocalls <<<"$o"
-  read -r lms lcalls <<<"$l"
-  ratio=$(awk -v a="$oms" -v b="$lms" 'BEGIN { printf "%.2f", a / b }')
-  printf "%8s %12s %12s %8s %14s\n" "$n" "$oms" "$lms" "$ratio" "$ocalls / $lcalls"
+  o=""; l=""
+  for ((r = 1; r <= runs; r++)); do
+    o+=$(display "$peers/peer_sprites" "$n" 2>/dev/null | awk '$1 == "ours" {print $3, $4}')$'\n'
+    l+=$(PEER_N=$n display love "$here/love" 2>/dev/null | awk '$1 == "love" {print $3, $4}')$'\n'
+  done
+  read -r oms omin omax ocalls <<<"$(sed '/^$/d' <<<"$o" | median)"
+  read -r lms lmin lmax lcalls <<<"$(sed '/^$/d' <<<"$l" | median)"
+  ratio=$(awk -v a="$oms" -v b="$lms" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }')
+  printf "%8s %10s %17s %10s %17s %8s %14s\n" "$n" "$oms" "$(spread "$omin" "$omax")" "$lms" \
+    "$(spread "$lmin" "$lmax")" "$ratio" "${ocalls:--} / ${lcalls:--}"
 done
 echo "notes: both draw one textured quad per sprite from one atlas and present every frame;"
-echo "       ours runs the framework's whole frame (state update, cameras, batching), LÖVE a custom love.run."
+echo "       ours runs the framework's whole frame (state update, cameras, batching), LÖVE a custom love.run;"
+echo "       the ratio is of the medians."
 echo
 
-echo "== Sprites, own share: CPU ms per frame without drawing, 5000 sprites, best of 3 =="
-printf "%12s %12s %12s\n" "ours null" "love loop" "love bare"
-on=$(for r in 1 2 3; do "$peers/peer_sprites" --null 5000 2>/dev/null | awk '/^ours-null/ {print $3}'; done | best)
-ll=$(for r in 1 2 3; do PEER_N=5000 display love "$here/love" 2>/dev/null | awk '/^love-loop/ {print $3}'; done | best)
-lb=$(for r in 1 2 3; do PEER_NODRAW=1 PEER_N=5000 love "$here/love" 2>/dev/null | awk '/^love-nodraw/ {print $3}'; done | best)
-printf "%12s %12s %12s\n" "$on" "$ll" "$lb"
+echo "== Sprites, own share: CPU ms per frame without drawing, 5000 sprites, median of $runs (min-max) =="
+printf "%24s %24s %24s\n" "ours null" "love loop" "love bare"
+on=""; ll=""; lb=""
+for ((r = 1; r <= runs; r++)); do
+  on+=$("$peers/peer_sprites" --null 5000 2>/dev/null | awk '$1 == "ours-null" {print $3}')$'\n'
+  ll+=$(PEER_N=5000 display love "$here/love" 2>/dev/null | awk '$1 == "love-loop" {print $3}')$'\n'
+  lb+=$(PEER_NODRAW=1 PEER_N=5000 love "$here/love" 2>/dev/null | awk '$1 == "love-nodraw" {print $3}')$'\n'
+done
+cell() { read -r m lo hi _ <<<"$(sed '/^$/d' <<<"$1" | median)"; printf "%s (%s)" "$m" "$(spread "$lo" "$hi")"; }
+printf "%24s %24s %24s\n" "$(cell "$on")" "$(cell "$ll")" "$(cell "$lb")"
 echo "notes: ours null is the whole frame on the null renderer (update, culling, quads, batching; no GL);"
 echo "       love loop is LÖVE's per-sprite loop with its draw calls, before the present (wall time, GL window);"
 echo "       love bare is the same Lua loop without the draw calls or a window."

@@ -138,8 +138,7 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
         for (int lane = 0; lane < 4; ++lane) {
             const std::string prefix =
                 name + " " + Note::colArray[std::size_t(lane)] + " " + std::to_string(variant);
-            if (!hasVariantFrame(frames_.get(), prefix) ||
-                !addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24,
+            if (!addAnimAndCheck("note" + std::to_string(lane) + "-" + std::to_string(variant), prefix, 24,
                                  false))
                 return config;
         }
@@ -147,24 +146,73 @@ const SplashConfigRecord* NoteSplash::loadAnims(std::string skin,
     }
 }
 
-bool NoteSplash::hasVariantFrame(const flixel::graphics::frames::FlxFramesCollection* frames,
-                                 const std::string& prefix) {
-    constexpr std::size_t kFrameDigits = 4;
-    if (!frames) return false;
-    for (const auto& frame : frames->frames) {
-        const std::string& n = frame->name;
-        if (n.size() != prefix.size() + kFrameDigits || n.compare(0, prefix.size(), prefix) != 0) continue;
-        if (std::all_of(n.begin() + std::ptrdiff_t(prefix.size()), n.end(),
-                        [](char c) { return c >= '0' && c <= '9'; }))
-            return true;
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t digitsAt(std::string_view s, std::size_t from) {
+    std::size_t n = from;
+    while (n < s.size() && isDigit(s[n]))
+        ++n;
+    return n - from;
+}
+
+} // namespace
+
+std::vector<int> NoteSplash::variantFrames(const flixel::graphics::frames::FlxFramesCollection* frames,
+                                           const std::string& prefix) {
+    std::vector<int> out;
+    if (!frames) return out;
+    const auto& all = frames->frames;
+    std::size_t base = prefix.size();
+    while (base > 0 && isDigit(prefix[base - 1]))
+        --base;
+    if (base == prefix.size()) {
+        // No variant number to tell apart: every frame the prefix starts.
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (std::string_view(all[i]->name).starts_with(prefix)) out.push_back(int(i));
+        return out;
     }
-    return false;
+    // The skin's counter width: the shortest number after the base is a one-digit variant and its
+    // counter. Frames with more after their number only count when no frame is plainly numbered.
+    const std::string_view stem(prefix.data(), base);
+    std::size_t plain = std::string::npos, any = std::string::npos;
+    for (const auto& frame : all) {
+        const std::string_view n(frame->name);
+        if (!n.starts_with(stem)) continue;
+        const std::size_t run = digitsAt(n, base);
+        if (run == 0) continue;
+        any = std::min(any, run);
+        if (base + run == n.size()) plain = std::min(plain, run);
+    }
+    const std::size_t shortest = plain != std::string::npos ? plain : any;
+    if (shortest == std::string::npos) return out;
+    const std::size_t width = shortest - 1;
+    // Variant 1's frames are its number and exactly that many counter digits, so variant 10's
+    // ("1" then "0" and a counter) are not among them.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string_view n(all[i]->name);
+        if (n.starts_with(prefix) && digitsAt(n, prefix.size()) == width) out.push_back(int(i));
+    }
+    auto counter = [&](int i) {
+        const std::string_view digits =
+            std::string_view(all[std::size_t(i)]->name).substr(prefix.size(), width);
+        double v = 0;
+        for (char c : digits)
+            v = v * 10 + (c - '0');
+        return v;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return counter(a) < counter(b); });
+    return out;
 }
 
 bool NoteSplash::addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate,
                                  bool loop) {
-    if (!frames_ || !frames_->hasFrameStartingWith(prefix)) return false;
-    animation()->addByPrefix(name, prefix, frameRate, loop);
+    std::vector<int> own = variantFrames(frames_.get(), prefix);
+    if (own.empty()) return false;
+    animation()->add(name, own, frameRate, loop);
     return true;
 }
 

@@ -55,10 +55,11 @@ class NoteSplash : public flixel::FlxSprite {
                                         const std::optional<std::string>& animName = std::nullopt);
     bool addAnimAndCheck(const std::string& name, const std::string& prefix, double frameRate = 24,
                          bool loop = false);
-    // Whether a variant's prefix ("note splash purple 1") has a frame of its own: the prefix then
-    // the four frame digits, so variant 10's frames do not pass for variant 1's and the other way.
-    static bool hasVariantFrame(const flixel::graphics::frames::FlxFramesCollection* frames,
-                                const std::string& prefix);
+    // The frames of the animation a prefix names, in counter order. A prefix ending in a variant
+    // number ("note splash purple 1") takes only that variant's frames: its number, then the
+    // skin's own counter digits (however many), so variant 1 never takes variant 10's frames.
+    static std::vector<int> variantFrames(const flixel::graphics::frames::FlxFramesCollection* frames,
+                                          const std::string& prefix);
     // The skin's configuration, read once and cached; none when the skin has no file.
     static const SplashConfigRecord* precacheConfig(const std::string& skin);
     static std::string getSplashSkinPostfix();

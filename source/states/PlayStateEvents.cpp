@@ -137,10 +137,11 @@ double PlayState::eventEarlyTrigger(const ChartEventRecord& event) {
     const core::Value args[] = {core::Value(event.event), core::Value(textOf(event.value1)),
                                 core::Value(textOf(event.value2)), core::Value(event.strumTime)};
     // Neither counts as an answer, so a later script's 0 or a script without the hook never
-    // erases an earlier script's number.
+    // erases an earlier script's number. Only the Lua scripts are asked: the Lua pass always has
+    // an answer here, so HScript never got a say in this hook and still does not.
     static const core::Value noAnswers =
         core::Value::array({core::Value(quarvlua::MarvikLua::Function_Continue), core::Value(0)});
-    const core::Value answer = callOnScripts("eventEarlyTrigger", args, true, {}, noAnswers);
+    const core::Value answer = callOnLuas("eventEarlyTrigger", args, true, {}, noAnswers);
     if (!answer.isNull() && answer != core::Value(quarvlua::MarvikLua::Function_Continue)) {
         // Scripts may answer with a number or its text; anything else is no answer.
         double ms = std::nan("");

@@ -76,12 +76,11 @@ TEST_F(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
     flixel::FlxG::camera->setZoom(kZoom);
     flixel::FlxG::camera->scroll->set(0, kScrollY);
 
-    // The stage file's places: girlfriend behind, then the opponent and the player.
-    // The player's file sets him lower (so he stands on his silhouette in the character editor) and
-    // the stage lifts his place by as much, so the whole cast shares one floor.
+    // The stage file's places: girlfriend behind, then the opponent and the player; with each
+    // file's own offset the whole cast shares one floor.
     const Placed cast[] = {{"gf", 400, 130, false, "singUP", {224, 57, 90}, 760},
                            {"dad", 100, 100, false, "singRIGHT", {122, 63, 176}, 760},
-                           {"bf", 770, 10, true, "singLEFT", {224, 240, 255}, 760},
+                           {"bf", 770, 100, true, "singLEFT", {224, 240, 255}, 760},
                            {"atlasGuy", 1180, 728, false, "idle", {230, 40, 40}, 760}};
     std::vector<core::Ref<Character>> people;
     for (const Placed& p : cast) {

@@ -154,15 +154,25 @@ TEST_F(HookPassTest, AnEarlyTriggerNumberSurvivesLaterScriptsThatGiveNoneOrZero)
     }
 }
 
-TEST_F(HookPassTest, AnEarlyTriggerFromHScriptCountsWhenTheLuaScriptsGiveZero) {
-    content.write("mods/scripts/a.lua", "function eventEarlyTrigger() return 0 end");
-    content.write("mods/scripts/h.hx", "function eventEarlyTrigger(name, v1, v2, time) { return 300; }");
-    chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
-    boot();
-    double fires = -1;
-    for (const auto& event : play->eventNotes)
-        if (event->event == "Mystery") fires = event->strumTime;
-    EXPECT_DOUBLE_EQ(fires, 5700);
+TEST_F(HookPassTest, HScriptHasNoSayInAnEventsEarlyTrigger) {
+    // The HScript number would move the event to 5700; with the Lua scripts giving 0 or nothing
+    // it stays at its chart time, and a Lua number still counts.
+    struct Row {
+        const char* lua; // "" leaves the Lua script without the hook
+        double fires;
+    } rows[] = {{"return 0", 6000}, {"", 6000}, {"return 200", 5800}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lua);
+        content.write("mods/scripts/a.lua",
+                      *row.lua ? std::string("function eventEarlyTrigger() ") + row.lua + " end" : "x = 1");
+        content.write("mods/scripts/h.hx", "function eventEarlyTrigger(name, v1, v2, time) { return 300; }");
+        chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
+        boot();
+        double fires = -1;
+        for (const auto& event : play->eventNotes)
+            if (event->event == "Mystery") fires = event->strumTime;
+        EXPECT_DOUBLE_EQ(fires, row.fires);
+    }
 }
 
 TEST_F(HookPassTest, AThrowingHScriptHookShowsItsFirstLineInRed) {

@@ -1,6 +1,7 @@
 #include "flixel/animation/FlxAnimation.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Reflect.hpp"
 #include "flixel/FlxG.hpp"
@@ -96,6 +97,7 @@ void FlxAnimation::update(double elapsed) {
     if (frameDuration_ <= 0 || finished || paused || frames.empty()) return;
     frameTimer_ += elapsed;
     int last = numFrames() - 1;
+    if (looped) skipWholeLoops(last);
     while (frameTimer_ > frameDuration_ && !finished && !paused) {
         frameTimer_ -= frameDuration_;
         int next;
@@ -124,6 +126,19 @@ void FlxAnimation::update(double elapsed) {
         }
         showFrame(next);
     }
+}
+
+void FlxAnimation::skipWholeLoops(int last) {
+    // At a rate of millions a second one update passes millions of frames: whole rounds of the
+    // loop are dropped at once, leaving enough steps to reach the loop and the frame it ends on.
+    const int n = numFrames();
+    if (!(frameTimer_ > frameDuration_ * (2.0 * n + 2))) return;
+    int loopStart = std::clamp(loopPoint, 0, last);
+    if (reversed) loopStart = loopPoint >= 0 && loopPoint <= last ? loopPoint : 0;
+    const double round = last - loopStart + 1;
+    const double passed = std::floor(frameTimer_ / frameDuration_);
+    const double rounds = std::floor((passed - n - 1) / round);
+    if (rounds > 0) frameTimer_ -= rounds * round * frameDuration_;
 }
 
 core::Ref<FlxBaseAnimation> FlxAnimation::clone(FlxAnimationController* newParent) const {

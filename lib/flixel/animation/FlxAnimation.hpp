@@ -54,6 +54,7 @@ class FlxAnimation : public FlxBaseAnimation {
 
   private:
     void showFrame(int frame);
+    void skipWholeLoops(int last);
     double frameRate_ = 0;
     double frameDuration_ = 0;
     double frameTimer_ = 0;

@@ -196,6 +196,7 @@ void ChartingState::create() {
     reloadGridLayer();
 
     backend::Conductor::bpm = _song.bpm().value_or(backend::Conductor::bpm);
+    keptTempo_ = backend::Conductor::bpm;
     backend::Conductor::mapBPMChanges(_song);
     if (curSec >= _song.sectionCount()) curSec = std::max(0, _song.sectionCount() - 1);
 

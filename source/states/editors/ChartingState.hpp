@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/Conductor.hpp"
 #include "backend/MusicBeatState.hpp"
 #include "backend/Song.hpp"
 
@@ -171,6 +172,9 @@ class ChartingState : public backend::MusicBeatState {
 
     // ---- grid and time (ChartingStateGrid.cpp) ----
     double sectionStartTime(int add = 0) const;
+    // The tempo the chart starts at: its own when the song clock takes it, else the one the clock
+    // kept when it refused it. The grid's rows and the section times both count from it.
+    double startTempo() const;
     double getSectionBeats(std::optional<int> section = std::nullopt) const;
     double getStrumTime(double y, bool doZoomCalc = true) const;
     double getYfromStrum(double time, bool doZoomCalc = true) const;
@@ -275,6 +279,9 @@ class ChartingState : public backend::MusicBeatState {
     void showLoadError(const std::string& reason);
 
   private:
+    // What the song clock holds when the editor opens, then once it has been given the chart's
+    // tempo.
+    double keptTempo_ = backend::Conductor::bpm;
     void confirmThen(std::function<void()> action);
     static core::Value copyTriples(const core::Value& triples);
     void musicBounds();

@@ -208,8 +208,7 @@ void ChartingState::generateSong() {
     if (!inst) {
         // Nothing to play against: a silent track covering the chart and one section more.
         core::trace("No instrumental at songs/" + currentSongName + "/Inst.ogg: playing silence");
-        double bpm = _song.bpm().value_or(0);
-        if (!backend::Conductor::validTempo(bpm)) bpm = backend::Conductor::defaultBPM;
+        const double bpm = startTempo();
         const int sections = _song.sectionCount();
         const int savedSec = curSec;
         curSec = 0;

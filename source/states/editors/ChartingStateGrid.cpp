@@ -77,9 +77,13 @@ double ChartingState::getSectionBeats(std::optional<int> section) const {
     return beats.isNumber() ? beats.asFloat() : 4;
 }
 
+double ChartingState::startTempo() const {
+    const std::optional<double> own = _song.bpm();
+    return own && backend::Conductor::validTempo(*own) ? *own : keptTempo_;
+}
+
 double ChartingState::sectionStartTime(int add) const {
-    double bpm = _song.bpm().value_or(0);
-    if (!backend::Conductor::validTempo(bpm)) bpm = backend::Conductor::defaultBPM;
+    double bpm = startTempo();
     double position = 0;
     for (int i = 0; i < curSec + add; ++i) {
         const core::Value sec = sectionAt(i);
@@ -233,7 +237,7 @@ void ChartingState::updateGrid() {
     if (sec.get("changeBPM").truthy() && backend::Conductor::validTempo(sec.get("bpm").toFloat(0))) {
         backend::Conductor::bpm = sec.get("bpm").toFloat();
     } else {
-        double bpm = _song.bpm().value_or(0);
+        double bpm = startTempo();
         for (int i = 0; i < curSec; ++i) {
             const core::Value s = sectionAt(i);
             if (!s.get("changeBPM").truthy()) continue;

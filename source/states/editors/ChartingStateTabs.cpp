@@ -940,8 +940,9 @@ void ChartingState::getEvent(const std::string& id, core::Object* sender, const 
             updateGrid();
         } else if (name == "song_bpm") {
             _song.data.set("bpm", value);
+            // A tempo the clock refuses leaves the chart on the one it kept, as on loading.
+            backend::Conductor::bpm = startTempo();
             backend::Conductor::mapBPMChanges(_song);
-            backend::Conductor::bpm = value;
             if (stepperSusLength)
                 stepperSusLength->stepSize = std::ceil(backend::Conductor::stepCrochet * 0.5);
             updateGrid();

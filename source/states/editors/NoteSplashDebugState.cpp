@@ -250,7 +250,9 @@ bool NoteSplashDebugState::loadFrames() {
 
 bool NoteSplashDebugState::addAnimAndCheck(FlxSprite& sprite, const std::string& name,
                                            const std::string& prefix, double frameRate, bool loop) {
-    sprite.animation()->addByPrefix(name, prefix, frameRate, loop);
+    // The game's own frame choice, so the editor counts and shows the variants the game plays.
+    const std::vector<int> own = objects::NoteSplash::variantFrames(sprite.get_frames().get(), prefix);
+    if (!own.empty()) sprite.animation()->add(name, own, frameRate, loop);
     return sprite.animation()->exists(name);
 }
 
@@ -269,8 +271,7 @@ void NoteSplashDebugState::reloadAnims() {
                 const std::string prefix = config.anim + " " +
                                            Note::colArray[static_cast<std::size_t>(lane)] + " " +
                                            std::to_string(n);
-                if (objects::NoteSplash::hasVariantFrame(splash->get_frames().get(), prefix) &&
-                    addAnimAndCheck(*splash, name, prefix, 24, false))
+                if (addAnimAndCheck(*splash, name, prefix, 24, false))
                     splash->animation()->play(name);
                 else
                     complete = false;

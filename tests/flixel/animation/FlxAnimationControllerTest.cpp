@@ -170,6 +170,34 @@ TEST_F(Animation, RateZeroHoldsAChosenFrameAndSpeedsScaleTime) {
     EXPECT_EQ(anim->curAnim->get_curFrame(), 0);
 }
 
+TEST_F(Animation, AHugeRateCountsThePassedFramesAtOnceAndEndsOnTheRightOne) {
+    // At the largest rate a character file can give, one 1/60 s update passes
+    // 2147483647 / 60 = 35791394 frames of the three "idle" frames.
+    struct Case {
+        const char* what;
+        int loopPoint;
+        bool reversed;
+        int frame; // where 35791394 steps end
+    } cases[] = {
+        {"forward over 0 1 2", 0, false, 2},       // 35791394 % 3 = 2
+        {"forward over 1 2 after 0", 1, false, 2}, // 1 + (35791393 % 2)
+        {"reversed over 2 1 0", 0, true, 0},       // 2 - 35791394 % 3
+    };
+    for (const Case& c : cases) {
+        anim->addByPrefix("fast", "idle", 2147483647, true);
+        anim->getByName("fast")->loopPoint = c.loopPoint;
+        anim->play("fast", true, c.reversed);
+        int shown = 0;
+        anim->callback = [&](const std::string&, int, int) { ++shown; };
+        anim->update(1.0 / 60);
+        anim->callback = nullptr;
+        EXPECT_EQ(anim->curAnim->get_curFrame(), c.frame) << c.what;
+        EXPECT_LT(shown, 20) << c.what << ": frames shown one by one";
+        EXPECT_GT(anim->curAnim->frameTimer(), 0) << c.what;
+        EXPECT_LE(anim->curAnim->frameTimer(), anim->curAnim->frameDuration()) << c.what;
+    }
+}
+
 TEST_F(Animation, NewFramesDropAnimationsAndCopiesFollowTheOriginal) {
     anim->addByPrefix("idle", "idle", 10);
     anim->addByPrefix("left", "sing LEFT", 10);

@@ -125,6 +125,26 @@ TEST_F(ChartEditor, TemposTooSlowToBeatAreRefusedAtLoadAndOnTheGrid) {
     EXPECT_EQ(backend::Conductor::bpm, 300);
 }
 
+TEST_F(ChartEditor, ARefusedChartTempoGivesTheGridAndTheSectionTimesTheTempoTheClockKept) {
+    // The clock keeps 120 BPM from the chart before: a four-beat section is 2000 ms long, and so
+    // are its 16 grid rows.
+    open(R"({"song": {"song": "Before", "bpm": 120, "notes": [{"sectionNotes": []}], "events": []}})");
+    for (const char* tempo : {R"("bpm": 0,)", R"("bpm": -5,)", R"("bpm": 1e-300,)", ""}) {
+        SCOPED_TRACE(tempo);
+        PlayState::SONG = backend::Song::parseJSONshit(
+            std::string(R"({"song": {"song": "Kept", )") + tempo +
+            R"( "notes": [{"sectionNotes": []}, {"sectionNotes": []}, {"sectionNotes": []}], "events": []}})");
+        ChartingState& s = reopen();
+        EXPECT_EQ(backend::Conductor::bpm, 120);
+        ChartingState::curSec = 0;
+        EXPECT_DOUBLE_EQ(s.sectionStartTime(1), 16 * backend::Conductor::stepCrochet);
+        s.changeSection(2);
+        EXPECT_EQ(backend::Conductor::bpm, 120);
+        EXPECT_DOUBLE_EQ(s.sectionStartTime(), 4000);
+        EXPECT_DOUBLE_EQ(s.getStrumTime(s.gridBG->y + s.gridBG->height, false), 2000);
+    }
+}
+
 TEST_F(ChartEditor, NotesLabelsAndSustainsAreDrawnWhereTheChartPutsThem) {
     ChartingState& s = open();
     const core::Value sec0 = s._song.notes().at(0).get("sectionNotes");

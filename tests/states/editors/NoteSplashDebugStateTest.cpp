@@ -79,15 +79,17 @@ struct SplashTree {
 };
 
 // A small atlas over the bundled splash picture: `variants` complete variants of `prefix`, each of
-// two frames, minus the lanes listed in `missing` ("blue 2").
-std::string atlasXml(const std::string& prefix, int variants, const std::vector<std::string>& missing = {}) {
+// two frames numbered with `digits` counter digits, minus the lanes listed in `missing` ("blue 2").
+std::string atlasXml(const std::string& prefix, int variants, const std::vector<std::string>& missing = {},
+                     int digits = 4) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"x.png\">\n";
     for (int n = 1; n <= variants; ++n)
         for (const char* colour : {"purple", "blue", "green", "red"}) {
             const std::string lane = std::string(colour) + " " + std::to_string(n);
             if (std::find(missing.begin(), missing.end(), lane) != missing.end()) continue;
             for (int f = 0; f < 2; ++f)
-                xml += "\t<SubTexture name=\"" + prefix + " " + lane + "000" + std::to_string(f) +
+                xml += "\t<SubTexture name=\"" + prefix + " " + lane +
+                       std::string(std::size_t(digits - 1), '0') + std::to_string(f) +
                        "\" x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>\n";
         }
     return xml + "</TextureAtlas>\n";
@@ -197,20 +199,47 @@ TEST_F(SplashEditor, OnlyVariantsCompleteOnAllLanesCountAndAPrefixIsCheckedAtEve
     EXPECT_EQ(s.curAnimText->get_text(), "Current Animation: 1 / 1\n(Press W/S to change)");
 }
 
-TEST_F(SplashEditor, TwoDigitVariantsCountOnceInTheEditorAndInTheGame) {
+TEST_F(SplashEditor, VariantsAreCountedAndAnimatedByTheSkinsCounterWidthInTheEditorAndInTheGame) {
     NoteSplashDebugState& s = open();
-    for (int variants : {8, 9, 10, 12}) {
-        SCOPED_TRACE(variants);
-        const std::string name = "many" + std::to_string(variants);
-        addSkin(name, atlasXml("note splash", variants));
+    // Each variant's animation holds its own two frames only: variant 1's prefix also starts the
+    // names of variant 10's frames, and a one-digit counter makes variant 1's frames look like
+    // variant 10 and 11 names.
+    struct Case {
+        int digits, variants;
+    } cases[] = {{1, 2}, {3, 2}, {4, 2}, {5, 2}, {4, 8}, {4, 10}, {4, 12}, {1, 12}};
+    // The numbers after the lane word of an animation's frames ("10000,10001").
+    auto ownFrames = [](flixel::FlxSprite& sprite, const std::string& anim) {
+        const auto a = sprite.animation()->getByName(anim);
+        if (!a) return std::string("none");
+        std::string names;
+        for (int i : a->frames) {
+            const std::string& n = sprite.get_frames()->frames[std::size_t(i)]->name;
+            names += (names.empty() ? "" : ",") + n.substr(n.rfind(' ') + 1);
+        }
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.digits) + " digits, " + std::to_string(c.variants) + " variants");
+        const std::string name = "count" + std::to_string(c.digits) + "x" + std::to_string(c.variants);
+        addSkin(name, atlasXml("note splash", c.variants, {}, c.digits));
         type(*s.imageInputText, name);
         ASSERT_EQ(s.texturePath, "noteSplashes/" + name);
-        EXPECT_EQ(s.maxAnims, variants);
+        EXPECT_EQ(s.maxAnims, c.variants);
 
         auto splash = core::make<objects::NoteSplash>();
         splash->loadAnims("noteSplashes/" + name);
-        EXPECT_EQ(splash->maxAnims, variants);
-        EXPECT_FALSE(splash->animation()->exists("note0-" + std::to_string(variants + 1)));
+        EXPECT_EQ(splash->maxAnims, c.variants);
+        EXPECT_FALSE(splash->animation()->exists("note0-" + std::to_string(c.variants + 1)));
+        for (int n = 1; n <= c.variants; ++n) {
+            const std::string counter(std::size_t(c.digits - 1), '0');
+            const std::string want = std::to_string(n) + counter + "0," + std::to_string(n) + counter + "1";
+            for (int lane = 0; lane < 4; ++lane) {
+                const std::string anim = "note" + std::to_string(lane) + "-" + std::to_string(n);
+                EXPECT_EQ(ownFrames(*splash, anim), want) << "game " << anim;
+                auto& shown = *s.splashes->members[std::size_t(lane)];
+                EXPECT_EQ(ownFrames(shown, anim), want) << "editor " << anim;
+            }
+        }
     }
 }
 

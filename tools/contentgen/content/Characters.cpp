@@ -327,9 +327,11 @@ bool runner(Context& ctx) {
     return ctx.atlas(kImages, "brennikanKilled1", packer);
 }
 
-// A figure's resting idle frame (where the idle ends) as one flat dark grey shape, the same size
-// as the frame, for the character editor's reference outlines.
-bool silhouette(Context& ctx, const std::string& key, const Look& look, const Pose& stand) {
+// A figure's resting idle frame (where the idle ends) as one flat dark grey shape, for the
+// character editor's reference outlines. `lower` is how far below the character's own place the
+// editor puts the outline: the outline is that much shorter, so its feet stay on the character's.
+bool silhouette(Context& ctx, const std::string& key, Look look, const Pose& stand, int lower = 0) {
+    look.height -= lower;
     Canvas c = drawFigure(look, stand);
     const Color grey = Color::grey(0.2f);
     for (int y = 0; y < c.height(); ++y)
@@ -348,7 +350,11 @@ void addCharacterJobs(std::vector<Job>& jobs) {
     jobs.push_back({"editors/silhouetteDad",
                     [](Context& ctx) { return silhouette(ctx, "editors/silhouetteDad", dadLook(), {0, 0, 95, 85, 0.1f}); }});
     jobs.push_back({"editors/silhouetteBF",
-                    [](Context& ctx) { return silhouette(ctx, "editors/silhouetteBF", boyfriendLook(), {0, 0, 100, 80, 0.15f});
+                    [](Context& ctx) {
+                        // The editor draws the player's outline at his place + 350 less its 2 px
+                        // drawing offset, and bf's own file puts him 260 below his place.
+                        return silhouette(ctx, "editors/silhouetteBF", boyfriendLook(), {0, 0, 100, 80, 0.15f},
+                                          350 - 2 - 260);
                     }});
 }
 
