@@ -67,6 +67,7 @@ int Lua_helper::runHost(lua_State* L) noexcept {
     } running;
     try {
         State::ActiveScope scope(*state, L);
+        State::Enforce enforce(false);
         return callbackDispatcher(*state, std::string_view(name, len));
     } catch (const ScriptError& e) {
         pushError(L, e.message());
@@ -95,6 +96,9 @@ void Lua_helper::dropRetired() {
 int Lua_helper::hostEntry(lua_State* L) {
     int results = runHost(L);
     if (results < 0) return lua_error(L);
+    // What the host made for the script counts too, once the script has it.
+    const auto* link = static_cast<const Link*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (link && link->state && !link->state->settleBudget(L)) return luaL_error(L, "not enough memory");
     return results;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Value.hpp"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,8 +19,19 @@ namespace llua {
 //
 // Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
 // functions is running is closed when the outermost call returns, never under its own feet.
+//
+// Each state's heap is held to heapBudget: past it, the allocation that Lua code asks for fails
+// with the script error "not enough memory" (the call fails, the state stays usable). Host code
+// running inside a call is never refused mid-way (that would end the process); a host function
+// that took the state past the budget fails when it returns to the script instead.
 class State {
 public:
+    // Far above what a script needs: the game's own scripts stay below 4 MiB each, and a mod
+    // holding a whole chart and its events as tables, a large text file and a few thousand
+    // sprites' worth of tables is some tens of MiB. A runaway script stops here, at a size a
+    // desktop machine still survives with several such states.
+    static constexpr std::size_t heapBudget = std::size_t{512} << 20;
+
     // Lua type codes, as lua_type gives them.
     enum Type { None = -1, Nil = 0, Boolean = 1, LightUserdata = 2, Number = 3, String = 4, Table = 5,
                 Function = 6, Userdata = 7, Thread = 8 };
@@ -37,6 +49,8 @@ public:
     bool isOpen() const noexcept { return L_ != nullptr && !closePending_; }
     // Depth of host-started calls running in this state.
     int callDepth() const noexcept { return depth_; }
+    // Bytes the state's heap holds now.
+    std::size_t heapBytes() const noexcept;
     // Closes the state now, or when the outermost running call returns. Safe to call twice.
     void close();
 
@@ -102,6 +116,16 @@ private:
         State& state;
         lua_State* previous;
     };
+    // While one lives, allocations past the budget are refused (Lua code runs under a
+    // protected call of ours) or let through (host code, where a refusal cannot be raised).
+    struct Enforce {
+        explicit Enforce(bool on) noexcept;
+        ~Enforce();
+        bool previous;
+    };
+    // After the budget was hit: a full collection; false when the state is still past it.
+    bool settleBudget(lua_State* L);
+    static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) noexcept;
     void openLibraries();
     void reallyClose();
 
@@ -109,6 +133,9 @@ private:
     lua_State* active_ = nullptr;
     int depth_ = 0;
     bool closePending_ = false;
+    bool counted_ = false; // the heap goes through allocate (heap_ is its size)
+    bool overdrawn_ = false; // host code took the heap past the budget
+    std::size_t heap_ = 0;
     std::exception_ptr pending_;
     std::shared_ptr<State*> self_;
 };
