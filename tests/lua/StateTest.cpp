@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> listing(const fs::path& top) {
     std::map<std::string, std::string> out;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(top)) {
-        const std::string name = fs::relative(e.path(), top).string();
+        const std::string name = e.path().lexically_relative(top).string();
         if (e.is_symlink()) out[name] = "-> " + fs::read_symlink(e.path()).string();
         else if (e.is_directory()) out[name] = "/";
         else out[name] = core::FileSystem::getContent(e.path().string()).value_or("<unreadable>");
@@ -52,7 +52,7 @@ TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
 }
 
 // A proxy's __gc ran wherever the collector stepped, also in host code outside any protected
-// call, where its error ended the process.
+// call, where its error escaped into the game's own frames (LuaJIT's panic ends the process).
 TEST(LuaState, AFinalizerErrorCannotEndTheProcess) {
     EXPECT_EXIT(
         {
