@@ -27,11 +27,6 @@ namespace {
 
 char stateKey; // registry slot holding the owning State*
 
-// Whether the innermost native frame on this thread is a protected Lua call of ours: only there
-// may an allocation be refused. A refusal raised inside a host function (C++ frames that do not
-// let Lua errors through) would end the process instead.
-thread_local bool enforceBudget = false;
-
 // What a value reads as in a message, without running any of the script's metamethods.
 std::string textOf(lua_State* L, int index) {
     switch (lua_type(L, index)) {
@@ -357,14 +352,6 @@ debug = dbg
 package.loaded.debug = dbg
 )LUA";
 
-// Only for a LuaJIT built without 64-bit GC references, which takes no allocator of ours: the
-// collector's count is checked every so many instructions instead (a single huge allocation gets
-// past that check, but the next instructions stop the script).
-void budgetHook(lua_State* L, lua_Debug*) {
-    if (enforceBudget && static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) > State::heapBudget / 1024)
-        luaL_error(L, "not enough memory");
-}
-
 int panic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
     std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
@@ -372,6 +359,14 @@ int panic(lua_State* L) {
 }
 
 } // namespace
+
+// Only for a LuaJIT built without 64-bit GC references, which takes no allocator of ours: the
+// collector's count is checked every so many instructions instead (a single huge allocation gets
+// past that check, but the next instructions stop the script).
+void State::budgetHook(lua_State* L, lua_Debug*) {
+    if (enforceBudget_ && static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) > heapBudget / 1024)
+        luaL_error(L, "not enough memory");
+}
 
 State::State() : self_(std::make_shared<State*>(this)) {
     L_ = lua_newstate(&State::allocate, this);
@@ -407,7 +402,7 @@ void* State::allocate(void* ud, void* block, std::size_t oldSize, std::size_t ne
         // and is checked when it returns to the script. Either way the next call starts with a
         // full collection: LuaJIT does not collect on its own when an allocation fails.
         self->overdrawn_ = true;
-        if (enforceBudget) return nullptr;
+        if (enforceBudget_) return nullptr;
     }
     void* grown = std::realloc(block, newSize);
     if (!grown) {
@@ -416,14 +411,6 @@ void* State::allocate(void* ud, void* block, std::size_t oldSize, std::size_t ne
     }
     self->heap_ = self->heap_ - had + newSize;
     return grown;
-}
-
-State::Enforce::Enforce(bool on) noexcept : previous(enforceBudget) {
-    enforceBudget = on;
-}
-
-State::Enforce::~Enforce() {
-    enforceBudget = previous;
 }
 
 std::size_t State::heapBytes() const noexcept {
@@ -521,20 +508,20 @@ State* State::from(lua_State* L) noexcept {
 }
 
 int State::loadFile(const std::string& path) {
-    settleBudget(raw());
+    withinBudget(raw());
     Enforce enforce(true);
     return luaL_loadfilex(raw(), path.c_str(), "t");
 }
 
 int State::loadString(std::string_view code, const std::string& chunkName) {
-    settleBudget(raw());
+    withinBudget(raw());
     Enforce enforce(true);
     return luaL_loadbufferx(raw(), code.data(), code.size(), chunkName.c_str(), "t");
 }
 
 int State::pcall(int nargs, int nresults) {
     lua_State* L = raw();
-    settleBudget(L);
+    withinBudget(L);
     ++depth_;
     int status;
     {

@@ -10,12 +10,14 @@
 #include <string_view>
 
 struct lua_State;
+struct lua_Debug;
 
 namespace llua {
 
 // One Lua state (one per script file), opened with the game's sandboxed standard libraries:
 // base, table, string, math, bit, jit, os and io, without ffi, native module loading, shell
-// commands, process exit or binary chunks; file access from scripts goes through filePolicy.
+// commands, process exit, anonymous files, proxies or binary chunks. File access from scripts
+// follows core::ScriptSandbox's rule, judged in C++ on the arguments as given.
 //
 // Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
 // functions is running is closed when the outermost call returns, never under its own feet.
@@ -118,14 +120,20 @@ private:
     };
     // While one lives, allocations past the budget are refused (Lua code runs under a
     // protected call of ours) or let through (host code, where a refusal cannot be raised).
+    // Whether the innermost native frame on this thread is a protected Lua call of ours: only
+    // there may an allocation be refused. A refusal raised inside a host function (C++ frames
+    // that do not let Lua errors through) would end the process instead.
+    static inline thread_local bool enforceBudget_ = false;
     struct Enforce {
-        explicit Enforce(bool on) noexcept;
-        ~Enforce();
+        explicit Enforce(bool on) noexcept : previous(enforceBudget_) { enforceBudget_ = on; }
+        ~Enforce() { enforceBudget_ = previous; }
         bool previous;
     };
     // After the budget was hit: a full collection; false when the state is still past it.
     bool settleBudget(lua_State* L);
+    bool withinBudget(lua_State* L) { return !overdrawn_ || settleBudget(L); }
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) noexcept;
+    static void budgetHook(lua_State* L, lua_Debug* ar);
     void openLibraries();
     void reallyClose();
 
