@@ -28,10 +28,11 @@ namespace llua {
 // that took the state past the budget fails when it returns to the script instead.
 class State {
 public:
-    // Far above what a script needs: the game's own scripts stay below 4 MiB each, and a mod
-    // holding a whole chart and its events as tables, a large text file and a few thousand
-    // sprites' worth of tables is some tens of MiB. A runaway script stops here, at a size a
-    // desktop machine still survives with several such states.
+    // Far above what a script needs: a script with every host function linked starts at about
+    // 0.1 MiB and the busiest of the game's test scripts peaks at 0.25 MiB; a mod holding a
+    // whole chart and its events as tables, large text files and tables for thousands of
+    // sprites stays within some tens of MiB. A runaway script stops here, at a size a desktop
+    // machine still survives with several such states.
     static constexpr std::size_t heapBudget = std::size_t{512} << 20;
 
     // Lua type codes, as lua_type gives them.
