@@ -215,6 +215,49 @@ TEST(LuaState, FileChecksIgnoreWhatTheScriptReplaces) {
     }
 }
 
+// The loaders answer allowed paths as Lua's own do: values, environments, names and messages.
+TEST(LuaState, LoadersReadAllowedFilesAsLuaDoes) {
+    test::SandboxRoot root;
+    const std::pair<const char*, const char*> files[] = {
+        {"mods/a/m.lua", "loads = (loads or 0) + 1 return {name = ...}"},
+        {"mods/a/m/sub.lua", "#!/usr/bin/env lua\nreturn 'sub'"},
+        {"mods/a/two.lua", "return 1, value"},
+        {"mods/a/broken.lua", "this is not lua"},
+    };
+    for (const auto& [name, text] : files) {
+        fs::create_directories((root.root() / name).parent_path());
+        ASSERT_TRUE(core::FileSystem::saveContent((root.root() / name).string(), text));
+    }
+    const std::string disk = (root.root() / "mods/a/none.lua").string();
+    llua::State L;
+    L.setGlobal("missing", "cannot open " + disk + ": No such file or directory");
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        package.path = "mods/a/?.lua"
+        assert(require("m").name == "m" and require("m") == package.loaded.m and loads == 1)
+        assert(require("m.sub") == "sub")
+        local ok, e = pcall(require, "none")
+        assert(not ok and e:find("no file 'mods/a/none.lua'", 1, true), e)
+        ok, e = pcall(require, "broken")
+        assert(not ok and e:find("broken.lua:1:"), e)
+        value = 2
+        local a, b = dofile("mods/a/two.lua")
+        assert(a == 1 and b == 2)
+        local f = loadfile("mods/a/two.lua", "t", {value = 3})
+        assert(select(2, f()) == 3)
+        local none, why = loadfile("mods/a/none.lua")
+        assert(none == nil and why == missing, why)
+        ok, e = pcall(dofile, "mods/a/none.lua")
+        assert(not ok and e:find(missing, 1, true), e)
+        local out = io.open("mods/a/bin.luac", "wb")
+        out:write(string.dump(function() end)) out:close()
+        assert(loadfile("mods/a/bin.luac") == nil)
+        local lines = {}
+        for line in io.lines("assets/a.txt") do lines[#lines + 1] = line end
+        assert(lines[1] == "asset")
+    )", &error)) << error;
+}
+
 // A script that takes more memory than its budget gets a script error and its state goes on;
 // the process never holds much more than one budget.
 TEST(LuaState, HeapBudgetEndsRunawayScriptsWithAnError) {
