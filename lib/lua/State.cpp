@@ -44,7 +44,8 @@ std::string textOf(lua_State* L, int index) {
     case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
     default: {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s: %p", lua_typename(L, lua_type(L, index)), lua_topointer(L, index));
+        std::snprintf(buf, sizeof buf, "%s: %p", lua_typename(L, lua_type(L, index)),
+                      lua_topointer(L, index));
         return buf;
     }
     }
@@ -217,8 +218,8 @@ Read loadJudged(lua_State* L, int index) {
         return Read::Unopened;
     }
     struct stat st {};
-    if (!core::ScriptSandbox::allowDisk("/proc/self/fd/" + std::to_string(fd), false) || ::fstat(fd, &st) != 0 ||
-        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    if (!core::ScriptSandbox::allowDisk("/proc/self/fd/" + std::to_string(fd), false) ||
+        ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
         ::close(fd);
         return Read::Refused;
     }
@@ -231,7 +232,8 @@ Read loadJudged(lua_State* L, int index) {
         return Read::Failed;
     }
     const std::string name = "@" + *disk;
-    return luaL_loadbufferx(L, text.data(), text.size(), name.c_str(), "t") == 0 ? Read::Loaded : Read::Failed;
+    const int status = luaL_loadbufferx(L, text.data(), text.size(), name.c_str(), "t");
+    return status == 0 ? Read::Loaded : Read::Failed;
 }
 
 // loadfile(path [, mode [, env]]): the mode is always text.

@@ -119,12 +119,11 @@ private:
         State& state;
         lua_State* previous;
     };
-    // While one lives, allocations past the budget are refused (Lua code runs under a
-    // protected call of ours) or let through (host code, where a refusal cannot be raised).
     // Whether the innermost native frame on this thread is a protected Lua call of ours: only
     // there may an allocation be refused. A refusal raised inside a host function (C++ frames
     // that do not let Lua errors through) would end the process instead.
     static inline thread_local bool enforceBudget_ = false;
+    // Sets that for its lifetime: on around our protected calls and loads, off around host code.
     struct Enforce {
         explicit Enforce(bool on) noexcept : previous(enforceBudget_) { enforceBudget_ = on; }
         ~Enforce() { enforceBudget_ = previous; }
@@ -143,7 +142,7 @@ private:
     int depth_ = 0;
     bool closePending_ = false;
     bool counted_ = false; // the heap goes through allocate (heap_ is its size)
-    bool overdrawn_ = false; // host code took the heap past the budget
+    bool overdrawn_ = false; // the budget was hit: collect before the script goes on
     std::size_t heap_ = 0;
     std::exception_ptr pending_;
     std::shared_ptr<State*> self_;

@@ -57,7 +57,8 @@ TEST(LuaState, AFinalizerErrorCannotEndTheProcess) {
     EXPECT_EXIT(
         {
             llua::State L;
-            L.doString("local p = newproxy(true) getmetatable(p).__gc = function() error('boom') end p = nil");
+            L.doString("local p = newproxy(true) getmetatable(p).__gc = function() error('boom') end "
+                       "p = nil");
             for (int i = 0; i < 64; ++i)
                 L.setGlobal("filler", std::string(1 << 20, 'x'));
             std::exit(0);
@@ -267,7 +268,8 @@ TEST(LuaState, HeapBudgetEndsRunawayScriptsWithAnError) {
          "local t = {} for i = 1, 2048 do t[i] = string.rep('x', 1048576 - 8) .. i end"},
         {"one string.rep of 1.5 GiB", "local s = string.rep('x', 1536 * 1048576)"},
         {"table.concat of 1.5 GiB",
-         "local t, s = {}, string.rep('x', 1048576) for i = 1, 1536 do t[i] = s end local r = table.concat(t)"},
+         "local t, s = {}, string.rep('x', 1048576) for i = 1, 1536 do t[i] = s end "
+         "local r = table.concat(t)"},
         {"a table of 2^27 numbers", "local t = {} for i = 1, 2^27 do t[i] = i end"},
         {"host function results kept in slots made beforehand",
          "local t = {} for i = 1, 2048 do t[i] = false end for i = 1, 2048 do t[i] = big(i) end"},
@@ -282,7 +284,8 @@ TEST(LuaState, HeapBudgetEndsRunawayScriptsWithAnError) {
         EXPECT_NE(error.find("not enough memory"), std::string::npos) << name << ": " << error;
         EXPECT_LT(peakResident(), llua::State::heapBudget + (200u << 20)) << name;
         // The state stays usable once the garbage is gone.
-        ASSERT_TRUE(L.doString("for i = 1, 8 do collectgarbage() end x = #string.rep('y', 1000)", &error)) << name << ": " << error;
+        ASSERT_TRUE(L.doString("for i = 1, 8 do collectgarbage() end x = #string.rep('y', 1000)", &error))
+            << name << ": " << error;
         EXPECT_EQ(L.getGlobal("x"), core::Value(1000)) << name;
         EXPECT_LT(L.heapBytes(), std::size_t{16} << 20) << name;
     }
