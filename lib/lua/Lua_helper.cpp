@@ -47,13 +47,13 @@ void pushError(lua_State* L, const std::string& message) {
 // Everything C++ happens in here, so that every C++ object is gone before hostEntry raises the
 // Lua error (which unwinds past this frame). Returns the result count, or -1 with the error
 // value pushed.
-int Lua_helper::runHost(lua_State* L) noexcept {
+int Lua_helper::runHost(lua_State* L, State*& state) noexcept {
     const auto* link = static_cast<const Link*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (!link || !link->state || !link->name) {
         lua_pushstring(L, "host function called outside its state");
         return -1;
     }
-    State* state = link->state;
+    state = link->state;
     const char* name = link->name;
     const std::size_t len = link->length;
     // The slot is valid while the table's generation is the one the global was linked in.
@@ -67,6 +67,7 @@ int Lua_helper::runHost(lua_State* L) noexcept {
     } running;
     try {
         State::ActiveScope scope(*state, L);
+        State::Enforce enforce(false);
         return callbackDispatcher(*state, std::string_view(name, len));
     } catch (const ScriptError& e) {
         pushError(L, e.message());
@@ -93,8 +94,11 @@ void Lua_helper::dropRetired() {
 }
 
 int Lua_helper::hostEntry(lua_State* L) {
-    int results = runHost(L);
+    State* state = nullptr;
+    int results = runHost(L, state);
     if (results < 0) return lua_error(L);
+    // What the host made for the script counts too, once the script has it.
+    if (state && !state->withinBudget(L)) return luaL_error(L, "not enough memory");
     return results;
 }
 

@@ -87,7 +87,8 @@ private:
     static std::vector<Entry> retired_;
     static void dropRetired();
 
-    static int runHost(lua_State* L) noexcept;
+    // Also gives the state the call ran in (null when the link was broken).
+    static int runHost(lua_State* L, State*& state) noexcept;
     static int hostEntry(lua_State* L);
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Value.hpp"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -9,17 +10,31 @@
 #include <string_view>
 
 struct lua_State;
+struct lua_Debug;
 
 namespace llua {
 
 // One Lua state (one per script file), opened with the game's sandboxed standard libraries:
 // base, table, string, math, bit, jit, os and io, without ffi, native module loading, shell
-// commands, process exit or binary chunks; file access from scripts goes through filePolicy.
+// commands, process exit, anonymous files, proxies or binary chunks. File access from scripts
+// follows core::ScriptSandbox's rule, judged in C++ on the arguments as given.
 //
 // Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
 // functions is running is closed when the outermost call returns, never under its own feet.
+//
+// Each state's heap is held to heapBudget: past it, the allocation that Lua code asks for fails
+// with the script error "not enough memory" (the call fails, the state stays usable). Host code
+// running inside a call is never refused mid-way (that would end the process); a host function
+// that took the state past the budget fails when it returns to the script instead.
 class State {
 public:
+    // Far above what a script needs: a script with every host function linked starts at about
+    // 0.1 MiB and the busiest of the game's test scripts peaks at 0.25 MiB; a mod holding a
+    // whole chart and its events as tables, large text files and tables for thousands of
+    // sprites stays within some tens of MiB. A runaway script stops here, at a size a desktop
+    // machine still survives with several such states.
+    static constexpr std::size_t heapBudget = std::size_t{512} << 20;
+
     // Lua type codes, as lua_type gives them.
     enum Type { None = -1, Nil = 0, Boolean = 1, LightUserdata = 2, Number = 3, String = 4, Table = 5,
                 Function = 6, Userdata = 7, Thread = 8 };
@@ -37,6 +52,8 @@ public:
     bool isOpen() const noexcept { return L_ != nullptr && !closePending_; }
     // Depth of host-started calls running in this state.
     int callDepth() const noexcept { return depth_; }
+    // Bytes the state's heap holds now.
+    std::size_t heapBytes() const noexcept;
     // Closes the state now, or when the outermost running call returns. Safe to call twice.
     void close();
 
@@ -104,6 +121,21 @@ private:
         State& state;
         lua_State* previous;
     };
+    // Whether the innermost native frame on this thread is a protected Lua call of ours: only
+    // there may an allocation be refused. A refusal raised inside a host function (C++ frames
+    // that do not let Lua errors through) would end the process instead.
+    static inline thread_local bool enforceBudget_ = false;
+    // Sets that for its lifetime: on around our protected calls and loads, off around host code.
+    struct Enforce {
+        explicit Enforce(bool on) noexcept : previous(enforceBudget_) { enforceBudget_ = on; }
+        ~Enforce() { enforceBudget_ = previous; }
+        bool previous;
+    };
+    // After the budget was hit: a full collection; false when the state is still past it.
+    bool settleBudget(lua_State* L);
+    bool withinBudget(lua_State* L) { return !overdrawn_ || settleBudget(L); }
+    static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) noexcept;
+    static void budgetHook(lua_State* L, lua_Debug* ar);
     void openLibraries();
     void reallyClose();
 
@@ -111,6 +143,9 @@ private:
     lua_State* active_ = nullptr;
     int depth_ = 0;
     bool closePending_ = false;
+    bool counted_ = false; // the heap goes through allocate (heap_ is its size)
+    bool overdrawn_ = false; // the budget was hit: collect before the script goes on
+    std::size_t heap_ = 0;
     std::exception_ptr pending_;
     std::shared_ptr<State*> self_;
 };

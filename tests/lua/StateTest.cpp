@@ -11,12 +11,37 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry below `top` as it is on disk: folders, files with their text, links with where
+// they point (never followed).
+std::map<std::string, std::string> listing(const fs::path& top) {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top)) {
+        const std::string name = e.path().lexically_relative(top).string();
+        if (e.is_symlink()) out[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) out[name] = "/";
+        else out[name] = core::FileSystem::getContent(e.path().string()).value_or("<unreadable>");
+    }
+    return out;
+}
+
+// The most this process has held in memory so far (VmHWM), in bytes.
+std::uint64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
 
 TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
     llua::State L;
@@ -31,6 +56,21 @@ TEST(LuaState, SandboxRemovesShellExitNativeCodeAndFfi) {
         assert(string.format("%d", 5) == "5" and bit.band(6, 3) == 2 and math.floor(1.5) == 1)
         assert(jit ~= nil and table.concat({1, 2}, ",") == "1,2")
     )", &error)) << error;
+}
+
+// A proxy's __gc ran wherever the collector stepped, also in host code outside any protected
+// call, where its error escaped into the game's own frames (LuaJIT's panic ends the process).
+TEST(LuaState, AFinalizerErrorCannotEndTheProcess) {
+    EXPECT_EXIT(
+        {
+            llua::State L;
+            L.doString("local p = newproxy(true) getmetatable(p).__gc = function() error('boom') end "
+                       "p = nil");
+            for (int i = 0; i < 64; ++i)
+                L.setGlobal("filler", std::string(1 << 20, 'x'));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LuaState, BinaryChunksAreRefused) {
@@ -110,6 +150,153 @@ TEST(LuaState, IoTakesOnlyTextAsAPath) {
     EXPECT_FALSE(std::filesystem::exists("12345"));
     EXPECT_FALSE(std::filesystem::exists(root.root() / "12345"));
     EXPECT_FALSE(std::filesystem::exists(root.root() / "mods" / "12345"));
+}
+
+// Roads out that went through something the script can replace: a string method judging the mode,
+// the file close between judging and loading a module, an anonymous file. The disk beside and
+// inside the root must be as it was, and the outside script must not have run.
+TEST(LuaState, FileChecksIgnoreWhatTheScriptReplaces) {
+    struct Road {
+        const char* name;
+        const char* code; // sets `result`
+    };
+    const Road roads[] = {
+        {"string.find replaced, then writes",
+         R"(string.find = function() end
+            local a, b = io.open("assets/a.txt", "w"), io.open("new.txt", "a+")
+            if a then a:write("replaced") a:close() end
+            if b then b:write("made") b:close() end
+            result = tostring(a == nil and b == nil))"},
+        {"string metatable replaced, then writes",
+         R"(getmetatable("").__index = setmetatable({find = function() end}, {__index = string})
+            local opened = 0
+            for _, mode in ipairs({"w", "a", "r+", "w+", "wb"}) do
+              local f = io.open("assets/a.txt", mode)
+              if f then opened = opened + 1 f:write("replaced") f:close() end
+            end
+            local out = pcall(io.output, "assets/a.txt")
+            result = opened .. tostring(out))"},
+        {"file close swaps the module folders under require",
+         R"(local meta = getmetatable(io.stdout)
+            local methods = type(meta.__index) == "table" and meta.__index or meta
+            local close = methods.close
+            methods.close = function(f)
+              os.rename("mods/a", "mods/c")
+              os.rename("mods/b", "mods/a")
+              return close(f)
+            end
+            package.path = "mods/a/?.lua"
+            require("m")
+            result = tostring(good))"},
+        {"loaders that read the module through a link",
+         R"(package.path = "mods/b/?.lua"
+            local ok = pcall(require, "m")
+            local f, e = loadfile("mods/b/m.lua")
+            local d = pcall(dofile, "mods/b/m.lua")
+            result = tostring(ok) .. " " .. tostring(f) .. " " .. tostring(d))"},
+        {"io.tmpfile", R"(result = tostring(io.tmpfile) .. " " .. tostring(pcall(io.tmpfile)))"},
+    };
+    const std::map<std::string, std::string> expected = {
+        {"string.find replaced, then writes", "true"},
+        {"string metatable replaced, then writes", "0false"},
+        {"file close swaps the module folders under require", "true"},
+        {"loaders that read the module through a link", "false nil false"},
+        {"io.tmpfile", "nil false"},
+    };
+    for (const Road& road : roads) {
+        test::SandboxRoot root;
+        const fs::path base = root.root().parent_path();
+        fs::create_directories(root.root() / "mods" / "a");
+        fs::create_directories(root.root() / "mods" / "b");
+        ASSERT_TRUE(core::FileSystem::saveContent((base / "evil.lua").string(), "escaped = true"));
+        ASSERT_TRUE(core::FileSystem::saveContent((root.root() / "mods/a/m.lua").string(), "good = true"));
+        fs::create_symlink(base / "evil.lua", root.root() / "mods/b/m.lua");
+        const auto before = listing(base);
+
+        llua::State L;
+        std::string error;
+        EXPECT_TRUE(L.doString(road.code, &error)) << road.name << ": " << error;
+        EXPECT_EQ(L.getGlobal("result").toString(), expected.at(road.name)) << road.name;
+        EXPECT_TRUE(L.getGlobal("escaped").isNull()) << road.name << ": the outside script ran";
+        EXPECT_EQ(listing(base), before) << road.name;
+        EXPECT_TRUE(root.canaryIntact()) << road.name;
+    }
+}
+
+// The loaders answer allowed paths as Lua's own do: values, environments, names and messages.
+TEST(LuaState, LoadersReadAllowedFilesAsLuaDoes) {
+    test::SandboxRoot root;
+    const std::pair<const char*, const char*> files[] = {
+        {"mods/a/m.lua", "loads = (loads or 0) + 1 return {name = ...}"},
+        {"mods/a/m/sub.lua", "#!/usr/bin/env lua\nreturn 'sub'"},
+        {"mods/a/two.lua", "return 1, value"},
+        {"mods/a/broken.lua", "this is not lua"},
+    };
+    for (const auto& [name, text] : files) {
+        fs::create_directories((root.root() / name).parent_path());
+        ASSERT_TRUE(core::FileSystem::saveContent((root.root() / name).string(), text));
+    }
+    const std::string disk = (root.root() / "mods/a/none.lua").string();
+    llua::State L;
+    L.setGlobal("missing", "cannot open " + disk + ": No such file or directory");
+    std::string error;
+    ASSERT_TRUE(L.doString(R"(
+        package.path = "mods/a/?.lua"
+        assert(require("m").name == "m" and require("m") == package.loaded.m and loads == 1)
+        assert(require("m.sub") == "sub")
+        local ok, e = pcall(require, "none")
+        assert(not ok and e:find("no file 'mods/a/none.lua'", 1, true), e)
+        ok, e = pcall(require, "broken")
+        assert(not ok and e:find("broken.lua:1:"), e)
+        value = 2
+        local a, b = dofile("mods/a/two.lua")
+        assert(a == 1 and b == 2)
+        local f = loadfile("mods/a/two.lua", "t", {value = 3})
+        assert(select(2, f()) == 3)
+        local none, why = loadfile("mods/a/none.lua")
+        assert(none == nil and why == missing, why)
+        ok, e = pcall(dofile, "mods/a/none.lua")
+        assert(not ok and e:find(missing, 1, true), e)
+        local out = io.open("mods/a/bin.luac", "wb")
+        out:write(string.dump(function() end)) out:close()
+        assert(loadfile("mods/a/bin.luac") == nil)
+        local lines = {}
+        for line in io.lines("assets/a.txt") do lines[#lines + 1] = line end
+        assert(lines[1] == "asset")
+    )", &error)) << error;
+}
+
+// A script that takes more memory than its budget gets a script error and its state goes on;
+// the process never holds much more than one budget.
+TEST(LuaState, HeapBudgetEndsRunawayScriptsWithAnError) {
+    llua::Lua_helper::resetForTests();
+    const std::pair<const char*, const char*> cases[] = {
+        {"2,048 strings of 1 MiB kept",
+         "local t = {} for i = 1, 2048 do t[i] = string.rep('x', 1048576 - 8) .. i end"},
+        {"one string.rep of 1.5 GiB", "local s = string.rep('x', 1536 * 1048576)"},
+        {"table.concat of 1.5 GiB",
+         "local t, s = {}, string.rep('x', 1048576) for i = 1, 1536 do t[i] = s end "
+         "local r = table.concat(t)"},
+        {"a table of 2^27 numbers", "local t = {} for i = 1, 2^27 do t[i] = i end"},
+        {"host function results kept in slots made beforehand",
+         "local t = {} for i = 1, 2048 do t[i] = false end for i = 1, 2048 do t[i] = big(i) end"},
+    };
+    for (const auto& [name, code] : cases) {
+        llua::State L;
+        llua::Lua_helper::add_callback(L, "big", [](core::Args args) {
+            return core::Value(std::string(1 << 20, 'x') + args[0].toString());
+        });
+        std::string error;
+        EXPECT_FALSE(L.doString(code, &error)) << name;
+        EXPECT_NE(error.find("not enough memory"), std::string::npos) << name << ": " << error;
+        EXPECT_LT(peakResident(), llua::State::heapBudget + (200u << 20)) << name;
+        // The state stays usable once the garbage is gone.
+        ASSERT_TRUE(L.doString("for i = 1, 8 do collectgarbage() end x = #string.rep('y', 1000)", &error))
+            << name << ": " << error;
+        EXPECT_EQ(L.getGlobal("x"), core::Value(1000)) << name;
+        EXPECT_LT(L.heapBytes(), std::size_t{16} << 20) << name;
+    }
+    llua::Lua_helper::resetForTests();
 }
 
 TEST(LuaState, LoadsFilesAndReportsErrors) {

@@ -6,6 +6,7 @@
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "flixel/FlxSprite.hpp"
+#include "lua/State.hpp"
 #include "platform/system/MemoryInfo.hpp"
 #include "support/TempDir.hpp"
 
@@ -305,6 +306,20 @@ TEST_F(ScriptSandboxTest, ArraysAndPicturesStaySmallFromBothLanguages) {
     EXPECT_TRUE(hs("new openfl.display.BitmapData(100000, 100000)").ends_with("pixels a side"));
     EXPECT_EQ(hs("new openfl.display.BitmapData(16, 16).width"), "16");
     EXPECT_LT(memory.residentBytes(), before + (100u << 20));
+}
+
+// A Lua script that keeps taking memory stops at its state's budget with an error in its call; the
+// song plays on and the script answers its next calls.
+TEST_F(ScriptSandboxTest, LuaScriptPastItsHeapBudgetGetsAnErrorAndPlaysOn) {
+    const platform::ProcMemoryInfo memory;
+    r("function hoard() local t = {} for i = 1, 2048 do t[i] = string.rep('x', 1048576 - 8) .. i end end\n"
+      "function onUpdate() frames = (frames or 0) + 1 end");
+    script->call("hoard");
+    EXPECT_TRUE(shown("ERROR (hoard): not enough memory"));
+    EXPECT_LT(memory.residentBytes(), llua::State::heapBudget + (200u << 20));
+    runUntilClock(200);
+    EXPECT_EQ(q("frames > 0"), "true");
+    EXPECT_EQ(q("#string.rep('y', 1000)"), "1000");
 }
 
 } // namespace
