@@ -235,7 +235,7 @@ void ControlsSubState::createTexts() {
 }
 
 void ControlsSubState::addCenteredText(const core::Ref<Alphabet>& text, const core::Value&, int) {
-    text->set_x((FlxG::width - text->width) * 0.5);
+    text->set_x((FlxG::width - text->get_width()) * 0.5);
     text->set_y(text->y - 55);
     text->startPosition->y -= 55;
 }
@@ -262,7 +262,7 @@ void ControlsSubState::addKeyText(const core::Ref<Alphabet>& text, const core::V
         grpBinds->add(attach);
 
         playstationCheck(attach);
-        if (attach->width > 0) attach->set_scaleX(std::min(1.0, 230 / attach->width));
+        if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
 
         auto black = core::make<AttachedSprite>();
         black->makeGraphic(250, 78, FlxColor(0xFF000000u));
@@ -337,7 +337,7 @@ void ControlsSubState::updateBind(int num, const std::string& text) {
     attach->set_y(bind->y);
 
     playstationCheck(attach);
-    if (attach->width > 0) attach->set_scaleX(std::min(1.0, 230 / attach->width));
+    if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
 
     bind->kill();
     grpBinds->remove(bind, true);

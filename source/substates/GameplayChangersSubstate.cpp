@@ -233,7 +233,7 @@ void GameplayChangersSubstate::addRow(int index, GameplayOption& option) {
         box->ID = index;
         checkboxGroup->add(box);
     } else {
-        auto text = core::make<objects::AttachedText>("", label->width + 40, 0, true, 0.8);
+        auto text = core::make<objects::AttachedText>("", label->get_width() + 40, 0, true, 0.8);
         text->sprTracker = label;
         text->copyAlpha = true;
         text->ID = index;

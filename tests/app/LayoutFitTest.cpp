@@ -112,7 +112,7 @@ TEST_F(LayoutFit, TheMenuCharacterEditorsTipRunsBetweenItsPanels) {
     const Span s = lineSpan(*tip);
     // Both panels stand beside the tip's lines, so its widest line must fit between them.
     ASSERT_LT(editor.UI_typebox->y, tip->y + tip->height);
-    EXPECT_GE(s.left, editor.UI_typebox->x + editor.UI_typebox->width);
+    EXPECT_GE(s.left, editor.UI_typebox->x + editor.UI_typebox->get_width());
     EXPECT_LE(s.right, editor.UI_mainbox->x);
 }
 

@@ -214,7 +214,7 @@ TEST_F(ListPage, RowsSettleInAColumnWithTheirBoxesAndTexts) {
     EXPECT_NEAR(box->y, labels[0]->y + 30, 0.5);
     const auto& text = p.grpTexts->members[0];
     EXPECT_EQ(text->ID, SamplePage::kNumber);
-    EXPECT_NEAR(text->x, labels[1]->x + labels[1]->width + 60, 1);
+    EXPECT_NEAR(text->x, labels[1]->x + labels[1]->get_width() + 60, 1);
     EXPECT_NEAR(text->y, labels[1]->y, 0.5);
 
     game.press(Key::DOWN);

@@ -115,7 +115,7 @@ TEST_F(ControlsPage, OpensOnTheFirstNoteRowAndStopsScrollingNearBothEnds) {
     EXPECT_NEAR(p.grpBinds->members[1]->x, 860, 0.5);
     EXPECT_NEAR(p.grpBlacks->members[1]->x, 850, 0.5);
     EXPECT_NEAR(p.grpBlacks->members[1]->y, left->y - 6, 0.5);
-    EXPECT_NEAR(notes->x, (FlxG::width - notes->width) * 0.5, 0.5) << "headings are centred";
+    EXPECT_NEAR(notes->x, (FlxG::width - notes->get_width()) * 0.5, 0.5) << "headings are centred";
 
     game.press(Key::UP);
     EXPECT_EQ(p.curSelected, kResetRow) << "up from the first row wraps to the reset row";
@@ -132,7 +132,7 @@ TEST_F(ControlsPage, SqueezesNamesWiderThanTheColumn) {
     const auto& wide = p.grpBinds->members[0];
     EXPECT_EQ(wide->get_text(), "Scroll Lock");
     EXPECT_LT(wide->get_scaleX(), 1);
-    EXPECT_NEAR(wide->width, 230, 1);
+    EXPECT_NEAR(wide->get_width(), 230, 1);
     EXPECT_EQ(p.grpBinds->members[1]->get_scaleX(), 1);
 }
 

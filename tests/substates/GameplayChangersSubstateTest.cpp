@@ -248,7 +248,7 @@ TEST_P(GameplayChangersTest, CheckBoxesFollowTheirLabels) {
     for (const auto& value : menu.grpTexts->members) {
         const auto& label = menu.grpOptions->members[value->ID];
         EXPECT_DOUBLE_EQ(value->y, label->y) << value->ID;
-        EXPECT_GT(value->x, label->x + label->width) << value->ID;
+        EXPECT_GT(value->x, label->x + label->get_width()) << value->ID;
     }
 }
 
