@@ -68,7 +68,7 @@ TEST_F(StoryMenuRender, ALockedCurrentWeekShowsOnlyTheCameraBackground) {
     ASSERT_FALSE(menu->selectedWeek) << "the week is locked";
     ASSERT_EQ(menu->grpWeekText->length(), 2) << "the titles exist, they are just never drawn";
     // A background of its own, so that anything drawn (even black) and an empty frame both show.
-    FlxG::camera->bgColor = flixel::FlxColor(0xFF2E6B5Au);
+    FlxG::camera->bgColor = flixel::util::FlxColor(0xFF2E6B5Au);
     display.step();
     display.saveScreenshot("story-menu-locked.png");
 
