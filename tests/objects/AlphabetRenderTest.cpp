@@ -187,12 +187,15 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     // shows its green tick.
     for (const auto* box : {&ticked, &unticked}) {
         EXPECT_EQ(box->x, box->sprTracker->x - 130);
-        const Alphabet& label = static_cast<const Alphabet&>(*box->sprTracker);
-        const auto drawn = objects::drawnRowsOf(*box);
-        ASSERT_TRUE(drawn);
-        EXPECT_NEAR((drawn->first + drawn->second) / 2, label.rowInk().middle(), 6);
         int cx = int(box->x + box->width / 2), cy = int(box->y + box->height / 2);
         EXPECT_GT(ink({cx - 40, cy - 40, cx + 40, cy + 40}), 800);
+    }
+    {
+        // The unticked look is the bare box (the tick reaches past it); every look holds the box
+        // where this one draws it, as the outline check below shows.
+        const auto drawn = objects::drawnRowsOf(unticked);
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR((drawn->first + drawn->second) / 2, off.rowInk().middle(), 6);
     }
     auto green = [&](const objects::CheckboxThingie& box) {
         int n = 0;
