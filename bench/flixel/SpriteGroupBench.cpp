@@ -25,7 +25,7 @@ void BM_SpriteGroupAddRemove(benchmark::State& st) {
         group->add(popup);
         group->remove(popup.get(), true);
     }
-    benchmark::DoNotOptimize(group->width);
+    benchmark::DoNotOptimize(group->get_width());
     st.counters["members"] = group->length();
     group->destroy();
 }

@@ -85,7 +85,7 @@ void FlxObject::setSize(double w, double h) {
 
 core::Ref<FlxPoint> FlxObject::getMidpoint(core::Ref<FlxPoint> point) const {
     if (!point) point = FlxPoint::get();
-    point->set(x + width * 0.5, y + height * 0.5);
+    point->set(x + get_width() * 0.5, y + get_height() * 0.5);
     return point;
 }
 
@@ -115,12 +115,12 @@ bool FlxObject::overlaps(const FlxBasic* other, bool inScreenSpace, const FlxCam
     auto* o = dynamic_cast<const FlxObject*>(other);
     if (!o) return false;
     if (!inScreenSpace)
-        return o->x + o->width > x && o->x < x + width && o->y + o->height > y && o->y < y + height;
+        return o->x + o->get_width() > x && o->x < x + width && o->y + o->get_height() > y && o->y < y + height;
     camera = defaultCamera(camera);
     auto a = getScreenPosition(nullptr, camera);
     auto b = o->getScreenPosition(nullptr, camera);
     bool hit =
-        b->x + o->width > a->x && b->x < a->x + width && b->y + o->height > a->y && b->y < a->y + height;
+        b->x + o->get_width() > a->x && b->x < a->x + width && b->y + o->get_height() > a->y && b->y < a->y + height;
     a->put();
     b->put();
     return hit;

@@ -22,6 +22,9 @@ public:
     double height = 0;
     virtual void set_width(double w) { width = w; }
     virtual void set_height(double h) { height = h; }
+    // The size as it stands now: a sprite group's follows its members at once.
+    virtual double get_width() const { return width; }
+    virtual double get_height() const { return height; }
     virtual void set_x(double v) { x = v; }
     virtual void set_y(double v) { y = v; }
 

@@ -144,12 +144,13 @@ void BaseOptionsMenu::build() {
             auto box =
                 core::make<objects::CheckboxThingie>(label->x - 105, label->y, textOf(row.value()) == "true");
             box->sprTracker = label;
+            box->levelWith(*label);
             box->ID = i;
             checkboxGroup->add(box);
         } else {
             label->set_x(label->x - 80);
             label->startPosition->x -= 80;
-            auto text = core::make<objects::AttachedText>(textOf(row.value()), label->width + 60);
+            auto text = core::make<objects::AttachedText>(textOf(row.value()), label->get_width() + 60);
             text->sprTracker = label;
             text->copyAlpha = true;
             text->ID = i;
@@ -450,7 +451,7 @@ void BaseOptionsMenu::updateBind(const core::Value& text, const core::Ref<Option
     }
     bind->copyAlpha = true;
     playstationCheck(bind);
-    if (bind->width > 0) bind->set_scaleX(std::min(1.0, MAX_KEYBIND_WIDTH / bind->width));
+    if (bind->get_width() > 0) bind->set_scaleX(std::min(1.0, MAX_KEYBIND_WIDTH / bind->get_width()));
     if (old) {
         bind->set_x(old->x);
         bind->set_y(old->y);

@@ -107,6 +107,16 @@ core::Value builtInRows() {
 }
 
 // A sprite-font text that glides into its row of the list.
+// A key name stands in its bar (from the label's y - 6, 78 high) centred and on the label's
+// baseline as near as both allow: halfway between the two places, which the font keeps a few
+// pixels apart. Only where it rests is set; it glides there with its row.
+void levelKeyName(Alphabet& name, const Alphabet& label) {
+    const Alphabet::RowInk nameInk = name.rowInk(), labelInk = label.rowInk();
+    const double centred = (label.y - 6 + 78 / 2.0) - (nameInk.middle() - name.y);
+    const double onBaseline = labelInk.baseline - (nameInk.baseline - name.y);
+    name.startPosition->y = label.startPosition->y + (centred + onBaseline) / 2 - label.y;
+}
+
 void makeListItem(Alphabet& text, int targetY) {
     text.isMenuItem = true;
     text.changeX = false;
@@ -235,7 +245,7 @@ void ControlsSubState::createTexts() {
 }
 
 void ControlsSubState::addCenteredText(const core::Ref<Alphabet>& text, const core::Value&, int) {
-    text->set_x((FlxG::width - text->width) * 0.5);
+    text->set_x((FlxG::width - text->get_width()) * 0.5);
     text->set_y(text->y - 55);
     text->startPosition->y -= 55;
 }
@@ -262,7 +272,8 @@ void ControlsSubState::addKeyText(const core::Ref<Alphabet>& text, const core::V
         grpBinds->add(attach);
 
         playstationCheck(attach);
-        if (attach->width > 0) attach->set_scaleX(std::min(1.0, 230 / attach->width));
+        if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
+        levelKeyName(*attach, *text);
 
         auto black = core::make<AttachedSprite>();
         black->makeGraphic(250, 78, FlxColor(0xFF000000u));
@@ -337,7 +348,7 @@ void ControlsSubState::updateBind(int num, const std::string& text) {
     attach->set_y(bind->y);
 
     playstationCheck(attach);
-    if (attach->width > 0) attach->set_scaleX(std::min(1.0, 230 / attach->width));
+    if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
 
     bind->kill();
     grpBinds->remove(bind, true);

@@ -90,7 +90,7 @@ void OptionsState::changeSelection(int change) {
         label->set_alpha(1);
         selectorLeft->set_x(label->x - 63);
         selectorLeft->set_y(label->y);
-        selectorRight->set_x(label->x + label->width + 15);
+        selectorRight->set_x(label->x + label->get_width() + 15);
         selectorRight->set_y(label->y);
     }
     playSound("scrollMenu");

@@ -208,7 +208,7 @@ void FreeplayState::create() {
         auto row = core::make<objects::Alphabet>(90, 320, songs[i]->songName, true);
         row->targetY = i;
         grpSongs->add(row);
-        row->set_scaleX(std::min(1.0, row->width > 0 ? 980 / row->width : 1.0));
+        row->set_scaleX(std::min(1.0, row->get_width() > 0 ? 980 / row->get_width() : 1.0));
         row->snapToPosition();
 
         backend::Mods::currentModDirectory = songs[i]->folder;

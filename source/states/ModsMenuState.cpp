@@ -346,9 +346,9 @@ void ModsMenuState::updateModDisplayData() {
 
     if (modName->get_scaleX() != 0.8) modName->setScale(0.8);
     modName->set_text(row->name);
-    const double s = std::min(620 / (modName->width / 0.8), 0.8);
+    const double s = std::min(620 / (modName->get_width() / 0.8), 0.8);
     modName->setScale(s, std::min(1.35 * s, 0.8));
-    modName->set_y(modNameInitialY - modName->height / 2);
+    modName->set_y(modNameInitialY - modName->get_height() / 2);
 
     modRestartText->set_visible(row->mustRestart);
     modDesc->set_text(row->desc);

@@ -309,7 +309,7 @@ void TitleState::startIntro() {
 void TitleState::createCoolText(const std::vector<std::string>& textArray, double offset) {
     for (std::size_t i = 0; i < textArray.size(); ++i) {
         auto row = core::make<objects::Alphabet>(0, 0, textArray[i], true);
-        row->set_x((FlxG::width - row->width) * 0.5);
+        row->set_x((FlxG::width - row->get_width()) * 0.5);
         row->set_y(row->y + 200 + static_cast<double>(i) * 60 + offset);
         if (credGroup && textGroup) {
             credGroup->add(row);
@@ -321,7 +321,7 @@ void TitleState::createCoolText(const std::vector<std::string>& textArray, doubl
 void TitleState::addMoreText(const std::string& text, double offset) {
     if (!textGroup || !credGroup) return;
     auto row = core::make<objects::Alphabet>(0, 0, text, true);
-    row->set_x((FlxG::width - row->width) * 0.5);
+    row->set_x((FlxG::width - row->get_width()) * 0.5);
     row->set_y(row->y + 200 + textGroup->length() * 60 + offset);
     credGroup->add(row);
     textGroup->add(row);

@@ -229,11 +229,13 @@ void GameplayChangersSubstate::addRow(int index, GameplayOption& option) {
         auto box = core::make<objects::CheckboxThingie>(label->x - 105, label->y, option.flag());
         box->sprTracker = label;
         box->offsetX -= 20;
-        box->offsetY = -52;
+        // Level with the row's letters, which stand higher in their frames than the box's
+        // fixed follow distance allows for.
+        box->levelWith(*label);
         box->ID = index;
         checkboxGroup->add(box);
     } else {
-        auto text = core::make<objects::AttachedText>("", label->width + 40, 0, true, 0.8);
+        auto text = core::make<objects::AttachedText>("", label->get_width() + 40, 0, true, 0.8);
         text->sprTracker = label;
         text->copyAlpha = true;
         text->ID = index;

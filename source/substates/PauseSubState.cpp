@@ -372,7 +372,7 @@ void PauseSubState::deleteSkipTimeText() {
 
 void PauseSubState::updateSkipTextStuff() {
     if (!skipTimeText || !skipTimeTracker) return;
-    skipTimeText->set_x(skipTimeTracker->x + skipTimeTracker->width + 60);
+    skipTimeText->set_x(skipTimeTracker->x + skipTimeTracker->get_width() + 60);
     skipTimeText->set_y(skipTimeTracker->y);
     skipTimeText->set_visible(skipTimeTracker->get_alpha() >= 1);
 }

@@ -16,10 +16,12 @@
 #include "flixel/graphics/frames/FlxFrame.hpp"
 #include "flixel/graphics/frames/FlxFramesCollection.hpp"
 #include "flixel/math/FlxPoint.hpp"
+#include "flixel/openfl/display/BitmapData.hpp"
 #include "flixel/text/FlxText.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -79,6 +81,37 @@ TEST_F(LayoutFit, TheCreditsExtrasHeadingStaysOnOneLineAboveTheFirstEntry) {
     }
 }
 
+TEST_F(LayoutFit, TheCreditsExtrasHeadingsLettersStayClearOfTheCurtainRail) {
+    auto& credits = open<states::CreditsState>();
+    const FlxText* heading = nullptr;
+    for (const auto& t : credits.someStuffs->members)
+        if (t->ID == 18) heading = t.get();
+    ASSERT_TRUE(heading && credits.front);
+    // The rail: the gold rows of the valance down the screen's middle column.
+    const auto front = credits.front->get_pixels();
+    ASSERT_TRUE(front);
+    int railBottom = -1;
+    for (int y = 0; y < front->height(); ++y) {
+        const std::uint32_t px = front->getPixel(640, y);
+        if ((px >> 16 & 0xFF) > 0xD0 && (px >> 8 & 0xFF) > 0xA0 && (px & 0xFF) < 0x80) railBottom = y;
+    }
+    ASSERT_GE(railBottom, 0) << "no rail found";
+    const double railOnScreen = credits.front->y + railBottom;
+    // The heading's first row of ink.
+    auto& text = const_cast<FlxText&>(*heading);
+    const auto pixels = text.get_pixels();
+    ASSERT_TRUE(pixels);
+    int inkTop = -1;
+    for (int y = 0; y < pixels->height() && inkTop < 0; ++y)
+        for (int x = 0; x < pixels->width(); ++x)
+            if ((pixels->getPixel32(x, y) >> 24) > 0x40) {
+                inkTop = y;
+                break;
+            }
+    ASSERT_GE(inkTop, 0);
+    EXPECT_GT(heading->y + inkTop, railOnScreen) << "the heading's letters cross the rail";
+}
+
 TEST_F(LayoutFit, FreeplaysHintLineAndScoreBoxStayOnTheScreen) {
     auto& freeplay = open<states::FreeplayState>();
     const FlxText& hint = *freeplay.bottomText;
@@ -112,7 +145,7 @@ TEST_F(LayoutFit, TheMenuCharacterEditorsTipRunsBetweenItsPanels) {
     const Span s = lineSpan(*tip);
     // Both panels stand beside the tip's lines, so its widest line must fit between them.
     ASSERT_LT(editor.UI_typebox->y, tip->y + tip->height);
-    EXPECT_GE(s.left, editor.UI_typebox->x + editor.UI_typebox->width);
+    EXPECT_GE(s.left, editor.UI_typebox->x + editor.UI_typebox->get_width());
     EXPECT_LE(s.right, editor.UI_mainbox->x);
 }
 

@@ -129,8 +129,10 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     Alphabet& off = add(core::make<Alphabet>(800, 540, "OFF", true));
     auto& ticked = add(core::make<objects::CheckboxThingie>(0, 0, true));
     ticked.sprTracker = core::Ref<flixel::FlxSprite>(&on);
+    ticked.levelWith(on);
     auto& unticked = add(core::make<objects::CheckboxThingie>(0, 0, false));
     unticked.sprTracker = core::Ref<flixel::FlxSprite>(&off);
+    unticked.levelWith(off);
 
     for (int i = 0; i < 200 && typed._curLetter < 4; ++i)
         display.step();
@@ -181,11 +183,19 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     EXPECT_GT(ink(shown), area(shown) / 10);
     EXPECT_EQ(ink(hidden), 0);
 
-    // The check boxes sit 130 px left of their rows; the ticked one shows its green tick.
+    // The check boxes sit 130 px left of their rows, level with their letters; the ticked one
+    // shows its green tick.
     for (const auto* box : {&ticked, &unticked}) {
         EXPECT_EQ(box->x, box->sprTracker->x - 130);
         int cx = int(box->x + box->width / 2), cy = int(box->y + box->height / 2);
         EXPECT_GT(ink({cx - 40, cy - 40, cx + 40, cy + 40}), 800);
+    }
+    {
+        // The unticked look is the bare box (the tick reaches past it); every look holds the box
+        // where this one draws it, as the outline check below shows.
+        const auto drawn = objects::drawnRowsOf(unticked);
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR((drawn->first + drawn->second) / 2, off.rowInk().middle(), 6);
     }
     auto green = [&](const objects::CheckboxThingie& box) {
         int n = 0;
@@ -202,7 +212,7 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     // The box itself stays put whatever look it shows: its left outline, relative to its row,
     // is the same resting ticked, resting unticked and in every frame of the tick.
     auto leftEdge = [&](const objects::CheckboxThingie& box) {
-        int y = int(box.sprTracker->y + 30 + 60);
+        int y = int(box.sprTracker->y + 30 + box.offsetY + 60);
         for (int x = int(box.sprTracker->x) - 200; x < int(box.sprTracker->x); ++x)
             if (ink({x, y, x + 1, y + 1}) > 0) return x - int(box.sprTracker->x);
         return 0;

@@ -294,6 +294,22 @@ TEST_F(AlphabetTest, ATextRescaledFromZeroShowsItsLettersWhereAFreshTextWould) {
     }
 }
 
+TEST_F(AlphabetTest, TheTextsSizeIsTheNewTextsRightAfterSettingIt) {
+    auto text = core::make<Alphabet>(30, 40, "ab", false);
+    for (const char* next : {"abababababab", "a", "ab\nb\nb", "ba"}) {
+        text->set_text(next);
+        auto fresh = core::make<Alphabet>(30, 40, next, false);
+        SCOPED_TRACE(next);
+        EXPECT_DOUBLE_EQ(text->get_width(), fresh->get_width());
+        EXPECT_DOUBLE_EQ(text->get_height(), fresh->get_height());
+    }
+    const double wide = text->get_width();
+    text->setScale(0.5, 2);
+    EXPECT_DOUBLE_EQ(text->get_width(), 42 * 0.5 + 40 * 0.5);
+    text->setScale(1);
+    EXPECT_DOUBLE_EQ(text->get_width(), wide);
+}
+
 TEST_F(AlphabetTest, AssigningTheSameTextBuildsNewLetters) {
     auto text = core::make<Alphabet>(0, 0, "ab");
     std::vector<core::Ref<AlphaCharacter>> before = text->letters;

@@ -130,7 +130,7 @@ TEST_F(ControlsRender, TheRebindingOverlayWhitensThePage) {
     display.saveScreenshot("controls-overlay.png");
     const test::Rgb after = average(1000, 600, 1270, 710);
     EXPECT_GT(sum(after), sum(before) + 60) << "a white cover at 0.6";
-    EXPECT_GT(page->bindingText->width, 200);
+    EXPECT_GT(page->bindingText->get_width(), 200);
 }
 
 TEST_F(ControlsRender, AModSettingsPageShowsItsRowsOverAWhiteBackdrop) {
@@ -147,7 +147,7 @@ TEST_F(ControlsRender, AModSettingsPageShowsItsRowsOverAWhiteBackdrop) {
     // The letters are drawn standing on the row's baseline, below the label's own y.
     const auto& label = *page->grpOptions->members[0];
     const int x0 = static_cast<int>(label.x), y0 = static_cast<int>(label.y);
-    const int x1 = static_cast<int>(label.x + label.width), y1 = y0 + 130;
+    const int x1 = static_cast<int>(label.x + label.get_width()), y1 = y0 + 130;
     const int shown = sum(average(x0, y0, x1, y1));
     page->grpOptions->visible = false;
     display.step();

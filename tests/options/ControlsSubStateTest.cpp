@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -115,7 +117,7 @@ TEST_F(ControlsPage, OpensOnTheFirstNoteRowAndStopsScrollingNearBothEnds) {
     EXPECT_NEAR(p.grpBinds->members[1]->x, 860, 0.5);
     EXPECT_NEAR(p.grpBlacks->members[1]->x, 850, 0.5);
     EXPECT_NEAR(p.grpBlacks->members[1]->y, left->y - 6, 0.5);
-    EXPECT_NEAR(notes->x, (FlxG::width - notes->width) * 0.5, 0.5) << "headings are centred";
+    EXPECT_NEAR(notes->x, (FlxG::width - notes->get_width()) * 0.5, 0.5) << "headings are centred";
 
     game.press(Key::UP);
     EXPECT_EQ(p.curSelected, kResetRow) << "up from the first row wraps to the reset row";
@@ -132,8 +134,27 @@ TEST_F(ControlsPage, SqueezesNamesWiderThanTheColumn) {
     const auto& wide = p.grpBinds->members[0];
     EXPECT_EQ(wide->get_text(), "Scroll Lock");
     EXPECT_LT(wide->get_scaleX(), 1);
-    EXPECT_NEAR(wide->width, 230, 1);
+    EXPECT_NEAR(wide->get_width(), 230, 1);
     EXPECT_EQ(p.grpBinds->members[1]->get_scaleX(), 1);
+}
+
+TEST_F(ControlsPage, KeyNamesRestCentredInTheirBarsOnTheLabelsBaseline) {
+    ControlsSubState& p = open();
+    game.run(2); // every row at rest
+    int checked = 0;
+    for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i) {
+        const auto& name = p.grpBinds->members[i];
+        const auto& bar = p.grpBlacks->members[i];
+        if (!name || !bar || name->letters.empty()) continue;
+        const auto* label = dynamic_cast<const objects::Alphabet*>(bar->sprTracker.get());
+        ASSERT_TRUE(label);
+        if (std::abs(bar->y - 300) > 78 * 4) continue; // on the screen's rows
+        SCOPED_TRACE(name->get_text());
+        EXPECT_NEAR(name->rowInk().middle(), bar->y + bar->height / 2, 4);
+        EXPECT_NEAR(name->rowInk().baseline, label->rowInk().baseline, 4);
+        ++checked;
+    }
+    EXPECT_GT(checked, 6);
 }
 
 TEST_F(ControlsPage, PlayStationPadsDrawTheSquareAndTriangleWithTheirOwnLetters) {

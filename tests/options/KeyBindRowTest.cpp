@@ -164,7 +164,7 @@ TEST_F(KeyBindRow, NamesWiderThanTheLimitAreSqueezed) {
     game.press(Key::SCROLL_LOCK);
     const auto& text = p.optionsArray[0]->child;
     EXPECT_EQ(text->get_text(), "Scroll Lock");
-    EXPECT_NEAR(text->width, 320, 1);
+    EXPECT_NEAR(text->get_width(), 320, 1);
     accept(p, false);
     game.press(Key::F);
     EXPECT_EQ(p.optionsArray[0]->child->get_scaleX(), 1);

@@ -253,7 +253,7 @@ TEST_F(Calibration, TheStoredDelayShowsOnTheLineAndTheBar) {
     EXPECT_DOUBLE_EQ(s.barPercent, 25);
     EXPECT_DOUBLE_EQ(s.timeBar->get_percent(), 52.5);
     EXPECT_EQ(s.timeBar->leftBar->get_color(), flixel::util::FlxColor(0xFF00FF00u));
-    EXPECT_DOUBLE_EQ(s.timeBar->x, (FlxG::width - s.timeBar->width) / 2);
+    EXPECT_DOUBLE_EQ(s.timeBar->x, (FlxG::width - s.timeBar->get_width()) / 2);
 }
 
 TEST_F(Calibration, OpenedWithAPadShowsThePointerNearTheMiddleAndNoCursor) {
@@ -333,7 +333,7 @@ TEST_F(Calibration, ClickingTakesTheDigitsFirstAndDraggingFollowsThePointer) {
     game.step();
     const double overlapX = 450, overlapY = 300;
     ASSERT_TRUE(s.rating->x <= overlapX && overlapX <= s.rating->x + s.rating->width);
-    ASSERT_TRUE(s.comboNums->y <= overlapY && overlapY <= s.comboNums->y + s.comboNums->height);
+    ASSERT_TRUE(s.comboNums->y <= overlapY && overlapY <= s.comboNums->y + s.comboNums->get_height());
     game.click(overlapX, overlapY);
     game.step();
     EXPECT_EQ(s.holdingObjectType, std::nullopt) << "released";

@@ -95,13 +95,13 @@ TEST_F(OptionsRender, HubShowsTheTintedBackdropAndTheLabels) {
     ASSERT_NE(hub, nullptr);
     const auto& first = *hub->grpOptions->members[0];
     const long withLabel =
-        area(static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(first.x + first.width),
-             static_cast<int>(first.y + first.height));
+        area(static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(first.x + first.get_width()),
+             static_cast<int>(first.y + first.get_height()));
     hub->grpOptions->visible = false;
     display.step();
     const long without =
-        area(static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(first.x + first.width),
-             static_cast<int>(first.y + first.height));
+        area(static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(first.x + first.get_width()),
+             static_cast<int>(first.y + first.get_height()));
     EXPECT_NE(withLabel, without) << "the label is drawn";
 }
 
@@ -278,12 +278,12 @@ TEST_F(CalibrationRender, DelayModeShowsTheBarTheOffsetLineAndBeatHitDuringAPop)
     // At delay 0 the lime part holds the left half of the bar and the right part is dark (probed
     // beside the offset line, which stands over the bar's middle).
     const auto& bar = *s->timeBar;
-    const int midY = static_cast<int>(bar.y + bar.height / 2);
-    const test::Rgb lime = display.pixel(static_cast<int>(bar.x + bar.width * 0.1), midY);
+    const int midY = static_cast<int>(bar.y + bar.get_height() / 2);
+    const test::Rgb lime = display.pixel(static_cast<int>(bar.x + bar.get_width() * 0.1), midY);
     EXPECT_GT(lime.g, 200);
     EXPECT_LT(lime.r, 60);
     EXPECT_LT(lime.b, 60);
-    const test::Rgb rest = display.pixel(static_cast<int>(bar.x + bar.width * 0.9), midY);
+    const test::Rgb rest = display.pixel(static_cast<int>(bar.x + bar.get_width() * 0.9), midY);
     EXPECT_LT(rest.g, 100);
 
     EXPECT_GT(changedBy(hudBox(*s->timeTxt), [&] { s->timeTxt->visible = false; }), 50) << "offset line";

@@ -84,7 +84,7 @@ TEST_F(OptionsMenuHub, OpensWithOneScrollAndWrapsWithKeysAndPad) {
     EXPECT_EQ(picked->get_alpha(), 1);
     EXPECT_EQ(hub.grpOptions->members[0]->get_alpha(), 0.6);
     EXPECT_NEAR(hub.selectorLeft->x, picked->x - 63, 0.01);
-    EXPECT_NEAR(hub.selectorRight->x, picked->x + picked->width + 15, 0.01);
+    EXPECT_NEAR(hub.selectorRight->x, picked->x + picked->get_width() + 15, 0.01);
     EXPECT_EQ(hub.selectorLeft->y, picked->y);
     EXPECT_NEAR(hub.grpOptions->members[5]->y - hub.grpOptions->members[0]->y, 500, 0.01);
 }

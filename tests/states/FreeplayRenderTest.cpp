@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,37 @@ TEST_F(FreeplayRender, BrowsingShowsTheSelectedArtTheScoreBoxAndTheHintLine) {
         for (int y = 698; y < 716; ++y)
             brightest = std::max(brightest, brightness(display.pixel(x, y)));
     EXPECT_GT(brightest, 450) << "white under at most the pulse's 0.3 of black";
+}
+
+TEST_F(FreeplayRender, TheGlitchOverlayPlaysOnceAndLeavesTheArtClean) {
+    FreeplayState* fp = open();
+    if (!fp) GTEST_SKIP() << display.error();
+    ASSERT_TRUE(fp->glitch && fp->glitch->animation()->curAnim);
+    // Six frames at 20 a second, counted from the first update the screen gets.
+    display.run(0.5);
+    ASSERT_TRUE(fp->glitch->animation()->get_finished());
+    EXPECT_TRUE(fp->glitch->visible);
+
+    // At rest the overlay on its last frame must not touch a single pixel of the art.
+    auto sample = [&] {
+        std::vector<test::Rgb> out;
+        for (int y = 4; y < 660; y += 6)
+            for (int x = 4; x < 1276; x += 12)
+                out.push_back(display.pixel(x, y));
+        return out;
+    };
+    // The slow pulse would change the frame between the two samples.
+    fp->blackScreenEffect->set_visible(false);
+    display.step();
+    const std::vector<test::Rgb> withGlitch = sample();
+    fp->glitch->set_visible(false);
+    display.step();
+    const std::vector<test::Rgb> without = sample();
+    fp->glitch->set_visible(true);
+    int differing = 0;
+    for (std::size_t i = 0; i < withGlitch.size(); ++i)
+        if (std::abs(brightness(withGlitch[i]) - brightness(without[i])) > 6) ++differing;
+    EXPECT_EQ(differing, 0) << "of " << withGlitch.size() << " samples";
 }
 
 TEST_F(FreeplayRender, TheMusicPlayerReplacesTheScoreBoxWithItsOwn) {

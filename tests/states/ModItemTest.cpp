@@ -145,11 +145,11 @@ TEST_F(ModsMenuButton, LabelIsBoldWhenIdleAndPlainAndRaisedWhenFocused) {
     EXPECT_DOUBLE_EQ(button->textOn->get_scaleX(), 0.6);
     EXPECT_DOUBLE_EQ(button->textOff->get_alpha(), 0.6);
     EXPECT_EQ(button->bg->get_color().argb(), 0xFF000000u);
-    const double idleMiddle = button->textOff->y + button->textOff->height / 2;
+    const double idleMiddle = button->textOff->y + button->textOff->get_height() / 2;
     // Both labels sit in the middle of the 340 px plate at their own scale.
-    EXPECT_NEAR(button->textOff->x + button->textOff->width / 2, 270, 0.5);
-    EXPECT_NEAR(button->textOn->x + button->textOn->width / 2, 270, 0.5);
-    EXPECT_LT(button->textOff->width, 340);
+    EXPECT_NEAR(button->textOff->x + button->textOff->get_width() / 2, 270, 0.5);
+    EXPECT_NEAR(button->textOn->x + button->textOn->get_width() / 2, 270, 0.5);
+    EXPECT_LT(button->textOff->get_width(), 340);
     // Showing the button again keeps the other look's label hidden.
     button->set_visible(false);
     button->set_visible(true);
@@ -162,7 +162,7 @@ TEST_F(ModsMenuButton, LabelIsBoldWhenIdleAndPlainAndRaisedWhenFocused) {
     EXPECT_DOUBLE_EQ(button->textOn->get_alpha(), 1);
     EXPECT_EQ(button->bg->get_color().argb(), 0xFFFFFFFFu);
     EXPECT_DOUBLE_EQ(button->bg->get_alpha(), 0.8);
-    EXPECT_NEAR(button->textOn->y + button->textOn->height / 2, 140 - 30, 0.5);
+    EXPECT_NEAR(button->textOn->y + button->textOn->get_height() / 2, 140 - 30, 0.5);
     EXPECT_NEAR(idleMiddle, 140, 0.5);
 }
 

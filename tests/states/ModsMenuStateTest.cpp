@@ -7,6 +7,7 @@
 #include "backend/ModListRecord.hpp"
 #include "backend/Mods.hpp"
 #include "backend/Paths.hpp"
+#include "objects/Alphabet.hpp"
 #include "options/ModSettingsSubState.hpp"
 #include "states/FlashingState.hpp"
 #include "states/FreeplayState.hpp"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <typeinfo>
@@ -259,6 +261,39 @@ TEST_F(ModsMenu, StartModSelectsItsRow) {
         EXPECT_TRUE(menu.rowAt(c.selected)->selectBg->visible);
         EXPECT_DOUBLE_EQ(menu.rowAt(c.selected)->get_alpha(), 1);
     }
+}
+
+TEST_F(ModsMenu, TheSelectedModsNameIsSqueezedToItsFieldByItsOwnWidthBothWays) {
+    const std::string shortName = "Ab", longName = "An Extremely Long Mod Name For Probing";
+    const fs::path mods = fs::path(bundled.root.path()) / "mods";
+    for (const auto& [folder, name] : {std::pair{"short", shortName}, std::pair{"long", longName}}) {
+        fs::create_directories(mods / folder);
+        core::FileSystem::saveContent((mods / folder / "pack.json").string(), "{\"name\": \"" + name + "\"}");
+    }
+    bundled.writeList("short|1\nlong|1");
+    ModsMenuState& menu = bundled.open();
+
+    // The name's width at scale 1, from a text of its own.
+    auto naturalWidth = [](const std::string& name) {
+        auto probe = core::make<objects::Alphabet>(0, 0, name, true);
+        return probe->get_width();
+    };
+    auto expectFitted = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(menu.modName->get_text(), name);
+        const double s = std::min(620 / naturalWidth(name), 0.8);
+        EXPECT_NEAR(menu.modName->get_scaleX(), s, 1e-4);
+        EXPECT_NEAR(menu.modName->get_scaleY(), std::min(1.35 * s, 0.8), 1e-4);
+        EXPECT_LE(menu.modName->get_width(), 620 + 1e-6);
+        EXPECT_NEAR(menu.modName->y + menu.modName->get_height() / 2, menu.modNameInitialY, 1e-6);
+    };
+    expectFitted(shortName);
+    menu.changeSelectedMod(1);
+    expectFitted(longName);
+    EXPECT_LT(menu.modName->get_scaleX(), 0.5);
+    menu.changeSelectedMod(-1);
+    expectFitted(shortName);
+    EXPECT_DOUBLE_EQ(menu.modName->get_scaleX(), 0.8);
 }
 
 TEST_F(ModsMenu, HoldingAKeyRepeatsEightStepsASecondAfterHalfASecond) {

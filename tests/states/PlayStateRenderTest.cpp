@@ -93,8 +93,8 @@ TEST_F(PlayStateRender, TheLevelAtTheCountInsSetPicture) {
     EXPECT_TRUE(drawnAt(receptor, static_cast<int>(receptor.x + receptor.width / 2),
                         static_cast<int>(receptor.y + receptor.height / 2)));
     objects::Bar& bar = *ps->healthBar;
-    EXPECT_TRUE(drawnAt(bar, static_cast<int>(bar.x + bar.width / 4),
-                        static_cast<int>(bar.y + bar.height / 2)));
+    EXPECT_TRUE(drawnAt(bar, static_cast<int>(bar.x + bar.get_width() / 4),
+                        static_cast<int>(bar.y + bar.get_height() / 2)));
 }
 
 } // namespace

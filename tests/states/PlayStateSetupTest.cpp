@@ -159,7 +159,7 @@ TEST_F(PlayStateSetupTest, TheHudTakesItsPlacesInBothScrollDirections) {
         EXPECT_DOUBLE_EQ(ps.timeTxt->y, row.timeTxtY);
         EXPECT_DOUBLE_EQ(ps.timeTxt->x, 431);
         EXPECT_NEAR(ps.healthBar->y, row.healthBarY, 1e-9);
-        EXPECT_DOUBLE_EQ(ps.healthBar->x, (1280 - ps.healthBar->width) / 2);
+        EXPECT_DOUBLE_EQ(ps.healthBar->x, (1280 - ps.healthBar->get_width()) / 2);
         EXPECT_DOUBLE_EQ(ps.iconP1->y, ps.healthBar->y - 75);
         EXPECT_DOUBLE_EQ(ps.iconP2->y, ps.healthBar->y - 75);
         EXPECT_DOUBLE_EQ(ps.scoreTxt->y, ps.healthBar->y + 40);

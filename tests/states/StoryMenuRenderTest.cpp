@@ -67,9 +67,13 @@ TEST_F(StoryMenuRender, ALockedCurrentWeekShowsOnlyTheCameraBackground) {
     ASSERT_TRUE(menu);
     ASSERT_FALSE(menu->selectedWeek) << "the week is locked";
     ASSERT_EQ(menu->grpWeekText->length(), 2) << "the titles exist, they are just never drawn";
+    // A background of its own, so that anything drawn (even black) and an empty frame both show.
+    FlxG::camera->bgColor = flixel::util::FlxColor(0xFF2E6B5Au);
+    display.step();
     display.saveScreenshot("story-menu-locked.png");
 
     const auto bg = FlxG::camera->bgColor;
+    ASSERT_NEAR(display.pixel(640, 360).g, bg.green(), 2) << "the camera's background reaches the screen";
     int off = 0;
     std::string first;
     for (int y = 5; y < 720; y += 25)

@@ -130,7 +130,7 @@ TEST_F(TitleRender, TheIntroShowsBothLinesOverItsPicturesThenTheTitle) {
     for (int i = 0; i < 2; ++i) {
         auto* row = dynamic_cast<objects::Alphabet*>(title->textGroup->members[i].get());
         ASSERT_NE(row, nullptr);
-        const Box box = onScreen(row->x, row->y, row->x + row->width, row->y + row->height);
+        const Box box = onScreen(row->x, row->y, row->x + row->get_width(), row->y + row->get_height());
         EXPECT_GT(light(box), box.area() / 12) << row->get_text();
     }
     // The town lies all round the lines: the lower screen is far from black.

@@ -356,7 +356,7 @@ TEST_F(TitleRoad, TheIntroRunsItsScheduleOnTheBeats) {
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             auto* row = dynamic_cast<objects::Alphabet*>(title.textGroup->members[i].get());
             EXPECT_NEAR(row->y, r.firstY + 60 * static_cast<double>(i), 1e-6) << "beat " << r.beat;
-            EXPECT_NEAR(row->x, (FlxG::width - row->width) * 0.5, 1e-6);
+            EXPECT_NEAR(row->x, (FlxG::width - row->get_width()) * 0.5, 1e-6);
         }
     }
     EXPECT_FALSE(title.skippedIntro);

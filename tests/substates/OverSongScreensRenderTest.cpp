@@ -109,9 +109,9 @@ TEST_F(OverSongScreensRender, ThePauseMenuDarkensThePlayfieldUnderItsRows) {
     }
     // The selected row in full, the others dimmed; the charting label in the bottom-right corner.
     const auto& resume = *menu->grpMenuShit->members[0];
-    EXPECT_GT(ink(int(resume.x), int(resume.y), int(resume.x + resume.width), int(resume.y + resume.height),
+    EXPECT_GT(ink(int(resume.x), int(resume.y), int(resume.x + resume.get_width()), int(resume.y + resume.get_height()),
                   Rgb{0, 0, 0}),
-              resume.width * resume.height / 8);
+              resume.get_width() * resume.get_height() / 8);
     EXPECT_GT(ink(kWidth - 300, kHeight - 60, kWidth - 20, kHeight - 20, Rgb{0, 0, 0}), 300);
 }
 

@@ -115,7 +115,7 @@ TEST_F(ResetScoreTest, ASongRowMakesRoomForItsIconAWeekRowStaysCentred) {
     EXPECT_EQ(weekPrompt.icon, nullptr);
     const auto& weekRow = *weekPrompt.alphabetArray[1];
     EXPECT_EQ(weekRow.get_text(), "Brennik (Normal)?");
-    EXPECT_NEAR(weekRow.x, (1280 - weekRow.width) / 2, 0.5);
+    EXPECT_NEAR(weekRow.x, (1280 - weekRow.get_width()) / 2, 0.5);
     step(Action::Back);
 
     auto& songPrompt = open(core::make<ResetScoreSubState>("Sol Varna Remix", 2, "tester"));
@@ -123,10 +123,14 @@ TEST_F(ResetScoreTest, ASongRowMakesRoomForItsIconAWeekRowStaysCentred) {
     const auto& row = *songPrompt.alphabetArray[1];
     const auto& icon = *songPrompt.icon;
     EXPECT_DOUBLE_EQ(row.get_scaleX(), 0.8);
-    EXPECT_NEAR(row.x, (1280 - row.width) / 2 + 60 * 0.8, 0.5);
+    EXPECT_NEAR(row.x, (1280 - row.get_width()) / 2 + 60 * 0.8, 0.5);
     EXPECT_DOUBLE_EQ(icon.width, 120) << "the icon shrinks with the row";
     EXPECT_DOUBLE_EQ(icon.x, row.x - icon.width + 10 * 0.8);
-    EXPECT_DOUBLE_EQ(icon.y, row.y - 30);
+    // Level with the name's letters: centre on centre.
+    const auto drawn = objects::drawnRowsOf(icon);
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR((drawn->first + drawn->second) / 2, row.rowInk().middle(), 4);
+    EXPECT_GT(row.rowInk().baseline - row.rowInk().top, 20) << "the row has letters to line up with";
     EXPECT_EQ(icon.animation()->curAnim->get_curFrame(), 0);
     step(Action::Right);
     EXPECT_EQ(icon.animation()->curAnim->get_curFrame(), 1) << "the losing face while Yes is chosen";

@@ -77,7 +77,7 @@ class SubstatesRender : public ::testing::Test {
         return n;
     }
     template <class T> int ink(const T& o, Rgb base) const {
-        return ink(int(o.x), int(o.y), int(o.x + o.width), int(o.y + o.height), base);
+        return ink(int(o.x), int(o.y), int(o.x + o.get_width()), int(o.y + o.get_height()), base);
     }
 
     std::optional<test::ContentRoot> content;
@@ -93,13 +93,13 @@ TEST_F(SubstatesRender, TheChangersMenuShowsLabelsValuesAndCheckBoxes) {
     expectNear(display.pixel(kWidth - 5, 5), kDarkened, 4);
     const auto& selected = *menu.grpOptions->members[5];
     EXPECT_NEAR(selected.y, 360, 1);
-    EXPECT_GT(ink(selected, kDarkened), selected.width * selected.height / 10);
+    EXPECT_GT(ink(selected, kDarkened), selected.get_width() * selected.get_height() / 10);
     // The value texts ("1X") right of the two rows above it.
     for (int row : {3, 4}) {
         const auto& label = *menu.grpOptions->members[row];
         const auto& value = *menu.grpTexts->members[row];
         EXPECT_GT(ink(value, kDarkened), 200) << row;
-        EXPECT_GT(value.x, label.x + label.width) << row;
+        EXPECT_GT(value.x, label.x + label.get_width()) << row;
     }
     // The check boxes stand left of their labels.
     int shown = 0;
@@ -119,13 +119,13 @@ TEST_F(SubstatesRender, TheResetPromptShowsTheSongWithItsIcon) {
 
     expectNear(display.pixel(5, kHeight - 5), kDarkened, 4);
     for (const auto& row : prompt.alphabetArray)
-        EXPECT_GT(ink(*row, kDarkened), row->width * row->height / 10) << row->get_text();
+        EXPECT_GT(ink(*row, kDarkened), row->get_width() * row->get_height() / 10) << row->get_text();
     ASSERT_TRUE(prompt.icon);
     EXPECT_GT(ink(*prompt.icon, kDarkened), prompt.icon->width * prompt.icon->height / 4);
     EXPECT_LT(prompt.icon->x + prompt.icon->width, prompt.alphabetArray[1]->x + 20);
     // "No" is chosen: drawn larger than "Yes".
     EXPECT_GT(ink(*prompt.noText, kDarkened), 0);
-    EXPECT_GT(prompt.noText->height, prompt.yesText->height);
+    EXPECT_GT(prompt.noText->get_height(), prompt.yesText->get_height());
 }
 
 TEST_F(SubstatesRender, ThePromptIsAGreyBoxWithABlackBorderAndRoundCorners) {

@@ -96,6 +96,15 @@ void FlxSpriteGroup::widenBox(const FlxSprite& sprite) {
     setBox(box);
 }
 
+double FlxSpriteGroup::get_width() const {
+    Box box = walkBox();
+    return box.empty ? 0 : box.maxX - box.minX;
+}
+double FlxSpriteGroup::get_height() const {
+    Box box = walkBox();
+    return box.empty ? 0 : box.maxY - box.minY;
+}
+
 double FlxSpriteGroup::findMinX() const {
     return walkBox().minX;
 }
@@ -274,12 +283,12 @@ REFLECT(FlxSpriteGroup, "flixel.group.FlxSpriteGroup", FlxSprite)
     .property("width",
               [](FlxSpriteGroup& g) {
                   g.updateBounds();
-                  return g.width;
+                  return g.get_width();
               })
     .property("height",
               [](FlxSpriteGroup& g) {
                   g.updateBounds();
-                  return g.height;
+                  return g.get_height();
               })
     .method("add", [](FlxSpriteGroup& g, const core::Ref<FlxSprite>& s) { return g.add(s); })
     .method("insert", [](FlxSpriteGroup& g, int i, const core::Ref<FlxSprite>& s) { return g.insert(i, s); })

@@ -11,11 +11,12 @@ namespace flixel::group {
 // turning, fading, tinting or blending the group does the same to them. Its
 // width and height are the members' bounding box.
 //
-// The box is worked out when asked (updateBounds, updateHitbox, the find*
-// functions, screenCenter, the script width and height) and once a frame in
-// update; add only widens the box it knows and remove forgets it, so neither
-// walks the members. Between a remove and the next ask or update, width and
-// height still hold the box from before.
+// The box is worked out when asked (get_width, get_height, updateBounds,
+// updateHitbox, the find* functions, screenCenter, the script width and
+// height) and once a frame in update; add only widens the box it knows and
+// remove forgets it, so neither walks the members. The width and height fields
+// lag behind the members between updates, so they are closed to readers of a
+// group: get_width and get_height are always current.
 //
 // From C++, move and fade it through its setters (set_x, setPosition,
 // set_alpha ...), which pass the change on; scrollFactor and scale are copied
@@ -73,6 +74,8 @@ class FlxSpriteGroup : public FlxSprite {
     void setPosition(double nx = 0, double ny = 0) override;
     void set_width(double) override {}
     void set_height(double) override {}
+    double get_width() const override;
+    double get_height() const override;
     void set_angle(double v) override;
     void set_alpha(double a) override;
     void set_color(FlxColor c) override;
@@ -94,6 +97,12 @@ class FlxSpriteGroup : public FlxSprite {
 
     // With directAlpha, members get the group's alpha instead of having theirs scaled.
     bool directAlpha = false;
+
+  protected:
+    // Read through get_width / get_height: a member's new text, scale or place,
+    // or a remove, is not in these until the next update.
+    using FlxSprite::height;
+    using FlxSprite::width;
 
   private:
     struct Box {

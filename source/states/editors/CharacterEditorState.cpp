@@ -196,7 +196,7 @@ void CharacterEditorState::makeUIMenu() {
         nullptr, std::vector<Tab>{{"Animations", "Animations"}, {"Character", "Character"}}, true);
     UI_characterbox->setCamera(camHUD);
     UI_characterbox->resize(350, 250);
-    UI_characterbox->setPosition(UI_box->x - 100, UI_box->y + UI_box->height);
+    UI_characterbox->setPosition(UI_box->x - 100, UI_box->y + UI_box->get_height());
     UI_characterbox->scrollFactor->set(0, 0);
     add(UI_characterbox);
     add(UI_box);

@@ -252,7 +252,7 @@ void ChartingState::create() {
     const auto lines = core::StringTools::split(text, "\n");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto line =
-            core::make<flixel::text::FlxText>(UI_box->x, UI_box->y + UI_box->height + 8, 0, lines[i], 16);
+            core::make<flixel::text::FlxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8, 0, lines[i], 16);
         line->y += static_cast<double>(i) * 12;
         line->setFormat(backend::Paths::font("vcr.ttf"), 14, FlxColor::WHITE,
                         flixel::text::FlxTextAlign::LEFT);

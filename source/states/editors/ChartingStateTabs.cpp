@@ -639,7 +639,7 @@ void ChartingState::addEventsUI() {
         return b;
     };
     auto removeButton = smallButton(
-        eventDropDown->x + eventDropDown->width + 10, eventDropDown->y, "-",
+        eventDropDown->x + eventDropDown->get_width() + 10, eventDropDown->y, "-",
         [this] { removeSelectedEvent(); }, 0);
     paintRed(*removeButton);
     auto addButton = smallButton(

@@ -168,7 +168,7 @@ void DialogueCharacterEditorState::addEditorBox() {
         nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Character Type", "Character Type"}}, true);
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(900);
-    UI_typebox->set_y(FlxG::height - UI_typebox->height - 50);
+    UI_typebox->set_y(FlxG::height - UI_typebox->get_height() - 50);
     UI_typebox->scrollFactor->set(0, 0);
     addTypeUI();
     UI_typebox->setCamera(camHUD);
@@ -178,8 +178,8 @@ void DialogueCharacterEditorState::addEditorBox() {
         nullptr, std::vector<ui::FlxUITabMenu::Tab>{{"Animations", "Animations"}, {"Character", "Character"}},
         true);
     UI_mainbox->resize(200, 250);
-    UI_mainbox->set_x(UI_typebox->x + UI_typebox->width);
-    UI_mainbox->set_y(FlxG::height - UI_mainbox->height - 50);
+    UI_mainbox->set_x(UI_typebox->x + UI_typebox->get_width());
+    UI_mainbox->set_y(FlxG::height - UI_mainbox->get_height() - 50);
     UI_mainbox->scrollFactor->set(0, 0);
     addAnimationsUI();
     addCharacterUI();

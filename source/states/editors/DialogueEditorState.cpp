@@ -120,7 +120,7 @@ void DialogueEditorState::addEditorBox() {
         nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Dialogue Line", "Dialogue Line"}},
         true);
     UI_box->resize(250, 210);
-    UI_box->set_x(FlxG::width - UI_box->width - 10);
+    UI_box->set_x(FlxG::width - UI_box->get_width() - 10);
     UI_box->set_y(10);
     UI_box->scrollFactor->set(0, 0);
     UI_box->set_alpha(0.8);

@@ -130,7 +130,7 @@ void MenuCharacterEditorState::addEditorBox() {
         nullptr, std::vector<FlxUITabMenu::Tab>{{"Character Type", "Character Type"}}, true);
     UI_typebox->resize(120, 180);
     UI_typebox->set_x(100);
-    UI_typebox->set_y(FlxG::height - UI_typebox->height - 50);
+    UI_typebox->set_y(FlxG::height - UI_typebox->get_height() - 50);
     UI_typebox->scrollFactor->set(0, 0);
     addTypeUI();
     add(UI_typebox);
@@ -138,8 +138,8 @@ void MenuCharacterEditorState::addEditorBox() {
     UI_mainbox =
         core::make<FlxUITabMenu>(nullptr, std::vector<FlxUITabMenu::Tab>{{"Character", "Character"}}, true);
     UI_mainbox->resize(240, 180);
-    UI_mainbox->set_x(FlxG::width - UI_mainbox->width - 100);
-    UI_mainbox->set_y(FlxG::height - UI_mainbox->height - 50);
+    UI_mainbox->set_x(FlxG::width - UI_mainbox->get_width() - 100);
+    UI_mainbox->set_y(FlxG::height - UI_mainbox->get_height() - 50);
     UI_mainbox->scrollFactor->set(0, 0);
     addCharacterUI();
     add(UI_mainbox);

@@ -96,7 +96,7 @@ void WeekEditorFreeplayState::create() {
         row->isMenuItem = true;
         row->targetY = i;
         grpSongs->add(row);
-        row->set_scaleX(std::min(1.0, row->width > 0 ? 980 / row->width : 1.0));
+        row->set_scaleX(std::min(1.0, row->get_width() > 0 ? 980 / row->get_width() : 1.0));
         row->snapToPosition();
 
         auto icon = core::make<objects::HealthIcon>(textOf(entry.at(1)));
@@ -114,8 +114,8 @@ void WeekEditorFreeplayState::addEditorBox() {
     UI_box = core::make<flixel::addons::ui::FlxUITabMenu>(
         nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Freeplay", "Freeplay"}}, true);
     UI_box->resize(250, 200);
-    UI_box->set_x(FlxG::width - UI_box->width - 100);
-    UI_box->set_y(FlxG::height - UI_box->height - 60);
+    UI_box->set_x(FlxG::width - UI_box->get_width() - 100);
+    UI_box->set_y(FlxG::height - UI_box->get_height() - 60);
     UI_box->scrollFactor->set(0, 0);
     addFreeplayUI();
     add(UI_box);

@@ -171,8 +171,8 @@ void WeekEditorState::addEditorBox() {
         nullptr, std::vector<flixel::addons::ui::FlxUITabMenu::Tab>{{"Week", "Week"}, {"Other", "Other"}},
         true);
     UI_box->resize(250, 375);
-    UI_box->set_x(FlxG::width - UI_box->width);
-    UI_box->set_y(FlxG::height - UI_box->height);
+    UI_box->set_x(FlxG::width - UI_box->get_width());
+    UI_box->set_y(FlxG::height - UI_box->get_height());
     UI_box->scrollFactor->set(0, 0);
     addWeekUI();
     addOtherUI();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using flixel::FlxBasic;
@@ -217,8 +218,8 @@ TEST_F(FlxGroupTest, SpriteGroupMovesFadesAndBoundsItsMembers) {
     g->add(b);
     EXPECT_DOUBLE_EQ(a->x, 100);
     EXPECT_DOUBLE_EQ(b->y, 70);
-    EXPECT_DOUBLE_EQ(g->width, 40);
-    EXPECT_DOUBLE_EQ(g->height, 30);
+    EXPECT_DOUBLE_EQ(g->get_width(), 40);
+    EXPECT_DOUBLE_EQ(g->get_height(), 30);
 
     g->setPosition(0, 0);
     EXPECT_DOUBLE_EQ(b->x, 30);
@@ -386,18 +387,18 @@ TEST_F(FlxGroupTest, SpriteGroupBoxFollowsAddsRemovesAndNestedGroups) {
     g->add(a);
     g->add(b);
     g->add(c);
-    EXPECT_DOUBLE_EQ(g->width, 60);
-    EXPECT_DOUBLE_EQ(g->height, 50);
+    EXPECT_DOUBLE_EQ(g->get_width(), 60);
+    EXPECT_DOUBLE_EQ(g->get_height(), 50);
     g->remove(b.get(), true);
     core::Value gv{core::Ref<FlxSprite>(g)};
     EXPECT_EQ(core::Reflect::getProperty(gv, "width"), core::Value(30.0));
     EXPECT_DOUBLE_EQ(g->findMaxY(), 30);
-    EXPECT_DOUBLE_EQ(g->height, 20); // asked for: the box is worked out again
+    EXPECT_DOUBLE_EQ(g->get_height(), 20); // asked for: the box is worked out again
 
     // A member that moves on its own widens the box on the next update.
     c->x += 100;
     g->update(0);
-    EXPECT_DOUBLE_EQ(g->width, 130);
+    EXPECT_DOUBLE_EQ(g->get_width(), 130);
 
     // A nested group counts with its members' box, wherever it is itself.
     auto inner = core::make<FlxSpriteGroup>(500, 500);
@@ -407,12 +408,12 @@ TEST_F(FlxGroupTest, SpriteGroupBoxFollowsAddsRemovesAndNestedGroups) {
     g->add(inner);
     EXPECT_DOUBLE_EQ(g->findMaxX(), 215); // moved by both groups
     EXPECT_DOUBLE_EQ(g->findMaxY(), 115);
-    EXPECT_DOUBLE_EQ(g->width, 205);
+    EXPECT_DOUBLE_EQ(g->get_width(), 205);
     inner->kill();
     g->updateBounds();
-    EXPECT_DOUBLE_EQ(g->width, 130);
+    EXPECT_DOUBLE_EQ(g->get_width(), 130);
     g->clear();
-    EXPECT_DOUBLE_EQ(g->width, 0);
+    EXPECT_DOUBLE_EQ(g->get_width(), 0);
     EXPECT_DOUBLE_EQ(g->findMinX(), 0);
 
     // updateHitbox sizes the members from their frames, then the box.
@@ -422,8 +423,58 @@ TEST_F(FlxGroupTest, SpriteGroupBoxFollowsAddsRemovesAndNestedGroups) {
     g->add(d);
     g->updateHitbox();
     EXPECT_DOUBLE_EQ(d->width, 16);
-    EXPECT_DOUBLE_EQ(g->width, 16);
-    EXPECT_DOUBLE_EQ(g->height, 8);
+    EXPECT_DOUBLE_EQ(g->get_width(), 16);
+    EXPECT_DOUBLE_EQ(g->get_height(), 8);
+}
+
+// Layout code reads a group's size right after changing it, before any update: every change
+// of the members must show in the getters at once.
+TEST_F(FlxGroupTest, SpriteGroupSizeIsCurrentRightAfterEveryChangeOfItsMembers) {
+    auto g = core::make<FlxSpriteGroup>(0, 0);
+    auto a = core::make<FlxSprite>(0, 0), b = core::make<FlxSprite>(50, 40), c = core::make<FlxSprite>(20, 10);
+    auto inner = core::make<FlxSpriteGroup>(0, 0);
+    auto deep = core::make<FlxSprite>(0, 0);
+    for (auto& s : {a, b, c, deep})
+        s->setSize(10, 10);
+    inner->add(deep);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double minX, minY, w, h;
+    };
+    const Step steps[] = {
+        {"two adds", [&] { g->add(a), g->add(b); }, 0, 0, 60, 50},
+        {"remove of the far member", [&] { g->remove(b.get(), true); }, 0, 0, 10, 10},
+        {"add after a remove", [&] { g->add(c); }, 0, 0, 30, 20},
+        {"remove of the last members", [&] { g->remove(a.get(), true), g->remove(c.get(), true); }, 0, 0, 0, 0},
+        {"add into an emptied group", [&] { g->add(b); }, 50, 40, 10, 10},
+        {"a member moved", [&] { g->add(a), a->setPosition(-40, 0); }, -40, 0, 100, 50},
+        {"a member grown, as a longer text", [&] { b->setSize(200, 10); }, -40, 0, 290, 50},
+        {"a member scaled and its hitbox updated",
+         [&] {
+             a->makeGraphic(10, 10);
+             a->scale->set(3, 3);
+             a->updateHitbox();
+         },
+         -40, 0, 290, 50},
+        {"a member shrunk back", [&] { b->setSize(10, 10), a->setPosition(0, 0); }, 0, 0, 60, 50},
+        {"a nested group's member moved", [&] { g->add(inner), deep->setPosition(-100, -20); }, -100, -20, 160, 70},
+        {"the nested group removed", [&] { g->remove(inner.get(), true); }, 0, 0, 60, 50},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        SCOPED_TRACE(step.what);
+        EXPECT_DOUBLE_EQ(g->get_width(), step.w);
+        EXPECT_DOUBLE_EQ(g->get_height(), step.h);
+        if (step.w > 0) {
+            EXPECT_DOUBLE_EQ(g->findMinX(), step.minX);
+            EXPECT_DOUBLE_EQ(g->findMinY(), step.minY);
+        }
+        // Read through a plain sprite or object too, as generic code does.
+        const flixel::FlxObject& asObject = *g;
+        EXPECT_DOUBLE_EQ(asObject.get_width(), step.w);
+        EXPECT_DOUBLE_EQ(g->getMidpoint(core::make<flixel::math::FlxPoint>())->x, step.w / 2);
+    }
 }
 
 TEST_F(FlxGroupTest, SpriteGroupRecycleOffsetsNewMembersAndRevivedOnesFollowTheGroup) {

@@ -90,7 +90,7 @@ TEST_F(CharacterEditor, OpensOnTheDefaultCharacterWithItsBackdropPanelsAndHud) {
             tabs.push_back(b->get_text());
     EXPECT_EQ(tabs, (std::vector<std::string>{"Ghost", "Settings", "Animations", "Character"}));
     EXPECT_DOUBLE_EQ(e.UI_characterbox->x, e.UI_box->x - 100);
-    EXPECT_DOUBLE_EQ(e.UI_characterbox->y, e.UI_box->y + e.UI_box->height);
+    EXPECT_DOUBLE_EQ(e.UI_characterbox->y, e.UI_box->y + e.UI_box->get_height());
     EXPECT_EQ(e.cameraZoomText->get_text(), "Zoom: 1x");
 
     // The help: 35 texts (blank rows too), spaced 16 px from the centred place of a line.

@@ -64,10 +64,10 @@ TEST_F(ChartEditor, WithNoChartOpensATestChartAsTheCurrentOneWithItsKeyHelp) {
     std::vector<double> ys;
     for (const auto& m : s.members) {
         auto* t = dynamic_cast<flixel::text::FlxText*>(m.get());
-        if (t && t->x == s.UI_box->x && t->y >= s.UI_box->y + s.UI_box->height) ys.push_back(t->y);
+        if (t && t->x == s.UI_box->x && t->y >= s.UI_box->y + s.UI_box->get_height()) ys.push_back(t->y);
     }
     ASSERT_EQ(ys.size(), 25u);
-    EXPECT_DOUBLE_EQ(ys[0], s.UI_box->y + s.UI_box->height + 8);
+    EXPECT_DOUBLE_EQ(ys[0], s.UI_box->y + s.UI_box->get_height() + 8);
     for (std::size_t i = 1; i < ys.size(); ++i)
         EXPECT_DOUBLE_EQ(ys[i] - ys[i - 1], 12);
 }

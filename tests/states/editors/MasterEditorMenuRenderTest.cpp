@@ -81,7 +81,7 @@ TEST_F(EditorsMenuRender, RowsOverTheDarkBackdropAndTheChosenModFolderInTheFootB
     // The highlighted row is drawn in full, the next one faded.
     const objects::Alphabet& first = *menu->grpTexts->members[0];
     const objects::Alphabet& second = *menu->grpTexts->members[1];
-    ASSERT_GT(first.width, 100);
+    ASSERT_GT(first.get_width(), 100);
     const int firstBright = brightestIn(first), secondBright = brightestIn(second);
     EXPECT_GT(firstBright, 0xB0);
     EXPECT_LT(secondBright, firstBright - 30) << "the other rows are at 0.6";

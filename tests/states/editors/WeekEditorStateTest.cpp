@@ -334,6 +334,13 @@ TEST_F(WeekEditor, TheFreeplayPageOpensOnTheFirstSongAndWraps) {
     EXPECT_DOUBLE_EQ(p.grpSongs->members[0]->get_alpha(), 1);
     EXPECT_DOUBLE_EQ(p.grpSongs->members[1]->get_alpha(), 0.6);
     EXPECT_TRUE(p.iconArray[0]->sprTracker == p.grpSongs->members[0]);
+    // Each icon stands level with its song's letters.
+    game.run(2);
+    for (std::size_t i = 0; i < p.iconArray.size(); ++i) {
+        const auto drawn = objects::drawnRowsOf(*p.iconArray[i]);
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR((drawn->first + drawn->second) / 2, p.grpSongs->members[i]->rowInk().middle(), 4) << i;
+    }
 
     game.press(Key::UP);
     EXPECT_EQ(p.curSelected, 2);

@@ -110,7 +110,9 @@ TEST(GameReaders, EverySparrowAtlasParsesWithTheFrameworkReaderAndEveryFrameShow
             EXPECT_GE(frame->sourceSize->x, frame->contentWidth());
             EXPECT_GE(frame->sourceSize->y, frame->contentHeight());
 
-            // A frame of nothing but transparent pixels points at the wrong part of the sheet.
+            // A frame of nothing but transparent pixels points at the wrong part of the sheet,
+            // unless it is a deliberately clear one (the packer keeps a 1x1 region for those).
+            if (frame->contentWidth() == 1 && frame->contentHeight() == 1) continue;
             const int fw = static_cast<int>(frame->sourceSize->x), fh = static_cast<int>(frame->sourceSize->y);
             openfl::display::BitmapData pixels(fw, fh, true, 0);
             frame->paint(pixels);

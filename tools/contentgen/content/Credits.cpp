@@ -170,12 +170,14 @@ Canvas showtimeFront() {
             c.fill(Shape::line(fx, 0, fx + (side == 0 ? -10.0f : 10.0f), 800, 3), Color::rgb(0x4A0818, 0.6f));
         }
     }
-    Shape valance = Shape::rect(0, 80, 1280, 70);
-    c.fill(valance, Paint::linear(0, 80, Color::rgb(0xC8324C), 0, 150, Color::rgb(0x7A1428)));
+    // The screen shows this 80 px up; the rail stays above the extras heading's letters (from
+    // 68 px down the screen).
+    Shape valance = Shape::rect(0, 80, 1280, 50);
+    c.fill(valance, Paint::linear(0, 80, Color::rgb(0xC8324C), 0, 130, Color::rgb(0x7A1428)));
     for (int i = 0; i < 16; ++i)
-        c.fill(Shape::circle(40 + i * 80.0f, 150, 40).subtract(Shape::rect(0, 0, 1280, 150)),
+        c.fill(Shape::circle(40 + i * 80.0f, 130, 28).subtract(Shape::rect(0, 0, 1280, 130)),
                Color::rgb(0x7A1428));
-    c.fill(Shape::rect(0, 146, 1280, 6), Color::rgb(0xF7C948));
+    c.fill(Shape::rect(0, 126, 1280, 6), Color::rgb(0xF7C948));
     return c;
 }
 

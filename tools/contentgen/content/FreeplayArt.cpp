@@ -105,10 +105,15 @@ Canvas scene(const Scene& s) {
     return c;
 }
 
+constexpr int kGlitchFrames = 6;
+
 // One glitch frame: a few bands of coloured noise at random heights on a clear full-screen
-// canvas (the packer trims the empty rows).
+// canvas (the packer trims the empty rows). The bands fade frame by frame and the last frame is
+// clear, since the overlay plays once and rests on it over the song art.
 Canvas glitchFrame(int index) {
     Canvas c(kW, kH);
+    if (index >= kGlitchFrames - 1) return c;
+    const float fade = 1.0f - static_cast<float>(index) / (kGlitchFrames - 1);
     synth::Noise noise(0x6A17u + index * 7919u);
     const int bands = 5 + index % 3;
     for (int b = 0; b < bands; ++b) {
@@ -117,7 +122,9 @@ Canvas glitchFrame(int index) {
         for (float x = 0; x < kW; x += 16) {
             float v = noise.next();
             if (v < -0.3f) continue;
-            Color col = v > 0.6f ? Color::rgb(0xFF3366, 0.7f) : v > 0.2f ? Color::rgb(0x33FFEE, 0.6f) : Color::grey(1, 0.45f);
+            Color col = v > 0.6f   ? Color::rgb(0xFF3366, 0.7f * fade)
+                        : v > 0.2f ? Color::rgb(0x33FFEE, 0.6f * fade)
+                                   : Color::grey(1, 0.45f * fade);
             c.fill(Shape::rect(x + shift, y, 16, h), col);
         }
     }
@@ -133,7 +140,7 @@ void addFreeplayArtJobs(std::vector<Job>& jobs) {
                         }});
     jobs.push_back({"freeplayArt/glitch", [](Context& ctx) {
                         std::vector<Canvas> frames;
-                        for (int i = 0; i < 6; ++i)
+                        for (int i = 0; i < kGlitchFrames; ++i)
                             frames.push_back(glitchFrame(i));
                         AtlasPacker packer;
                         packer.addAnimation("idle", frames);

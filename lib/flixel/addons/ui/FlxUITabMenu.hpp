@@ -27,6 +27,9 @@ class FlxUITabMenu : public FlxUI {
 
     // The panel below the tabs becomes w x h; the menu's height includes the tab row.
     void resize(double w, double h);
+    // The menu keeps its panel's size, whatever its tabs' contents span.
+    double get_width() const override { return bodyW_; }
+    double get_height() const override { return bodyH_ + TAB_HEIGHT; }
     // Files the group under the tab named like the group.
     void addGroup(const core::Ref<FlxUI>& group);
 

@@ -400,7 +400,7 @@ TEST_F(Widgets, TabMenuShowsAndClicksOnlyTheSelectedTab) {
             (name[0] == 'a' ? onA : onB) = box;
         }
     });
-    EXPECT_EQ(menu->height, 420);
+    EXPECT_EQ(menu->get_height(), 420);
     EXPECT_EQ(menu->get_selected_tab_id(), "a");
     const double boxX = 500 + 15, boxY = 20 + FlxUITabMenu::TAB_HEIGHT + 15;
 
