@@ -124,8 +124,8 @@ TEST(HScriptLimits, AFieldChainIsSettledInOneWalk) {
         Value expected;
     };
     const Case cases[] = {
-        {repeated("var o = {a: null}; o.a = o; o", ".a", links) + " == o", Value(true)},
-        {repeated("var o = {a: null}; o.a = o; o", "?.a", links) + " == o", Value(true)},
+        {repeated("var o = {a: null}; o.a = o; var r = o", ".a", links) + " == o; o.a = null; r", Value(true)},
+        {repeated("var o = {a: null}; o.a = o; var r = o", "?.a", links) + " == o; o.a = null; r", Value(true)},
         // A name that is no variable starts a class path; a long one is none.
         {repeated("try { nowhere", ".a", links) + "; 0; } catch (e:Dynamic) { 1; }", Value(1)},
         {"hstest.Counter == Type.resolveClass('hstest.Counter')", Value(true)},
@@ -176,13 +176,15 @@ TEST(HScriptLimits, AValueHoldingItselfPrintsOnce) {
         const char* printed;
     };
     const Case cases[] = {
-        {"var a = []; a.push(a); Std.string(a)", "[...]"},
-        {"var a = [1]; a.push(a); a.push(a); '' + a", "[1,...,...]"},
-        {"var o = {n: 1, self: null}; o.self = o; Std.string([o, o])", "[{ n : 1, self : ... },{ n : 1, self : ... }]"},
-        {"var m = new Map(); m.set(1, m); Std.string(m)", "{1 => ...}"},
+        {"var a = []; a.push(a); var t = Std.string(a); a.pop(); t", "[...]"},
+        {"var a = [1]; a.push(a); a.push(a); var t = '' + a; a.resize(1); t", "[1,...,...]"},
+        {"var o = {n: 1, self: null}; o.self = o; var t = Std.string([o, o]); o.self = null; t",
+         "[{ n : 1, self : ... },{ n : 1, self : ... }]"},
+        {"var m = new Map(); m.set(1, m); var t = Std.string(m); m.remove(1); t", "{1 => ...}"},
         // Shared but not cyclic: printed where it is met, as always.
         {"var b = [1]; Std.string([b, [b]])", "[[1],[[1]]]"},
     };
+    // Each script breaks its own loop once it has printed it, so nothing is left holding itself.
     for (const Case& c : cases) {
         auto s = script(c.code);
         ASSERT_FALSE(s->parsingException) << c.code << ": " << s->parsingException->message();
