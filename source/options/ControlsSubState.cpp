@@ -349,6 +349,11 @@ void ControlsSubState::updateBind(int num, const std::string& text) {
 
     playstationCheck(attach);
     if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
+    // Other letters have other ink: the new name rests where its ink stands as the old one's did.
+    const Alphabet::RowInk oldInk = bind->rowInk(), newInk = attach->rowInk();
+    const double oldMiddle = oldInk.middle() - bind->y, newMiddle = newInk.middle() - attach->y;
+    const double oldBaseline = oldInk.baseline - bind->y, newBaseline = newInk.baseline - attach->y;
+    attach->startPosition->y += ((oldMiddle - newMiddle) + (oldBaseline - newBaseline)) / 2;
 
     bind->kill();
     grpBinds->remove(bind, true);

@@ -125,6 +125,10 @@ core::Value PlayState::callOnLuas(const std::string& funcToCall, core::Args args
             auto it = std::find_if(luaArray.begin(), luaArray.end(),
                                    [gone](const auto& s) { return s.get() == gone; });
             if (it == luaArray.end()) continue;
+            // A script that closed itself while its own code is still running (its main chunk, a
+            // hook that called back into this pass) stays listed until that code has returned:
+            // while it loads, the list holds the only reference to it.
+            if (gone->lua && gone->lua->callDepth() > 0) continue;
             leaving.push_back(*it);
             luaArray.erase(it);
         }

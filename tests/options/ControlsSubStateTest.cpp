@@ -140,21 +140,30 @@ TEST_F(ControlsPage, SqueezesNamesWiderThanTheColumn) {
 
 TEST_F(ControlsPage, KeyNamesRestCentredInTheirBarsOnTheLabelsBaseline) {
     ControlsSubState& p = open();
+    auto checkRows = [&p] {
+        int checked = 0;
+        for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i) {
+            const auto& name = p.grpBinds->members[i];
+            const auto& bar = p.grpBlacks->members[i];
+            if (!name || !bar || name->letters.empty()) continue;
+            const auto* label = dynamic_cast<const objects::Alphabet*>(bar->sprTracker.get());
+            EXPECT_TRUE(label);
+            if (!label || std::abs(bar->y - 300) > 78 * 4) continue; // on the screen's rows
+            SCOPED_TRACE(name->get_text());
+            EXPECT_NEAR(name->rowInk().middle(), bar->y + bar->height / 2, 4);
+            EXPECT_NEAR(name->rowInk().baseline, label->rowInk().baseline, 4);
+            ++checked;
+        }
+        return checked;
+    };
     game.run(2); // every row at rest
-    int checked = 0;
-    for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i) {
-        const auto& name = p.grpBinds->members[i];
-        const auto& bar = p.grpBlacks->members[i];
-        if (!name || !bar || name->letters.empty()) continue;
-        const auto* label = dynamic_cast<const objects::Alphabet*>(bar->sprTracker.get());
-        ASSERT_TRUE(label);
-        if (std::abs(bar->y - 300) > 78 * 4) continue; // on the screen's rows
-        SCOPED_TRACE(name->get_text());
-        EXPECT_NEAR(name->rowInk().middle(), bar->y + bar->height / 2, 4);
-        EXPECT_NEAR(name->rowInk().baseline, label->rowInk().baseline, 4);
-        ++checked;
-    }
-    EXPECT_GT(checked, 6);
+    EXPECT_GT(checkRows(), 6);
+    // A rebound key's new name (other letters, other ink) settles into the same place in its bar.
+    for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i)
+        if (p.grpBinds->members[i] && !p.grpBinds->members[i]->letters.empty())
+            p.updateBind(static_cast<int>(i), i % 2 ? "Left" : "Q");
+    game.run(2);
+    EXPECT_GT(checkRows(), 6);
 }
 
 TEST_F(ControlsPage, PlayStationPadsDrawTheSquareAndTriangleWithTheirOwnLetters) {

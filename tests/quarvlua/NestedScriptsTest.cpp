@@ -150,5 +150,17 @@ TEST_F(NestedScriptsTest, EndlessRecursionThroughTheGameEndsInAStackOverflowErro
     }
 }
 
+// A script that closes itself while its main chunk runs, then has the game run a hook pass (which
+// drops closed scripts) from inside that chunk: while it loads, the list holds the only reference
+// to it, so the pass must leave it listed until its code has returned.
+TEST_F(NestedScriptsTest, AScriptClosingItselfWhileItLoadsOutlivesAHookPassItStarts) {
+    const Outcome outcome = playApart({{"mods/scripts/closing.lua",
+                                        "close()\nrunHaxeCode(\"game.callOnLuas('nothing', []);\")\n"
+                                        "record('still', 1)\n"}});
+    EXPECT_TRUE(outcome.exitedNormally) << outcome.out;
+    EXPECT_EQ(reached(outcome.out, "still"), 1) << outcome.out;
+    std::remove(content.file("mods/scripts/closing.lua").c_str());
+}
+
 } // namespace
 } // namespace scripttest
