@@ -159,7 +159,8 @@ int osRename(lua_State* L) {
     return lua_gettop(L) - top;
 }
 
-// load and loadstring: text chunks only, through the original load (upvalue 1).
+// load and loadstring (a load without an environment): text chunks only, through the original
+// load (upvalue 1).
 int loadText(lua_State* L) {
     lua_settop(L, 4);
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -169,16 +170,6 @@ int loadText(lua_State* L) {
     lua_pushvalue(L, 4);
     lua_call(L, 4, LUA_MULTRET);
     return lua_gettop(L) - 4;
-}
-
-int loadstringText(lua_State* L) {
-    lua_settop(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    lua_pushliteral(L, "t");
-    lua_call(L, 3, LUA_MULTRET);
-    return lua_gettop(L) - 2;
 }
 
 // What reading a judged file gave. Unopened and Failed leave their error text.
@@ -497,7 +488,7 @@ void State::openLibraries() {
     lua_pushvalue(L_, -1);
     lua_pushcclosure(L_, loadText, 1);
     lua_setfield(L_, -3, "load");
-    lua_pushcclosure(L_, loadstringText, 1);
+    lua_pushcclosure(L_, loadText, 1);
     lua_setfield(L_, -2, "loadstring");
     lua_pushcfunction(L_, loadFileJudged);
     lua_setfield(L_, -2, "loadfile");

@@ -4,6 +4,7 @@
 #include "lua/Lua_helper.hpp"
 #include "lua/State.hpp"
 #include "support/SandboxPaths.hpp"
+#include "support/Sanitizers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,7 @@ TEST(LuaState, HeapBudgetEndsRunawayScriptsWithAnError) {
         std::string error;
         EXPECT_FALSE(L.doString(code, &error)) << name;
         EXPECT_NE(error.find("not enough memory"), std::string::npos) << name << ": " << error;
-        EXPECT_LT(peakResident(), llua::State::heapBudget + (200u << 20)) << name;
+        EXPECT_LT(peakResident(), llua::State::heapBudget + (200u << 20) + test::sanitizerMemorySlack) << name;
         // The state stays usable once the garbage is gone.
         ASSERT_TRUE(L.doString("for i = 1, 8 do collectgarbage() end x = #string.rep('y', 1000)", &error))
             << name << ": " << error;

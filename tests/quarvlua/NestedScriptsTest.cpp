@@ -7,6 +7,7 @@
 #include "ScriptFixture.hpp"
 
 #include "core/ScriptNesting.hpp"
+#include "support/Sanitizers.hpp"
 
 #include <csignal>
 #include <sstream>
@@ -16,17 +17,8 @@
 namespace scripttest {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool bigFrames = true; // the stack check stops the chain earlier there
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool bigFrames = true;
-#else
-constexpr bool bigFrames = false;
-#endif
-#else
-constexpr bool bigFrames = false;
-#endif
+// The stack check stops the chain earlier where frames are bigger.
+constexpr bool bigFrames = test::addressSanitized;
 
 class NestedScriptsTest : public ScriptFixture {
   protected:

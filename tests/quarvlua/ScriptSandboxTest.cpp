@@ -8,6 +8,7 @@
 #include "flixel/FlxSprite.hpp"
 #include "lua/State.hpp"
 #include "platform/system/MemoryInfo.hpp"
+#include "support/Sanitizers.hpp"
 #include "support/TempDir.hpp"
 
 #include <algorithm>
@@ -316,7 +317,7 @@ TEST_F(ScriptSandboxTest, LuaScriptPastItsHeapBudgetGetsAnErrorAndPlaysOn) {
       "function onUpdate() frames = (frames or 0) + 1 end");
     script->call("hoard");
     EXPECT_TRUE(shown("ERROR (hoard): not enough memory"));
-    EXPECT_LT(memory.residentBytes(), llua::State::heapBudget + (200u << 20));
+    EXPECT_LT(memory.residentBytes(), llua::State::heapBudget + (200u << 20) + test::sanitizerMemorySlack);
     runUntilClock(200);
     EXPECT_EQ(q("frames > 0"), "true");
     EXPECT_EQ(q("#string.rep('y', 1000)"), "1000");
