@@ -29,6 +29,15 @@ class HookPassTest : public ScriptFixture {
             hx("mods/scripts/" + label + ".hx", "function onHook() { record('" + label + "');" + tail + " }");
         }
     }
+    // Boots a chart whose "Mystery" event stands at 6000 ms (after another event) and gives the
+    // time it is queued for once the scripts have answered eventEarlyTrigger; -1 if it is missing.
+    double mysteryFiresAt() {
+        chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
+        boot();
+        for (const auto& event : play->eventNotes)
+            if (event->event == "Mystery") return event->strumTime;
+        return -1;
+    }
     void clearScripts() {
         play->luaArray.clear();
         for (auto& s : play->hscriptArray)
@@ -145,12 +154,7 @@ TEST_F(HookPassTest, AnEarlyTriggerNumberSurvivesLaterScriptsThatGiveNoneOrZero)
         content.write("mods/scripts/b.lua",
                       *row.later ? std::string("function eventEarlyTrigger() ") + row.later + " end"
                                  : "x = 1");
-        chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
-        boot();
-        double fires = -1;
-        for (const auto& event : play->eventNotes)
-            if (event->event == "Mystery") fires = event->strumTime;
-        EXPECT_DOUBLE_EQ(fires, row.fires);
+        EXPECT_DOUBLE_EQ(mysteryFiresAt(), row.fires);
     }
 }
 
@@ -166,12 +170,7 @@ TEST_F(HookPassTest, HScriptHasNoSayInAnEventsEarlyTrigger) {
         content.write("mods/scripts/a.lua",
                       *row.lua ? std::string("function eventEarlyTrigger() ") + row.lua + " end" : "x = 1");
         content.write("mods/scripts/h.hx", "function eventEarlyTrigger(name, v1, v2, time) { return 300; }");
-        chart(R"({"events": [[5000, [["Other", "", ""]]], [6000, [["Mystery", "", ""]]]]})");
-        boot();
-        double fires = -1;
-        for (const auto& event : play->eventNotes)
-            if (event->event == "Mystery") fires = event->strumTime;
-        EXPECT_DOUBLE_EQ(fires, row.fires);
+        EXPECT_DOUBLE_EQ(mysteryFiresAt(), row.fires);
     }
 }
 
