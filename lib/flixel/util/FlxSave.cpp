@@ -408,18 +408,16 @@ bool FlxSave::flush() {
     if (!data.isObject()) data = core::Value::object();
     std::string dir = root();
     if (!path.empty()) dir += "/" + path;
+    auto refuseTooLarge = [this] {
+        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
+                      " MiB; not written, the saved copy stays as it was");
+        return false;
+    };
+    // The texts alone tell most saves that are too large without building the whole text.
     std::unordered_set<const core::Object*> open;
-    if (textAtLeast(data, maxFlushBytes, open, 0) > maxFlushBytes) {
-        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
-                      " MiB; not written, the saved copy stays as it was");
-        return false;
-    }
+    if (textAtLeast(data, maxFlushBytes, open, 0) > maxFlushBytes) return refuseTooLarge();
     const std::string text = serialize(data);
-    if (text.size() > maxFlushBytes) {
-        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
-                      " MiB; not written, the saved copy stays as it was");
-        return false;
-    }
+    if (text.size() > maxFlushBytes) return refuseTooLarge();
     if (!core::FileSystem::createDirectory(dir)) {
         core::logWarn("FlxSave: cannot create \"" + dir + "\"");
         return false;
