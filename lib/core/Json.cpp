@@ -132,34 +132,11 @@ private:
         }
         double f = 0;
         auto r = std::from_chars(start, p_, f);
-        if (r.ec == std::errc::result_out_of_range) f = outOfRange(start, p_);
+        if (r.ec == std::errc::result_out_of_range) {
+            std::size_t used = 0; // an infinity or zero, as the size of the number says
+            f = Std::scanFloat(std::string_view(start, static_cast<std::size_t>(p_ - start)), used);
+        }
         return Value(f);
-    }
-
-    // from_chars leaves overflow and underflow to us: infinity or zero by the decimal magnitude.
-    static double outOfRange(const char* s, const char* e) {
-        bool negative = *s == '-';
-        if (negative) ++s;
-        long magnitude = 0;
-        const char* d = s;
-        while (d < e && *d == '0') ++d;
-        if (d < e && *d >= '1' && *d <= '9') {
-            while (d < e && *d >= '0' && *d <= '9') ++d, ++magnitude;
-        } else if (d < e && *d == '.') {
-            ++d;
-            while (d < e && *d == '0') ++d, --magnitude;
-        }
-        const char* x = std::find_if(s, e, [](char c) { return c == 'e' || c == 'E'; });
-        if (x < e) {
-            ++x;
-            bool negExp = *x == '-';
-            if (*x == '+' || *x == '-') ++x;
-            long exp = 0;
-            for (; x < e && exp < 100000; ++x) exp = exp * 10 + (*x - '0');
-            magnitude += negExp ? -exp : exp;
-        }
-        double f = magnitude > 0 ? HUGE_VAL : 0.0;
-        return negative ? -f : f;
     }
 
     static int hexDigit(char c) {
@@ -435,48 +412,48 @@ Value readOrThrow(std::string_view text, bool tolerant) {
 
 // ---------------------------------------------------------------- printer
 
+// The fewest digits that read back to the same double, laid out as "%.15g" lays them out
+// (Std.string's text): fixed unless the exponent is below -4 or at least 15 (or at least the
+// digit count, past fifteen digits). So a number fifteen digits hold prints as it always did.
+void appendShortest(std::string& out, double f) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    if (r.ec != std::errc()) return;
+    // buf holds [-]d[.ddd]e±XX
+    const char* end = r.ptr;
+    const char* p = buf;
+    if (*p == '-') ++p;
+    const char* e = std::find(p, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    char digits[24];
+    int count = 0;
+    for (const char* q = p; q < e; ++q)
+        if (*q != '.') digits[count++] = *q;
+    if (exponent < -4 || exponent >= std::max(count, 15)) {
+        out.append(buf, static_cast<std::size_t>(end - buf));
+        return;
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf)); // the sign
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits, static_cast<std::size_t>(count));
+        return;
+    }
+    const int whole = exponent + 1;
+    out.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+    if (count < whole) {
+        out.append(static_cast<std::size_t>(whole - count), '0');
+    } else if (count > whole) {
+        out += '.';
+        out.append(digits + whole, static_cast<std::size_t>(count - whole));
+    }
+}
+
 class Printer {
 public:
     Printer(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
-
-    // The fewest digits that read back to the same double, laid out as "%.15g" lays them out
-    // (Std.string's text): fixed unless the exponent is below -4 or at least 15 (or at least the
-    // digit count, past fifteen digits). So a number fifteen digits hold prints as it always did.
-    void appendFloat(double f) {
-        char buf[40];
-        auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-        if (r.ec != std::errc()) return;
-        // buf holds [-]d[.ddd]e±XX
-        const char* end = r.ptr;
-        const char* p = buf;
-        if (*p == '-') ++p;
-        const char* e = std::find(p, end, 'e');
-        int exponent = 0;
-        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-        char digits[24];
-        int count = 0;
-        for (const char* q = p; q < e; ++q)
-            if (*q != '.') digits[count++] = *q;
-        if (exponent < -4 || exponent >= std::max(count, 15)) {
-            out_.append(buf, static_cast<std::size_t>(end - buf));
-            return;
-        }
-        out_.append(buf, static_cast<std::size_t>(p - buf)); // the sign
-        if (exponent < 0) {
-            out_ += "0.";
-            out_.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out_.append(digits, static_cast<std::size_t>(count));
-            return;
-        }
-        const int whole = exponent + 1;
-        out_.append(digits, static_cast<std::size_t>(std::min(count, whole)));
-        if (count < whole) {
-            out_.append(static_cast<std::size_t>(whole - count), '0');
-        } else if (count > whole) {
-            out_ += '.';
-            out_.append(digits + whole, static_cast<std::size_t>(count - whole));
-        }
-    }
 
     void value(const Value& v, int depth) {
         switch (v.kind()) {
@@ -489,11 +466,7 @@ public:
             return;
         }
         case Value::Kind::Float: {
-            double f = v.asFloat();
-            if (std::isfinite(f))
-                appendFloat(f);
-            else
-                out_ += "null";
+            Json::appendFloat(out_, v.asFloat());
             return;
         }
         case Value::Kind::String: Json::quote(out_, v.asString()); return;
@@ -509,7 +482,7 @@ private:
     // Prints null for a container that is already being printed further up, or too deep.
     template <typename F> void guarded(const Value& v, int depth, F print) {
         const Object* p = v.payload();
-        if (depth >= Json::maxDepth || std::find(path_.begin(), path_.end(), p) != path_.end()) {
+        if (depth >= Value::maxDepth || std::find(path_.begin(), path_.end(), p) != path_.end()) {
             out_ += "null";
             return;
         }
@@ -629,6 +602,13 @@ void Json::quote(std::string& out, std::string_view text) {
     }
     out.append(text, run, std::string_view::npos);
     out += '"';
+}
+
+void Json::appendFloat(std::string& out, double f) {
+    if (std::isfinite(f))
+        appendShortest(out, f);
+    else
+        out += "null";
 }
 
 void Json::stringify(std::string& out, const Value& value, std::string_view indent) {

@@ -65,10 +65,13 @@ private:
 // Strings are escaped (\" \\ \n \r \t \b \f, other control characters as \u00XX); UTF-8 passes
 // through. Maps print as objects (keys in their text form). Instances print their reflected data
 // fields; functions, classes, enum values and unregistered instances print null. A container
-// met again inside itself prints null instead of recursing forever.
+// met again inside itself prints null instead of recursing forever, and so does one nested deeper
+// than Value::maxDepth: the printer never writes what the readers refuse.
 class Json {
 public:
+    // The readers' limit: hand-written content may nest a little deeper than the game ever writes.
     static constexpr int maxDepth = 1000;
+    static_assert(maxDepth >= Value::maxDepth);
 
     // Throw JsonError on bad text.
     static Value parse(std::string_view text);
@@ -84,6 +87,8 @@ public:
     static void stringify(std::string& out, const Value& value, std::string_view indent = {});
     // Appends text as a quoted, escaped JSON string.
     static void quote(std::string& out, std::string_view text);
+    // Appends a Float as the printer writes it (null for NaN and infinities).
+    static void appendFloat(std::string& out, double f);
 };
 
 } // namespace core

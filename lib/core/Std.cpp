@@ -6,10 +6,9 @@
 
 #include "Reflect.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 
 namespace core {
@@ -26,6 +25,46 @@ int hexDigit(char c) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The double of an unsigned number text already checked to be in `format` (decimal, or hex
+// without its "0x"). from_chars leaves the value alone when it is out of range, where strtod
+// gives infinity or zero: which one follows from the number's size, told from its digits.
+double fromChars(std::string_view text, std::chars_format format) noexcept {
+    double out = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), out, format);
+    if (res.ec != std::errc::result_out_of_range) return out;
+    const bool hex = format == std::chars_format::hex;
+    const char exponentMark = hex ? 'p' : 'e';
+    // Where the first digit that is not zero stands against the point, in digits, plus the
+    // exponent (in bits for hex: four a digit).
+    long order = 0;
+    bool pastPoint = false, found = false;
+    std::size_t k = 0;
+    for (; k < text.size() && (text[k] | 0x20) != exponentMark; ++k) {
+        if (text[k] == '.') {
+            pastPoint = true;
+        } else if (!found) {
+            if (text[k] != '0') {
+                found = true;
+                if (!pastPoint) ++order;
+            } else if (pastPoint) {
+                --order;
+            }
+        } else if (!pastPoint) {
+            ++order;
+        }
+    }
+    if (hex) order *= 4;
+    if (k < text.size()) {
+        ++k;
+        const bool negativeExponent = k < text.size() && text[k] == '-';
+        if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+        long exponent = 0;
+        for (; k < text.size() && exponent < 100000; ++k) exponent = exponent * 10 + (text[k] - '0');
+        order += negativeExponent ? -exponent : exponent;
+    }
+    return found && order > 0 ? HUGE_VAL : 0.0;
+}
 
 // Tags for the basic types, so Int, Float, Bool, String, Array and Dynamic
 // resolve by name and work with isOfType like registered classes.
@@ -111,15 +150,96 @@ double Std::parseFloat(std::string_view s) noexcept {
             while (i < s.size() && isDigit(s[i])) ++i;
         }
     }
-    double out = 0;
-    auto res = std::from_chars(s.data() + numStart, s.data() + i, out);
-    if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone on overflow and underflow; strtod
-        // gives infinity or zero as expected.
-        std::string text(s.substr(numStart, i - numStart));
-        out = std::strtod(text.c_str(), nullptr);
-    }
+    const double out = fromChars(s.substr(numStart, i - numStart), std::chars_format::general);
     return negative ? -out : out;
+}
+
+double Std::scanFloat(std::string_view s, std::size_t& used) noexcept {
+    used = 0;
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    auto word = [&](std::string_view w) {
+        if (s.size() - i < w.size()) return false;
+        for (std::size_t k = 0; k < w.size(); ++k)
+            if ((s[i + k] | 0x20) != w[k]) return false;
+        return true;
+    };
+    auto signedResult = [&](double v) { return negative ? -v : v; };
+    if (word("infinity") || word("inf")) {
+        used = i + (word("infinity") ? 8 : 3);
+        return signedResult(HUGE_VAL);
+    }
+    if (word("nan")) {
+        i += 3;
+        // "nan(chars)" takes its brackets along when they close.
+        if (i < s.size() && s[i] == '(') {
+            std::size_t j = i + 1;
+            while (j < s.size() && (isDigit(s[j]) || ((s[j] | 0x20) >= 'a' && (s[j] | 0x20) <= 'z') || s[j] == '_')) ++j;
+            if (j < s.size() && s[j] == ')') i = j + 1;
+        }
+        used = i;
+        return signedResult(std::nan(""));
+    }
+    // Hex: "0x" followed by at least one digit, before or after the point.
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'x') {
+        std::size_t j = i + 2, digits = 0;
+        while (j < s.size() && hexDigit(s[j]) >= 0) ++j, ++digits;
+        if (j < s.size() && s[j] == '.') {
+            ++j;
+            while (j < s.size() && hexDigit(s[j]) >= 0) ++j, ++digits;
+        }
+        if (digits > 0) {
+            if (j < s.size() && (s[j] | 0x20) == 'p') {
+                std::size_t k = j + 1;
+                if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+                if (k < s.size() && isDigit(s[k])) {
+                    j = k;
+                    while (j < s.size() && isDigit(s[j])) ++j;
+                }
+            }
+            used = j;
+            return signedResult(fromChars(s.substr(i + 2, j - i - 2), std::chars_format::hex));
+        }
+        // "0x" alone is the number 0 followed by an "x".
+    }
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] | 0x20) == 'e') {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            i = j;
+            while (i < s.size() && isDigit(s[i])) ++i;
+        }
+    }
+    used = i;
+    return signedResult(fromChars(s.substr(start, i - start), std::chars_format::general));
+}
+
+std::optional<double> Std::wholeFloat(std::string_view text) noexcept {
+    std::size_t used = 0;
+    const double v = scanFloat(text, used);
+    if (used == 0 || used != text.size() || isBlank(text.front())) return std::nullopt;
+    return v;
+}
+
+std::string Std::fixedFloat(double f, int decimals) {
+    if (std::isnan(f)) return std::signbit(f) ? "-nan" : "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    decimals = std::clamp(decimals, 0, 100);
+    // Fixed notation of the largest doubles takes 309 digits before the point.
+    std::string out(420, '\0');
+    auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), f, std::chars_format::fixed, decimals);
+    out.resize(ec == std::errc() ? static_cast<std::size_t>(end - out.data()) : 0);
+    return out;
 }
 
 const ClassInfo* Std::basicType(std::string_view name) noexcept {

@@ -2,6 +2,7 @@
 
 #include "Value.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,21 @@ public:
     // Leading blanks, then the longest number prefix ("1.5abc" gives 1.5,
     // exponents allowed); NaN when there is none.
     static double parseFloat(std::string_view s) noexcept;
+
+    // Numbers as text, the same in every process locale (a script or a library may switch the C
+    // locale to one that writes "0,5"): every number the game reads or writes goes through these
+    // or through to_chars/from_chars, never through strtod or printf.
+    //
+    // A number at the start of `text` read as strtod reads it in the "C" locale: leading blanks,
+    // a sign, then decimal digits with an optional "." fraction and "e" exponent, "0x" hex digits
+    // with an optional "p" exponent, "inf", "infinity" or "nan". `used` is how many characters it
+    // took: 0 when there is no number, and the result is then 0. Out of range gives an infinity
+    // or zero.
+    static double scanFloat(std::string_view text, std::size_t& used) noexcept;
+    // The whole text as one such number; nothing when anything else is there (blanks too).
+    static std::optional<double> wholeFloat(std::string_view text) noexcept;
+    // Fixed notation with `decimals` digits after the point, as "%.*f" in the "C" locale.
+    static std::string fixedFloat(double f, int decimals);
     // Basic types as classes: resolveBasic("Int") etc. are what isOfType takes
     // for the built-in kinds, next to registered classes and enums.
     static bool isOfType(const Value& v, const Value& type);

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace core {
 
@@ -143,44 +146,70 @@ private:
     bool full_ = false;
 };
 
-Value copyDeep(const Value& v, std::unordered_map<const Object*, Value>& seen) {
-    switch (v.kind()) {
-    case Value::Kind::Array: {
-        auto found = seen.find(v.payload());
-        if (found != seen.end()) return found->second;
-        Value out = Value::array();
-        seen.emplace(v.payload(), out);
-        auto& dst = out.asArray().items;
-        const auto& src = v.asArray().items;
-        dst.reserve(src.size());
-        for (const Value& item : src) dst.push_back(copyDeep(item, seen));
+// Copies containers through a list of pending work instead of recursing, so a value nested a
+// million deep copies like a flat one. Each container is copied once (`seen`), which keeps shared
+// parts shared and ends cycles; its items are filled in when its turn on the list comes.
+class DeepCopier {
+public:
+    Value copy(const Value& top) {
+        Value out = copyOf(top);
+        while (!pending_.empty()) {
+            auto [src, dst] = std::move(pending_.back());
+            pending_.pop_back();
+            fill(src, dst);
+        }
         return out;
     }
-    case Value::Kind::Object: {
-        auto found = seen.find(v.payload());
-        if (found != seen.end()) return found->second;
-        Value out = Value::object();
-        seen.emplace(v.payload(), out);
-        for (const auto& [key, item] : v.asObject().entries()) out.asObject().set(key, copyDeep(item, seen));
+
+private:
+    // The copy of `v`: itself when it is not a container, else a new empty container (queued to be
+    // filled) or the one made before for the same source.
+    Value copyOf(const Value& v) {
+        const bool container = v.isArray() || v.isObject() || v.isMap() || (v.isEnum() && !v.enumParams().empty());
+        if (!container) return v;
+        auto found = seen_.find(v.payload());
+        if (found != seen_.end()) return found->second;
+        Value out;
+        switch (v.kind()) {
+        case Value::Kind::Array: out = Value::array(); break;
+        case Value::Kind::Object: out = Value::object(); break;
+        case Value::Kind::Map: out = v.asMap().emptyCopy(); break;
+        default:
+            out = Value::enumValue(v.enumInfo(), v.enumIndex(), std::vector<Value>(v.enumParams().size()));
+            break;
+        }
+        seen_.emplace(v.payload(), out);
+        pending_.push_back({v, out});
         return out;
     }
-    case Value::Kind::Map: {
-        auto found = seen.find(v.payload());
-        if (found != seen.end()) return found->second;
-        Value out = v.asMap().emptyCopy();
-        seen.emplace(v.payload(), out);
-        for (const auto& [key, item] : v.asMap().entries()) out.asMap().set(key, copyDeep(item, seen));
-        return out;
+
+    void fill(const Value& src, const Value& dst) {
+        switch (src.kind()) {
+        case Value::Kind::Array: {
+            const auto& items = src.asArray().items;
+            auto& into = dst.asArray().items;
+            into.reserve(items.size());
+            for (const Value& item : items) into.push_back(copyOf(item));
+            return;
+        }
+        case Value::Kind::Object:
+            for (const auto& [key, item] : src.asObject().entries()) dst.asObject().set(key, copyOf(item));
+            return;
+        case Value::Kind::Map:
+            for (const auto& [key, item] : src.asMap().entries()) dst.asMap().set(key, copyOf(item));
+            return;
+        default: {
+            const auto& params = src.enumParams();
+            auto& into = static_cast<EnumData*>(dst.payload())->params;
+            for (std::size_t i = 0; i < params.size(); ++i) into[i] = copyOf(params[i]);
+            return;
+        }
+        }
     }
-    case Value::Kind::Enum: {
-        if (v.enumParams().empty()) return v;
-        std::vector<Value> params;
-        for (const Value& p : v.enumParams()) params.push_back(copyDeep(p, seen));
-        return Value::enumValue(v.enumInfo(), v.enumIndex(), std::move(params));
-    }
-    default: return v;
-    }
-}
+
+    std::unordered_map<const Object*, Value> seen_;
+    std::vector<std::pair<Value, Value>> pending_; // source, its copy still to fill
+};
 
 } // namespace
 
@@ -490,6 +519,38 @@ Value Value::operator()(std::initializer_list<Value> args) const { return call(A
 
 // ---- equality, hashing, copies -------------------------------------------------
 
+// Enum values compare by constructor and parameters, which may be enum values again, as deep as a
+// script cares to nest them: the pairs still to compare wait on a list instead of the stack.
+bool Value::enumsEqual(const Value& a, const Value& b) noexcept {
+    auto sameHead = [](const Value& x, const Value& y) {
+        return x.enumInfo() == y.enumInfo() && x.aux_ == y.aux_ && x.enumParams().size() == y.enumParams().size();
+    };
+    if (!sameHead(a, b)) return false;
+    if (a.enumParams().empty() || a.u_.p == b.u_.p) return true;
+    try {
+        std::vector<std::pair<const Value*, const Value*>> pending{{&a, &b}};
+        while (!pending.empty()) {
+            auto [x, y] = pending.back();
+            pending.pop_back();
+            const auto& px = x->enumParams();
+            const auto& py = y->enumParams();
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                const Value& p = px[i];
+                const Value& q = py[i];
+                if (p.kind_ == Kind::Enum && q.kind_ == Kind::Enum) {
+                    if (!sameHead(p, q)) return false;
+                    if (!p.enumParams().empty() && p.u_.p != q.u_.p) pending.push_back({&p, &q});
+                } else if (!(p == q)) {
+                    return false;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool operator==(const Value& a, const Value& b) noexcept {
     using K = Value::Kind;
     if (a.isNumber() && b.isNumber()) {
@@ -505,15 +566,7 @@ bool operator==(const Value& a, const Value& b) noexcept {
                static_cast<const StringData*>(a.u_.p)->text == static_cast<const StringData*>(b.u_.p)->text;
     case K::Class: return a.u_.cls == b.u_.cls;
     case K::EnumType: return a.u_.en == b.u_.en;
-    case K::Enum: {
-        if (a.enumInfo() != b.enumInfo() || a.aux_ != b.aux_) return false;
-        const auto& pa = a.enumParams();
-        const auto& pb = b.enumParams();
-        if (pa.size() != pb.size()) return false;
-        for (std::size_t i = 0; i < pa.size(); ++i)
-            if (!(pa[i] == pb[i])) return false;
-        return true;
-    }
+    case K::Enum: return Value::enumsEqual(a, b);
     default: return a.u_.p == b.u_.p;
     }
 }
@@ -537,10 +590,7 @@ std::size_t Value::hash() const noexcept {
     }
 }
 
-Value Value::deepCopy() const {
-    std::unordered_map<const Object*, Value> seen;
-    return copyDeep(*this, seen);
-}
+Value Value::deepCopy() const { return DeepCopier().copy(*this); }
 
 // ---- RecordData ------------------------------------------------------------------
 

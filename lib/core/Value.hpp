@@ -37,6 +37,12 @@ using NativeFunction = std::function<Value(Args)>;
 // data (use deepCopy for an independent one).
 class Value {
 public:
+    // How deep containers may nest where the game walks a value whole to write it out: the JSON
+    // printer and the save files. A save nested deeper is refused by its writer and its reader
+    // alike, so what is written always reads back. Copies and comparisons take any depth, without
+    // recursing.
+    static constexpr int maxDepth = 200;
+
     enum class Kind : std::uint8_t {
         Null,
         Bool,
@@ -183,13 +189,15 @@ public:
     friend bool operator==(const Value& a, const Value& b) noexcept;
 
     // Independent copy of arrays, records and maps (nested ones too, sharing
-    // preserved); instances, functions and strings are shared.
+    // preserved); instances, functions and strings are shared. Any depth: it
+    // works through a list of its own, not the native stack.
     Value deepCopy() const;
 
     // Hash consistent with ==, for object-keyed maps and script hosts.
     std::size_t hash() const noexcept;
 
 private:
+    static bool enumsEqual(const Value& a, const Value& b) noexcept;
     Value(Object* p, Kind k) noexcept;
     template <class T> static constexpr Kind kindFor() noexcept;
     bool isCounted() const noexcept {

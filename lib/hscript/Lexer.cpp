@@ -1,5 +1,6 @@
 #include "hscript/Lexer.hpp"
 
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 
 #include <cstring>
@@ -204,7 +205,8 @@ class Lexer {
         t.text.assign(s_.substr(b, pos_ - b));
         if (isFloat) {
             t.kind = Tok::Float;
-            t.fval = std::strtod(t.text.c_str(), nullptr);
+            std::size_t used = 0; // the text is a whole number already, in the script's own notation
+            t.fval = core::Std::scanFloat(t.text, used);
         } else {
             std::uint64_t v = 0;
             for (char d : t.text)

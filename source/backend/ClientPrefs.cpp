@@ -6,6 +6,7 @@
 #include "backend/DiscordClient.hpp"
 #include "backend/FrameworkAccess.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "debug/FPSCounter.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -198,6 +199,8 @@ void ClientPrefs::loadPrefs() {
     }
     DiscordClient::check();
 
+    // The game's own file, also when a script asked for the load.
+    core::ScriptSandbox::GameAccess own;
     auto controls = core::make<flixel::util::FlxSave>();
     controls->bind("controls_v3", CoolUtil::getSavePath());
     if (controls->data.has("keyboard")) mergeBinds(keyBinds, controls->data.get("keyboard"), "keyboard");
@@ -220,6 +223,7 @@ bool ClientPrefs::saveSettings() {
     Achievements::save();
     bool mainOk = main.flush();
 
+    core::ScriptSandbox::GameAccess own;
     auto controls = core::make<flixel::util::FlxSave>();
     controls->bind("controls_v3", CoolUtil::getSavePath());
     controls->data.set("keyboard", bindsToValue(keyBinds));

@@ -33,9 +33,10 @@ std::int32_t floorToInt(double v) {
     return static_cast<std::int32_t>(f);
 }
 
-// Saves that scripts bind are kept with the game's own.
+// Saves that scripts bind are kept below the game's own, in the scripts' default folder unless they
+// name one.
 [[maybe_unused]] const bool scriptSavesAreOurs =
-    (flixel::util::FlxSave::setScriptFolder(&CoolUtil::getSavePath), true);
+    (flixel::util::FlxSave::setScriptFolder(&CoolUtil::getSavePath, "quarvenginemods"), true);
 } // namespace
 
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {

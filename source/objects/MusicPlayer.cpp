@@ -18,6 +18,7 @@
 #include "flixel/util/FlxStringUtil.hpp"
 
 #include "core/Reflect.hpp"
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 
 #include <algorithm>
@@ -346,7 +347,7 @@ std::string MusicPlayer::rateText(double rate) {
     if (rate == std::floor(rate)) return std::to_string(static_cast<long long>(rate)) + ".00";
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rate);
-    std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(rate);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : core::Std::formatFloat(rate);
     const std::size_t dot = text.find('.');
     if (dot != std::string::npos && text.size() - dot - 1 < 2) text += "0";
     return text;

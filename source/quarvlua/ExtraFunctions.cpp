@@ -10,6 +10,7 @@
 #include "core/Path.hpp"
 #include "core/Reflect.hpp"
 #include "core/ScriptSandbox.hpp"
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
@@ -109,8 +110,25 @@ std::string controlName(std::string_view name) {
 // ---- saves
 
 bool badSaveName(std::string_view name) {
-    return name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+    return name.empty() || name == "." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
            name.find("..") != std::string_view::npos;
+}
+
+// A save folder is a relative path of plain names ("mymod/saves"): no climb, no "." that would
+// name the game's own save folder, no absolute path, so the store stays below the game's folder.
+bool badSaveFolder(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.empty() || folder.front() == '/') return true;
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        std::size_t slash = folder.find('/', start);
+        if (slash == std::string_view::npos) slash = folder.size();
+        const std::string_view part = folder.substr(start, slash - start);
+        if (part.empty() || part == "." || badSaveName(part)) return true;
+        start = slash + 1;
+    }
+    return false;
 }
 
 core::Ref<FlxSave> registeredSave(const Value& name) {
@@ -214,11 +232,9 @@ std::optional<std::int32_t> readInt(std::string_view piece) {
 }
 
 std::optional<double> readFloat(const std::string& piece) {
-    const std::string trimmed = StringTools::trim(piece);
-    if (trimmed.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end == trimmed.c_str()) return std::nullopt;
+    std::size_t used = 0;
+    const double value = core::Std::scanFloat(StringTools::trim(piece), used);
+    if (used == 0) return std::nullopt;
     return value;
 }
 
@@ -337,7 +353,7 @@ void ExtraFunctions::implement(MarvikLua& funk) {
             return {};
         }
         // A save must stay inside the game's save folder.
-        if (name.empty() || folder.empty() || badSaveName(name) || badSaveName(folder)) {
+        if (badSaveName(name) || badSaveFolder(folder)) {
             MarvikLua::luaTrace("initSaveData: Invalid save name or folder: " + name, false, false, red);
             return {};
         }

@@ -8,6 +8,7 @@
 #include "states/PlayState.hpp"
 
 #include "core/Error.hpp"
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 #include "flixel/util/FlxColor.hpp"
@@ -59,11 +60,8 @@ HScript* hscriptNamed(const std::string& path) {
 
 // Lua's own rule: a number, or a text that reads as one whole (blanks around allowed).
 std::optional<double> numberOf(const std::string& s) {
-    const std::string trimmed = core::StringTools::trim(s);
-    if (trimmed.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value)) return std::nullopt;
+    const std::optional<double> value = core::Std::wholeFloat(core::StringTools::trim(s));
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

@@ -40,6 +40,7 @@
 #include "flixel/util/FlxTimer.hpp"
 
 #include "core/Reflect.hpp"
+#include "core/Std.hpp"
 #include "core/StringTools.hpp"
 #include "core/Trace.hpp"
 
@@ -129,7 +130,7 @@ std::string textOf(const core::Value& v) {
 std::string numberText(double value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+    return ec == std::errc() ? std::string(buffer, end) : core::Std::formatFloat(value);
 }
 
 } // namespace

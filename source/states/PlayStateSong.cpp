@@ -12,6 +12,7 @@
 #include "objects/Note.hpp"
 #include "states/StoryMenuState.hpp"
 
+#include "core/Std.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/sound/FlxSound.hpp"
@@ -182,8 +183,8 @@ void PlayState::startAndEnd() {
 
 double PlayState::set_playbackRate(double value) {
     if (!usableRate(value)) {
-        core::trace("PlayState: playback rate " + std::to_string(value) + " refused, keeping " +
-                    std::to_string(playbackRate_));
+        core::trace("PlayState: playback rate " + core::Std::formatFloat(value) + " refused, keeping " +
+                    core::Std::formatFloat(playbackRate_));
         return playbackRate_;
     }
     if (generatedMusic) {
@@ -200,8 +201,8 @@ double PlayState::set_playbackRate(double value) {
 
 double PlayState::set_songSpeed(double value) {
     if (!usableRate(value)) {
-        core::trace("PlayState: scroll speed " + std::to_string(value) + " refused, keeping " +
-                    std::to_string(songSpeed_));
+        core::trace("PlayState: scroll speed " + core::Std::formatFloat(value) + " refused, keeping " +
+                    core::Std::formatFloat(songSpeed_));
         return songSpeed_;
     }
     if (generatedMusic) resizeAllNotes(value / songSpeed_);

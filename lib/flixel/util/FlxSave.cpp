@@ -6,10 +6,13 @@
 #include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
+#include "core/Std.hpp"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +27,11 @@ std::string& rootOverride() {
 
 FlxSave::FolderSource& scriptFolder() {
     static FlxSave::FolderSource folder = nullptr;
+    return folder;
+}
+
+std::string& scriptDefaultFolder() {
+    static std::string folder;
     return folder;
 }
 
@@ -71,8 +79,12 @@ bool isRuleChar(char c) {
 //   {"$intmap": [[1, v], ...]}    an int-keyed map
 // Record and map keys starting with "$" get one more "$" so they never look
 // like tags.
-
-constexpr int maxDepth = 200;
+//
+// Depth counts the data's own containers (the record itself is 1; a tag object holding a Float
+// is no level, a tagged map one). The writer refuses past core::Value::maxDepth and the reader
+// refuses the same, so what is written always reads back. The tags take at most three JSON
+// levels for one of the data's, well inside what the JSON reader takes.
+static_assert(core::Json::maxDepth >= 3 * core::Value::maxDepth);
 
 std::string escapeKey(const std::string& key) {
     return !key.empty() && key[0] == '$' ? "$" + key : key;
@@ -87,69 +99,153 @@ std::string floatText(double d) {
     return d > 0 ? "inf" : "-inf";
 }
 
-core::Value encode(const core::Value& v, std::unordered_set<const core::Object*>& open, int depth) {
-    using K = core::Value::Kind;
-    if (depth > maxDepth) return {};
-    switch (v.kind()) {
-    case K::Null:
-    case K::Bool:
-    case K::Int:
-    case K::String:
-        return v;
-    case K::Float: {
-        const double d = v.asFloat();
-        if (!std::isfinite(d)) return core::Value::object({{"$float", core::Value(floatText(d))}});
-        // JSON prints every finite Float exactly; only the whole ones need telling from Ints.
-        const std::string text = core::Json::stringify(v);
-        if (text.find_first_of(".e") != std::string::npos) return v;
-        return core::Value::object({{"$float", core::Value(text)}});
+// Writes the data as the tagged text straight from the values, and gives up as soon as it nests
+// too deep or the text passes the size cap: a save too large or too deep costs no more than the
+// cap to find out, and the recursion never goes past the depth limit.
+class Writer {
+  public:
+    enum class Refusal { None, TooDeep, TooLarge };
+
+    explicit Writer(std::size_t limit) : limit_(limit) {}
+
+    std::optional<std::string> write(const core::Value& data) {
+        if (!value(data, 0)) return std::nullopt;
+        for (core::Value::Kind k : unsaved_)
+            core::logWarn(std::string("FlxSave: a value of kind ") + core::Value::kindName(k) +
+                          " cannot be saved; it is written as null");
+        if (objectKeys_) core::logWarn("FlxSave: a map keyed by objects cannot be saved; it is written as null");
+        return std::move(out_);
     }
-    default:
-        break;
+    Refusal refusal() const { return refusal_; }
+
+  private:
+    bool fits() {
+        if (out_.size() <= limit_) return true;
+        refusal_ = Refusal::TooLarge;
+        return false;
     }
-    // Containers: a container inside itself is written as null.
-    const core::Object* id = v.payload();
-    if (id && !open.insert(id).second) return {};
-    core::Value out;
-    switch (v.kind()) {
-    case K::Array: {
-        out = core::Value::array();
-        for (const core::Value& item : v.asArray().items)
-            out.push(encode(item, open, depth + 1));
-        break;
+
+    // `depth`: the containers around v.
+    bool value(const core::Value& v, int depth) {
+        using K = core::Value::Kind;
+        switch (v.kind()) {
+        case K::Null: out_ += "null"; return fits();
+        case K::Bool: out_ += v.asBool() ? "true" : "false"; return fits();
+        case K::Int: {
+            char buf[16];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.asInt());
+            out_.append(buf, r.ptr);
+            return fits();
+        }
+        case K::Float: return number(v.asFloat());
+        case K::String: core::Json::quote(out_, v.asString()); return fits();
+        case K::Array:
+        case K::Object:
+        case K::Map: break;
+        default:
+            // Functions, instances, classes and enum values have no lasting form.
+            if (std::find(unsaved_.begin(), unsaved_.end(), v.kind()) == unsaved_.end()) unsaved_.push_back(v.kind());
+            out_ += "null";
+            return fits();
+        }
+        if (depth + 1 > core::Value::maxDepth) {
+            refusal_ = Refusal::TooDeep;
+            return false;
+        }
+        // A container inside itself is written as null.
+        const core::Object* id = v.payload();
+        if (!open_.insert(id).second) {
+            out_ += "null";
+            return fits();
+        }
+        const bool ok = container(v, depth + 1);
+        open_.erase(id);
+        return ok;
     }
-    case K::Object: {
-        out = core::Value::object();
-        for (const auto& [key, item] : v.asObject().entries())
-            out.set(escapeKey(key), encode(item, open, depth + 1));
-        break;
+
+    bool number(double d) {
+        std::string text;
+        core::Json::appendFloat(text, d);
+        // Every finite fraction prints exactly; only whole Floats and NaN/inf need telling from Ints.
+        if (!std::isfinite(d)) text = floatText(d);
+        if (!std::isfinite(d) || text.find_first_of(".e") == std::string::npos) {
+            out_ += "{\"$float\":";
+            core::Json::quote(out_, text);
+            out_ += '}';
+        } else {
+            out_ += text;
+        }
+        return fits();
     }
-    case K::Map: {
+
+    bool key(const std::string& k) {
+        core::Json::quote(out_, escapeKey(k));
+        out_ += ':';
+        return fits();
+    }
+
+    // `level`: this container's own depth.
+    bool container(const core::Value& v, int level) {
+        using K = core::Value::Kind;
+        if (v.kind() == K::Array) {
+            out_ += '[';
+            bool first = true;
+            for (const core::Value& item : v.asArray().items) {
+                if (!first) out_ += ',';
+                first = false;
+                if (!value(item, level)) return false;
+            }
+            out_ += ']';
+            return fits();
+        }
+        if (v.kind() == K::Object) {
+            out_ += '{';
+            bool first = true;
+            for (const auto& [k, item] : v.asObject().entries()) {
+                if (!first) out_ += ',';
+                first = false;
+                if (!key(k) || !value(item, level)) return false;
+            }
+            out_ += '}';
+            return fits();
+        }
         const core::MapData& map = v.asMap();
         if (map.keyKind() == core::Value::MapKeys::String) {
-            core::Value inner = core::Value::object();
-            for (const auto& [key, item] : map.entries())
-                inner.set(escapeKey(key.asString()), encode(item, open, depth + 1));
-            out = core::Value::object({{"$map", inner}});
+            out_ += "{\"$map\":{";
+            bool first = true;
+            for (const auto& [k, item] : map.entries()) {
+                if (!first) out_ += ',';
+                first = false;
+                if (!key(k.asString()) || !value(item, level)) return false;
+            }
+            out_ += "}}";
         } else if (map.keyKind() == core::Value::MapKeys::Int) {
-            core::Value pairs = core::Value::array();
-            for (const auto& [key, item] : map.entries())
-                pairs.push(core::Value::array({key, encode(item, open, depth + 1)}));
-            out = core::Value::object({{"$intmap", pairs}});
+            out_ += "{\"$intmap\":[";
+            bool first = true;
+            for (const auto& [k, item] : map.entries()) {
+                if (!first) out_ += ',';
+                first = false;
+                out_ += '[';
+                if (!value(k, level)) return false;
+                out_ += ',';
+                if (!value(item, level)) return false;
+                out_ += ']';
+            }
+            out_ += "]}";
         } else {
-            core::logWarn("FlxSave: a map keyed by objects cannot be saved; it is written as null");
+            objectKeys_ = true;
+            out_ += "null";
         }
-        break;
+        return fits();
     }
-    default:
-        // Functions, instances, classes and enum values have no lasting form.
-        core::logWarn(std::string("FlxSave: a value of kind ") + core::Value::kindName(v.kind()) +
-                      " cannot be saved; it is written as null");
-        break;
-    }
-    if (id) open.erase(id);
-    return out;
-}
+
+    std::size_t limit_;
+    std::string out_;
+    std::unordered_set<const core::Object*> open_;
+    std::vector<core::Value::Kind> unsaved_;
+    bool objectKeys_ = false;
+    Refusal refusal_ = Refusal::None;
+};
 
 std::optional<core::Value> decode(const core::Value& v, int depth);
 
@@ -159,25 +255,12 @@ std::optional<double> parseFloatTag(const core::Value& tag) {
     if (s == "nan") return std::nan("");
     if (s == "inf") return HUGE_VAL;
     if (s == "-inf") return -HUGE_VAL;
-    char* end = nullptr;
-    const double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
-    return d;
+    return core::Std::wholeFloat(s);
 }
 
-std::optional<core::Value> decodeRecord(const core::RecordData& rec, int depth) {
-    core::Value out = core::Value::object();
-    for (const auto& [key, item] : rec.entries()) {
-        auto d = decode(item, depth + 1);
-        if (!d) return std::nullopt;
-        out.set(unescapeKey(key), std::move(*d));
-    }
-    return out;
-}
-
+// `depth`: the containers around v; a container past the limit makes the whole save unreadable.
 std::optional<core::Value> decode(const core::Value& v, int depth) {
     using K = core::Value::Kind;
-    if (depth > maxDepth) return std::nullopt;
     switch (v.kind()) {
     case K::Null:
     case K::Bool:
@@ -186,6 +269,7 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
     case K::String:
         return v;
     case K::Array: {
+        if (depth + 1 > core::Value::maxDepth) return std::nullopt;
         core::Value out = core::Value::array();
         for (const core::Value& item : v.asArray().items) {
             auto d = decode(item, depth + 1);
@@ -196,13 +280,14 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
     }
     case K::Object: {
         const core::RecordData& rec = v.asObject();
+        if (rec.size() == 1 && rec.entries().front().first == "$float") {
+            auto d = parseFloatTag(rec.entries().front().second);
+            if (!d) return std::nullopt;
+            return core::Value(*d);
+        }
+        if (depth + 1 > core::Value::maxDepth) return std::nullopt;
         if (rec.size() == 1) {
             const auto& [key, inner] = rec.entries().front();
-            if (key == "$float") {
-                auto d = parseFloatTag(inner);
-                if (!d) return std::nullopt;
-                return core::Value(*d);
-            }
             if (key == "$map") {
                 if (!inner.isObject()) return std::nullopt;
                 core::Value out = core::Value::map(core::Value::MapKeys::String);
@@ -225,39 +310,31 @@ std::optional<core::Value> decode(const core::Value& v, int depth) {
                 return out;
             }
         }
-        return decodeRecord(rec, depth);
+        core::Value out = core::Value::object();
+        for (const auto& [key, item] : rec.entries()) {
+            auto d = decode(item, depth + 1);
+            if (!d) return std::nullopt;
+            out.set(unescapeKey(key), std::move(*d));
+        }
+        return out;
     }
     default:
         return std::nullopt;
     }
 }
 
-// At least how many bytes the data's text takes (its texts and keys), counting no further than
-// past `limit`: a save too large is told without building its text.
-std::size_t textAtLeast(const core::Value& v, std::size_t limit, std::unordered_set<const core::Object*>& open,
-                        int depth) {
-    using K = core::Value::Kind;
-    if (depth > maxDepth) return 0;
-    if (v.kind() == K::String) return v.asString().size();
-    if (v.kind() != K::Array && v.kind() != K::Object && v.kind() != K::Map) return 1;
-    const core::Object* id = v.payload();
-    if (id && !open.insert(id).second) return 0;
-    std::size_t total = 2;
-    auto add = [&](std::size_t n) { total = n > limit - std::min(total, limit) ? limit + 1 : total + n; };
-    if (v.kind() == K::Array) {
-        for (const core::Value& item : v.asArray().items)
-            if (add(textAtLeast(item, limit, open, depth + 1)), total > limit) break;
-    } else if (v.kind() == K::Object) {
-        for (const auto& [key, item] : v.asObject().entries())
-            if (add(key.size() + textAtLeast(item, limit, open, depth + 1)), total > limit) break;
-    } else {
-        for (const auto& [key, item] : v.asMap().entries())
-            if (add(textAtLeast(key, limit, open, depth + 1) + textAtLeast(item, limit, open, depth + 1)),
-                total > limit)
-                break;
+// The path with its "." and empty segments dropped ("a/./b/" is "a/b").
+std::string withoutDotSegments(const std::string& path) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") out += (out.empty() ? "" : "/") + part;
+        start = slash + 1;
     }
-    if (id) open.erase(id);
-    return total;
+    return out;
 }
 
 } // namespace
@@ -265,8 +342,7 @@ std::size_t textAtLeast(const core::Value& v, std::size_t limit, std::unordered_
 // ---- format ---------------------------------------------------------------------
 
 std::string FlxSave::serialize(const core::Value& data) {
-    std::unordered_set<const core::Object*> open;
-    return core::Json::stringify(encode(data, open, 0));
+    return Writer(std::numeric_limits<std::size_t>::max()).write(data).value_or(std::string());
 }
 
 std::optional<core::Value> FlxSave::deserialize(std::string_view text) {
@@ -284,8 +360,9 @@ FlxSave* FlxSave::mainSave() {
     return save.get();
 }
 
-void FlxSave::setScriptFolder(FolderSource folder) {
+void FlxSave::setScriptFolder(FolderSource folder, std::string defaultFolder) {
     scriptFolder() = folder;
+    scriptDefaultFolder() = withoutDotSegments(validate(defaultFolder));
 }
 
 void FlxSave::setRoot(std::string r) {
@@ -321,11 +398,10 @@ FlxSave::~FlxSave() {
 }
 
 bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
+    if (bound_ && refusedToScript("rebind")) return false;
     unbind();
     const std::string cleanName = validate(newName);
     std::string cleanPath = validate(newPath);
-    while (!cleanPath.empty() && cleanPath.back() == '/')
-        cleanPath.pop_back();
 
     if (cleanName.empty() || cleanName.find('/') != std::string::npos || cleanName == "." ||
         cleanName.find("..") != std::string::npos) {
@@ -337,21 +413,40 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
                       std::string(newPath) + "\": the path leaves the save folder");
         return false;
     }
-    if (core::ScriptSandbox::inScriptCall()) {
-        // A script's save is one of the game's saves, wherever the script names it.
-        const std::string own = scriptFolder() ? scriptFolder()() : std::string();
+    cleanPath = withoutDotSegments(cleanPath);
+    const bool byScript = core::ScriptSandbox::inScriptCall();
+    if (byScript) {
+        // A script's save is one of the game's saves, wherever the script names it, but never one
+        // of the game's own files: those lie in the game's folder itself, a script's in a folder
+        // below it.
+        const std::string own = scriptFolder() ? withoutDotSegments(validate(scriptFolder()())) : std::string();
         if (own.empty()) {
             core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\": scripts have no save folder");
             return false;
         }
-        if (cleanPath != own && !cleanPath.starts_with(own + "/"))
-            cleanPath = cleanPath.empty() ? own : own + "/" + cleanPath;
+        std::string below = cleanPath == own                  ? std::string()
+                            : cleanPath.starts_with(own + "/") ? cleanPath.substr(own.size() + 1)
+                                                               : cleanPath;
+        if (below.empty()) below = scriptDefaultFolder();
+        if (below.empty()) {
+            core::logWarn("FlxSave: refused to bind \"" + std::string(newName) +
+                          "\": a script keeps its saves in a folder of its own");
+            return false;
+        }
+        cleanPath = own + "/" + below;
     }
     name = cleanName;
     path = cleanPath;
     bound_ = true;
+    byScript_ = byScript;
     boundSaves().push_back(core::WeakRef<FlxSave>(this));
     load();
+    return true;
+}
+
+bool FlxSave::refusedToScript(std::string_view what) const {
+    if (byScript_ || !core::ScriptSandbox::inScriptCall()) return false;
+    core::logWarn("FlxSave: a script cannot " + std::string(what) + " the game's save \"" + name + "\"");
     return true;
 }
 
@@ -408,21 +503,23 @@ bool FlxSave::flush() {
     if (!data.isObject()) data = core::Value::object();
     std::string dir = root();
     if (!path.empty()) dir += "/" + path;
-    auto refuseTooLarge = [this] {
-        core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
-                      " MiB; not written, the saved copy stays as it was");
+    Writer writer(maxFlushBytes);
+    const std::optional<std::string> text = writer.write(data);
+    if (!text) {
+        // What the reader would refuse is never written: the copy on disk stays whole.
+        if (writer.refusal() == Writer::Refusal::TooDeep)
+            core::logWarn("FlxSave: \"" + name + "\" nests deeper than " + std::to_string(core::Value::maxDepth) +
+                          " levels; not written, the saved copy stays as it was");
+        else
+            core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +
+                          " MiB; not written, the saved copy stays as it was");
         return false;
-    };
-    // The texts alone tell most saves that are too large without building the whole text.
-    std::unordered_set<const core::Object*> open;
-    if (textAtLeast(data, maxFlushBytes, open, 0) > maxFlushBytes) return refuseTooLarge();
-    const std::string text = serialize(data);
-    if (text.size() > maxFlushBytes) return refuseTooLarge();
+    }
     if (!core::FileSystem::createDirectory(dir)) {
         core::logWarn("FlxSave: cannot create \"" + dir + "\"");
         return false;
     }
-    if (!core::FileSystem::saveContent(filePath(), text, true)) {
+    if (!core::FileSystem::saveContent(filePath(), *text, true)) {
         core::logWarn("FlxSave: writing \"" + filePath() + "\" failed");
         return false;
     }
@@ -430,8 +527,8 @@ bool FlxSave::flush() {
 }
 
 bool FlxSave::erase() {
+    if (!bound_ || refusedToScript("erase")) return false;
     core::ScriptSandbox::GameAccess own;
-    if (!bound_) return false;
     data = core::Value::object();
     const std::string file = filePath();
     bool ok = true;
@@ -441,6 +538,7 @@ bool FlxSave::erase() {
 }
 
 bool FlxSave::close() {
+    if (bound_ && refusedToScript("close")) return false;
     const bool ok = flush();
     unbind();
     return ok;
@@ -458,12 +556,14 @@ void FlxSave::unbind() {
         }
     }
     bound_ = false;
+    byScript_ = false;
     data = core::Value();
     name.clear();
     path.clear();
 }
 
 void FlxSave::destroy() {
+    if (bound_ && refusedToScript("destroy")) return;
     unbind();
     core::Object::destroy();
 }
@@ -486,7 +586,7 @@ REFLECT(FlxSave, "flixel.util.FlxSave")
     .property(
         "data", [](FlxSave& s) { return s.data; },
         [](FlxSave& s, const core::Value& v) {
-            if (s.isBound() && v.isObject()) s.data = v;
+            if (s.isBound() && v.isObject() && !s.refusedToScript("replace the data of")) s.data = v;
         })
     .property("name", [](FlxSave& s) { return s.name; })
     .property("path", [](FlxSave& s) { return s.path; })

@@ -20,10 +20,16 @@ namespace flixel::util {
 // read is moved aside as .corrupt-<n> and the save starts from the backup or
 // empty.
 //
-// A save bound inside a script call lives in the game's own save folder (setScriptFolder): the
-// script's path names a folder inside it, unless it already is that folder or one below it. No
-// save is written larger than maxFlushBytes: such a flush is refused, traced, and the file on disk
-// stays as it was.
+// A save bound inside a script call lives in a folder below the game's own save folder
+// (setScriptFolder): the script's path names a folder inside it, unless it already is one below
+// it; a script that names no folder, or the game's folder itself, gets the scripts' default
+// folder. So no script reaches the game's own files (the main save, the key bindings), which lie
+// in the game's folder itself. A save the game bound is the player's: inside a script call it can
+// be read, have its data's fields written and be flushed, but not be erased, rebound, closed,
+// destroyed or given another data record (each refused with a trace line).
+//
+// No save is written larger than maxFlushBytes or nested deeper than core::Value::maxDepth (the
+// depth its reader takes): such a flush is refused, traced, and the file on disk stays as it was.
 class FlxSave : public core::Object {
   public:
     // Past what a game's progress and a mod's own data ever take, and far short of a save that
@@ -62,16 +68,22 @@ class FlxSave : public core::Object {
     // Where saves are kept; empty resets to the user's data folder.
     static void setRoot(std::string root);
     static std::string root();
-    // The folder below the root that saves bound inside script calls are kept in; while none is
-    // set (or it gives ""), scripts cannot bind saves.
+    // The folder below the root that saves bound inside script calls are kept below, and the
+    // folder inside it that takes a script's save bound without one of its own; while no folder
+    // is set (or it gives ""), scripts cannot bind saves.
     using FolderSource = std::string (*)();
-    static void setScriptFolder(FolderSource folder);
+    static void setScriptFolder(FolderSource folder, std::string defaultFolder = {});
     // Flushes every bound save (the game calls this on a normal exit).
     static bool flushAll();
     // The name rule, without the checks.
     static std::string validate(std::string_view text);
 
-    // The file format: JSON with tags where plain JSON would lose a value's kind.
+    // True, with a trace line, when a script is running and this save is one the game bound: the
+    // script may not `what` it.
+    bool refusedToScript(std::string_view what) const;
+
+    // The file format: JSON with tags where plain JSON would lose a value's kind. Empty for data
+    // nested deeper than core::Value::maxDepth, which the reader would refuse.
     static std::string serialize(const core::Value& data);
     // Null when the text is not a save.
     static std::optional<core::Value> deserialize(std::string_view text);
@@ -81,6 +93,7 @@ class FlxSave : public core::Object {
     bool load();
 
     bool bound_ = false;
+    bool byScript_ = false; // bound inside a script call
 };
 
 } // namespace flixel::util

@@ -5,7 +5,6 @@
 #include "core/Reflect.hpp"
 #include "core/Std.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,11 +24,8 @@ std::optional<double> parseNumber(const std::string& raw) {
     while (b > a && std::isspace(static_cast<unsigned char>(raw[b - 1])))
         --b;
     if (a == b) return std::nullopt;
-    const std::string text = raw.substr(a, b - a);
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = core::Std::wholeFloat(std::string_view(raw).substr(a, b - a));
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/FileSystem.hpp"
 #include "core/Reflect.hpp"
+#include "core/Std.hpp"
 #include "core/Trace.hpp"
 #include "flixel/graphics/FlxGraphic.hpp"
 
@@ -42,10 +43,9 @@ std::optional<std::string> descriptionText(const std::string& description, bool 
 double number(const pugi::xml_node& node, const char* name, double fallback = 0) {
     pugi::xml_attribute a = node.attribute(name);
     if (!a) return fallback;
-    const char* text = a.value();
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end == text || !(v == v)) return fallback;
+    std::size_t used = 0;
+    const double v = core::Std::scanFloat(a.value(), used);
+    if (used == 0 || !(v == v)) return fallback;
     return v;
 }
 
@@ -121,8 +121,15 @@ void parsePacker(FlxAtlasFrames& frames, const std::string& text, const std::str
             name = line.substr(0, eq);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
             name = std::string(trimFront(name));
-            std::istringstream nums(line.substr(eq + 1));
-            if (nums >> x >> y >> w >> h && inRange(x) && inRange(y) && inRange(w) && inRange(h)) {
+            std::string_view rest = std::string_view(line).substr(eq + 1);
+            bool read = true;
+            for (double* n : {&x, &y, &w, &h}) {
+                std::size_t used = 0;
+                *n = core::Std::scanFloat(rest, used);
+                read = read && used > 0;
+                rest.remove_prefix(used);
+            }
+            if (read && inRange(x) && inRange(y) && inRange(w) && inRange(h)) {
                 frames.addAtlasFrame(x, y, w, h, w, h, 0, 0, name);
                 continue;
             }
