@@ -182,46 +182,40 @@ double Std::scanFloat(std::string_view s, std::size_t& used) noexcept {
         used = i;
         return signedResult(std::nan(""));
     }
-    // Hex: "0x" followed by at least one digit, before or after the point.
-    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'x') {
-        std::size_t j = i + 2, digits = 0;
-        while (j < s.size() && hexDigit(s[j]) >= 0) ++j, ++digits;
+    // Digits of a base, with an optional point among them: the end, and how many digits.
+    auto mantissa = [&](std::size_t j, bool hex, std::size_t& digits) {
+        auto digit = [hex](char c) { return hex ? hexDigit(c) >= 0 : isDigit(c); };
+        digits = 0;
+        while (j < s.size() && digit(s[j])) ++j, ++digits;
         if (j < s.size() && s[j] == '.') {
             ++j;
-            while (j < s.size() && hexDigit(s[j]) >= 0) ++j, ++digits;
+            while (j < s.size() && digit(s[j])) ++j, ++digits;
         }
-        if (digits > 0) {
-            if (j < s.size() && (s[j] | 0x20) == 'p') {
-                std::size_t k = j + 1;
-                if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
-                if (k < s.size() && isDigit(s[k])) {
-                    j = k;
-                    while (j < s.size() && isDigit(s[j])) ++j;
-                }
-            }
-            used = j;
-            return signedResult(fromChars(s.substr(i + 2, j - i - 2), std::chars_format::hex));
-        }
-        // "0x" alone is the number 0 followed by an "x".
-    }
-    const std::size_t start = i;
+        return j;
+    };
+    // Past an exponent ("e" or "p", a sign, decimal digits) at `j`; `j` when there is none.
+    auto exponentEnd = [&](std::size_t j, char mark) {
+        if (j >= s.size() || (s[j] | 0x20) != mark) return j;
+        std::size_t k = j + 1;
+        if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+        if (k >= s.size() || !isDigit(s[k])) return j;
+        while (k < s.size() && isDigit(s[k])) ++k;
+        return k;
+    };
     std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < s.size() && (s[i] | 0x20) == 'e') {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            i = j;
-            while (i < s.size() && isDigit(s[i])) ++i;
+    // Hex: "0x" followed by at least one digit, before or after the point; "0x" alone is the
+    // number 0 followed by an "x".
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'x') {
+        const std::size_t end = exponentEnd(mantissa(i + 2, true, digits), 'p');
+        if (digits > 0) {
+            used = end;
+            return signedResult(fromChars(s.substr(i + 2, end - i - 2), std::chars_format::hex));
         }
     }
-    used = i;
-    return signedResult(fromChars(s.substr(start, i - start), std::chars_format::general));
+    const std::size_t end = mantissa(i, false, digits);
+    if (digits == 0) return 0;
+    used = exponentEnd(end, 'e');
+    return signedResult(fromChars(s.substr(i, used - i), std::chars_format::general));
 }
 
 std::optional<double> Std::wholeFloat(std::string_view text) noexcept {

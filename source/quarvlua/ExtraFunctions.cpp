@@ -110,7 +110,8 @@ std::string controlName(std::string_view name) {
 // ---- saves
 
 bool badSaveName(std::string_view name) {
-    return name.empty() || name == "." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+    return name.empty() || name == "." ||
+           name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
            name.find("..") != std::string_view::npos;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Reflect.hpp"
 #include "core/Value.hpp"
 #include "support/ChildProcess.hpp"
+#include "support/NestedArrays.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +17,9 @@ using core::Value;
 
 namespace {
 
-// `depth` arrays, each the only item of the one around it; the innermost holds 1.
-Value nested(int depth) {
-    Value v = Value::array({Value(1)});
-    for (int i = 1; i < depth; ++i) v = Value::array({v});
-    return v;
-}
-
-// How many arrays deep the first items go.
-int depthOf(Value v) {
-    int depth = 0;
-    while (v.isArray()) {
-        ++depth;
-        v = v.at(0);
-    }
-    return depth;
-}
-
 Value innermost(Value v) {
-    while (v.at(0).isArray()) v = v.at(0);
+    while (v.at(0).isArray())
+        v = v.at(0);
     return v;
 }
 
@@ -45,17 +30,17 @@ TEST(DeepValue, CopiesAndPrintsAtEveryDepthWithoutCrashing) {
         const test::ChildOutcome child = test::runInChild([depth] {
             std::string out;
             {
-                const Value v = nested(depth);
+                const Value v = test::nestedArrays(depth);
                 const Value copy = v.deepCopy();
                 innermost(copy).push(Value(2)); // the copy is its own, all the way down
-                out += "copy " + std::to_string(depthOf(copy)) + " " +
-                       std::to_string(innermost(v).length()) + " " + std::to_string(innermost(copy).length()) +
-                       "\n";
+                out += "copy " + std::to_string(test::arrayDepth(copy)) + " " +
+                       std::to_string(innermost(v).length()) + " " +
+                       std::to_string(innermost(copy).length()) + "\n";
                 const std::string text = Json::stringify(v);
                 out += "printed " + std::to_string(text.find_first_not_of('[')) + " " +
                        (text.find("null") != std::string::npos ? "cut" : "whole") + "\n";
                 const auto back = Json::tryParse(text);
-                out += "read " + std::to_string(back ? depthOf(*back) : -1) + "\n";
+                out += "read " + std::to_string(back ? test::arrayDepth(*back) : -1) + "\n";
                 out += "text " + std::to_string(v.toString().size() > 0) + "\n";
             }
             out += "freed\n";
@@ -63,7 +48,8 @@ TEST(DeepValue, CopiesAndPrintsAtEveryDepthWithoutCrashing) {
         });
         ASSERT_TRUE(child.exitedNormally) << depth << ": signal " << child.signal;
         const int printed = std::min(depth, Value::maxDepth);
-        EXPECT_EQ(child.text, "copy " + std::to_string(depth) + " 1 2\n" + "printed " + std::to_string(printed) +
+        EXPECT_EQ(child.text, "copy " + std::to_string(depth) + " 1 2\n" + "printed " +
+                                  std::to_string(printed) +
                                   (depth <= Value::maxDepth ? " whole\n" : " cut\n") + "read " +
                                   std::to_string(printed) + "\ntext 1\nfreed\n")
             << depth;
@@ -78,7 +64,8 @@ TEST(DeepValue, EnumValuesNestedAMillionDeepCompareAndCopy) {
         chain.addConstructor("End", 1);
         auto make = [&chain](int depth, int end) {
             Value v = Value::enumValue(&chain, 1, {Value(end)});
-            for (int i = 0; i < depth; ++i) v = Value::enumValue(&chain, 0, {v});
+            for (int i = 0; i < depth; ++i)
+                v = Value::enumValue(&chain, 0, {v});
             return v;
         };
         const Value a = make(1000000, 1), b = make(1000000, 1), c = make(1000000, 2);

@@ -27,9 +27,10 @@ TEST(LocaleNumbers, TextsReadAndPrintAsInTheCLocale) {
     if (!comma.active()) GTEST_SKIP() << comma.reason();
 
     const Reading readings[] = {
-        {"0.5", 0.5, 3},        {"  -2.25e1x", -22.5, 9}, {"1.", 1.0, 2},         {".25", 0.25, 3},
-        {"0x1.8p1", 3.0, 7},    {"0x", 0.0, 1},           {"1e400", HUGE_VAL, 5}, {"-1.5e-400", -0.0, 9},
-        {"Infinity!", HUGE_VAL, 8}, {"0,5", 0.0, 1},      {"abc", 0.0, 0},
+        {"0.5", 0.5, 3},        {"  -2.25e1x", -22.5, 9}, {"1.", 1.0, 2},
+        {".25", 0.25, 3},       {"0x1.8p1", 3.0, 7},      {"0x", 0.0, 1},
+        {"1e400", HUGE_VAL, 5}, {"-1.5e-400", -0.0, 9},   {"Infinity!", HUGE_VAL, 8},
+        {"0,5", 0.0, 1},        {"abc", 0.0, 0},
     };
     for (const Reading& r : readings) {
         std::size_t used = 99;
@@ -51,7 +52,8 @@ TEST(LocaleNumbers, TextsReadAndPrintAsInTheCLocale) {
     EXPECT_EQ(Std::fixedFloat(-1234.5678, 2), "-1234.57");
     EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.3");
 
-    const Value chart = Json::parse(R"({"bpm": 150.5, "speed": 2.75e0, "far": 1e999, "notes": [[0.5, 1, 0.25]]})");
+    const Value chart =
+        Json::parse(R"({"bpm": 150.5, "speed": 2.75e0, "far": 1e999, "notes": [[0.5, 1, 0.25]]})");
     EXPECT_EQ(chart.get("bpm").asFloat(), 150.5);
     EXPECT_EQ(chart.get("speed").asFloat(), 2.75);
     EXPECT_EQ(chart.get("far").asFloat(), HUGE_VAL);

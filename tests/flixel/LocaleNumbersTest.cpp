@@ -25,30 +25,34 @@ TEST(LocaleNumbers, SaveTagsAtlasesAndSteppersReadAsInTheCLocale) {
     // A save written by an earlier build, with a fraction in a tag: it reads, nothing is moved aside.
     test::TempDir dir;
     FlxSave::setRoot(dir.path());
-    dir.write("Tolvane/Test/prefs.json",
-              R"({"old":{"$float":"0.30000000000000004"},"whole":{"$float":"2"},"frac":1.25,"big":{"$float":"1e+300"}})");
+    dir.write(
+        "Tolvane/Test/prefs.json",
+        R"({"old":{"$float":"0.30000000000000004"},"whole":{"$float":"2"},"frac":1.25,"big":{"$float":"1e+300"}})");
     {
         FlxSave save;
         ASSERT_TRUE(save.bind("prefs", "Tolvane/Test"));
-        EXPECT_EQ(save.data.get("old").asFloat(), 0.1 + 0.2);
+        EXPECT_EQ(save.data.get("old").toFloat(-1), 0.1 + 0.2);
         EXPECT_TRUE(save.data.get("whole").isFloat());
-        EXPECT_EQ(save.data.get("frac").asFloat(), 1.25);
-        EXPECT_EQ(save.data.get("big").asFloat(), 1e300);
+        EXPECT_EQ(save.data.get("frac").toFloat(-1), 1.25);
+        EXPECT_EQ(save.data.get("big").toFloat(-1), 1e300);
         EXPECT_FALSE(core::FileSystem::exists(save.filePath() + ".corrupt-1"));
         save.data.set("rate", 0.75);
         ASSERT_TRUE(save.flush());
-        EXPECT_NE(core::FileSystem::getContent(save.filePath()).value_or("").find("\"rate\":0.75"), std::string::npos);
+        EXPECT_NE(core::FileSystem::getContent(save.filePath()).value_or("").find("\"rate\":0.75"),
+                  std::string::npos);
     }
     FlxSave::setRoot("");
 
     flixel::system::frontEnds::BitmapFrontEnd::instance().reset();
     auto graphic = flixel::graphics::FlxGraphic::fromRectangle(16, 16, 0xFFFFFFFF);
     auto sparrow = flixel::graphics::frames::FlxAtlasFrames::fromSparrow(
-        graphic, R"(<TextureAtlas><SubTexture name="a" x="1.5" y="2" width="4.5" height="3"/></TextureAtlas>)");
+        graphic,
+        R"(<TextureAtlas><SubTexture name="a" x="1.5" y="2" width="4.5" height="3"/></TextureAtlas>)");
     ASSERT_EQ(sparrow->numFrames(), 1);
     EXPECT_EQ(sparrow->frames[0]->frame->x, 1.5);
     EXPECT_EQ(sparrow->frames[0]->frame->width, 4.5);
-    auto packer = flixel::graphics::frames::FlxAtlasFrames::fromSpriteSheetPacker(graphic, "b = 0.5 1 2.5 3\n");
+    auto packer =
+        flixel::graphics::frames::FlxAtlasFrames::fromSpriteSheetPacker(graphic, "b = 0.5 1 2.5 3\n");
     ASSERT_EQ(packer->numFrames(), 1);
     EXPECT_EQ(packer->frames[0]->frame->x, 0.5);
     EXPECT_EQ(packer->frames[0]->frame->width, 2.5);

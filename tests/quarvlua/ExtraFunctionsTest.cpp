@@ -213,7 +213,7 @@ TEST_F(ExtraFunctionsTest, ScriptSavesKeepTheirDataPerNameAndFolderAcrossSongs) 
 TEST_F(ExtraFunctionsTest, SaveNamesThatWouldLeaveTheSaveFolderAreRefused) {
     start();
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"'a/b'", "a/b"},        {"'a\\\\b'", "a\\b"},  {"'..'", ".."},
+        {"'a/b'", "a/b"},        {"'a\\\\b'", "a\\b"},   {"'..'", ".."},
         {"'ok', '../up'", "ok"}, {"'ok', '/tmp'", "ok"}, {"'x\\0y'", std::string("x\0y", 3)},
     };
     for (const auto& [args, name] : cases) {

@@ -26,7 +26,8 @@ TEST_F(LocaleNumbersTest, ScriptNumbersReadTheSameInACommaLocale) {
         {"getGlobalFromScript('scripts/holder', 'word')", Value("0,5")},
     };
     for (const auto& [expression, expected] : cases)
-        EXPECT_EQ(lua(std::string("function f() return ") + expression + " end")->call("f"), expected) << expression;
+        EXPECT_EQ(lua(std::string("function f() return ") + expression + " end")->call("f"), expected)
+            << expression;
 
     hx("mods/scripts/sum.hx", "record(0.5 + 0.25);");
     EXPECT_EQ(calls, (std::vector<std::string>{"0.75"}));

@@ -47,7 +47,8 @@ class PlayerSavesTest : public ScriptFixture {
         ASSERT_TRUE(backend::ClientPrefs::saveSettings());
         ASSERT_TRUE(backend::ClientPrefs::saveSettings());
         own = FlxSave::root() + "/" + backend::CoolUtil::getSavePath();
-        for (const char* file : {"/marvik.json", "/marvik.json.bak", "/controls_v3.json", "/controls_v3.json.bak"})
+        for (const char* file :
+             {"/marvik.json", "/marvik.json.bak", "/controls_v3.json", "/controls_v3.json.bak"})
             ASSERT_TRUE(core::FileSystem::exists(own + file)) << file;
         script = lua("luaDebugMode = true\n"
                      "function s(code) local v = load(code)() return tostring(v) end\n");
@@ -58,7 +59,8 @@ class PlayerSavesTest : public ScriptFixture {
         std::map<std::string, std::string> out;
         for (const auto& entry : fs::directory_iterator(own))
             if (entry.is_regular_file())
-                out[entry.path().filename().string()] = core::FileSystem::getContent(entry.path().string()).value_or("");
+                out[entry.path().filename().string()] =
+                    core::FileSystem::getContent(entry.path().string()).value_or("");
         return out;
     }
 
@@ -97,24 +99,28 @@ TEST_F(PlayerSavesTest, NoScriptRoadErasesRebindsOrOverwritesTheGamesSaves) {
         {"rebind the main save", false, "flixel.FlxG.save.bind('marvik', 'elsewhere')", "false"},
         {"close the main save", false, "flixel.FlxG.save.close()", "false"},
         {"destroy the main save", false, "flixel.FlxG.save.destroy(); flixel.FlxG.save.isBound", "true"},
-        {"replace the main save's data", false, "flixel.FlxG.save.data = {}; flixel.FlxG.save.data.downScroll != null",
-         "true"},
+        {"replace the main save's data", false,
+         "flixel.FlxG.save.data = {}; flixel.FlxG.save.data.downScroll != null", "true"},
         {"bind the key bindings", false,
          newSave + "s.bind('controls_v3', backend.CoolUtil.getSavePath()); s.data.keyboard = 1; s.flush(); "
                    "s.erase(); s.path",
          scriptFolder},
         {"bind the main save as '.'", false, newSave + "s.bind('marvik', '.'); s.flush(); s.erase(); s.path",
          scriptFolder},
-        {"bind the main save with no path", false, newSave + "s.bind('marvik'); s.erase(); s.path", scriptFolder},
-        {"erase the main save from Lua", true, "return callMethodFromClass('flixel.FlxG', 'save.erase', {})", "false"},
+        {"bind the main save with no path", false, newSave + "s.bind('marvik'); s.erase(); s.path",
+         scriptFolder},
+        {"erase the main save from Lua", true, "return callMethodFromClass('flixel.FlxG', 'save.erase', {})",
+         "false"},
         {"Lua save over the main save", true,
          "initSaveData('marvik', '.') setDataFromSave('marvik', 'downScroll', 'x') flushSaveData('marvik') "
          "eraseSaveData('marvik') return getDataFromSave('marvik', 'downScroll', 'none')",
          "none"},
         {"Lua save over the key bindings", true,
-         "initSaveData('controls_v3', './') flushSaveData('controls_v3') eraseSaveData('controls_v3') return 1", "1"},
-        {"the main save handed to Lua", false, "states.PlayState.instance.modchartSaves.set('main', flixel.FlxG.save); 1",
+         "initSaveData('controls_v3', './') flushSaveData('controls_v3') eraseSaveData('controls_v3') return "
+         "1",
          "1"},
+        {"the main save handed to Lua", false,
+         "states.PlayState.instance.modchartSaves.set('main', flixel.FlxG.save); 1", "1"},
         {"and erased there", true, "eraseSaveData('main') return 1", "1"},
     };
     const std::map<std::string, std::string> before = ownFiles();
@@ -142,14 +148,17 @@ TEST_F(PlayerSavesTest, NoScriptRoadErasesRebindsOrOverwritesTheGamesSaves) {
 
 TEST_F(PlayerSavesTest, LuaSaveFoldersNestInsideTheSaveFolderButNeverClimbOrLeave) {
     start();
-    EXPECT_EQ(runLua("initSaveData('ok', 'mymod/saves') setDataFromSave('ok', 'n', 'one') flushSaveData('ok') "
-                     "return getDataFromSave('ok', 'n')"),
-              "one");
+    EXPECT_EQ(
+        runLua("initSaveData('ok', 'mymod/saves') setDataFromSave('ok', 'n', 'one') flushSaveData('ok') "
+               "return getDataFromSave('ok', 'n')"),
+        "one");
     EXPECT_EQ(core::FileSystem::getContent(own + "/mymod/saves/ok.json").value_or(""), "{\"n\":\"one\"}");
 
     const std::map<std::string, std::string> before = ownFiles();
-    for (const std::string folder : {".", "./", "a/../b", "../x", "mymod/../..", "/tmp", "", "a//b", "a/./b"}) {
-        runLua("initSaveData('refused', '" + folder + "') setDataFromSave('refused', 'n', 1) flushSaveData('refused')");
+    for (const std::string folder :
+         {".", "./", "a/../b", "../x", "mymod/../..", "/tmp", "", "a//b", "a/./b"}) {
+        runLua("initSaveData('refused', '" + folder +
+               "') setDataFromSave('refused', 'n', 1) flushSaveData('refused')");
         const std::vector<std::string> shown = lines();
         ASSERT_GE(shown.size(), 3u);
         EXPECT_EQ(shown[2], "initSaveData: Invalid save name or folder: refused") << folder; // newest first
@@ -164,23 +173,25 @@ TEST_F(PlayerSavesTest, DataNestedAnyDepthInWhatTheGameSavesNeverTakesItDown) {
     const std::string mainFile = own + "/marvik.json";
     for (const int arrays : {197, 198, 199, 100000, 1000000})
         for (const bool achievements : {false, true}) {
-            const std::string nest =
-                "var a = [1]; for (i in 1..." + std::to_string(arrays) + ") a = [a]; ";
+            const std::string nest = "var a = [1]; for (i in 1..." + std::to_string(arrays) + ") a = [a]; ";
             const std::string code =
-                achievements ? nest + "backend.Achievements.variables.set('deep', a); backend.Achievements.save(); "
-                                      "flixel.FlxG.save.flush()"
-                             : nest + "backend.ClientPrefs.data.gameplaySettings.set('deep', a); "
-                                      "backend.ClientPrefs.saveSettings(); 'alive'";
+                achievements
+                    ? nest + "backend.Achievements.variables.set('deep', a); backend.Achievements.save(); "
+                             "flixel.FlxG.save.flush()"
+                    : nest + "backend.ClientPrefs.data.gameplaySettings.set('deep', a); "
+                             "backend.ClientPrefs.saveSettings(); 'alive'";
             const test::ChildOutcome child = test::runInChild([&] {
                 const std::string before = core::FileSystem::getContent(mainFile).value_or("");
                 const std::string seen = runHx(code);
                 const bool kept = core::FileSystem::getContent(mainFile).value_or("") == before;
                 FlxSave again;
                 again.bind("marvik", backend::CoolUtil::getSavePath());
-                const bool readable = !core::FileSystem::exists(mainFile + ".corrupt-1") && again.data.has("downScroll");
+                const bool readable =
+                    !core::FileSystem::exists(mainFile + ".corrupt-1") && again.data.has("downScroll");
                 return seen + (kept ? " kept" : " written") + (readable ? " readable" : " lost");
             });
-            const std::string where = std::to_string(arrays) + (achievements ? " in achievements" : " in settings");
+            const std::string where =
+                std::to_string(arrays) + (achievements ? " in achievements" : " in settings");
             ASSERT_TRUE(child.exitedNormally) << where << ": signal " << child.signal;
             // The record, the map holding the arrays, then the arrays: 200 levels at most.
             const bool fits = arrays + 2 <= Value::maxDepth;

@@ -52,7 +52,8 @@ class CommaLocale {
                               std::to_string(::getpid());
             Made() {
                 std::filesystem::create_directories(dir);
-                const std::string command = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+                const std::string command =
+                    "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
                 [[maybe_unused]] const int status = std::system(command.c_str());
             }
             ~Made() {

@@ -113,7 +113,8 @@ class Writer {
         for (core::Value::Kind k : unsaved_)
             core::logWarn(std::string("FlxSave: a value of kind ") + core::Value::kindName(k) +
                           " cannot be saved; it is written as null");
-        if (objectKeys_) core::logWarn("FlxSave: a map keyed by objects cannot be saved; it is written as null");
+        if (objectKeys_)
+            core::logWarn("FlxSave: a map keyed by objects cannot be saved; it is written as null");
         return std::move(out_);
     }
     Refusal refusal() const { return refusal_; }
@@ -129,22 +130,31 @@ class Writer {
     bool value(const core::Value& v, int depth) {
         using K = core::Value::Kind;
         switch (v.kind()) {
-        case K::Null: out_ += "null"; return fits();
-        case K::Bool: out_ += v.asBool() ? "true" : "false"; return fits();
+        case K::Null:
+            out_ += "null";
+            return fits();
+        case K::Bool:
+            out_ += v.asBool() ? "true" : "false";
+            return fits();
         case K::Int: {
             char buf[16];
             auto r = std::to_chars(buf, buf + sizeof buf, v.asInt());
             out_.append(buf, r.ptr);
             return fits();
         }
-        case K::Float: return number(v.asFloat());
-        case K::String: core::Json::quote(out_, v.asString()); return fits();
+        case K::Float:
+            return number(v.asFloat());
+        case K::String:
+            core::Json::quote(out_, v.asString());
+            return fits();
         case K::Array:
         case K::Object:
-        case K::Map: break;
+        case K::Map:
+            break;
         default:
             // Functions, instances, classes and enum values have no lasting form.
-            if (std::find(unsaved_.begin(), unsaved_.end(), v.kind()) == unsaved_.end()) unsaved_.push_back(v.kind());
+            if (std::find(unsaved_.begin(), unsaved_.end(), v.kind()) == unsaved_.end())
+                unsaved_.push_back(v.kind());
             out_ += "null";
             return fits();
         }
@@ -419,12 +429,13 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath) {
         // A script's save is one of the game's saves, wherever the script names it, but never one
         // of the game's own files: those lie in the game's folder itself, a script's in a folder
         // below it.
-        const std::string own = scriptFolder() ? withoutDotSegments(validate(scriptFolder()())) : std::string();
+        const std::string own =
+            scriptFolder() ? withoutDotSegments(validate(scriptFolder()())) : std::string();
         if (own.empty()) {
             core::logWarn("FlxSave: refused to bind \"" + std::string(newName) + "\": scripts have no save folder");
             return false;
         }
-        std::string below = cleanPath == own                  ? std::string()
+        std::string below = cleanPath == own                   ? std::string()
                             : cleanPath.starts_with(own + "/") ? cleanPath.substr(own.size() + 1)
                                                                : cleanPath;
         if (below.empty()) below = scriptDefaultFolder();
@@ -508,7 +519,8 @@ bool FlxSave::flush() {
     if (!text) {
         // What the reader would refuse is never written: the copy on disk stays whole.
         if (writer.refusal() == Writer::Refusal::TooDeep)
-            core::logWarn("FlxSave: \"" + name + "\" nests deeper than " + std::to_string(core::Value::maxDepth) +
+            core::logWarn("FlxSave: \"" + name + "\" nests deeper than " +
+                          std::to_string(core::Value::maxDepth) +
                           " levels; not written, the saved copy stays as it was");
         else
             core::logWarn("FlxSave: \"" + name + "\" is larger than " + std::to_string(maxFlushBytes >> 20) +

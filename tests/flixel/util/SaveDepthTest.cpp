@@ -7,6 +7,7 @@
 #include "core/FileSystem.hpp"
 #include "core/Trace.hpp"
 #include "support/ChildProcess.hpp"
+#include "support/NestedArrays.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@ using core::Value;
 using flixel::util::FlxSave;
 
 namespace {
-
-// `depth` arrays, each the only item of the one around it; the innermost holds 1.
-Value nested(int depth) {
-    Value v = Value::array({Value(1)});
-    for (int i = 1; i < depth; ++i) v = Value::array({v});
-    return v;
-}
-
-int depthOf(Value v) {
-    int depth = 0;
-    while (v.isArray()) {
-        ++depth;
-        v = v.at(0);
-    }
-    return depth;
-}
 
 std::string text(const std::string& file) {
     return core::FileSystem::getContent(file).value_or("<none>");
@@ -68,7 +53,7 @@ TEST_F(SaveDepthTest, DataAsDeepAsTheReaderTakesIsWrittenAndDeeperIsRefused) {
             const std::string before = text(file), backup = text(file + ".bak");
             const std::string files = folderListing(std::filesystem::path(file).parent_path());
 
-            save.data.set("deep", nested(depth - 1));
+            save.data.set("deep", test::nestedArrays(depth - 1));
             core::LogCapture log;
             const bool written = save.flush();
             const bool kept = text(file) == before && text(file + ".bak") == backup;
@@ -77,13 +62,16 @@ TEST_F(SaveDepthTest, DataAsDeepAsTheReaderTakesIsWrittenAndDeeperIsRefused) {
             again.bind("marvik", folder);
             return std::string(written ? "written" : "refused") + " traced " +
                    std::to_string(log.texts(core::LogLevel::Warn).size()) + (kept ? " kept" : " changed") +
-                   " read " + std::to_string(again.data.has("deep") ? depthOf(again.data.get("deep")) + 1 : 0) +
+                   " read " +
+                   std::to_string(again.data.has("deep") ? test::arrayDepth(again.data.get("deep")) + 1 : 0) +
                    " score " + again.data.get("score").toString() +
-                   (folderListing(std::filesystem::path(file).parent_path()) == files ? " same files" : " new files");
+                   (folderListing(std::filesystem::path(file).parent_path()) == files ? " same files"
+                                                                                      : " new files");
         });
         ASSERT_TRUE(child.exitedNormally) << depth << ": signal " << child.signal;
         if (depth <= Value::maxDepth)
-            EXPECT_EQ(child.text, "written traced 0 changed read " + std::to_string(depth) + " score 1 same files")
+            EXPECT_EQ(child.text,
+                      "written traced 0 changed read " + std::to_string(depth) + " score 1 same files")
                 << depth;
         else
             EXPECT_EQ(child.text, "refused traced 1 kept read 0 score 1 same files") << depth;
@@ -126,14 +114,15 @@ TEST_F(SaveDepthTest, AFileDeeperThanTheLimitIsMovedAsideAndOneAtItReads) {
         const int arrays = depth - 1;
         FILE* f = std::fopen((folder + "/hand.json").c_str(), "w");
         ASSERT_TRUE(f);
-        std::fputs(("{\"deep\":" + std::string(arrays, '[') + "1" + std::string(arrays, ']') + "}").c_str(), f);
+        std::fputs(("{\"deep\":" + std::string(arrays, '[') + "1" + std::string(arrays, ']') + "}").c_str(),
+                   f);
         std::fclose(f);
         core::LogCapture log;
         FlxSave save;
         ASSERT_TRUE(save.bind("hand", "Tolvane/Hand" + std::to_string(depth)));
         const bool aside = core::FileSystem::exists(folder + "/hand.json.corrupt-1");
         if (depth <= Value::maxDepth) {
-            EXPECT_EQ(depthOf(save.data.get("deep")), arrays);
+            EXPECT_EQ(test::arrayDepth(save.data.get("deep")), arrays);
             EXPECT_FALSE(aside);
         } else {
             EXPECT_TRUE(save.isEmpty());
