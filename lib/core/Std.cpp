@@ -6,7 +6,6 @@
 
 #include "Reflect.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -223,17 +222,6 @@ std::optional<double> Std::wholeFloat(std::string_view text) noexcept {
     const double v = scanFloat(text, used);
     if (used == 0 || used != text.size() || isBlank(text.front())) return std::nullopt;
     return v;
-}
-
-std::string Std::fixedFloat(double f, int decimals) {
-    if (std::isnan(f)) return std::signbit(f) ? "-nan" : "nan";
-    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    decimals = std::clamp(decimals, 0, 100);
-    // Fixed notation of the largest doubles takes 309 digits before the point.
-    std::string out(420, '\0');
-    auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), f, std::chars_format::fixed, decimals);
-    out.resize(ec == std::errc() ? static_cast<std::size_t>(end - out.data()) : 0);
-    return out;
 }
 
 const ClassInfo* Std::basicType(std::string_view name) noexcept {

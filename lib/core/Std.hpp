@@ -39,8 +39,6 @@ public:
     static double scanFloat(std::string_view text, std::size_t& used) noexcept;
     // The whole text as one such number; nothing when anything else is there (blanks too).
     static std::optional<double> wholeFloat(std::string_view text) noexcept;
-    // Fixed notation with `decimals` digits after the point, as "%.*f" in the "C" locale.
-    static std::string fixedFloat(double f, int decimals);
     // Basic types as classes: resolveBasic("Int") etc. are what isOfType takes
     // for the built-in kinds, next to registered classes and enums.
     static bool isOfType(const Value& v, const Value& type);

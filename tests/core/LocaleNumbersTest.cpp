@@ -48,8 +48,6 @@ TEST(LocaleNumbers, TextsReadAndPrintAsInTheCLocale) {
     EXPECT_EQ(Std::parseFloat("2.5 apples"), 2.5);
 
     EXPECT_EQ(Std::formatFloat(0.75), "0.75");
-    EXPECT_EQ(Std::fixedFloat(0.5, 3), "0.500");
-    EXPECT_EQ(Std::fixedFloat(-1234.5678, 2), "-1234.57");
     EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.3");
 
     const Value chart =
