@@ -8,11 +8,9 @@
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
-#include "flixel/graphics/frames/FlxFrame.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace objects {
 
@@ -344,35 +342,6 @@ void Alphabet::createLetters(const std::string& newText) {
         letter->rowWidth = row < rowWidths.size() ? rowWidths[row] : 0;
     }
     if (!letters.empty()) ++rows;
-}
-
-std::optional<std::pair<double, double>> drawnRowsOf(const flixel::FlxSprite& sprite) {
-    const auto frame = sprite.get_frame();
-    if (!frame) return std::nullopt;
-    const double sy = sprite.scale->y, oy = sprite.origin->y;
-    const double top = sprite.y - sprite.offset->y + oy + (frame->offset->y - oy) * sy;
-    return std::pair{top, top + frame->contentHeight() * sy};
-}
-
-Alphabet::RowInk Alphabet::rowInk() const {
-    RowInk ink{y, y};
-    bool any = false;
-    std::map<long, int> bottoms; // in half pixels
-    for (const auto& letter : letters) {
-        if (!letter || !letter->exists || letter->row != 0) continue;
-        // Frames are trimmed to their ink, so the drawn frame is the letter's ink.
-        const auto drawn = drawnRowsOf(*letter);
-        if (!drawn) continue;
-        const auto [top, bottom] = *drawn;
-        ink.top = any ? std::min(ink.top, top) : top;
-        any = true;
-        ++bottoms[std::lround(bottom * 2)];
-    }
-    if (!any) return ink;
-    auto common = std::max_element(bottoms.begin(), bottoms.end(),
-                                   [](const auto& a, const auto& b) { return a.second < b.second; });
-    ink.baseline = common->first / 2.0;
-    return ink;
 }
 
 void Alphabet::setScale(double newX, std::optional<double> newY) {

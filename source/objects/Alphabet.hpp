@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace objects {
@@ -18,10 +17,6 @@ namespace objects {
 enum class Alignment { LEFT, CENTERED, RIGHT };
 
 class Alphabet;
-
-// The rows of the screen a sprite's current frame covers, top and bottom (unturned); nothing
-// without a frame. The game's atlases trim frames to their ink, so this is where it is drawn.
-std::optional<std::pair<double, double>> drawnRowsOf(const flixel::FlxSprite& sprite);
 
 // How one character of the sprite font is drawn: the animation base name when it is not the
 // character itself, and how far the glyph is raised above the baseline (x moves it left and
@@ -116,15 +111,6 @@ class Alphabet : public flixel::group::FlxSpriteGroup {
     double set_scaleY(double value);
 
     void setScale(double newX, std::optional<double> newY = std::nullopt);
-
-    // Where the first row's letters are drawn: from the top of the tallest to the line most of
-    // them stand on (descenders and lifted signs aside). What code places beside a row of text
-    // lines up with this rather than with the frames' boxes, which keep room for descenders.
-    struct RowInk {
-        double top = 0, baseline = 0;
-        double middle() const { return (top + baseline) / 2; }
-    };
-    RowInk rowInk() const;
     void setAlignmentFromString(const std::string& align);
     void snapToPosition();
     void update(float elapsed) override;

@@ -4,11 +4,8 @@
 #include "backend/Paths.hpp"
 #include "backend/SaveVariables.hpp"
 #include "core/Reflect.hpp"
-#include "flixel/animation/FlxAnimation.hpp"
 #include "flixel/animation/FlxAnimationController.hpp"
 #include "flixel/graphics/frames/FlxAtlasFrames.hpp"
-#include "flixel/graphics/frames/FlxFrame.hpp"
-#include "objects/Alphabet.hpp"
 
 #include <cmath>
 
@@ -61,18 +58,6 @@ void CheckboxThingie::update(float elapsed) {
         if (copyAlpha) set_alpha(sprTracker->get_alpha());
     }
     FlxSprite::update(elapsed);
-}
-
-void CheckboxThingie::levelWith(const Alphabet& label) {
-    // The box as the unticked look draws it (every look keeps it in the same place); that look
-    // is the bare box, where the ticked one's tick may reach past it.
-    const auto unticked = animation()->getByName("unchecked");
-    if (!unticked || unticked->frames.empty() || !get_frames()) return;
-    const auto& frame = *get_frames()->frames.at(static_cast<std::size_t>(unticked->frames.front()));
-    const double sy = scale->y, oy = origin->y;
-    const double top = -2 + oy + (frame.offset->y - oy) * sy; // below the box's own y
-    const double middle = top + frame.contentHeight() * sy / 2;
-    offsetY = label.rowInk().middle() - label.y - 30 - middle;
 }
 
 REFLECT(objects::CheckboxThingie, "objects.CheckboxThingie", flixel::FlxSprite)

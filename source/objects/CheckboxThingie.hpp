@@ -6,8 +6,6 @@
 
 namespace objects {
 
-class Alphabet;
-
 // The animated tick box beside a true/false option row. It follows the row's text and shows
 // whatever value its owner last set, ticking or unticking on a change.
 class CheckboxThingie : public flixel::FlxSprite {
@@ -24,9 +22,6 @@ class CheckboxThingie : public flixel::FlxSprite {
     // Turns a finished tick or untick into its resting look.
     void animationFinished(const std::string& name);
     void update(float elapsed) override;
-    // Sets offsetY (added to the follow place) so that the box stands level with the middle of
-    // the first row of `label`'s letters; the box's looks all keep it in one place.
-    void levelWith(const Alphabet& label);
 
   private:
     void show(const std::string& name, double offsetX, double offsetY);

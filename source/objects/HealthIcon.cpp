@@ -5,7 +5,6 @@
 #include "backend/SaveVariables.hpp"
 
 #include "core/Reflect.hpp"
-#include "objects/Alphabet.hpp"
 
 #include <numeric>
 #include <vector>
@@ -64,11 +63,7 @@ void HealthIcon::changeIcon(const std::string& character, bool allowGPU) {
 
 void HealthIcon::update(float elapsed) {
     FlxSprite::update(elapsed);
-    if (!sprTracker) return;
-    setPosition(sprTracker->x + sprTracker->get_width() + 12, sprTracker->y - 30);
-    // Beside a sprite-font row, level with its letters rather than with the top of their frames.
-    if (auto* row = dynamic_cast<const Alphabet*>(sprTracker.get()))
-        if (auto drawn = drawnRowsOf(*this)) set_y(y + row->rowInk().middle() - (drawn->first + drawn->second) / 2);
+    if (sprTracker) setPosition(sprTracker->x + sprTracker->get_width() + 12, sprTracker->y - 30);
 }
 
 void HealthIcon::updateHitbox() {

@@ -144,7 +144,6 @@ void BaseOptionsMenu::build() {
             auto box =
                 core::make<objects::CheckboxThingie>(label->x - 105, label->y, textOf(row.value()) == "true");
             box->sprTracker = label;
-            box->levelWith(*label);
             box->ID = i;
             checkboxGroup->add(box);
         } else {

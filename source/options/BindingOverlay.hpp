@@ -21,7 +21,7 @@ struct BindingOverlay {
     static void open(flixel::FlxState& page, const std::string& name, core::Ref<flixel::FlxSprite>& cover,
                      core::Ref<objects::Alphabet>& title, core::Ref<objects::Alphabet>& hint);
     // On a PS4 pad the names "[" and "]" are its square and triangle buttons: their letter is
-    // drawn from "alphabet_playstation", nudged 4 px right and 5 px up. Other texts and pads
+    // drawn from "alphabet_playstation", nudged 4 px left and 5 px down. Other texts and pads
     // keep the normal letters.
     static void playstationGlyph(objects::Alphabet& text);
     // Destroys and removes the three (the page's member list closes up).

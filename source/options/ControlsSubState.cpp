@@ -107,16 +107,6 @@ core::Value builtInRows() {
 }
 
 // A sprite-font text that glides into its row of the list.
-// A key name stands in its bar (from the label's y - 6, 78 high) centred and on the label's
-// baseline as near as both allow: halfway between the two places, which the font keeps a few
-// pixels apart. Only where it rests is set; it glides there with its row.
-void levelKeyName(Alphabet& name, const Alphabet& label) {
-    const Alphabet::RowInk nameInk = name.rowInk(), labelInk = label.rowInk();
-    const double centred = (label.y - 6 + 78 / 2.0) - (nameInk.middle() - name.y);
-    const double onBaseline = labelInk.baseline - (nameInk.baseline - name.y);
-    name.startPosition->y = label.startPosition->y + (centred + onBaseline) / 2 - label.y;
-}
-
 void makeListItem(Alphabet& text, int targetY) {
     text.isMenuItem = true;
     text.changeX = false;
@@ -273,7 +263,6 @@ void ControlsSubState::addKeyText(const core::Ref<Alphabet>& text, const core::V
 
         playstationCheck(attach);
         if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
-        levelKeyName(*attach, *text);
 
         auto black = core::make<AttachedSprite>();
         black->makeGraphic(250, 78, FlxColor(0xFF000000u));
@@ -349,11 +338,6 @@ void ControlsSubState::updateBind(int num, const std::string& text) {
 
     playstationCheck(attach);
     if (attach->get_width() > 0) attach->set_scaleX(std::min(1.0, 230 / attach->get_width()));
-    // Other letters have other ink: the new name rests where its ink stands as the old one's did.
-    const Alphabet::RowInk oldInk = bind->rowInk(), newInk = attach->rowInk();
-    const double oldMiddle = oldInk.middle() - bind->y, newMiddle = newInk.middle() - attach->y;
-    const double oldBaseline = oldInk.baseline - bind->y, newBaseline = newInk.baseline - attach->y;
-    attach->startPosition->y += ((oldMiddle - newMiddle) + (oldBaseline - newBaseline)) / 2;
 
     bind->kill();
     grpBinds->remove(bind, true);

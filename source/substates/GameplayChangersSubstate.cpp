@@ -229,9 +229,7 @@ void GameplayChangersSubstate::addRow(int index, GameplayOption& option) {
         auto box = core::make<objects::CheckboxThingie>(label->x - 105, label->y, option.flag());
         box->sprTracker = label;
         box->offsetX -= 20;
-        // Level with the row's letters, which stand higher in their frames than the box's
-        // fixed follow distance allows for.
-        box->levelWith(*label);
+        box->offsetY = -52;
         box->ID = index;
         checkboxGroup->add(box);
     } else {

@@ -72,9 +72,6 @@ ResetScoreSubState::ResetScoreSubState(const std::string& songName, int difficul
         icon->setGraphicSize(std::floor(icon->width * rowScale));
         icon->updateHitbox();
         icon->setPosition(nameRow->x - icon->width + 10 * rowScale, nameRow->y - 30);
-        // Level with the name's letters rather than with the top of their frames.
-        if (auto drawn = objects::drawnRowsOf(*icon))
-            icon->set_y(icon->y + nameRow->rowInk().middle() - (drawn->first + drawn->second) / 2);
         icon->set_alpha(0);
         add(icon);
     }

@@ -91,12 +91,17 @@ class MenuTextRender : public ::testing::Test {
         return n;
     }
     static int area(const Box& b) { return (b.right - b.left) * (b.bottom - b.top); }
-    // The first and one past the last row of ink in a letter's picture, on screen.
+    // The first and one past the last row of ink in a letter's picture, on screen (a descender
+    // hangs up to 24 px below the picture's box, which ends on the row's line).
     struct InkRows {
         int top = 0, bottom = 0;
     };
     InkRows inkRows(const AlphaCharacter& l) const {
-        const Box b = boxOf(l);
+        Box b = boxOf(l);
+        b.bottom += 24;
+        return inkRowsIn(b);
+    }
+    InkRows inkRowsIn(const Box& b) const {
         InkRows rows{b.bottom, b.top};
         for (int y = b.top; y < b.bottom; ++y)
             if (ink({b.left, y, b.right, y + 1}) > 0) {
@@ -125,14 +130,17 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     right.set_alignment(Alignment::RIGHT);
     auto& typed = add(core::make<objects::TypedAlphabet>(40, 380, "hello there", 0.05));
     typed.sound = "";
-    Alphabet& on = add(core::make<Alphabet>(300, 540, "ON", true));
-    Alphabet& off = add(core::make<Alphabet>(800, 540, "OFF", true));
+    // The boxes as the menus set them: beside a plain row as on an option list, and beside a
+    // bold row at 0.8 as in the gameplay changers (20 px further left, 52 px higher).
+    Alphabet& on = add(core::make<Alphabet>(300, 500, "Flashing", false));
+    Alphabet& off = add(core::make<Alphabet>(860, 560, "BOTPLAY", true));
+    off.setScale(0.8);
     auto& ticked = add(core::make<objects::CheckboxThingie>(0, 0, true));
     ticked.sprTracker = core::Ref<flixel::FlxSprite>(&on);
-    ticked.levelWith(on);
     auto& unticked = add(core::make<objects::CheckboxThingie>(0, 0, false));
     unticked.sprTracker = core::Ref<flixel::FlxSprite>(&off);
-    unticked.levelWith(off);
+    unticked.offsetX -= 20;
+    unticked.offsetY = -52;
 
     for (int i = 0; i < 200 && typed._curLetter < 4; ++i)
         display.step();
@@ -183,19 +191,25 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     EXPECT_GT(ink(shown), area(shown) / 10);
     EXPECT_EQ(ink(hidden), 0);
 
-    // The check boxes sit 130 px left of their rows, level with their letters; the ticked one
-    // shows its green tick.
+    // The check boxes sit 130 px (150 px) left of their rows and 30 px below (22 px above) their
+    // y, where on the screen they stand level with the row's letters; the ticked one shows its
+    // green tick.
+    EXPECT_EQ(ticked.x, on.x - 130);
+    EXPECT_EQ(ticked.y, on.y + 30);
+    EXPECT_EQ(unticked.x, off.x - 150);
+    EXPECT_EQ(unticked.y, off.y - 22);
     for (const auto* box : {&ticked, &unticked}) {
-        EXPECT_EQ(box->x, box->sprTracker->x - 130);
-        int cx = int(box->x + box->width / 2), cy = int(box->y + box->height / 2);
-        EXPECT_GT(ink({cx - 40, cy - 40, cx + 40, cy + 40}), 800);
-    }
-    {
-        // The unticked look is the bare box (the tick reaches past it); every look holds the box
-        // where this one draws it, as the outline check below shows.
-        const auto drawn = objects::drawnRowsOf(unticked);
-        ASSERT_TRUE(drawn);
-        EXPECT_NEAR((drawn->first + drawn->second) / 2, off.rowInk().middle(), 6);
+        const Alphabet& label = static_cast<const Alphabet&>(*box->sprTracker);
+        SCOPED_TRACE(label.get_text());
+        // The box's ink left of its row, against the row's capital.
+        const Box beside{int(label.x) - 140, int(box->y) - 10, int(label.x) - 10,
+                         int(box->y + box->height) + 10};
+        const InkRows drawn = inkRowsIn(beside);
+        const InkRows capital = inkRows(*label.letters.front());
+        ASSERT_LT(drawn.top, drawn.bottom);
+        EXPECT_NEAR((drawn.top + drawn.bottom) / 2.0, (capital.top + capital.bottom) / 2.0, 6);
+        int cx = (beside.left + beside.right) / 2, cy = (drawn.top + drawn.bottom) / 2;
+        EXPECT_GT(ink({cx - 30, cy - 30, cx + 30, cy + 30}), 800);
     }
     auto green = [&](const objects::CheckboxThingie& box) {
         int n = 0;
@@ -212,9 +226,9 @@ TEST_F(MenuTextRender, RowsTypedTextAndCheckBoxesShowWhereTheyStand) {
     // The box itself stays put whatever look it shows: its left outline, relative to its row,
     // is the same resting ticked, resting unticked and in every frame of the tick.
     auto leftEdge = [&](const objects::CheckboxThingie& box) {
-        int y = int(box.sprTracker->y + 30 + box.offsetY + 60);
-        for (int x = int(box.sprTracker->x) - 200; x < int(box.sprTracker->x); ++x)
-            if (ink({x, y, x + 1, y + 1}) > 0) return x - int(box.sprTracker->x);
+        const int from = int(box.sprTracker->x + box.offsetX), y = int(box.y + 50);
+        for (int x = from - 200; x < from; ++x)
+            if (ink({x, y, x + 1, y + 1}) > 0) return x - from;
         return 0;
     };
     int resting = leftEdge(ticked);

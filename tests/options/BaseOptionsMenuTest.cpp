@@ -211,11 +211,8 @@ TEST_F(ListPage, RowsSettleInAColumnWithTheirBoxesAndTexts) {
     }
     const auto& box = p.checkboxGroup->members[0];
     EXPECT_NEAR(box->x, labels[0]->x - 130, 0.5);
-    EXPECT_NEAR(box->y, labels[0]->y + 30 + box->offsetY, 0.5);
-    // Level with its row's letters.
-    const auto drawn = objects::drawnRowsOf(*box);
-    ASSERT_TRUE(drawn);
-    EXPECT_NEAR((drawn->first + drawn->second) / 2, labels[0]->rowInk().middle(), 6);
+    EXPECT_EQ(box->offsetY, 0);
+    EXPECT_NEAR(box->y, labels[0]->y + 30, 0.5);
     const auto& text = p.grpTexts->members[0];
     EXPECT_EQ(text->ID, SamplePage::kNumber);
     EXPECT_NEAR(text->x, labels[1]->x + labels[1]->get_width() + 60, 1);

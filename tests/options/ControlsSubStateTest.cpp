@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,32 +137,24 @@ TEST_F(ControlsPage, SqueezesNamesWiderThanTheColumn) {
     EXPECT_EQ(p.grpBinds->members[1]->get_scaleX(), 1);
 }
 
-TEST_F(ControlsPage, KeyNamesRestCentredInTheirBarsOnTheLabelsBaseline) {
+TEST_F(ControlsPage, KeyNamesRestOnTheirRowsAndARenamedOneWhereTheOldOneDid) {
     ControlsSubState& p = open();
-    auto checkRows = [&p] {
-        int checked = 0;
+    auto expectAtRest = [&p] {
         for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i) {
-            const auto& name = p.grpBinds->members[i];
-            const auto& bar = p.grpBlacks->members[i];
-            if (!name || !bar || name->letters.empty()) continue;
-            const auto* label = dynamic_cast<const objects::Alphabet*>(bar->sprTracker.get());
-            EXPECT_TRUE(label);
-            if (!label || std::abs(bar->y - 300) > 78 * 4) continue; // on the screen's rows
-            SCOPED_TRACE(name->get_text());
-            EXPECT_NEAR(name->rowInk().middle(), bar->y + bar->height / 2, 4);
-            EXPECT_NEAR(name->rowInk().baseline, label->rowInk().baseline, 4);
-            ++checked;
+            const auto& name = *p.grpBinds->members[i];
+            SCOPED_TRACE(name.get_text());
+            EXPECT_EQ(name.startPosition->y, 248);
+            EXPECT_NEAR(name.x, i % 2 ? 860 : 560, 0.5);
+            EXPECT_NEAR(name.y, 248 + 78 * name.targetY, 0.5);
         }
-        return checked;
     };
     game.run(2); // every row at rest
-    EXPECT_GT(checkRows(), 6);
-    // A rebound key's new name (other letters, other ink) settles into the same place in its bar.
+    expectAtRest();
+    const char* names[] = {"PgUp", ",", "Q", ";", "Scroll Lock", "---"};
     for (std::size_t i = 0; i < p.grpBinds->members.size(); ++i)
-        if (p.grpBinds->members[i] && !p.grpBinds->members[i]->letters.empty())
-            p.updateBind(static_cast<int>(i), i % 2 ? "Left" : "Q");
+        p.updateBind(static_cast<int>(i), names[i % std::size(names)]);
     game.run(2);
-    EXPECT_GT(checkRows(), 6);
+    expectAtRest();
 }
 
 TEST_F(ControlsPage, PlayStationPadsDrawTheSquareAndTriangleWithTheirOwnLetters) {

@@ -33,21 +33,21 @@ std::string xmlEscape(const std::string& s) {
     return out;
 }
 
-void AtlasPacker::addAnimation(const std::string& prefix, const std::vector<Canvas>& list) {
+void AtlasPacker::addAnimation(const std::string& prefix, const std::vector<Canvas>& list, int frameHeight) {
     prefixes.push_back(prefix);
     for (std::size_t i = 0; i < list.size(); ++i) {
         char index[24];
         std::snprintf(index, sizeof index, "%04zu", i);
-        addFrame(prefix + index, list[i]);
+        addFrame(prefix + index, list[i], frameHeight);
         frames.back().prefix = prefix;
     }
 }
 
-void AtlasPacker::addFrame(const std::string& name, const Canvas& full) {
+void AtlasPacker::addFrame(const std::string& name, const Canvas& full, int frameHeight) {
     Frame f;
     f.name = name;
     f.fullWidth = full.width();
-    f.fullHeight = full.height();
+    f.fullHeight = frameHeight > 0 ? frameHeight : full.height();
     f.trim = full.opaqueBounds();
     if (f.trim.width == 0) f.trim = {0, 0, 1, 1}; // an empty frame still needs a region
     f.image = full.cropped(f.trim);

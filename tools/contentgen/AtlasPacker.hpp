@@ -13,9 +13,11 @@ namespace contentgen {
 // frames share one region of the sheet.
 class AtlasPacker {
   public:
-    // Adds frames named prefix + 4-digit index (prefix0000, prefix0001, ...), in order.
-    void addAnimation(const std::string& prefix, const std::vector<Canvas>& frames);
-    void addFrame(const std::string& name, const Canvas& frame);
+    // Adds frames named prefix + 4-digit index (prefix0000, prefix0001, ...), in order. With a
+    // frame height, each frame is the canvas's top rows of that height and the ink below them
+    // hangs out of the frame (a letter's descender below the line its frame stands on).
+    void addAnimation(const std::string& prefix, const std::vector<Canvas>& frames, int frameHeight = 0);
+    void addFrame(const std::string& name, const Canvas& frame, int frameHeight = 0);
 
     // Animations pick frames by "name starts with prefix": lists each prefix that would also
     // take another animation's frames (an empty list means the sheet is safe to use).

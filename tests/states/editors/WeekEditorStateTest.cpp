@@ -334,12 +334,12 @@ TEST_F(WeekEditor, TheFreeplayPageOpensOnTheFirstSongAndWraps) {
     EXPECT_DOUBLE_EQ(p.grpSongs->members[0]->get_alpha(), 1);
     EXPECT_DOUBLE_EQ(p.grpSongs->members[1]->get_alpha(), 0.6);
     EXPECT_TRUE(p.iconArray[0]->sprTracker == p.grpSongs->members[0]);
-    // Each icon stands level with its song's letters.
+    // Each icon follows its song's row: 12 px right of it and 30 px above its y.
     game.run(2);
     for (std::size_t i = 0; i < p.iconArray.size(); ++i) {
-        const auto drawn = objects::drawnRowsOf(*p.iconArray[i]);
-        ASSERT_TRUE(drawn);
-        EXPECT_NEAR((drawn->first + drawn->second) / 2, p.grpSongs->members[i]->rowInk().middle(), 4) << i;
+        const auto& row = *p.grpSongs->members[i];
+        EXPECT_DOUBLE_EQ(p.iconArray[i]->x, row.x + row.get_width() + 12) << i;
+        EXPECT_DOUBLE_EQ(p.iconArray[i]->y, row.y - 30) << i;
     }
 
     game.press(Key::UP);

@@ -55,6 +55,7 @@ TEST(GeneratedMedia, EveryAtlasFrameLiesInsideItsImage) {
         EXPECT_EQ(png.stem(), std::filesystem::path(rel).stem()) << "the sheet sits beside its description";
         auto img = readPngSize(png);
         ASSERT_TRUE(img);
+        const bool spriteFont = std::filesystem::path(rel).stem().string().rfind("alphabet", 0) == 0;
         int frames = 0;
         for (pugi::xml_node st : atlas.children("SubTexture")) {
             std::string name = st.attribute("name").as_string();
@@ -71,12 +72,14 @@ TEST(GeneratedMedia, EveryAtlasFrameLiesInsideItsImage) {
             EXPECT_LE(x + w, img->width);
             EXPECT_LE(y + h, img->height);
             if (st.attribute("frameWidth")) {
-                // The trimmed region sits inside the untrimmed frame.
+                // The trimmed region sits inside the untrimmed frame; only a sprite-font letter's
+                // descender hangs below it (the game stands the frame's bottom on the row's line).
                 int fx = st.attribute("frameX").as_int(), fy = st.attribute("frameY").as_int();
                 EXPECT_LE(fx, 0);
                 EXPECT_LE(fy, 0);
                 EXPECT_LE(-fx + w, st.attribute("frameWidth").as_int());
-                EXPECT_LE(-fy + h, st.attribute("frameHeight").as_int());
+                const int below = spriteFont ? 30 : 0;
+                EXPECT_LE(-fy + h, st.attribute("frameHeight").as_int() + below);
             }
             ++frames;
         }

@@ -43,8 +43,11 @@ inline const std::string kImages = "assets/shared/images";
 inline const std::string kSounds = "assets/shared/sounds";
 inline const std::string kMusic = "assets/shared/music";
 
-// The plain sprite-font letters' frames end this far below the baseline they are drawn on: the
-// game stands every frame's bottom edge on its row's line, so descenders need the room.
-constexpr int kPlainLetterDescent = 15;
+// The game stands every sprite-font frame's bottom edge on its row's line (110 px below a plain
+// text's y, 70 below a bold one's). The letters' own baseline is drawn this far above that edge,
+// where they meet what the menus put beside a row at the menus' own places (key-name bars, check
+// boxes, icons); descenders hang below the frame.
+constexpr int kPlainLetterRise = 2;
+constexpr int kBoldLetterRise = 14;
 
 } // namespace contentgen::content

@@ -1,5 +1,6 @@
 #include "Content.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -59,6 +60,10 @@ Canvas barOrnament(int width, int height, std::uint32_t stem, std::uint32_t leaf
 
 // ---- health icons ---------------------------------------------------------------------------
 constexpr int kIcon = 150;
+// Where the middle of every icon's drawing lies, from the frame's top. Beside a menu row the game
+// puts an icon 30 px above the row's y, and a bold row's letters have their middle 64 px below
+// that; in play the icon is centred on the health bar's top edge, so the face sits a little high.
+constexpr float kIconMiddle = 64;
 enum class Mood { Normal, Losing, Winning };
 
 struct Face {
@@ -67,9 +72,10 @@ struct Face {
     std::function<Shape(float cx, float top)> headwear;
 };
 
-Canvas faceFrame(const Face& face, Mood mood) {
+// One face with its head's middle at (75, cy); every mood covers the same rows.
+Canvas faceFrame(const Face& face, Mood mood, float cy) {
     Canvas c(kIcon, kIcon);
-    const float cx = 75, cy = mood == Mood::Losing ? 84 : 80;
+    const float cx = 75;
     const float tilt = mood == Mood::Losing ? 6.0f : mood == Mood::Winning ? -4.0f : 0.0f;
     Shape head = Shape::ellipse(cx + tilt, cy, 50, 46);
     Shape hat = face.headwear ? face.headwear(cx + tilt, cy - 46) : Shape();
@@ -115,11 +121,27 @@ Canvas faceFrame(const Face& face, Mood mood) {
     return c;
 }
 
+// The middle of the rows a drawing covers (at least half opaque).
+float inkMiddle(const Canvas& c) {
+    int top = c.height(), bottom = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.pixel(x, y).a >= 0.5f) {
+                top = std::min(top, y);
+                bottom = y + 1;
+                break;
+            }
+    return (top + bottom) / 2.0f;
+}
+
 Canvas iconStrip(const Face& face, bool winning) {
+    // Hats and horns make heads of different heights: each face is moved so that its whole
+    // drawing has its middle at kIconMiddle.
+    const float cy = 80 + kIconMiddle - inkMiddle(faceFrame(face, Mood::Normal, 80));
     Canvas strip(kIcon * (winning ? 3 : 2), kIcon);
-    strip.blit(faceFrame(face, Mood::Normal), 0, 0);
-    strip.blit(faceFrame(face, Mood::Losing), kIcon, 0);
-    if (winning) strip.blit(faceFrame(face, Mood::Winning), 2 * kIcon, 0);
+    strip.blit(faceFrame(face, Mood::Normal, cy), 0, 0);
+    strip.blit(faceFrame(face, Mood::Losing, cy), kIcon, 0);
+    if (winning) strip.blit(faceFrame(face, Mood::Winning, cy), 2 * kIcon, 0);
     return strip;
 }
 

@@ -70,8 +70,6 @@ constexpr int kNormalSize = 62;
 constexpr int kBoldSize = 60;
 constexpr float kBoldOutline = 4;
 constexpr int kSidePad = 2; // each side; the text adds 2 px more between plain letters
-// Room below the baseline in every frame: the deepest descender of its face (with the outline).
-constexpr int kBoldDescent = 18;
 const Color kPlainInk = Color::rgb(0x231B33);
 const Color kBoldFace = Color::rgb(0xFFFFFF);
 const Color kBoldEdge = Color::rgb(0x1B1030);
@@ -110,21 +108,32 @@ int liftOf(const std::string& base, bool bold) {
     return 0;
 }
 
-// One frame of a glyph: its ink box plus side bearings, drawn so that the game, which stands the
-// frame's bottom edge on the row's line and then applies the glyph's lift, puts the glyph's own
-// baseline on a line that every glyph of the style shares, its descenders hanging below. A glyph
-// whose ink would reach below its frame that way gets a taller frame and stands higher instead.
-// `wobble` nudges the ink a pixel for a live look.
-Canvas glyphFrame(const Lettering::Rendered& r, bool bold, int lift, int wobble) {
+// One frame of a glyph: its ink box plus side bearings, and the frame's height. The game stands
+// the frame's bottom edge on the row's line and then applies the glyph's lift, so the frame ends
+// the style's rise below the glyph's own baseline, less the lift: every glyph of the style shares
+// one baseline, and descenders hang below their frame. A frame is never shorter than its ink
+// (room is added above). `wobble` nudges the ink a pixel for a live look.
+struct GlyphFrame {
+    Canvas canvas;
+    int frameHeight = 0;
+};
+GlyphFrame glyphFrame(const Lettering::Rendered& r, bool bold, int lift, int wobble) {
     int pad = bold ? static_cast<int>(kBoldOutline) : 0;
-    int descent = bold ? kBoldDescent : kPlainLetterDescent;
+    int rise = bold ? kBoldLetterRise : kPlainLetterRise;
     int inkW = r.mask.width + 2 * pad, inkH = r.mask.height + 2 * pad;
-    int baselineRow = 2 + pad + r.baseline;
-    int height = std::max(baselineRow + descent - lift, 2 + inkH);
-    Canvas c(inkW + 2 * kSidePad + 1, height);
+    int top = 2;
+    int frameHeight = top + pad + r.baseline + rise - lift;
+    if (frameHeight < inkH + 2) {
+        top += inkH + 2 - frameHeight;
+        frameHeight = inkH + 2;
+    }
+    GlyphFrame out{Canvas(inkW + 2 * kSidePad + 1, std::max(frameHeight, top + inkH)), frameHeight};
+    Canvas& c = out.canvas;
     int x = kSidePad + pad + (wobble == 1 ? 1 : 0);
-    int y = 2 + pad - (wobble == 2 ? 1 : 0);
-    if (r.mask.width == 0) return c;
+    // A glyph wholly below the baseline (the plain low line) comes up to the frame's bottom edge:
+    // a frame must show some of its ink.
+    int y = std::min(top + pad, frameHeight - 3 - pad) - (wobble == 2 ? 1 : 0);
+    if (r.mask.width == 0) return out;
     if (bold) {
         Mask edge = r.mask.dilated(kBoldOutline);
         int grow = (edge.width - r.mask.width) / 2;
@@ -135,7 +144,7 @@ Canvas glyphFrame(const Lettering::Rendered& r, bool bold, int lift, int wobble)
     } else {
         c.fillMask(r.mask, x, y, Paint::solid(kPlainInk));
     }
-    return c;
+    return out;
 }
 
 void addGlyph(AtlasPacker& packer, const Lettering& font, const std::string& base, const std::string& style,
@@ -143,9 +152,13 @@ void addGlyph(AtlasPacker& packer, const Lettering& font, const std::string& bas
     Lettering::Rendered r = font.render(text, size);
     int lift = liftOf(base, bold);
     std::vector<Canvas> frames;
-    for (int wobble : {0, 1, 2})
-        frames.push_back(glyphFrame(r, bold, lift, wobble));
-    packer.addAnimation(base + style, frames);
+    int frameHeight = 0;
+    for (int wobble : {0, 1, 2}) {
+        GlyphFrame f = glyphFrame(r, bold, lift, wobble);
+        frameHeight = f.frameHeight;
+        frames.push_back(std::move(f.canvas));
+    }
+    packer.addAnimation(base + style, frames, frameHeight);
 }
 
 bool makeAlphabet(Context& ctx) {
@@ -168,10 +181,14 @@ bool makeAlphabet(Context& ctx) {
 // ---- check box ----
 
 // Every frame is the same size, and the box sits at a different place in each animation, so
-// that the offsets the game sets per animation (scaled frames at 0.9) keep it still on screen.
-constexpr int kBoxFrame = 200;
-constexpr float kBoxSize = 100;
+// that the offsets the game sets per animation (frames scaled to 0.9 about their middle) keep it
+// still on screen: its middle kBoxMiddle px below the check box's y, its left edge kBoxLeft px
+// right of its x. The menus put the box 30 px below a plain row's y and 22 px above a bold row's
+// at 0.8, and both rows' letters have their middles about that far below the box's y.
+constexpr int kBoxFrameWidth = 200, kBoxFrameHeight = 170;
+constexpr float kBoxSize = 80, kBoxEdge = 5;
 constexpr float kBoxScale = 0.9f;
+constexpr float kBoxMiddle = 51.5f, kBoxLeft = 27;
 
 struct BoxLook {
     const char* prefix;
@@ -180,18 +197,19 @@ struct BoxLook {
 };
 
 Canvas boxFrame(const BoxLook& look, float tick) {
-    Canvas c(kBoxFrame, kBoxFrame);
-    // Screen position = x - offset + 0.9 * frame position: keep it the same for every look. The
-    // box stands as high as the bold row's letters, which rise above the row's line by the room
-    // their frames keep below the baseline.
-    const float rise = kBoldDescent - kBoldOutline;
-    float bx = (look.offsetX + 8) / kBoxScale, by = (look.offsetY + 30 - rise) / kBoxScale;
-    Shape box = Shape::roundedRect(bx, by, kBoxSize, kBoxSize, 14);
-    c.fill(box.grown(5), Color::rgb(0x1B1030));
+    Canvas c(kBoxFrameWidth, kBoxFrameHeight);
+    // On screen a frame pixel lands at y - offset + (1 - scale) / 2 * frame height + scale * row.
+    const float shrinkX = (1 - kBoxScale) / 2 * kBoxFrameWidth,
+                shrinkY = (1 - kBoxScale) / 2 * kBoxFrameHeight;
+    const float bx = (kBoxLeft + look.offsetX - shrinkX) / kBoxScale;
+    const float by = (kBoxMiddle + look.offsetY - shrinkY) / kBoxScale - kBoxSize / 2;
+    Shape box = Shape::roundedRect(bx, by, kBoxSize, kBoxSize, 12);
+    c.fill(box.grown(kBoxEdge), Color::rgb(0x1B1030));
     c.fill(box, Paint::linear(0, by, Color::rgb(0xFFFFFF), 0, by + kBoxSize, Color::rgb(0xD9D2EA)));
     if (tick > 0) {
-        // A tick drawn stroke by stroke: down to the corner, then up past the box's edge.
-        std::vector<Vec2> full = {{bx + 18, by + 52}, {bx + 42, by + 80}, {bx + 104, by - 18}};
+        // A tick drawn stroke by stroke: down to the corner, then up towards the far corner, inside
+        // the box so that every look covers the same rows.
+        std::vector<Vec2> full = {{bx + 16, by + 42}, {bx + 34, by + 60}, {bx + 66, by + 18}};
         float first = std::min(1.0f, tick * 2), second = std::max(0.0f, tick * 2 - 1);
         std::vector<Vec2> drawn = {
             full[0],
@@ -199,7 +217,7 @@ Canvas boxFrame(const BoxLook& look, float tick) {
         if (second > 0)
             drawn.push_back(
                 {full[1].x + (full[2].x - full[1].x) * second, full[1].y + (full[2].y - full[1].y) * second});
-        Shape stroke = Shape::path(drawn, 16);
+        Shape stroke = Shape::path(drawn, 13);
         c.fill(stroke.grown(4), Color::rgb(0x1B1030));
         c.fill(stroke, Color::rgb(0x3BD16F));
     }

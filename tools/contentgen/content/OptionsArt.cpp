@@ -42,9 +42,11 @@ Canvas controllerType() {
 }
 
 // One face-button glyph of the size of a plain sprite-font letter (about 44 x 48), standing on
-// the letters' baseline, above the room their frames keep below it.
+// the letters' baseline: the game draws it 5 px lower than its frame and lifts "]" by -1, so its
+// frame ends that much less below the circle than a letter's ends below its baseline.
 Canvas buttonGlyph(bool triangle, int wobble) {
-    Canvas c(46, 48 + kPlainLetterDescent);
+    const int lift = triangle ? -1 : 0;
+    Canvas c(46, 48 + kPlainLetterRise + 5 - lift);
     const float dx = wobble == 1 ? 1.0f : 0.0f, dy = wobble == 2 ? -1.0f : 0.0f;
     c.fill(Shape::circle(23 + dx, 27 + dy, 21), kInk);
     if (triangle) {
