@@ -54,6 +54,39 @@ void walk(const data::AnimateAtlas& atlas, const Timeline& t, int frame, const M
     }
 }
 
+// The box of an atlas's first frame: where the sprite's frame starts and its size.
+struct Bounds {
+    double x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
+// Larger than any picture a sprite could show; past it (or when the matrices multiply out to no
+// number at all) the atlas is refused like any other content that cannot be drawn.
+constexpr double kMaxSide = 1 << 24;
+
+Bounds firstFrameBounds(const data::AnimateAtlas& atlas) {
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    bool bad = false;
+    auto grow = [&](const data::SpriteRect& r, const Matrix& m) {
+        const double pw = r.pictureWidth(), ph = r.pictureHeight();
+        const double px[4] = {0, pw, pw, 0}, py[4] = {0, 0, ph, ph};
+        for (int i = 0; i < 4; ++i) {
+            const double x = m.mapX(px[i], py[i]), y = m.mapY(px[i], py[i]);
+            if (!std::isfinite(x) || !std::isfinite(y)) bad = true;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    };
+    const Timeline* first = &atlas.main;
+    if (first->length == 0 && !atlas.symbols.empty()) first = &atlas.symbols.front().timeline;
+    if (first->length > 0) walk(atlas, *first, 0, Matrix{}, grow);
+    if (x1 < x0) return {};
+    // Written so that a NaN fails it too.
+    if (bad || !(x1 - x0 <= kMaxSide) || !(y1 - y0 <= kMaxSide))
+        throw core::Error("the first frame of the atlas is too large to draw");
+    return {x0, y0, int(std::ceil(x1 - x0)), int(std::ceil(y1 - y0))};
+}
+
 } // namespace
 
 struct FlxAnimate::Emit {
@@ -99,11 +132,15 @@ void FlxAnimate::loadAtlasEx(const core::Ref<FlxGraphic>& graphic, const std::st
     if (!graphic || !graphic->isLoaded()) throw core::Error("the sheet image could not be loaded");
     auto parsed = std::make_shared<const data::AnimateAtlas>(
         data::AnimateAtlas::parse(spriteJson, animationJson, graphic->width(), graphic->height()));
+    const Bounds box = firstFrameBounds(*parsed);
     atlas_ = std::move(parsed);
     anim->setAtlas(atlas_);
     // The sheet is the sprite's graphic, so the graphic cache keeps it while it is in use.
     set_graphic(graphic);
-    measure();
+    boundsX_ = box.x;
+    boundsY_ = box.y;
+    frameWidth = box.width;
+    frameHeight = box.height;
     updateHitbox();
 }
 
@@ -118,27 +155,6 @@ void FlxAnimate::loadAtlas(const std::string& folder) {
         return;
     }
     throw core::Error("no sprite map in " + folder);
-}
-
-void FlxAnimate::measure() {
-    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    auto grow = [&](const data::SpriteRect& r, const Matrix& m) {
-        const double pw = r.pictureWidth(), ph = r.pictureHeight();
-        const double px[4] = {0, pw, pw, 0}, py[4] = {0, 0, ph, ph};
-        for (int i = 0; i < 4; ++i) {
-            const double x = m.mapX(px[i], py[i]), y = m.mapY(px[i], py[i]);
-            x0 = std::min(x0, x), x1 = std::max(x1, x);
-            y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-    };
-    const Timeline* first = &atlas_->main;
-    if (first->length == 0 && !atlas_->symbols.empty()) first = &atlas_->symbols.front().timeline;
-    if (first->length > 0) walk(*atlas_, *first, 0, Matrix{}, grow);
-    if (x1 < x0) x0 = x1 = y0 = y1 = 0;
-    boundsX_ = x0;
-    boundsY_ = y0;
-    frameWidth = int(std::ceil(x1 - x0));
-    frameHeight = int(std::ceil(y1 - y0));
 }
 
 std::vector<FlxAnimate::Part> FlxAnimate::currentParts() const {

@@ -48,7 +48,6 @@ class FlxAnimate : public flixel::FlxSprite {
   private:
     struct Emit;
     void drawTimeline(const data::Timeline& timeline, int frame, const data::Matrix& m, Emit& emit) const;
-    void measure();
 
     std::shared_ptr<const data::AnimateAtlas> atlas_;
     double boundsX_ = 0, boundsY_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/Error.hpp"
 #include "platform/App.hpp"
+#include "platform/system/SignalStack.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -23,9 +25,11 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if ZELQ_HAVE_LIBBACKTRACE
@@ -185,16 +189,18 @@ void writeOut(const std::string& text) {
 //
 // A signal can come at any point, also inside the allocator or with the console locked, so before
 // the full report (which needs both) a first dump is written with system calls alone, from text
-// put together without the heap: the error line and the closing text. The full report then
-// replaces it. Should the full report fault, or not be done after reportSeconds, the process ends
-// with that first dump in place.
+// put together without the heap: the error line and the closing text. Its name is the one the
+// crash keeps: the full report then replaces it in the same file. When the heap or the loader is
+// held by the crashed code, or the full report faults or is not done after reportSeconds, the
+// process ends with that first dump in place.
 
 // Text of a fixed size, put together without the heap.
 struct FixedText {
-    char data[4096];
+    char data[4096] = {};
     std::size_t size = 0;
     void add(const char* s) {
-        while (s && *s && size + 1 < sizeof data) data[size++] = *s++;
+        while (s && *s && size + 1 < sizeof data)
+            data[size++] = *s++;
         data[size] = '\0';
     }
     void number(int value, int width) {
@@ -205,15 +211,74 @@ struct FixedText {
             digits[n++] = static_cast<char>('0' + v % 10);
             v /= 10;
         } while (v && n < 11);
-        while (n < width && n < 11) digits[n++] = '0';
-        while (n > 0 && size + 1 < sizeof data) data[size++] = digits[--n];
+        while (n < width && n < 11)
+            digits[n++] = '0';
+        while (n > 0 && size + 1 < sizeof data)
+            data[size++] = digits[--n];
         data[size] = '\0';
     }
 };
 
-FixedText firstPath, firstNote;
+// The crash's one file, named once; and the full report's text on its way to replacing it.
+FixedText crashPath, partPath, firstNote;
 std::atomic<bool> notePrinted{false};
 std::atomic<bool> watching{false};
+std::atomic<bool> partStarted{false};
+
+// The local time zone's distance from UTC, read when the handler is installed: reading the zone
+// in a signal handler may take the C library's locks or allocate.
+long utcOffsetSeconds = 0;
+
+void readUtcOffset() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local)) utcOffsetSeconds = local.tm_gmtoff;
+}
+
+// Local date and time from seconds since 1970 in local time, by arithmetic alone.
+platform::LocalTime civilTime(std::int64_t seconds) {
+    std::int64_t days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) rest += 86400, --days;
+    // Days to a date in the proleptic Gregorian calendar, with years starting in March.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    platform::LocalTime t;
+    t.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    t.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    t.year = static_cast<int>(yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0));
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest / 60 % 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+
+// The time of a crash as a signal handler may read it: the raw clock and the offset read at
+// install (or the time a test injected).
+platform::LocalTime signalSafeLocalTime() {
+    if (CrashHandler::localTime) return CrashHandler::localTime();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return civilTime(static_cast<std::int64_t>(now.tv_sec) + utcOffsetSeconds);
+}
+
+void nameCrash(const platform::LocalTime& now) {
+    crashPath.size = 0;
+    crashPath.add(CrashHandler::crashFolder.c_str());
+    if (crashPath.size > 0 && crashPath.data[crashPath.size - 1] != '/') crashPath.add("/");
+    crashPath.add("QuarvEngine_");
+    crashPath.number(now.year, 4), crashPath.add("-"), crashPath.number(now.month, 2), crashPath.add("-");
+    crashPath.number(now.day, 2), crashPath.add("_"), crashPath.number(now.hour, 2), crashPath.add("'");
+    crashPath.number(now.minute, 2), crashPath.add("'"), crashPath.number(now.second, 2);
+    crashPath.add(".txt");
+}
+
+const char* shownPath(const FixedText& path) {
+    return path.data[0] == '.' && path.data[1] == '/' ? path.data + 2 : path.data;
+}
 
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -241,13 +306,42 @@ bool writeFile(const char* path, const char* data, std::size_t size) {
     return ::close(fd) == 0;
 }
 
-// Ends a report that cannot be finished: says where the first dump is, then exits.
+// The full report takes the crash's file in one step: written beside it, then renamed over it,
+// so the folder holds the first dump or the full report and never half of one or both.
+bool replaceCrashFile(const std::string& text) {
+    partPath.size = 0;
+    partPath.add(crashPath.data);
+    partPath.add(".part");
+    partStarted = true;
+    const bool written = writeFile(partPath.data, text.data(), text.size());
+    if (written && ::rename(partPath.data, crashPath.data) == 0) {
+        partStarted = false;
+        return true;
+    }
+    ::unlink(partPath.data);
+    partStarted = false;
+    return false;
+}
+
+// Ends a report that cannot be finished: no half-written report is left beside the first dump,
+// the console learns where the dump is, and the process exits.
 [[noreturn]] void giveUp() {
+    if (partStarted.exchange(false)) ::unlink(partPath.data);
     if (!notePrinted.exchange(true)) writeAll(1, firstNote.data, firstNote.size);
     ::_exit(1);
 }
 
-void onWatchdog(int) { giveUp(); }
+void onWatchdog(int) {
+    giveUp();
+}
+
+// After a report that a test let return: the next crash is a new one.
+void forgetCrash() {
+    crashPath = FixedText{};
+    firstNote = FixedText{};
+    notePrinted = false;
+    crashing = false;
+}
 
 void startWatchdog(unsigned seconds) {
     struct sigaction sa {};
@@ -264,40 +358,83 @@ void startWatchdog(unsigned seconds) {
 }
 
 void writeFirstDump(const char* errorText) {
-    platform::LocalTime now;
-    try {
-        now = CrashHandler::localTime ? CrashHandler::localTime() : platform::currentClock().localTime();
-    } catch (...) {
-    }
-    firstPath.add(CrashHandler::crashFolder.c_str());
-    if (firstPath.size > 0 && firstPath.data[firstPath.size - 1] != '/') firstPath.add("/");
-    firstPath.add("QuarvEngine_");
-    firstPath.number(now.year, 4), firstPath.add("-"), firstPath.number(now.month, 2), firstPath.add("-");
-    firstPath.number(now.day, 2), firstPath.add("_"), firstPath.number(now.hour, 2), firstPath.add("'");
-    firstPath.number(now.minute, 2), firstPath.add("'"), firstPath.number(now.second, 2);
-    firstPath.add(".txt");
+    nameCrash(signalSafeLocalTime());
     FixedText dump;
     dump.add("\nUncaught Error: ");
     dump.add(errorText);
     dump.add("\n");
     dump.add(CrashHandler::closingText);
     dump.add("\n");
-    const bool saved = firstPath.size > 0 && writeFile(firstPath.data, dump.data, dump.size);
-    const char* shown = firstPath.data[0] == '.' && firstPath.data[1] == '/' ? firstPath.data + 2 : firstPath.data;
+    const bool saved = crashPath.size > 0 && writeFile(crashPath.data, dump.data, dump.size);
     firstNote.add(dump.data);
     firstNote.add(saved ? "Crash dump saved in " : "Crash dump could not be saved in ");
-    firstNote.add(shown);
+    firstNote.add(shownPath(crashPath));
     firstNote.add("\n");
+}
+
+// The full report allocates, walks the loader's list of libraries and prints through stdio. When
+// the crash came with one of their locks held by this very thread, it would wait forever. A copy
+// of the process (made by the raw system call, which takes no lock of the C library) tries each
+// of them; the report goes on only when the copy came through in time. A lock another thread held
+// for a moment makes the copy fail too, and the first dump stands.
+constexpr int probeMilliseconds = 250;
+
+void* (*volatile probeAllocate)(std::size_t) = &std::malloc;
+void (*volatile probeFree)(void*) = &std::free;
+
+[[noreturn]] void probeLocks() {
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS})
+        ::signal(sig, SIG_DFL);
+    // The report starts a thread (the presence shutdown). Starting one also makes the allocator
+    // of a process that had a single thread take its locks from then on, as the report's will.
+    pthread_t thread{};
+    if (::pthread_create(
+            &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0)
+        ::_exit(1);
+    // Sizes past the per-thread caches, so the allocator's own lock is taken.
+    void* small = probeAllocate(64);
+    void* medium = probeAllocate(8192);
+    probeFree(medium);
+    probeFree(small);
+    ::dl_iterate_phdr([](dl_phdr_info*, std::size_t, void*) { return 1; }, nullptr);
+    Dl_info info{};
+    ::dladdr(reinterpret_cast<void*>(&probeLocks), &info);
+    ::flockfile(stdout);
+    ::funlockfile(stdout);
+    ::_exit(0);
+}
+
+bool reportCanRun() {
+    const long pid = ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+    if (pid == 0) probeLocks();
+    if (pid < 0) return true; // no copy to be made (out of memory): try, under the watchdog
+    int status = 0;
+    for (int waited = 0; waited < probeMilliseconds; ++waited) {
+        const pid_t done = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return false;
+        timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ::waitpid(static_cast<pid_t>(pid), &status, 0);
+    return false;
 }
 
 const char* signalName(int sig) {
     switch (sig) {
-    case SIGSEGV: return "Segmentation fault";
-    case SIGABRT: return "Aborted";
-    case SIGFPE: return "Floating point exception";
-    case SIGILL: return "Illegal instruction";
-    case SIGBUS: return "Bus error";
-    default: return "Fatal signal";
+    case SIGSEGV:
+        return "Segmentation fault";
+    case SIGABRT:
+        return "Aborted";
+    case SIGFPE:
+        return "Floating point exception";
+    case SIGILL:
+        return "Illegal instruction";
+    case SIGBUS:
+        return "Bus error";
+    default:
+        return "Fatal signal";
     }
 }
 
@@ -309,6 +446,7 @@ void onSignal(int sig) {
     if (crashing.exchange(true)) giveUp();
     startWatchdog(reportSeconds);
     writeFirstDump(signalName(sig));
+    if (!reportCanRun()) giveUp();
     reportCrash(signalName(sig), CrashHandler::captureStack());
     ::_exit(1);
 }
@@ -331,31 +469,23 @@ void CrashHandler::install() {
 #if ZELQ_HAVE_LIBBACKTRACE
     btState();
 #endif
+    readUtcOffset();
     core::Error::setCaptureHook(&captureHook);
     std::set_terminate(&onTerminate);
     // The first use of backtrace loads the unwinder, which must not happen in a signal handler.
     void* warm[2];
     ::backtrace(warm, 2);
-    // A stack overflow needs a stack of its own to report from: one large enough for the
-    // symbolising, with a guard page below it so that running past it faults instead of spoiling
-    // the heap.
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t altSize = std::size_t{1} << 20;
-    void* area = ::mmap(nullptr, altSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area != MAP_FAILED) {
-        ::mprotect(area, page, PROT_NONE);
-        stack_t ss{};
-        ss.ss_sp = static_cast<char*>(area) + page;
-        ss.ss_size = altSize;
-        sigaltstack(&ss, nullptr);
-    }
+    // A stack overflow needs a stack of its own to report from; the threads the game starts make
+    // theirs as they start.
+    platform::SignalStack::ensureForThisThread();
     struct sigaction sa {};
     sa.sa_handler = &onSignal;
     // Not reset, and not held back while it runs: a fault inside the handler comes back to it,
     // and it ends the process.
     sa.sa_flags = SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS})
+        sigaction(sig, &sa, nullptr);
 }
 
 std::vector<CrashHandler::Frame> CrashHandler::captureStack() {
@@ -468,6 +598,7 @@ void shutDownPresence() {
         if (!shutdown) return;
         auto done = std::make_shared<Done>();
         std::thread([shutdown, done] {
+            platform::SignalStack::ensureForThisThread();
             try {
                 shutdown();
             } catch (...) {
@@ -483,7 +614,7 @@ void shutDownPresence() {
 }
 
 void reportCrash(const std::string& errorText, const std::vector<CrashHandler::Frame>& stack) {
-    std::string message, path;
+    std::string message;
     try {
         for (const CrashHandler::Frame& f : stack) {
             if (!f.hasPosition) writeOut(f.text + "\n");
@@ -492,25 +623,23 @@ void reportCrash(const std::string& errorText, const std::vector<CrashHandler::F
     } catch (...) {
         message = "Uncaught Error: " + errorText;
     }
-    try {
-        platform::LocalTime now =
-            CrashHandler::localTime ? CrashHandler::localTime() : platform::currentClock().localTime();
-        std::string folder = CrashHandler::crashFolder;
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        path = folder + "QuarvEngine_" + CrashHandler::dateText(now) + ".txt";
-    } catch (...) {
-        path.clear();
-    }
-    bool saved = false;
-    if (!path.empty()) {
+    // A fatal signal named the crash's file with its first dump; any other crash names it now.
+    if (crashPath.size == 0) {
         try {
-            // All text is made before the file is opened: nothing that could wait on a lock
-            // runs between emptying the file and writing it.
-            const std::string text = message + "\n";
-            saved = writeFile(path.c_str(), text.data(), text.size());
+            nameCrash(CrashHandler::localTime ? CrashHandler::localTime()
+                                              : platform::currentClock().localTime());
         } catch (...) {
-            saved = false;
+            nameCrash(signalSafeLocalTime());
         }
+    }
+    const std::string path = crashPath.data;
+    bool saved = false;
+    try {
+        // All text is made before the file is written: nothing that could wait on a lock runs
+        // between starting the file and finishing it.
+        saved = replaceCrashFile(message + "\n");
+    } catch (...) {
+        saved = false;
     }
     try {
         writeOut(message + "\n");
@@ -522,20 +651,24 @@ void reportCrash(const std::string& errorText, const std::vector<CrashHandler::F
         notePrinted = true;
     } catch (...) {
     }
-    // The box waits for the player; it may stay open much longer than the report took.
-    if (watching) ::alarm(alertSeconds);
     try {
-        if (CrashHandler::showAlert)
-            CrashHandler::showAlert(message, "Error!");
-        else if (platform::App* app = platform::App::current())
-            app->alerts().alert(message, "Error!");
+        platform::App* app = CrashHandler::showAlert ? nullptr : platform::App::current();
+        if (CrashHandler::showAlert || app) {
+            // The box waits for the player; it may stay open much longer than the report took.
+            if (watching) ::alarm(alertSeconds);
+            if (CrashHandler::showAlert)
+                CrashHandler::showAlert(message, "Error!");
+            else
+                app->alerts().alert(message, "Error!");
+            if (watching) ::alarm(reportSeconds);
+        }
     } catch (...) {
     }
     shutDownPresence();
     if (CrashHandler::exitProcess) {
         if (watching.exchange(false)) ::alarm(0);
         CrashHandler::exitProcess(1);
-        crashing = false;
+        forgetCrash();
         return;
     }
     // Not the framework's quit: unsaved data stays unsaved, as after any crash.
@@ -550,14 +683,16 @@ void CrashHandler::onCrash(const std::string& errorText, const std::vector<Frame
     reportCrash(errorText, stack);
 }
 
-void CrashHandler::onCrash(std::exception_ptr error) { onCrash(exceptionText(error), exceptionStack(error)); }
+void CrashHandler::onCrash(std::exception_ptr error) {
+    onCrash(exceptionText(error), exceptionStack(error));
+}
 
 void CrashHandler::resetForTests() {
     crashFolder = "./crash/";
     localTime = nullptr;
     showAlert = nullptr;
     exitProcess = nullptr;
-    crashing = false;
+    forgetCrash();
 }
 
 } // namespace backend

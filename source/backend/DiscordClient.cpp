@@ -10,6 +10,7 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/system/frontEnds/SignalFrontEnd.hpp"
 #include "lua/Lua_helper.hpp"
+#include "platform/system/SignalStack.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -70,7 +71,10 @@ public:
             shared().wakeFd = wake_[1];
         }
         ++alive;
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            platform::SignalStack::ensureForThisThread();
+            run();
+        });
     }
     ~Worker() {
         stop();

@@ -217,7 +217,7 @@ void FlxText::relayout() {
     lines_.clear();
     lines_.emplace_back();
     double pen = 0;
-    auto advanceOf = [&](char32_t c) { return face.glyph(c).advance + letterSpacing_; };
+    auto advanceOf = [&](char32_t c) { return face.metrics(c).advance + letterSpacing_; };
     auto finishLine = [&](bool paragraphEnd) {
         Line& l = lines_.back();
         // Trailing blanks take no room (right and centred lines stay put).
@@ -279,6 +279,21 @@ void FlxText::relayout() {
 
     textW_ = 0;
     for (const Line& l : lines_) textW_ = std::max(textW_, l.width);
+    inkLeft_ = inkTop_ = inkBottom_ = 0;
+    inkRight_ = 0;
+    for (Line& l : lines_) {
+        double before = 0;
+        for (const Placed& p : l.glyphs) {
+            if (p.x < before) l.ordered = false;
+            before = p.x;
+            if (isSpace(p.cp)) continue;
+            const Glyph& m = face.metrics(p.cp);
+            inkLeft_ = std::min(inkLeft_, m.left);
+            inkRight_ = std::max(inkRight_, m.left + m.width);
+            inkTop_ = std::max(inkTop_, m.top);
+            inkBottom_ = std::max(inkBottom_, m.height - m.top);
+        }
+    }
     textH_ = double(lines_.size()) * lineHeight_;
 
     // A script can ask for a field (or a font or border) of any size, 1e308 too: no side of the
@@ -350,11 +365,26 @@ void FlxText::rasterise() {
     const int W = tex.width(), H = tex.height();
     GlyphFace& face = GlyphCache::instance().face(FontRegistry::resolve(font_), size_, bold_, italic_);
 
-    // Text coverage first, in a scratch mask the size of the picture.
+    // Text coverage first, in a scratch mask the size of the picture. Only what lands on the
+    // picture costs anything: the lines above and below it are passed over by arithmetic, the
+    // glyphs before its left edge by a search, those past its right edge end the line, and a
+    // glyph is rasterised only when its box meets the picture.
     static thread_local std::vector<std::uint8_t> mask, border;
     mask.assign(std::size_t(W) * H, 0);
+    // The measured boxes are the outlines' to within a pixel.
+    constexpr int slack = 2;
+    const int left = pad_ + GUTTER;
+    const double reachLeft = inkLeft_ - slack, reachRight = inkRight_ + slack;
+    const double reachUp = inkTop_ + slack, reachDown = inkBottom_ + slack;
+    // Ink drawn, so the border and the colouring need only cover that.
+    int inkX0 = W, inkY0 = H, inkX1 = 0, inkY1 = 0;
     const double avail = autoSize_ ? textW_ : std::max(0, fieldW_ - 2 * GUTTER);
-    for (std::size_t li = 0; li < lines_.size(); ++li) {
+    const double firstBaseline = double(left) + ascent_;
+    const std::size_t firstLine =
+        std::size_t(std::clamp(std::floor((-reachDown - firstBaseline) / lineHeight_), 0.0, double(lines_.size())));
+    const std::size_t endLine = std::size_t(
+        std::clamp(std::ceil((H + reachUp - firstBaseline) / lineHeight_) + 1, 0.0, double(lines_.size())));
+    for (std::size_t li = firstLine; li < endLine; ++li) {
         const Line& line = lines_[li];
         double offset = 0, stretch = 0;
         switch (align_) {
@@ -365,47 +395,72 @@ void FlxText::rasterise() {
             break;
         case FlxTextAlign::LEFT: break;
         }
-        const int baseline = pad_ + GUTTER + int(li) * lineHeight_ + ascent_;
+        const int baseline = left + int(li) * lineHeight_ + ascent_;
+        if (baseline - reachUp >= H || baseline + reachDown <= 0) continue;
+        std::size_t from = 0;
+        if (line.ordered && stretch == 0) {
+            // Pens only move right: skip every glyph whose ink ends before the left edge at once.
+            const auto first =
+                std::partition_point(line.glyphs.begin(), line.glyphs.end(), [&](const Placed& p) {
+                    return left + offset + p.x + reachRight <= 0;
+                });
+            from = std::size_t(first - line.glyphs.begin());
+        }
         int spacesSeen = 0;
-        for (const Placed& p : line.glyphs) {
+        for (std::size_t gi = from; gi < line.glyphs.size(); ++gi) {
+            const Placed& p = line.glyphs[gi];
             if (p.cp == U' ') {
                 ++spacesSeen;
                 continue;
             }
             if (p.cp == U'\t') continue;
+            const double pen = left + offset + p.x + stretch * spacesSeen;
+            if (pen + reachLeft >= W) {
+                if (line.ordered) break;
+                continue;
+            }
+            const Glyph& m = face.metrics(p.cp);
+            if (pen + m.left + m.width + slack <= 0 || pen + m.left - slack >= W ||
+                baseline - m.top - slack >= H || baseline - m.top + m.height + slack <= 0)
+                continue;
             const Glyph& g = face.glyph(p.cp);
-            const int gx = pad_ + GUTTER + int(std::lround(offset + p.x + stretch * spacesSeen)) + g.left;
+            const int gx = left + int(std::lround(offset + p.x + stretch * spacesSeen)) + g.left;
             const int gy = baseline - g.top;
-            for (int y = 0; y < g.height; ++y) {
-                const int ty = gy + y;
-                if (ty < 0 || ty >= H) continue;
-                for (int x = 0; x < g.width; ++x) {
-                    const int tx = gx + x;
-                    if (tx < 0 || tx >= W) continue;
-                    std::uint8_t& m = mask[std::size_t(ty) * W + tx];
-                    m = std::max(m, g.coverage[std::size_t(y) * g.width + x]);
-                }
+            const int x0 = std::max(0, -gx), x1 = std::min(g.width, W - gx);
+            const int y0 = std::max(0, -gy), y1 = std::min(g.height, H - gy);
+            if (x0 >= x1 || y0 >= y1) continue;
+            inkX0 = std::min(inkX0, gx + x0), inkX1 = std::max(inkX1, gx + x1);
+            inkY0 = std::min(inkY0, gy + y0), inkY1 = std::max(inkY1, gy + y1);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* src = g.coverage.data() + std::size_t(y) * g.width + x0;
+                std::uint8_t* dst = mask.data() + std::size_t(gy + y) * W + (gx + x0);
+                for (int x = 0; x < x1 - x0; ++x)
+                    dst[x] = std::max(dst[x], src[x]);
             }
         }
     }
 
-    // The border is the text mask stamped at offsets around (or, for a shadow, below) it.
+    // The border is the text mask stamped at offsets around (or, for a shadow, below) it; only
+    // the inked part of the mask has anything to stamp.
     border.assign(std::size_t(W) * H, 0);
     bool hasBorder = false;
-    if (borderStyle_ != FlxTextBorderStyle::NONE && borderSize_ > 0) {
+    // What the colouring below must cover: the ink, and the border around it.
+    int drawnX0 = inkX0, drawnY0 = inkY0, drawnX1 = inkX1, drawnY1 = inkY1;
+    if (borderStyle_ != FlxTextBorderStyle::NONE && borderSize_ > 0 && inkX0 < inkX1) {
         hasBorder = true;
         const int iterations = std::max(1, int(std::lround(borderSize_ * borderQuality_)));
         const double delta = borderSize_ / iterations;
         auto stamp = [&](int dx, int dy) {
-            for (int y = 0; y < H; ++y) {
-                const int sy = y - dy;
-                if (sy < 0 || sy >= H) continue;
-                for (int x = 0; x < W; ++x) {
-                    const int sx = x - dx;
-                    if (sx < 0 || sx >= W) continue;
-                    std::uint8_t& b = border[std::size_t(y) * W + x];
-                    b = std::max(b, mask[std::size_t(sy) * W + sx]);
-                }
+            const int y0 = std::max(0, inkY0 + dy), y1 = std::min(H, inkY1 + dy);
+            const int x0 = std::max(0, inkX0 + dx), x1 = std::min(W, inkX1 + dx);
+            if (x0 >= x1 || y0 >= y1) return;
+            drawnX0 = std::min(drawnX0, x0), drawnX1 = std::max(drawnX1, x1);
+            drawnY0 = std::min(drawnY0, y0), drawnY1 = std::max(drawnY1, y1);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* src = mask.data() + std::size_t(y - dy) * W + (x0 - dx);
+                std::uint8_t* dst = border.data() + std::size_t(y) * W + x0;
+                for (int x = 0; x < x1 - x0; ++x)
+                    dst[x] = std::max(dst[x], src[x]);
             }
         };
         for (int it = 1; it <= iterations; ++it) {
@@ -431,14 +486,17 @@ void FlxText::rasterise() {
     // Every channel here is 0..255, so adding a half and truncating rounds as lround would, at a
     // fraction of its cost in this per-pixel loop.
     auto channel = [](double v) { return std::uint8_t(v + 0.5); };
-    for (std::size_t i = 0; i < std::size_t(W) * H; ++i) {
-        const double at = mask[i] / 255.0;
-        const double ab = hasBorder ? border[i] / 255.0 * ba * (1 - at) : 0.0;
-        if (at <= 0 && ab <= 0) continue;
-        px[i * 4 + 0] = channel(tr * at + br * ab);
-        px[i * 4 + 1] = channel(tg * at + bg * ab);
-        px[i * 4 + 2] = channel(tb * at + bb * ab);
-        px[i * 4 + 3] = channel(255 * (at + ab));
+    for (int y = drawnY0; y < drawnY1; ++y) {
+        for (int x = drawnX0; x < drawnX1; ++x) {
+            const std::size_t i = std::size_t(y) * W + x;
+            const double at = mask[i] / 255.0;
+            const double ab = hasBorder ? border[i] / 255.0 * ba * (1 - at) : 0.0;
+            if (at <= 0 && ab <= 0) continue;
+            px[i * 4 + 0] = channel(tr * at + br * ab);
+            px[i * 4 + 1] = channel(tg * at + bg * ab);
+            px[i * 4 + 2] = channel(tb * at + bb * ab);
+            px[i * 4 + 3] = channel(255 * (at + ab));
+        }
     }
     graphic_->bitmap->markChanged();
 }

@@ -105,6 +105,7 @@ class FlxText : public FlxSprite {
         double penEnd = 0; // the pen after the last glyph
         int spaces = 0;
         bool endsParagraph = true;
+        bool ordered = true; // pen positions never go back (no negative spacing)
     };
     void relayout();
     void rasterise();
@@ -131,6 +132,9 @@ class FlxText : public FlxSprite {
     int lineHeight_ = 0, ascent_ = 0;
     int fieldW_ = 0, fieldH_ = 0; // the field including the gutter
     int pad_ = 0;                 // border room on each side
+    // How far the ink of this text's glyphs reaches from a glyph's pen on the baseline (up is
+    // positive for top), so a draw can pass over lines and glyphs off the picture unseen.
+    int inkLeft_ = 0, inkRight_ = 0, inkTop_ = 0, inkBottom_ = 0;
     bool pixelsDirty_ = true;
     int regenCount_ = 0;
 };

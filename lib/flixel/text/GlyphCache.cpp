@@ -25,50 +25,80 @@ GlyphFace::~GlyphFace() {
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
-const Glyph& GlyphFace::glyph(char32_t cp) {
+Glyph& GlyphFace::entry(char32_t cp) {
+    if (cp < 128) {
+        if (ascii_.size() < 128) ascii_.resize(128);
+        if (!ascii_[cp]) ascii_[cp] = std::make_unique<Glyph>();
+        return *ascii_[cp];
+    }
+    if (!others_) others_ = std::make_unique<Map>();
+    std::unique_ptr<Glyph>& g = others_->glyphs[cp];
+    if (!g) g = std::make_unique<Glyph>();
+    return *g;
+}
+
+bool GlyphFace::load(char32_t cp) {
+    FT_Face f = static_cast<FT_Face>(face_);
+    if (!f || FT_Load_Glyph(f, FT_Get_Char_Index(f, cp), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = f->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (italic_) {
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        if (bold_) FT_Outline_Embolden(&slot->outline, FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
+    }
+    return true;
+}
+
+const Glyph& GlyphFace::metrics(char32_t cp) { return measured(cp); }
+
+Glyph& GlyphFace::measured(char32_t cp) {
     if (cp < 128 && ascii_.size() > cp && ascii_[cp]) return *ascii_[cp];
     if (cp >= 128 && others_) {
         auto it = others_->glyphs.find(cp);
         if (it != others_->glyphs.end()) return *it->second;
     }
-    auto g = std::make_unique<Glyph>();
-    if (FT_Face f = static_cast<FT_Face>(face_)) {
-        FT_UInt index = FT_Get_Char_Index(f, cp);
-        if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = f->glyph;
-            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                if (italic_) {
-                    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
-                    FT_Outline_Transform(&slot->outline, &shear);
-                }
-                if (bold_) FT_Outline_Embolden(&slot->outline, FT_MulFix(f->units_per_EM, f->size->metrics.y_scale) / 24);
-            }
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-                const FT_Bitmap& bm = slot->bitmap;
-                g->width = int(bm.width);
-                g->height = int(bm.rows);
-                g->left = slot->bitmap_left;
-                g->top = slot->bitmap_top;
-                g->coverage.resize(std::size_t(g->width) * g->height);
-                for (int y = 0; y < g->height; ++y)
-                    std::copy_n(bm.buffer + std::ptrdiff_t(y) * bm.pitch, g->width,
-                                g->coverage.begin() + std::ptrdiff_t(y) * g->width);
-            }
-            g->advance = slot->advance.x / 64.0 + (bold_ ? 1.0 : 0.0);
-            ++rasterised_;
+    Glyph& g = entry(cp);
+    if (load(cp)) {
+        FT_GlyphSlot slot = static_cast<FT_Face>(face_)->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            const int left = int(std::floor(box.xMin / 64.0)), right = int(std::ceil(box.xMax / 64.0));
+            const int bottom = int(std::floor(box.yMin / 64.0)), top = int(std::ceil(box.yMax / 64.0));
+            g.left = left;
+            g.top = top;
+            g.width = right - left;
+            g.height = top - bottom;
         }
-    } else {
-        g->advance = cp == U'\n' ? 0 : lineHeight() * 0.5;
+        g.advance = slot->advance.x / 64.0 + (bold_ ? 1.0 : 0.0);
+    } else if (!face_) {
+        g.advance = cp == U'\n' ? 0 : lineHeight() * 0.5;
     }
-    Glyph& out = *g;
-    if (cp < 128) {
-        if (ascii_.size() < 128) ascii_.resize(128);
-        ascii_[cp] = std::move(g);
-    } else {
-        if (!others_) others_ = std::make_unique<Map>();
-        others_->glyphs[cp] = std::move(g);
+    return g;
+}
+
+const Glyph& GlyphFace::glyph(char32_t cp) {
+    Glyph& g = measured(cp);
+    if (g.rendered) return g;
+    g.rendered = true;
+    if (!load(cp)) return g;
+    FT_GlyphSlot slot = static_cast<FT_Face>(face_)->glyph;
+    g.width = g.height = g.left = g.top = 0;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = slot->bitmap;
+        g.width = int(bm.width);
+        g.height = int(bm.rows);
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.coverage.resize(std::size_t(g.width) * g.height);
+        for (int y = 0; y < g.height; ++y)
+            std::copy_n(bm.buffer + std::ptrdiff_t(y) * bm.pitch, g.width,
+                        g.coverage.begin() + std::ptrdiff_t(y) * g.width);
     }
-    return out;
+    ++rasterised_;
+    return g;
 }
 
 struct GlyphCache::Impl {

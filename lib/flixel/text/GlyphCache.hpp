@@ -6,12 +6,15 @@
 
 namespace flixel::text {
 
-// One rasterised glyph: 8-bit coverage rows, placed relative to the pen on the baseline.
+// One glyph, placed relative to the pen on the baseline. Measured, it holds its advance and the
+// box its outline covers (to within a pixel); rasterised, its 8-bit coverage rows and their
+// exact box.
 struct Glyph {
     int width = 0, height = 0;
     int left = 0; // pen x to the bitmap's left edge
     int top = 0;  // baseline to the bitmap's top row (up is positive)
     double advance = 0;
+    bool rendered = false;
     std::vector<std::uint8_t> coverage;
 };
 
@@ -20,16 +23,23 @@ struct Glyph {
 class GlyphFace {
   public:
     ~GlyphFace();
+    // Advance and box, without rasterising: what laying out and placing a text needs.
+    const Glyph& metrics(char32_t codepoint);
+    // The same glyph with its coverage rasterised.
     const Glyph& glyph(char32_t codepoint);
     int ascent() const { return ascent_; }
     int descent() const { return descent_; } // positive, below the baseline
     int lineHeight() const { return ascent_ + descent_; }
-    double spaceAdvance() { return glyph(U' ').advance; }
+    double spaceAdvance() { return metrics(U' ').advance; }
     int glyphsRasterised() const { return rasterised_; }
     // False when the file could not be opened (every glyph is then empty).
     bool ok() const { return face_ != nullptr; }
 
   private:
+    Glyph& entry(char32_t codepoint);
+    Glyph& measured(char32_t codepoint);
+    // Loads the glyph's outline with the face's style applied; false when there is none.
+    bool load(char32_t codepoint);
     friend class GlyphCache;
     GlyphFace() = default;
     void* face_ = nullptr; // FT_Face

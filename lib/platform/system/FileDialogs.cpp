@@ -1,5 +1,7 @@
 #include "platform/system/FileDialogs.hpp"
 
+#include "platform/system/SignalStack.hpp"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -115,6 +117,7 @@ void ZenityFileDialogs::start(const FileDialogRequest& request) {
     }
     childPid_ = pid;
     worker_ = std::thread([this, pid, fd = fds[0]] {
+        SignalStack::ensureForThisThread();
         std::string out;
         char buf[4096];
         ssize_t n;

@@ -1,5 +1,7 @@
 #include "platform/system/Launcher.hpp"
 
+#include "platform/system/SignalStack.hpp"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -18,6 +20,7 @@ bool SpawnLauncher::spawn(const std::vector<std::string>& argv) {
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
     // Nobody waits for the outcome, but the child must not stay a zombie.
     std::thread([pid] {
+        SignalStack::ensureForThisThread();
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();

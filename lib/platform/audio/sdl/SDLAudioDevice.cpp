@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/time/Clock.hpp"
+#include "platform/system/SignalStack.hpp"
 #include "platform/time/RealClock.hpp"
 
 namespace platform {
@@ -53,6 +54,8 @@ int SDLAudioDevice::sampleRate() const { return mixer_->sampleRate(); }
 void SDLAudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
 void SDLAudioDevice::callback(void* self, unsigned char* stream, int len) {
+    // The device's thread is SDL's own: it gets its signal stack here, once.
+    SignalStack::ensureForThisThread();
     auto* d = static_cast<SDLAudioDevice*>(self);
     d->mixer_->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
