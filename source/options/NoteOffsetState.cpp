@@ -415,9 +415,10 @@ void NoteOffsetState::updateComboMode(float elapsed, int step) {
         double px = 0, py = 0;
         pointerPosition(px, py);
         startMousePos->set(px, py);
+        // Sizes through the getters: the digits' group box as the digits stand now.
         auto inside = [&](const FlxSprite& object) {
             const double dx = px - object.x, dy = py - object.y;
-            return dx >= 0 && dx <= object.width && dy >= 0 && dy <= object.height;
+            return dx >= 0 && dx <= object.get_width() && dy >= 0 && dy <= object.get_height();
         };
         // The digits first: where the two boxes overlap, the digits are taken.
         if (inside(*comboNums)) {

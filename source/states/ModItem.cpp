@@ -101,7 +101,8 @@ ModItem::ModItem(const std::string& folder) : FlxSpriteGroup(0, 0) {
         }
     }
 
-    selectBg->scale->set(width + 5, height + 5);
+    // The members as they stand now, the icon at its shown size and the name with its lines.
+    selectBg->scale->set(get_width() + 5, get_height() + 5);
     selectBg->updateHitbox();
 }
 

@@ -17,8 +17,27 @@ using openfl::net::FileReference;
 
 namespace {
 
+// The dialog whose outcome a handler is hearing right now; the steps end that one, which is not
+// the slot's once a later Load or Save has replaced it.
+FileReference* heard = nullptr;
+
 void listen(FileReference& file, const char* type, EditorFiles::Handler handler) {
-    file.addEventListener(type, std::move(handler));
+    core::WeakRef<FileReference> dialog(&file);
+    file.addEventListener(type, [dialog, handler = std::move(handler)](openfl::events::Event& e) {
+        core::Ref<FileReference> self = dialog.lock();
+        FileReference* outer = heard;
+        heard = self.get();
+        struct Restore {
+            FileReference* outer;
+            ~Restore() { heard = outer; }
+        } restore{outer};
+        handler(e);
+    });
+}
+
+// The dialog a step ends: the one being heard, else (a handler called by name) the slot's.
+FileReference* ending(const EditorFiles::FileSlot& file) {
+    return heard ? heard : file.get();
 }
 
 } // namespace
@@ -28,21 +47,20 @@ bool EditorFiles::taken(const FileSlot& file) {
 }
 
 bool EditorFiles::browse(FileSlot& file, Handler onSelect, Handler onCancel, Handler onError) {
-    if (taken(file)) return false;
     file = core::make<FileReference>();
     listen(*file, FileReference::SELECT, std::move(onSelect));
     listen(*file, FileReference::CANCEL, std::move(onCancel));
     listen(*file, FileReference::IO_ERROR, std::move(onError));
     // Keep our own reference: a refused request reports its error before browse returns here.
     core::Ref<FileReference> dialog = file;
-    dialog->browse({core::make<openfl::net::FileFilter>("JSON", "json")});
-    return true;
+    return dialog->browse({core::make<openfl::net::FileFilter>("JSON", "json")});
 }
 
 std::optional<EditorFiles::Loaded> EditorFiles::takeLoaded(FileSlot& file, const KindCheck& isKind) {
-    if (!file) return std::nullopt;
-    const std::string path = file->__path;
-    const std::string fileName = file->name;
+    core::Ref<FileReference> dialog(ending(file));
+    if (!dialog) return std::nullopt;
+    const std::string path = dialog->__path;
+    const std::string fileName = dialog->name;
     finish(file);
 
     if (path.empty()) return std::nullopt;
@@ -75,14 +93,13 @@ std::string EditorFiles::print(const core::Value& record) {
 
 bool EditorFiles::save(FileSlot& file, const std::string& text, const std::string& name, Handler onComplete,
                        Handler onCancel, Handler onError, const char* successEvent) {
-    if (taken(file) || text.empty()) return false;
+    if (text.empty()) return false;
     file = core::make<FileReference>();
     listen(*file, successEvent, std::move(onComplete));
     listen(*file, FileReference::CANCEL, std::move(onCancel));
     listen(*file, FileReference::IO_ERROR, std::move(onError));
     core::Ref<FileReference> dialog = file;
-    dialog->save(text, name);
-    return true;
+    return dialog->save(text, name);
 }
 
 void EditorFiles::saveCompleted(FileSlot& file) {
@@ -115,9 +132,9 @@ std::string EditorFiles::nameWithoutJson(const std::string& fileName) {
 }
 
 bool EditorFiles::finish(FileSlot& file) {
-    if (!file) return false;
-    core::Ref<FileReference> dialog = std::move(file);
-    file = nullptr;
+    core::Ref<FileReference> dialog(ending(file));
+    if (!dialog) return false;
+    if (file == dialog) file = nullptr;
     dialog->removeAllListeners();
     return true;
 }

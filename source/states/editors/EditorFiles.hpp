@@ -19,9 +19,12 @@ namespace states::editors {
 
 // The open and save steps every editor with files shares. The editor keeps the dialog in progress
 // in its own `_file` slot and its own handlers (onLoadComplete, onSaveError, ...), which call these.
-// One dialog per slot at a time: a Load or Save pressed while the slot's dialog is open is ignored,
-// since two dialogs sharing one slot would lose one's result. A dialog that has ended leaves the
-// slot free, also when nobody heard its outcome because the editor that asked was left meanwhile.
+// A Load or Save pressed while the slot's dialog is open puts a new dialog in the slot; the one it
+// replaces keeps its handlers, and when its outcome comes the steps below end that dialog (its file
+// is the one read, its listeners the ones removed) and leave the slot to the newer one. So no
+// result is lost, whichever dialog ends first. An editor that takes one dialog at a time checks
+// taken() itself. A dialog that has ended leaves the slot free, also when nobody heard its outcome
+// because the editor that asked was left meanwhile.
 class EditorFiles {
   public:
     using FileSlot = core::Ref<openfl::net::FileReference>;
@@ -36,21 +39,22 @@ class EditorFiles {
 
     // Whether the slot holds a dialog that is still open.
     static bool taken(const FileSlot& file);
-    // Opens the open dialog for JSON files, listened to by the three handlers. False when the
-    // slot is taken.
+    // Puts a new dialog in the slot and opens it for JSON files, listened to by the three
+    // handlers. False when the platform refused to open it (its "ioError" follows).
     static bool browse(FileSlot& file, Handler onSelect, Handler onCancel, Handler onError);
     // For the "select" handler: the chosen file's record when it reads, parses and passes the
     // editor's kind check (traced as loaded). A file that is not JSON is traced with the reader's
-    // reason; one that gives no text, or is of another kind, is dropped silently. The slot is
-    // clear afterwards in every case.
+    // reason; one that gives no text, or is of another kind, is dropped silently. The dialog has
+    // ended afterwards in every case.
     static std::optional<Loaded> takeLoaded(FileSlot& file, const KindCheck& isKind);
     static void loadCancelled(FileSlot& file);
     static void loadFailed(FileSlot& file);
 
     // The editors' file text: tab-indented JSON.
     static std::string print(const core::Value& record);
-    // Opens the save dialog for `text`, proposing `name`; `successEvent` is the event that counts
-    // as saved. False (and nothing opens) when the slot is taken or the text is empty.
+    // Puts a new dialog in the slot and opens it to save `text`, proposing `name`; `successEvent`
+    // is the event that counts as saved. False when the text is empty (nothing happens) or the
+    // platform refused to open it (its "ioError" follows).
     static bool save(FileSlot& file, const std::string& text, const std::string& name, Handler onComplete,
                      Handler onCancel, Handler onError, const char* successEvent = "complete");
     static void saveCompleted(FileSlot& file);
@@ -61,7 +65,9 @@ class EditorFiles {
     static bool hasKeys(const core::Value& record, std::initializer_list<const char*> keys);
     // "week2.JSON" -> "week2"; a name without the extension stays whole.
     static std::string nameWithoutJson(const std::string& fileName);
-    // Ends the dialog in the slot: its listeners go and the slot clears. False when it was empty.
+    // Ends the dialog whose outcome is being heard (outside a handler, the slot's, as when a
+    // script calls a handler by name): its listeners go, and the slot clears when it holds that
+    // dialog. False when there was none.
     static bool finish(FileSlot& file);
 };
 

@@ -136,24 +136,54 @@ TEST_F(EditorFileSteps, ACancelledOrFailedOpenSaysSoAndFreesTheSlot) {
     }
 }
 
-TEST_F(EditorFileSteps, APressWhileADialogIsOpenIsIgnoredAndTheFirstResultStillArrives) {
+TEST_F(EditorFileSteps, APressWhileADialogIsOpenTakesTheSlotAndTheFirstResultStillArrives) {
     dialogs().holdOpen(true);
     dialogs().scriptSelect(dir.write("week3.json", R"({"weekCharacters": [], "weekName": "Three"})"));
     ASSERT_TRUE(screen->loadWeek());
     const auto first = screen->_file;
     game.step();
-    EXPECT_FALSE(screen->loadWeek());
-    EXPECT_FALSE(screen->saveWeek());
-    EXPECT_EQ(screen->_file, first);
-    EXPECT_EQ(dialogs().requests().size(), 1u);
 
+    // The platform shows one dialog at a time: the new one is refused and says so, the first
+    // stays open.
     core::LogCapture log;
+    EXPECT_FALSE(screen->saveWeek());
+    EXPECT_TRUE(screen->_file);
+    EXPECT_NE(screen->_file, first);
+    EXPECT_EQ(dialogs().requests().size(), 1u);
+    game.step();
+    EXPECT_TRUE(log.contains("Problem saving file"));
+    EXPECT_EQ(screen->_file, nullptr);
+
     dialogs().release();
     game.step();
     EXPECT_EQ(screen->record.get("weekName").toString(), "Three");
     EXPECT_EQ(screen->loadedName, "week3");
     EXPECT_EQ(screen->_file, nullptr);
     EXPECT_TRUE(log.contains("Successfully loaded file: week3"));
+}
+
+TEST_F(EditorFileSteps, ADialogThatEndsAfterANewerOneTookTheSlotHandsOverItsOwnFile) {
+    // The open dialog closes on the player's choice in the very frame a Save is pressed: both
+    // outcomes come in the next frame, the older first, while the slot holds the newer.
+    dialogs().holdOpen(true);
+    dialogs().scriptSelect(dir.write("week3.json", R"({"weekCharacters": [], "weekName": "Three"})"));
+    ASSERT_TRUE(screen->loadWeek());
+    dialogs().holdOpen(false);
+    dialogs().release();
+    const std::string out = dir.file("saved.json");
+    dialogs().scriptSelect(out);
+    ASSERT_TRUE(screen->saveWeek());
+    const auto second = screen->_file;
+
+    core::LogCapture log;
+    game.step();
+    EXPECT_EQ(screen->record.get("weekName").toString(), "Three");
+    EXPECT_TRUE(log.contains("Successfully loaded file: week3"));
+    EXPECT_TRUE(log.contains("Successfully saved file.")) << "the newer dialog kept its listeners";
+    EXPECT_EQ(core::Json::parse(core::FileSystem::getContent(out).value_or("")).get("weekName").toString(),
+              "Old");
+    EXPECT_EQ(screen->_file, nullptr);
+    EXPECT_FALSE(second->hasEventListener(openfl::net::FileReference::COMPLETE));
 }
 
 TEST_F(EditorFileSteps, ASaveReportsOnlyItsOwnOutcomeAndFreesTheSlot) {

@@ -562,7 +562,8 @@ TEST_F(WeekEditor, LoadingAcceptsOnlyWeekFilesAndNamesTheNextSave) {
     EXPECT_EQ(core::Json::parse(core::FileSystem::getContent(out).value_or("")).get("extra").get("k").at(0),
               Value(1));
 
-    // A second Load while the first dialog is open opens nothing; the first choice still loads.
+    // A second Load while the first dialog is open takes the slot, but the platform shows one
+    // dialog at a time and refuses it; the first choice still loads.
     dialogs().holdOpen(true);
     WeekEditorState::loadWeek();
     dialogs().holdOpen(false);
