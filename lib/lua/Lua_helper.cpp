@@ -133,7 +133,8 @@ void Lua_helper::link(State& state, const std::string& name) {
     auto* info = static_cast<Link*>(lua_newuserdata(L, sizeof(Link)));
     *info = {&state, it != table.end() ? &it->second : nullptr, generation_, chars, len};
     lua_pushcclosure(L, hostEntry, 2);
-    lua_settable(L, LUA_GLOBALSINDEX);
+    // Raw: a script's __newindex on its globals does not run in the middle of host code.
+    lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 Lua_helper::Entry Lua_helper::find(std::string_view name) {

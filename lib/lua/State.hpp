@@ -14,10 +14,14 @@ struct lua_Debug;
 
 namespace llua {
 
-// One Lua state (one per script file), opened with the game's sandboxed standard libraries:
-// base, table, string, math, bit, jit, os and io, without ffi, native module loading, shell
-// commands, process exit, anonymous files, proxies or binary chunks. File access from scripts
+// One Lua state (one per script file). Its globals are built from the list of what scripts are
+// given (ScriptLibraries.cpp): Lua's standard libraries and bit, without ffi, LuaJIT's own modules
+// and compiler controls, native module loading, shell commands, process exit, anonymous files,
+// proxies, binary chunks or a way to change the process's locale. File access from scripts
 // follows core::ScriptSandbox's rule, judged in C++ on the arguments as given.
+//
+// Host lookups and stores of globals that could run script code (a metatable the script gave its
+// globals) run inside a protected call, under the budget, like any other call into the script.
 //
 // Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
 // functions is running is closed when the outermost call returns, never under its own feet.
@@ -88,6 +92,8 @@ public:
     core::Value toValue(int index);
     int typeAt(int index) const;
 
+    // A global as the script reads it; null (Nil, nothing stored) when the script's own lookup
+    // (an __index or __newindex of its globals) fails.
     core::Value getGlobal(std::string_view name);
     int globalType(std::string_view name);
     void setGlobal(std::string_view name, const core::Value& v);
@@ -131,9 +137,22 @@ private:
         ~Enforce() { enforceBudget_ = previous; }
         bool previous;
     };
-    // After the budget was hit: a full collection; false when the state is still past it.
+    // A full collection; false when the state is still past the budget.
     bool settleBudget(lua_State* L);
+    // After a host call: false when the budget was hit and a collection did not bring the state
+    // back within it.
     bool withinBudget(lua_State* L) { return !overdrawn_ || settleBudget(L); }
+    // A heap this close to the budget collects before Lua code starts: LuaJIT does not collect when
+    // an allocation fails, so a script that ended at its budget with garbage in its heap would fail
+    // the next call's first allocation, and only the call after would find the room.
+    static constexpr std::size_t settleHeadroom = std::size_t{1} << 20;
+    // Before Lua code starts (a call, a load): collects after the budget was hit or at its edge.
+    void settleBeforeRun(lua_State* L) {
+        if (overdrawn_ || heap_ + settleHeadroom > heapBudget) settleBudget(L);
+    }
+    // Pushes the global `name` of raw() (Ok), or the error of the script's lookup that failed;
+    // nothing when that lookup closed the state.
+    int pushGlobal(std::string_view name);
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) noexcept;
     static void budgetHook(lua_State* L, lua_Debug* ar);
     void openLibraries();
