@@ -82,13 +82,15 @@ std::string joined(const std::string& base, const std::string& tail) {
 // nowhere (opening it would create the link's target).
 std::optional<std::string> realPathOf(std::string path) {
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf)) return std::string(buf);
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return std::nullopt; // a link to nowhere: opening it makes its target
+    // The nearest part of the path that is there (asked cheaply, without following links), then
+    // its real path once.
     std::string tail;
     for (;;) {
-        char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) return tail.empty() ? std::string(buf) : joined(buf, tail);
-        if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return std::nullopt;
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
         const std::size_t cut = path.rfind('/');
@@ -96,6 +98,9 @@ std::optional<std::string> realPathOf(std::string path) {
         if (last.empty()) return std::nullopt;
         tail = tail.empty() ? last : last + "/" + tail;
         path = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (!::realpath(path.c_str(), buf)) return std::nullopt; // a link to nowhere, or a loop
+        return joined(buf, tail);
     }
 }
 
