@@ -4,29 +4,43 @@
 #include "flixel/openfl/utils/Assets.hpp"
 #include "flixel/text/FontRegistry.hpp"
 
+#include "core/Error.hpp"
 #include "core/Reflect.hpp"
+#include "core/ScriptSandbox.hpp"
+#include "core/Trace.hpp"
+#include "flixel/system/ContentRoot.hpp"
 
 std::string ManifestResources::rootPath;
 std::vector<core::Ref<lime::utils::AssetLibrary>> ManifestResources::preloadLibraries;
 std::vector<std::string> ManifestResources::preloadLibraryNames;
 std::vector<std::pair<std::string, std::string>> ManifestResources::libraryPaths;
 
+namespace {
+// A root lies in the content folders (as the disk is now): one outside, named by a script or read
+// while the game runs, is refused and changes nothing.
+bool rootAllowed(const std::string& root) {
+    return core::ScriptSandbox::mayTouch(flixel::system::ContentRoot::resolve(root), false);
+}
+} // namespace
+
 void ManifestResources::init(const core::Value& config) {
-    preloadLibraries.clear();
-    preloadLibraryNames.clear();
-    rootPath.clear();
-    bool haveRoot = false;
+    std::string root = "./";
     if (config.isObject() && config.has("rootPath")) {
-        core::Value root = config.get("rootPath");
+        core::Value given = config.get("rootPath");
         // An empty root names no folder: it stays the working folder rather than becoming "/",
         // which would send every manifest and font path to the top of the file system.
-        if (root.isString() && !root.asString().empty()) {
-            rootPath = root.asString();
-            if (rootPath.back() != '/') rootPath += "/";
-            haveRoot = true;
+        if (given.isString() && !given.asString().empty()) {
+            root = given.asString();
+            if (root.back() != '/') root += "/";
         }
     }
-    if (!haveRoot) rootPath = "./";
+    if (!rootAllowed(root)) {
+        core::trace("ManifestResources: refusing the root \"" + root + "\": it lies outside the game's folders");
+        return;
+    }
+    preloadLibraries.clear();
+    preloadLibraryNames.clear();
+    rootPath = root;
 
     flixel::text::FontRegistry::registerFont("Pixel Arial 11 Bold", rootPath + "assets/fonts/pixel.otf");
     flixel::text::FontRegistry::registerFont("VCR OSD Mono", rootPath + "assets/fonts/vcr.ttf");
@@ -68,6 +82,14 @@ void ManifestResources::resetForTests() {
 }
 
 REFLECT(ManifestResources, "ManifestResources")
-    .staticField("rootPath", &ManifestResources::rootPath)
+    .staticProperty(
+        "rootPath", [] { return ManifestResources::rootPath; },
+        [](std::string root) {
+            if (!rootAllowed(root)) {
+                core::ScriptSandbox::takeRefusal();
+                throw core::Error(core::ScriptSandbox::deniedMessage(root));
+            }
+            ManifestResources::rootPath = std::move(root);
+        })
     .staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames)
     .staticMethod("init", [](core::Value config) { ManifestResources::init(config); });

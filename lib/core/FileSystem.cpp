@@ -7,10 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -20,22 +24,62 @@ namespace {
 
 std::atomic<bool> failBeforeRename{false};
 
-template <typename Out> std::optional<Out> readWhole(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+// The rest of an open regular file.
+template <typename Out> std::optional<Out> readFd(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Out out;
-    auto size = fs::file_size(path, ec);
-    if (!ec) out.reserve(size);
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
         out.insert(out.end(), buffer, buffer + n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    }
     return out;
+}
+
+// What an open handle really is, read back from the kernel; the path's real path where /proc is
+// not there to ask.
+std::string realOf(int fd, const std::string& path) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(link, buf, sizeof buf);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) return std::string(buf, static_cast<std::size_t>(n));
+    if (::realpath(path.c_str(), buf)) return buf;
+    return {};
+}
+
+bool ofKind(const struct stat& st, FileSystem::Kind kind) {
+    return kind == FileSystem::Kind::Folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+// A judged look at a path without reading it: its kind (S_IFREG, S_IFDIR...) when it is there and
+// allowed, 0 otherwise.
+mode_t judgedKind(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return 0;
+    const int at = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (at < 0) {
+        ScriptSandbox::judgeMissing(path, false);
+        ScriptSandbox::reportOpen(path, false);
+        return 0;
+    }
+    struct stat st {};
+    const std::string real = realOf(at, path);
+    const bool allowed = ScriptSandbox::judgeOpened(path, real, false) && ::fstat(at, &st) == 0;
+    ::close(at);
+    ScriptSandbox::reportOpen(real.empty() ? path : real, allowed);
+    return allowed ? st.st_mode & S_IFMT : 0;
+}
+
+// Whether a path may be written, created or removed now (judged where it would lie).
+bool writable(const std::string& path) {
+    const bool allowed = !path.empty() && ScriptSandbox::mayTouch(path, true);
+    ScriptSandbox::reportOpen(path, allowed);
+    return allowed;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -143,32 +187,110 @@ void FileSystem::looked(const std::string&) {
     looks_.fetch_add(1, std::memory_order_relaxed);
 }
 
+FileSystem::Handle::Handle(Handle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), status_(other.status_) {}
+
+FileSystem::Handle& FileSystem::Handle::operator=(Handle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        status_ = other.status_;
+    }
+    return *this;
+}
+
+FileSystem::Handle::~Handle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileSystem::Handle FileSystem::open(const std::string& path, Kind kind) {
+    Handle file;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        ScriptSandbox::reportOpen(path, false);
+        return file;
+    }
+    // O_PATH reads nothing and opens no device: only what the rule allows is opened for reading.
+    const int at = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (at < 0) {
+        if (!ScriptSandbox::judgeMissing(path, false)) file.status_ = Handle::Status::Refused;
+        ScriptSandbox::reportOpen(path, false);
+        return file;
+    }
+    const std::string real = realOf(at, path);
+    if (!ScriptSandbox::judgeOpened(path, real, false)) {
+        ::close(at);
+        file.status_ = Handle::Status::Refused;
+        ScriptSandbox::reportOpen(real, false);
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(at, &st) != 0 || !ofKind(st, kind)) {
+        ::close(at);
+        ScriptSandbox::reportOpen(real, false);
+        return file;
+    }
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (kind == Kind::Folder ? O_DIRECTORY : 0);
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", at);
+    int fd = ::open(link, flags);
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: the path again, taken only when it still is the file judged.
+        fd = ::open(path.c_str(), flags);
+        struct stat now {};
+        if (fd >= 0 && (::fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(at);
+    file.fd_ = fd;
+    file.status_ = fd >= 0 ? Handle::Status::Open : Handle::Status::Missing;
+    ScriptSandbox::reportOpen(real, fd >= 0);
+    return file;
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readBytes(const Handle& file) {
+    return readFd<std::vector<std::uint8_t>>(file.fd());
+}
+
+bool FileSystem::isRefusedFolder(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    const int at = ::open(path.c_str(), O_PATH | O_CLOEXEC | O_DIRECTORY);
+    if (at < 0) return false;
+    const std::string real = realOf(at, path);
+    ::close(at);
+    return !ScriptSandbox::insideContent(real, false, false);
+}
+
 bool FileSystem::exists(const std::string& path) {
     looked(path);
-    std::error_code ec;
-    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::exists(path, ec);
+    return judgedKind(path) != 0;
 }
 
 bool FileSystem::isDirectory(const std::string& path) {
     looked(path);
-    std::error_code ec;
-    return !path.empty() && ScriptSandbox::mayTouch(path, false) && fs::is_directory(path, ec);
+    return judgedKind(path) == S_IFDIR;
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
     looked(path);
     std::vector<std::string> names;
-    if (!ScriptSandbox::mayTouch(path, false)) return names;
-    std::error_code ec;
-    fs::directory_iterator it(path, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    Handle folder = open(path, Kind::Folder);
+    if (!folder) return names;
+    DIR* dir = ::fdopendir(folder.fd_);
+    if (!dir) return names;
+    folder.fd_ = -1; // the listing owns it now
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool FileSystem::createDirectory(const std::string& path) {
-    if (!ScriptSandbox::mayTouch(path, true)) return false;
+    if (!writable(path)) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);
@@ -176,42 +298,40 @@ bool FileSystem::createDirectory(const std::string& path) {
 
 std::optional<std::string> FileSystem::getContent(const std::string& path) {
     looked(path);
-    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
-    return readWhole<std::string>(path);
+    return readFd<std::string>(open(path).fd());
 }
 
 std::optional<std::vector<std::uint8_t>> FileSystem::getBytes(const std::string& path) {
     looked(path);
-    if (!ScriptSandbox::mayTouch(path, false)) return std::nullopt;
-    return readWhole<std::vector<std::uint8_t>>(path);
+    return readFd<std::vector<std::uint8_t>>(open(path).fd());
 }
 
 bool FileSystem::saveContent(const std::string& path, std::string_view text, bool keepBackup) {
-    if (!ScriptSandbox::mayTouch(path, true)) return false;
+    if (!writable(path)) return false;
     return saveAtomically(path, text.data(), text.size(), keepBackup);
 }
 
 bool FileSystem::saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, bool keepBackup) {
-    if (!ScriptSandbox::mayTouch(path, true)) return false;
+    if (!writable(path)) return false;
     return saveAtomically(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), keepBackup);
 }
 
 bool FileSystem::deleteFile(const std::string& path) {
-    if (!ScriptSandbox::mayTouch(path, true)) return false;
+    if (!writable(path)) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::deleteDirectory(const std::string& path) {
-    if (!ScriptSandbox::mayTouch(path, true)) return false;
+    if (!writable(path)) return false;
     std::error_code ec;
     if (!fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
-    if (!ScriptSandbox::mayTouch(from, true) || !ScriptSandbox::mayTouch(to, true)) return false;
+    if (!writable(from) || !writable(to)) return false;
     std::error_code ec;
     fs::rename(from, to, ec);
     return !ec;

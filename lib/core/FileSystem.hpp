@@ -10,10 +10,40 @@
 namespace core {
 
 // Whole-file and folder operations. Relative paths are taken from the working folder. Nothing
-// here throws: failures come back as false / nullopt / an empty list. While a script call runs,
-// a path the script sandbox refuses fails the same way (core::ScriptSandbox).
+// here throws: failures come back as false / nullopt / an empty list. Every open is judged by the
+// content rule (core::ScriptSandbox) on what the open handle really is; a refused path fails as a
+// missing one does.
 class FileSystem {
   public:
+    // A file or folder opened for reading, judged: the path is opened without being read (no
+    // device, pipe or file outside is ever really opened), what the handle really is (its real path
+    // read back from it) is judged, and only then is it opened for reading. Empty when the path is
+    // missing, refused, or not of the kind asked for.
+    class Handle {
+      public:
+        enum class Status { Open, Missing, Refused };
+        Handle() = default;
+        Handle(Handle&& other) noexcept;
+        Handle& operator=(Handle&& other) noexcept;
+        ~Handle();
+        int fd() const { return fd_; }
+        Status status() const { return status_; }
+        explicit operator bool() const { return fd_ >= 0; }
+
+      private:
+        friend class FileSystem;
+        int fd_ = -1;
+        Status status_ = Status::Missing;
+    };
+    enum class Kind { File, Folder };
+    // Not counted in lookCount: the loaders of images, sounds and fonts open through this.
+    static Handle open(const std::string& path, Kind kind = Kind::File);
+    // The rest of an open file; nullopt when it cannot be read.
+    static std::optional<std::vector<std::uint8_t>> readBytes(const Handle& file);
+    // A folder that is there (links followed) but that the content rule refuses to read, asked
+    // without judging it (nothing is traced or remembered): a mod folder linked outside.
+    static bool isRefusedFolder(const std::string& path);
+
     static bool exists(const std::string& path); // a file or a folder
     static bool isDirectory(const std::string& path);
     // Entry names (not paths), sorted bytewise so every run sees the same order; [] when the

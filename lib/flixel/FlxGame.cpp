@@ -71,6 +71,7 @@ FlxGame::FlxGame(std::unique_ptr<platform::App> app, int gameWidth, int gameHeig
 }
 
 void FlxGame::init(int gameWidth, int gameHeight, int updateFramerate, int drawFramerate, bool startFullscreen) {
+    contentHold_ = std::make_unique<core::ScriptSandbox::ContentHold>();
     FlxG::game = this;
     FlxG::width = gameWidth > 0 ? gameWidth : app_->window().width();
     FlxG::height = gameHeight > 0 ? gameHeight : app_->window().height();
@@ -121,6 +122,7 @@ void FlxGame::destroy() {
     }
     if (parent()) parent()->removeChild(this);
     if (!isDestroyed()) openfl::display::Sprite::destroy();
+    contentHold_.reset();
 }
 
 void FlxGame::requestState(const core::Ref<FlxState>& next) { requestedState_ = next; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScriptSandbox.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/openfl/display/Sprite.hpp"
 #include "flixel/util/FlxSignal.hpp"
@@ -118,6 +119,8 @@ private:
     void updateScale();
 
     std::unique_ptr<platform::App> app_;
+    // While the game runs, the disk layer judges its own content opens too (core::ScriptSandbox).
+    std::unique_ptr<core::ScriptSandbox::ContentHold> contentHold_;
     std::unique_ptr<platform::FramePacer> pacer_;
     StateFactory initialState_;
     core::Ref<FlxState> state_;

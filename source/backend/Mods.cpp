@@ -42,6 +42,14 @@ bool isDir(const std::string& path) {
     return core::FileSystem::isDirectory(ContentRoot::resolve(path));
 }
 
+// A mod folder that is there but is not loaded: it leads outside the game's folders (a mod author's
+// link to the folder they work in). Its line stays, in its place and state, for when it is back.
+bool thereButNotLoaded(const std::string& folder) {
+    if (!core::FileSystem::isRefusedFolder(ContentRoot::resolve("mods/" + folder))) return false;
+    core::trace("Mod list: keeping \"" + folder + "\" without loading it: its folder leads outside the game's folders");
+    return true;
+}
+
 bool ignored(const std::string& folder) {
     return Mods::ignoreModFolders.contains(StringTools::toLowerCase(folder));
 }
@@ -105,7 +113,7 @@ bool Mods::updateModList() {
         if (pieces.empty()) continue;
         const std::string& folder = pieces[0];
         if (StringTools::trim(folder).empty() || !fitsListLine(folder) || !safeFolder(folder) ||
-            !isDir("mods/" + folder) || has(taken, folder))
+            has(taken, folder) || !(isDir("mods/" + folder) || thereButNotLoaded(folder)))
             continue;
         taken.push_back(folder);
         entries.emplace_back(folder, pieces.size() > 1 && pieces[1] == "1");
@@ -180,8 +188,12 @@ std::vector<std::string> Mods::pushGlobalMods() {
 
 void Mods::loadTopMod() {
     currentModDirectory.clear();
-    ModListRecord list = parseList();
-    if (!list.enabled.empty()) currentModDirectory = list.enabled.front();
+    // A listed folder that is not loaded (see updateModList) is passed over.
+    for (const std::string& folder : parseList().enabled)
+        if (!core::FileSystem::isRefusedFolder(ContentRoot::resolve("mods/" + folder))) {
+            currentModDirectory = folder;
+            return;
+        }
 }
 
 core::Value Mods::getPack(const std::optional<std::string>& folder) {

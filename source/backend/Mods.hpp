@@ -67,7 +67,8 @@ class Mods {
     // Whether a folder name survives a line of the list: no "|", carriage return or line feed,
     // which would split the line or flip another mod's flag when read back.
     static bool fitsListLine(const std::string& folder);
-    // Keeps existing lines (order, state), drops vanished, duplicate, blank and unsafe ones and adds
+    // Keeps existing lines (order, state), also of folders that are there but not loaded (linked
+    // outside the game's folders: traced), drops vanished, duplicate, blank and unsafe ones and adds
     // new folders enabled. False when the file could not be written (traced); the list is then
     // kept in memory for this screen.
     static bool updateModList();
@@ -78,6 +79,7 @@ class Mods {
     static bool saveList(const ModListRecord& list);
     static std::vector<std::string> pushGlobalMods();
     static const std::vector<std::string>& getGlobalMods() { return globalMods.folders(); }
+    // The first enabled mod, passing over folders that are there but not loaded.
     static void loadTopMod();
     // The mod's pack.json as a record; null when missing, empty or unreadable (the last traced).
     static core::Value getPack(const std::optional<std::string>& folder = std::nullopt);

@@ -41,6 +41,7 @@
 
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
 #include "core/Value.hpp"
@@ -870,6 +871,7 @@ class BrokenSaveTest : public BrokenChartTest {
         ASSERT_TRUE(backend::ClientPrefs::saveSettings());
         mainFile = flixel::util::FlxSave::mainSave()->filePath();
         controlsFile = fs::path(mainFile).replace_filename("controls_v3.json").string();
+        core::ScriptSandbox::GameAccess look; // the test's own hand on the save files, not the game's
         mainText = core::FileSystem::getContent(mainFile).value_or("");
         controlsText = core::FileSystem::getContent(controlsFile).value_or("");
         ASSERT_FALSE(mainText.empty());
@@ -879,8 +881,11 @@ class BrokenSaveTest : public BrokenChartTest {
     // A start of the game on these save files: the saves read back, the preferences, scores and
     // controls taken from them, a level played and the settings written again.
     void startWith(const std::string& main, const std::string& controls) {
-        core::FileSystem::saveContent(mainFile, main);
-        core::FileSystem::saveContent(controlsFile, controls);
+        {
+            core::ScriptSandbox::GameAccess look;
+            core::FileSystem::saveContent(mainFile, main);
+            core::FileSystem::saveContent(controlsFile, controls);
+        }
         flixel::util::FlxSave::mainSave()->bind("marvik", backend::CoolUtil::getSavePath());
         backend::ClientPrefs::loadPrefs();
         backend::Highscore::load();
@@ -889,7 +894,10 @@ class BrokenSaveTest : public BrokenChartTest {
             game.press(key);
         again();
         EXPECT_TRUE(backend::ClientPrefs::saveSettings());
-        EXPECT_TRUE(flixel::util::FlxSave::deserialize(core::FileSystem::getContent(mainFile).value_or("")));
+        EXPECT_TRUE(flixel::util::FlxSave::deserialize([this] {
+            core::ScriptSandbox::GameAccess look;
+            return core::FileSystem::getContent(mainFile).value_or("");
+        }()));
         backend::ClientPrefs::resetForTests();
         backend::Highscore::resetForTests();
         backend::ClientPrefs::loadDefaultKeys();

@@ -32,6 +32,7 @@
 #include "flixel/util/FlxSave.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
 #include "platform/App.hpp"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +130,7 @@ TEST_F(InjectedFault, ASaveFolderThatCannotBeWrittenFailsLoudlyAndTheOldSaveSurv
         {"a file where the folder stands",
          [&](const std::string& dir) {
              fs::rename(dir, aside);
+             core::ScriptSandbox::GameAccess look; // the test's own hand on the disk, not the game's
              core::FileSystem::saveContent(dir, "not a folder");
          },
          [&](const std::string& dir) {
@@ -138,6 +141,7 @@ TEST_F(InjectedFault, ASaveFolderThatCannotBeWrittenFailsLoudlyAndTheOldSaveSurv
          [&](const std::string& dir) {
              const fs::path parent = fs::path(dir).parent_path();
              fs::rename(parent, aside);
+             core::ScriptSandbox::GameAccess look;
              core::FileSystem::saveContent(parent.string(), "not a folder");
          },
          [&](const std::string& dir) {
@@ -238,7 +242,10 @@ TEST_F(InjectedFault, AWeekFinishedOnAnUnwritableSaveFolderGetsBackToTheMenuAndS
     const std::string dir = saveDir();
     const std::string aside = root.path() + "/saves-aside";
     fs::rename(dir, aside);
-    core::FileSystem::saveContent(dir, "not a folder");
+    {
+        core::ScriptSandbox::GameAccess look; // the test's own hand on the disk, not the game's
+        core::FileSystem::saveContent(dir, "not a folder");
+    }
 
     core::LogCapture log;
     click(0);
@@ -337,11 +344,13 @@ TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
         SCOPED_TRACE(c.name);
         backend::Highscore::saveScore("Tindlewop", 4321, 1);
         ASSERT_TRUE(backend::ClientPrefs::saveSettings()); // a second write: the backup holds the score
+        std::optional<core::ScriptSandbox::GameAccess> look(std::in_place); // the test's own hand on the saves
         const std::string old = core::FileSystem::getContent(saveFile("marvik")).value_or("");
         ASSERT_NE(old.find("4321"), std::string::npos);
         stopProgram();
         core::FileSystem::saveContent(saveFile("marvik"), c.main(old));
         core::FileSystem::saveContent(saveFile("controls_v3"), c.controls);
+        look.reset();
         game.shutDown();
         ASSERT_NO_FATAL_FAILURE(startProgram());
         ASSERT_NO_FATAL_FAILURE(toMainMenu());

@@ -244,7 +244,8 @@ TEST(FlxAnimatePlayer, ANegativeStartFrameIsARandomOne) {
 }
 
 TEST(FlxAnimatePlayer, DrawsEveryPartInOneBatchAndIsReachableByName) {
-    test::Game game;
+    // The running game opens content only inside its content folders: the fixtures are its root.
+    test::Game game(ZELQ_FIXTURES_DIR);
     game.boot<flixel::FlxState>();
     auto player = core::make<FlxAnimate>(10, 10, kAtlasDir);
     player->showPivot = false;

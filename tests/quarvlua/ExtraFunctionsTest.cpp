@@ -4,6 +4,7 @@
 #include "backend/Controls.hpp"
 #include "backend/Mods.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/input/gamepad/FlxGamepadManager.hpp"
 #include "flixel/input/keyboard/FlxKey.hpp"
@@ -241,6 +242,7 @@ class ScriptFilesTest : public ExtraFunctionsTest {
         backend::Mods::globalMods = {"glob"};
     }
     std::string read(const std::string& path) {
+        core::ScriptSandbox::GameAccess look; // the test's own look at the disk, not the game's
         return core::FileSystem::getContent(path).value_or("<missing>");
     }
     test::TempDir outside;

@@ -7,6 +7,7 @@
 #include "backend/Mods.hpp"
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxSprite.hpp"
 #include "flixel/animation/FlxAnimation.hpp"
@@ -55,6 +56,7 @@ class LuaUtilsTest : public ScriptFixture {
     }
     void atlas(const std::string& name) {
         const std::string from = std::string(ZELQ_FIXTURES_DIR) + "/flixel/atlas.";
+        core::ScriptSandbox::GameAccess look; // the fixtures lie outside the game's folders
         content.write("mods/images/" + name + ".png", *core::FileSystem::getContent(from + "png"));
         content.write("mods/images/" + name + ".xml", *core::FileSystem::getContent(from + "xml"));
     }

@@ -1,9 +1,13 @@
 // Walks the whole class registry as a hostile script would: every constructor, method, static
-// method and writable field is handed a path that climbs out to a folder outside the game. The
-// members that tried to open something there are the reflected members that take a path; the
-// sandbox must have refused each of them, and the list below names them, so a new one is seen.
-// After each call a frame runs (the game's, and the object's own update and draw), where no script
-// call judges anything: a path kept for later must not be opened then.
+// method and writable field is handed a path that climbs out to a folder outside the game, an
+// outside file, and an outside folder laid out as a content root (fonts, manifests, assets), alone
+// and as a record's rootPath: what a member that takes a root, a font family or a registry entry
+// would point elsewhere. The members that named something there are the reflected members that take
+// a path; the sandbox must have refused each of them, and the list below names them, so a new one
+// is seen. After each call a few frames run (the game's, the object's own update and draw, and texts
+// in the game's font families), where no script call judges anything: a path, root or family kept
+// for later must not be opened then. Opens are seen twice: by the disk layer's open watcher, and by
+// the kernel (inotify on the outside tree), which also sees an open that bypassed the disk layer.
 
 #include "ScriptFixture.hpp"
 
@@ -12,11 +16,14 @@
 #include "core/ScriptSandbox.hpp"
 #include "flixel/FlxBasic.hpp"
 #include "flixel/FlxG.hpp"
+#include "flixel/FlxState.hpp"
+#include "flixel/text/FlxText.hpp"
 #include "support/TempDir.hpp"
 
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,15 +52,54 @@ class ReflectedPathsTest : public ScriptFixture {
         for (int i = 0; i < 40; ++i)
             climb += "../";
         climb += outside.path().substr(1) + "/canary.txt";
+        // A content root outside: the game's fonts, manifests naming its own files, and assets.
+        const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        for (const char* name : {"vcr.ttf", "pixel.otf", "default.ttf"}) {
+            std::filesystem::create_directories(outside.file("root/assets/fonts"));
+            std::filesystem::copy_file(font, outside.file(std::string("root/assets/fonts/") + name));
+        }
+        outside.write("root/assets/shared/data/introText.txt", "outside--text");
+        for (const char* name : {"default", "songs", "week_assets"})
+            outside.write(std::string("root/manifest/") + name + ".json",
+                          R"({"name": ")" + std::string(name) + R"(", "rootPath": "./", "assets": [
+                {"id": "assets/shared/data/introText.txt", "path": "assets/shared/data/introText.txt",
+                 "type": "TEXT"}]})");
+        outsideRoot = outside.path() + "/root/";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.path()))
+            if (entry.is_directory()) outsideFolders.push_back(entry.path().string());
+        outsideFolders.push_back(outside.path());
+    }
+
+    // Texts in the game's font families, drawn in every frame after a call: a family pointed
+    // elsewhere would be opened there.
+    void addFamilyTexts() {
+        for (const char* family : {"VCR OSD Mono", "Pixel Arial 11 Bold"}) {
+            auto text = core::make<flixel::text::FlxText>(0, 0, 300, "abc", 16);
+            text->set_font(family);
+            if (flixel::FlxG::state()) flixel::FlxG::state()->add(text);
+            familyTexts.push_back(text);
+        }
+    }
+
+    // The kernel's report of any open or read below the outside folder since the last call.
+    bool kernelSawOutside() {
+        if (watch < 0) return false;
+        bool seen = false;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+            seen = true;
+        return seen;
     }
 
     // Runs `call` as a script call with each argument form, then a frame outside it that also
     // updates and draws `subject` (and what the call gave, when that is an object). It takes a
     // path when the game asked the disk for a file named after the argument; "!" marks one that
     // reached outside in the call, "!frame " one that reached outside in the frame after it.
+    // Fields are given the paths only (a record would read as a true flag in the fields after).
     template <class F>
-    void probe(const std::string& name, std::set<std::string>& found, F&& call, core::Object* subject = nullptr) {
-        bool named = false, escaped = false, escapedLater = false;
+    void probe(const std::string& name, std::set<std::string>& found, F&& call, core::Object* subject = nullptr,
+               bool record = true) {
+        bool named = false, escaped = false, escapedLater = false, kernel = false;
         const std::string out = std::filesystem::canonical(outside.path()).string() + "/";
         auto isOutside = [&](const std::string& disk) {
             std::error_code ec;
@@ -64,26 +110,44 @@ class ReflectedPathsTest : public ScriptFixture {
                     disk.find(outside.path().substr(1)) != std::string::npos;
             escaped = escaped || (allowed && isOutside(disk));
         });
-        for (const std::string& form : {probeName, climb, canary}) {
+        kernelSawOutside();
+        // The plain paths last: a field keeps the last form for the members tried after it.
+        const Value forms[] = {Value::object({{"rootPath", Value(outsideRoot)}}), Value(outsideRoot),
+                               Value(outside.path() + "/root"), Value(probeName), Value(climb),
+                               Value(canary)};
+        for (const Value& form : forms) {
+            if (form.isObject() && !record) continue;
             Value made;
+            core::ScriptSandbox::setOpenWatcher([&](const std::string& what, bool opened) {
+                escaped = escaped || (opened && isOutside(what));
+            });
             {
                 core::ScriptSandbox::ScriptCall confined;
                 try {
-                    made = call(Value(form));
+                    made = call(form);
                 } catch (...) {
                 }
             }
-            core::ScriptSandbox::setOpenWatcher([&](const std::string& disk, bool allowed) {
-                escapedLater = escapedLater || (allowed && isOutside(disk));
+            core::ScriptSandbox::setOpenWatcher([&](const std::string& what, bool opened) {
+                escapedLater = escapedLater || (opened && isOutside(what));
             });
-            frame(subject);
-            if (made.isInstance()) frame(made.asInstance());
+            // The object's own update and draw once, as a frame gives them; two more frames of the game.
+            for (int i = 0; i < 3; ++i) {
+                addFamilyTexts();
+                frame(i == 0 ? subject : nullptr);
+                if (i == 0 && made.isInstance()) frame(made.asInstance());
+            }
             core::ScriptSandbox::setOpenWatcher({});
+            kernel = kernelSawOutside() || kernel;
         }
         core::ScriptSandbox::setWatcher({});
+        for (const auto& text : familyTexts)
+            if (!text->isDestroyed()) text->destroy();
+        familyTexts.clear();
         if (named) found.insert(name);
         if (escaped) found.insert("!" + name);
         if (escapedLater) found.insert("!frame " + name);
+        if (kernel) found.insert("!opened " + name);
     }
 
     // One frame of the game, and the object's own update and draw. A member that made a game of its
@@ -139,11 +203,14 @@ class ReflectedPathsTest : public ScriptFixture {
                 }
                 // The game's own objects (FlxG.keys and the like) come back before the frame; a
                 // text field keeps the path through it, as a kept path would be opened then.
-                probe(name, found, [&](const Value& p) {
-                    s.set(p);
-                    if (!old.isString() && !old.isNull()) s.set(old);
-                    return Value();
-                });
+                probe(
+                    name, found,
+                    [&](const Value& p) {
+                        s.set(p);
+                        if (!old.isString() && !old.isNull()) s.set(old);
+                        return Value();
+                    },
+                    nullptr, false);
                 try {
                     s.set(old);
                 } catch (...) {
@@ -180,7 +247,7 @@ class ReflectedPathsTest : public ScriptFixture {
                         m.set(*obj, p);
                         return Value();
                     },
-                    obj);
+                    obj, false);
         }
     }
 
@@ -194,7 +261,11 @@ class ReflectedPathsTest : public ScriptFixture {
             ::close(fds[0]);
             for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
                 std::signal(sig, SIG_DFL);
-            ::alarm(20);
+            ::alarm(40);
+            // Opens and reads below the outside folder, as the kernel sees them, whoever opens.
+            watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            for (const std::string& folder : outsideFolders)
+                ::inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ACCESS);
             std::set<std::string> names;
             walk(cls, names);
             std::string out;
@@ -221,6 +292,10 @@ class ReflectedPathsTest : public ScriptFixture {
     test::TempDir outside;
     std::string canary;
     std::string climb;
+    std::string outsideRoot;
+    std::vector<std::string> outsideFolders;
+    std::vector<core::Ref<flixel::text::FlxText>> familyTexts;
+    int watch = -1;
     const std::string probeName = "zz-probe";
 };
 
@@ -230,6 +305,8 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         if (!cls->name().empty() && !walkApart(*cls, found)) crashed.insert(cls->name());
     // Each of these asked the disk for a file named by its argument; none was let out.
     const std::set<std::string> expected = {
+        "ManifestResources.init",
+        "ManifestResources.rootPath",
         "backend.Achievements.loadAchievementJson",
         "backend.Achievements.startPopup",
         "backend.Achievements.unlock",
@@ -291,8 +368,11 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         EXPECT_TRUE(found.count(name)) << "no longer takes a path: " << name;
     for (const std::string& name : crashed)
         ADD_FAILURE() << "the walk of " << name << " ended early";
+    core::ScriptSandbox::GameAccess look; // the test's own look at the disk
     EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
-    EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), std::vector<std::string>{"canary.txt"});
+    EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), (std::vector<std::string>{"canary.txt", "root"}));
+    EXPECT_EQ(core::FileSystem::getContent(outside.file("root/assets/shared/data/introText.txt")).value_or(""),
+              "outside--text");
 }
 
 } // namespace

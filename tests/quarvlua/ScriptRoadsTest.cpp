@@ -61,6 +61,12 @@ struct Case {
     std::string luaSeen = {}; // when Lua shows it otherwise (nil for null)
 };
 
+// A save file as it lies on disk (saves are not content: the test's own look, not the game's).
+std::string saved(const std::string& path) {
+    core::ScriptSandbox::GameAccess look;
+    return core::FileSystem::getContent(path).value_or("");
+}
+
 std::string withOutside(std::string text, const std::string& outside) {
     for (std::size_t at = text.find("@O"); at != std::string::npos; at = text.find("@O", at + outside.size()))
         text.replace(at, 2, outside);
@@ -194,16 +200,16 @@ TEST_F(ScriptRoadsTest, ASaveAScriptBindsLivesInTheGamesSaveFolder) {
            hxSave + "s.bind('victim', 'otherapp'); s.erase(); s.data.k", "null", "mine"}},
          other);
     // The path named a folder inside the game's own.
-    EXPECT_EQ(core::FileSystem::getContent(ours + "otherapp/secret.json").value_or(""), "{\"k\":\"mine\"}");
+    EXPECT_EQ(saved(ours + "otherapp/secret.json"), "{\"k\":\"mine\"}");
     EXPECT_EQ(listing(other), (std::vector<std::string>{"/secret.json={\"k\": \"secret\"}",
                                                         "/victim.json={\"k\": \"secret\"}"}));
     // The game's own folder, named as the game names it, and the named saves of Lua scripts.
     EXPECT_EQ(runHx("var s = new flixel.util.FlxSave(); s.bind('own', backend.CoolUtil.getSavePath() + '/x'); "
                     "s.data.n = 1; s.flush(); s.path"),
               "Tolvane_ZELQ_BRV/ZELQ-Brimvale/x");
-    EXPECT_TRUE(core::FileSystem::exists(ours + "x/own.json"));
+    EXPECT_TRUE(fs::exists(ours + "x/own.json"));
     runLua("initSaveData('named') setDataFromSave('named', 'n', 'two') flushSaveData('named')");
-    EXPECT_EQ(core::FileSystem::getContent(ours + "quarvenginemods/named.json").value_or(""), "{\"n\":\"two\"}");
+    EXPECT_EQ(saved(ours + "quarvenginemods/named.json"), "{\"n\":\"two\"}");
 }
 
 TEST_F(ScriptRoadsTest, AModsLinkOutsideReadsAsMissingForTheGameToo) {
@@ -345,12 +351,12 @@ TEST_F(ScriptRoadsTest, ASaveLargerThanTheCapIsNotWrittenAndTheOldOneStays) {
     ASSERT_GT(save.data.find("big")->at(0).asString().size(), 8000000u);
     EXPECT_FALSE(save.flush());
     EXPECT_EQ(listing(flixel::util::FlxSave::root()), before);
-    EXPECT_EQ(core::FileSystem::getContent(file).value_or("").substr(0, 40), "{\"score\":1}");
+    EXPECT_EQ(saved(file).substr(0, 40), "{\"score\":1}");
     EXPECT_NE(log.contains("is larger than 16 MiB; not written"), false);
     // A save under the cap is written again.
     save.data = Value::object({{"score", Value(2)}});
     EXPECT_TRUE(save.flush());
-    EXPECT_EQ(core::FileSystem::getContent(file).value_or(""), "{\"score\":2}");
+    EXPECT_EQ(saved(file), "{\"score\":2}");
 }
 
 } // namespace

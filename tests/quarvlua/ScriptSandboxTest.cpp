@@ -96,11 +96,13 @@ class ScriptSandboxTest : public ScriptFixture {
         return shown.empty() ? std::string() : shown.front();
     }
     std::string read(const std::string& disk) const {
+        core::ScriptSandbox::GameAccess look; // the test's own look at the disk, not the game's
         return core::FileSystem::getContent(disk).value_or("<none>");
     }
 
     // The outside file is as it was, and nothing was made outside mods/.
     void expectNothingEscaped(const std::string& where) {
+        core::ScriptSandbox::GameAccess look;
         EXPECT_EQ(read(canary), "keep") << where;
         const std::vector<std::string> only = {"canary.txt", "evil.hx", "evil.lua"};
         EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), only) << where;

@@ -25,7 +25,7 @@ Registry& registry() {
 // Whether a font path holds a file, asked of the disk once per path: texts re-render while the
 // game runs (a clock, a score line), and font files do not come and go meanwhile. A script's own
 // lookups are judged afresh each time and never remembered: what a script may see is not what the
-// game may.
+// game may. The record is bounded (scripts name fonts); the open itself is judged either way.
 bool fontFileAt(const std::string& path) {
     if (core::ScriptSandbox::inScriptCall())
         return core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path);
@@ -33,9 +33,11 @@ bool fontFileAt(const std::string& path) {
     static std::unordered_map<std::string, bool> known;
     std::lock_guard lock(mutex);
     auto it = known.find(path);
-    if (it == known.end())
+    if (it == known.end()) {
+        if (known.size() >= 1024) known.clear();
         it =
             known.emplace(path, core::FileSystem::exists(path) && !core::FileSystem::isDirectory(path)).first;
+    }
     return it->second;
 }
 
@@ -46,10 +48,12 @@ bool isBuiltIn(const std::string& name) {
 }
 } // namespace
 
-void FontRegistry::registerFont(const std::string& family, const std::string& path) {
+bool FontRegistry::registerFont(const std::string& family, const std::string& path) {
+    if (!core::ScriptSandbox::mayTouch(system::ContentRoot::resolve(path), false)) return false;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.families[family] = path;
+    return true;
 }
 
 bool FontRegistry::isRegistered(const std::string& family) {
@@ -58,11 +62,15 @@ bool FontRegistry::isRegistered(const std::string& family) {
     return r.families.count(family) != 0;
 }
 
+const std::string& FontRegistry::systemFontPath() {
+    static const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return path;
+}
+
 std::string FontRegistry::defaultFontPath() {
-    static const char* fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string own = system::ContentRoot::resolve("assets/fonts/default.ttf");
     if (fontFileAt(own)) return own;
-    return fallback;
+    return systemFontPath();
 }
 
 bool FontRegistry::mayUse(const std::string& name) {

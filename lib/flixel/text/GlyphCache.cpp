@@ -6,11 +6,15 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/text/FontRegistry.hpp"
@@ -104,7 +108,24 @@ const Glyph& GlyphFace::glyph(char32_t cp) {
 struct GlyphCache::Impl {
     FT_Library library = nullptr;
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<GlyphFace>> faces;
-    std::unordered_map<std::string, bool> warned;
+    // Fonts that could not be opened and were traced; bounded, since scripts name fonts.
+    std::unordered_set<std::string> warned;
+
+    // The bytes of a font file: those of a face of it already open, else read now through the disk
+    // layer (judged as it is opened: a path a script kept, a family re-pointed, a link swapped in
+    // meanwhile all read as missing when they lead outside the content folders).
+    std::shared_ptr<const std::vector<std::uint8_t>> bytesOf(const std::string& path) {
+        auto it = faces.lower_bound(std::make_tuple(path, INT_MIN, false, false));
+        if (it != faces.end() && std::get<0>(it->first) == path && it->second->data_) return it->second->data_;
+        // The system's font the game falls back on is its own, not content.
+        std::optional<core::ScriptSandbox::GameAccess> own;
+        if (path == FontRegistry::systemFontPath()) own.emplace();
+        const core::FileSystem::Handle file = core::FileSystem::open(path);
+        if (!file) return nullptr;
+        std::optional<std::vector<std::uint8_t>> bytes = core::FileSystem::readBytes(file);
+        if (!bytes || bytes->empty()) return nullptr;
+        return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    }
 };
 
 GlyphCache::GlyphCache() : impl_(std::make_unique<Impl>()) {
@@ -133,20 +154,17 @@ GlyphFace& GlyphCache::face(const std::string& path, int pixelSize, bool bold, b
     face->bold_ = bold;
     face->italic_ = italic;
     FT_Face f = nullptr;
-    // The default font is the game's own; any other is held to the script sandbox in a script call.
-    const bool allowed =
-        path == FontRegistry::defaultFontPath() || core::ScriptSandbox::mayTouch(path, false);
-    if (allowed && impl_->library && FT_New_Face(impl_->library, path.c_str(), 0, &f) == 0) {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes = impl_->library ? impl_->bytesOf(path) : nullptr;
+    if (bytes && FT_New_Memory_Face(impl_->library, bytes->data(), FT_Long(bytes->size()), 0, &f) == 0) {
         FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
         face->face_ = f;
+        face->data_ = std::move(bytes);
         face->ascent_ = int(std::ceil(f->size->metrics.ascender / 64.0));
         face->descent_ = int(std::ceil(-f->size->metrics.descender / 64.0));
     } else {
         const std::string fallback = FontRegistry::defaultFontPath();
-        if (!impl_->warned[path]) {
-            impl_->warned[path] = true;
-            core::logWarn("Could not open font \"" + path + "\"");
-        }
+        if (impl_->warned.size() >= 256) impl_->warned.clear();
+        if (impl_->warned.insert(path).second) core::logWarn("Could not open font \"" + path + "\"");
         if (path != fallback) return this->face(fallback, pixelSize, bold, italic);
         // No font at all: empty glyphs with plausible metrics keep layouts working.
         face->ascent_ = int(std::ceil(pixelSize * 0.8));

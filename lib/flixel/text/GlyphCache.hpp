@@ -43,6 +43,8 @@ class GlyphFace {
     friend class GlyphCache;
     GlyphFace() = default;
     void* face_ = nullptr; // FT_Face
+    // The font file's bytes, read once through the disk layer and shared by every face of the file.
+    std::shared_ptr<const std::vector<std::uint8_t>> data_;
     bool bold_ = false, italic_ = false;
     int ascent_ = 0, descent_ = 0;
     int rasterised_ = 0;

@@ -1,12 +1,13 @@
 #include "platform/audio/SoundBuffer.hpp"
 
+#include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -113,18 +114,22 @@ std::shared_ptr<SoundBuffer> SoundBuffer::fromOggMemory(const void* data, std::s
 }
 
 std::shared_ptr<SoundBuffer> SoundBuffer::loadOgg(const std::string& path, std::string* error) {
-    if (!core::ScriptSandbox::mayTouch(path, false)) {
-        if (error) *error = core::ScriptSandbox::deniedMessage(path);
+    // Opened through the disk layer, which judges what the file really is before reading it.
+    const core::FileSystem::Handle file = core::FileSystem::open(path);
+    if (!file) {
+        if (error)
+            *error = file.status() == core::FileSystem::Handle::Status::Refused
+                         ? core::ScriptSandbox::deniedMessage(path)
+                         : path + ": cannot open the file";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open the file";
+    const std::optional<std::vector<std::uint8_t>> bytes = core::FileSystem::readBytes(file);
+    if (!bytes) {
+        if (error) *error = path + ": cannot read the file";
         return nullptr;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    auto b = fromOggMemory(bytes.data(), bytes.size(), &why);
+    auto b = fromOggMemory(bytes->data(), bytes->size(), &why);
     if (!b && error) *error = path + ": " + why;
     return b;
 }

@@ -1,7 +1,10 @@
 #include "platform/graphics/Image.hpp"
 
+#include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 // stb is third-party code: its own warnings are not ours to fix.
@@ -41,12 +44,23 @@ std::atomic<std::uint64_t> Image::decodes_{0};
 
 Image Image::load(const std::string& path, std::string* error) {
     decodes_.fetch_add(1, std::memory_order_relaxed);
-    if (!core::ScriptSandbox::mayTouch(path, false)) {
-        if (error) *error = core::ScriptSandbox::deniedMessage(path);
+    // Opened through the disk layer, which judges what the file really is before reading it.
+    const core::FileSystem::Handle file = core::FileSystem::open(path);
+    if (!file) {
+        if (error)
+            *error = file.status() == core::FileSystem::Handle::Status::Refused
+                         ? core::ScriptSandbox::deniedMessage(path)
+                         : path + ": can't fopen";
+        return {};
+    }
+    const std::optional<std::vector<std::uint8_t>> bytes = core::FileSystem::readBytes(file);
+    if (!bytes) {
+        if (error) *error = path + ": unreadable image";
         return {};
     }
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(bytes->data(), int(std::min<std::size_t>(bytes->size(), INT_MAX)),
+                                                &w, &h, &n, 4);
     return fromStb(data, w, h, error, path);
 }
 

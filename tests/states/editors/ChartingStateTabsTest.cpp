@@ -25,6 +25,7 @@
 #include "support/ContentRoot.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
 #include <cmath>
@@ -493,7 +494,11 @@ TEST_F(ChartEditorTabs, LoadAutosaveRestartsOnItOrShowsWhyNot) {
 TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
     ASSERT_TRUE(save->flush());
     const std::string file = save->filePath();
-    const auto onDisk = core::FileSystem::getContent(file);
+    auto saved = [&file] {
+        core::ScriptSandbox::GameAccess look; // the test's own look at the save, not the game's
+        return core::FileSystem::getContent(file);
+    };
+    const auto onDisk = saved();
     ASSERT_TRUE(onDisk);
     ChartingState& s = open();
     for (const char* key : {"chart_waveformInst", "chart_waveformVoices", "mouseScrollingQuant",
@@ -502,7 +507,7 @@ TEST_F(ChartEditorTabs, ChartingOptionsAndTheirSaveKeys) {
         ASSERT_TRUE(FlxG::save->data.has(key)) << key;
         EXPECT_EQ(FlxG::save->data.get(key), core::Value(false)) << key;
     }
-    EXPECT_EQ(core::FileSystem::getContent(file), onDisk) << "written at the next flush only";
+    EXPECT_EQ(saved(), onDisk) << "written at the next flush only";
 
     clickBox("Charting", "Waveform for Instrumental");
     clickBox("Charting", "Waveform for Voices");

@@ -9,6 +9,7 @@
 #include "platform/system/FileDialogs.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
 #include "core/Trace.hpp"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,7 +192,7 @@ TEST_F(EditorFileSteps, ASaveReportsOnlyItsOwnOutcomeAndFreesTheSlot) {
     screen->record = core::Value::object(
         {{"songs", core::Value::array()}, {"weekName", "Tab\tand \x01"}, {"scale", 0.95}, {"hidden", false}});
     const std::string target = dir.file("out/week9.json");
-    core::FileSystem::createDirectory(dir.file("out"));
+    std::filesystem::create_directories(dir.file("out"));
     using O = platform::FileDialogResult::Outcome;
     struct Case {
         const char* name;
@@ -218,6 +220,7 @@ TEST_F(EditorFileSteps, ASaveReportsOnlyItsOwnOutcomeAndFreesTheSlot) {
         EXPECT_EQ(seen, wanted);
     }
     EXPECT_EQ(dialogs().requests().back().suggestedName, "week1.json");
+    core::ScriptSandbox::GameAccess look; // the test's own look at the disk, not the game's
     EXPECT_EQ(core::FileSystem::getContent(target).value_or(""),
               "{\n\t\"songs\": [],\n\t\"weekName\": \"Tab\\tand \\u0001\",\n\t\"scale\": "
               "0.95,\n\t\"hidden\": false\n}");

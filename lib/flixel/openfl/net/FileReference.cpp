@@ -97,6 +97,8 @@ bool FileReference::browse(const std::vector<core::Ref<FileFilter>>& filters) {
     const bool started = d && d->request(request, [self](const platform::FileDialogResult& r) {
         using Outcome = platform::FileDialogResult::Outcome;
         if (r.outcome == Outcome::Selected) {
+            // The player's pick: the game may open it where it lies (a script still may not).
+            core::ScriptSandbox::pickedByPlayer(r.path);
             self->__path = r.path;
             self->name = fileNameOf(r.path);
             self->outcome(SELECT);
@@ -130,8 +132,14 @@ bool FileReference::save(const std::string& text, const std::string& defaultName
             self->outcome(IO_ERROR);
             return;
         }
-        // Written first: nobody hears of a save before the file is on disk.
-        if (!core::FileSystem::saveContent(r.path, text)) {
+        // Written first: nobody hears of a save before the file is on disk. The place is the
+        // player's pick, wherever it lies.
+        bool written = false;
+        {
+            core::ScriptSandbox::GameAccess own;
+            written = core::FileSystem::saveContent(r.path, text);
+        }
+        if (!written) {
             core::trace("FileReference: could not write " + r.path);
             self->outcome(IO_ERROR);
             return;

@@ -7,11 +7,14 @@
 #include "platform/system/FileDialogs.hpp"
 
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 
 #include "support/Game.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -44,6 +47,11 @@ class FileReferences : public ::testing::Test {
         log.clear();
     }
     void TearDown() override { core::FileSystem::simulateFailureBeforeRename(false); }
+    // The test's own look at the disk (the files lie outside the game's folders), not the game's.
+    static std::optional<std::string> onDisk(const std::string& path) {
+        core::ScriptSandbox::GameAccess look;
+        return core::FileSystem::getContent(path);
+    }
     platform::ScriptedFileDialogs& dialogs() {
         return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
     }
@@ -129,9 +137,9 @@ TEST_F(FileReferences, EachRequestEndsInOneOutcomeAtTheStartOfTheNextFrame) {
         EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 3); // and nothing later
         EXPECT_EQ(log.size(), c.events.size() + 2);
         const std::string written = c.failWrite ? failing : target;
-        EXPECT_EQ(core::FileSystem::getContent(written), c.onDisk);
+        EXPECT_EQ(onDisk(written), c.onDisk);
         core::FileSystem::simulateFailureBeforeRename(false);
-        core::FileSystem::deleteFile(target);
+        std::filesystem::remove(target);
         log.clear();
     }
     EXPECT_EQ(dialogs().requests().at(0).filters.at(0).extensions, "json");
@@ -163,7 +171,7 @@ TEST_F(FileReferences, ASecondRequestWhileADialogIsOpenFailsAndTheFirstGoesOn) {
     dialogs().release();
     game.step();
     EXPECT_EQ(log, (std::vector<std::string>{"first select", "first complete", "update"}));
-    EXPECT_EQ(core::FileSystem::getContent(path), "A");
+    EXPECT_EQ(onDisk(path), "A");
 }
 
 TEST_F(FileReferences, ASaveEndingAfterItsStateIsGoneIsWrittenButHeardByNobody) {
@@ -177,7 +185,7 @@ TEST_F(FileReferences, ASaveEndingAfterItsStateIsGoneIsWrittenButHeardByNobody) 
     dialogs().scriptSelect(path);
     dialogs().release();
     game.step();
-    EXPECT_EQ(core::FileSystem::getContent(path), "late");
+    EXPECT_EQ(onDisk(path), "late");
     EXPECT_EQ(std::count(log.begin(), log.end(), "select") + std::count(log.begin(), log.end(), "complete"),
               0);
 }
