@@ -10,6 +10,7 @@
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
 #include "core/FileSystem.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "flixel/FlxG.hpp"
 #include "flixel/util/FlxSave.hpp"
@@ -25,6 +26,16 @@ namespace scripttest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The test's own look at the save folder, which the running game would judge as content.
+std::optional<std::string> savedText(const std::string& path) {
+    core::ScriptSandbox::GameAccess look;
+    return core::FileSystem::getContent(path);
+}
+bool savedExists(const std::string& path) {
+    core::ScriptSandbox::GameAccess look;
+    return core::FileSystem::exists(path);
+}
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -49,7 +60,7 @@ class PlayerSavesTest : public ScriptFixture {
         own = FlxSave::root() + "/" + backend::CoolUtil::getSavePath();
         for (const char* file :
              {"/marvik.json", "/marvik.json.bak", "/controls_v3.json", "/controls_v3.json.bak"})
-            ASSERT_TRUE(core::FileSystem::exists(own + file)) << file;
+            ASSERT_TRUE(savedExists(own + file)) << file;
         script = lua("luaDebugMode = true\n"
                      "function s(code) local v = load(code)() return tostring(v) end\n");
     }
@@ -60,7 +71,7 @@ class PlayerSavesTest : public ScriptFixture {
         for (const auto& entry : fs::directory_iterator(own))
             if (entry.is_regular_file())
                 out[entry.path().filename().string()] =
-                    core::FileSystem::getContent(entry.path().string()).value_or("");
+                    savedText(entry.path().string()).value_or("");
         return out;
     }
 
@@ -139,7 +150,7 @@ TEST_F(PlayerSavesTest, NoScriptRoadErasesRebindsOrOverwritesTheGamesSaves) {
 
     // What the Parts give scripts still works: the data's fields, written to disk by a flush.
     EXPECT_EQ(runHx("flixel.FlxG.save.data.mine = 5; flixel.FlxG.save.flush()"), "true");
-    const std::string main = core::FileSystem::getContent(own + "/marvik.json").value_or("");
+    const std::string main = savedText(own + "/marvik.json").value_or("");
     EXPECT_NE(main.find("\"mine\":5"), std::string::npos);
     EXPECT_NE(main.find("\"downScroll\""), std::string::npos);
     EXPECT_EQ(ownFiles().at("controls_v3.json"), before.at("controls_v3.json"));
@@ -152,7 +163,7 @@ TEST_F(PlayerSavesTest, LuaSaveFoldersNestInsideTheSaveFolderButNeverClimbOrLeav
         runLua("initSaveData('ok', 'mymod/saves') setDataFromSave('ok', 'n', 'one') flushSaveData('ok') "
                "return getDataFromSave('ok', 'n')"),
         "one");
-    EXPECT_EQ(core::FileSystem::getContent(own + "/mymod/saves/ok.json").value_or(""), "{\"n\":\"one\"}");
+    EXPECT_EQ(savedText(own + "/mymod/saves/ok.json").value_or(""), "{\"n\":\"one\"}");
 
     const std::map<std::string, std::string> before = ownFiles();
     for (const std::string folder :
@@ -181,13 +192,13 @@ TEST_F(PlayerSavesTest, DataNestedAnyDepthInWhatTheGameSavesNeverTakesItDown) {
                     : nest + "backend.ClientPrefs.data.gameplaySettings.set('deep', a); "
                              "backend.ClientPrefs.saveSettings(); 'alive'";
             const test::ChildOutcome child = test::runInChild([&] {
-                const std::string before = core::FileSystem::getContent(mainFile).value_or("");
+                const std::string before = savedText(mainFile).value_or("");
                 const std::string seen = runHx(code);
-                const bool kept = core::FileSystem::getContent(mainFile).value_or("") == before;
+                const bool kept = savedText(mainFile).value_or("") == before;
                 FlxSave again;
                 again.bind("marvik", backend::CoolUtil::getSavePath());
                 const bool readable =
-                    !core::FileSystem::exists(mainFile + ".corrupt-1") && again.data.has("downScroll");
+                    !savedExists(mainFile + ".corrupt-1") && again.data.has("downScroll");
                 return seen + (kept ? " kept" : " written") + (readable ? " readable" : " lost");
             });
             const std::string where =
