@@ -253,8 +253,13 @@ int State::typeAt(int index) const { return raw() ? lua_type(raw(), index) : Non
 int State::pushGlobal(std::string_view name) {
     lua_State* L = raw();
     lua_pushlstring(L, name.data(), name.size());
+    // Without a metatable nothing of the script's can run: the raw value is the answer.
+    if (plainGlobals(L)) {
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        return Ok;
+    }
     lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!lua_isnil(L, -1) || plainGlobals(L)) return Ok;
+    if (!lua_isnil(L, -1)) return Ok;
     lua_pop(L, 1);
     lua_pushcfunction(L, indexGlobals);
     lua_pushlstring(L, name.data(), name.size());
