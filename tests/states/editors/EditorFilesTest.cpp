@@ -182,8 +182,11 @@ TEST_F(EditorFileSteps, ADialogThatEndsAfterANewerOneTookTheSlotHandsOverItsOwnF
     EXPECT_EQ(screen->record.get("weekName").toString(), "Three");
     EXPECT_TRUE(log.contains("Successfully loaded file: week3"));
     EXPECT_TRUE(log.contains("Successfully saved file.")) << "the newer dialog kept its listeners";
-    EXPECT_EQ(core::Json::parse(core::FileSystem::getContent(out).value_or("")).get("weekName").toString(),
-              "Old");
+    {
+        core::ScriptSandbox::GameAccess look; // the test's own look at the file the player chose
+        EXPECT_EQ(core::Json::parse(core::FileSystem::getContent(out).value_or("")).get("weekName").toString(),
+                  "Old");
+    }
     EXPECT_EQ(screen->_file, nullptr);
     EXPECT_FALSE(second->hasEventListener(openfl::net::FileReference::COMPLETE));
 }
