@@ -52,7 +52,9 @@ double Conductor::set_bpm(double newBPM) {
 }
 
 void Conductor::mapBPMChanges(const ChartSong& song) {
-    bpmChangeMap.clear();
+    // A new list, not the old one emptied: a list a script took from the last song keeps that
+    // song's changes, and what it does to them no longer reaches the clock.
+    bpmChangeMap = core::SharedList<BPMChange>();
 
     double curBPM = bpm;
     if (auto songBPM = song.bpm(); songBPM && validTempo(*songBPM))

@@ -59,6 +59,8 @@ class Conductor {
     static double offset;
     static double safeZoneOffset;
     // Shared with scripts: a change they make to it (or to a record in it) is the map in use.
+    // Each chart load puts a new list here, so C++ reads it through this field every time and
+    // keeps no copy of it.
     static core::SharedList<BPMChange> bpmChangeMap;
 
     static double calculateCrochet(double bpm);

@@ -68,6 +68,9 @@ Note::Note(double time, int lane, Note* previous, bool sustainNote, bool editor,
         if (!sustainNote && lane < 4) animation()->play(colorWord(lane) + "Scroll");
     }
 
+    // Only a note built after another is that one's next. A note built on its own is its own
+    // previous note, but not its own next: a walk along nextNote (a script's, or a hold's pieces)
+    // would never end on a note that points at itself.
     if (previous) previous->nextNote = this;
 
     if (sustainNote) {
@@ -413,7 +416,7 @@ REFLECT(objects::Note, "objects.Note", flixel::FlxSprite)
     .staticField("_lastValidChecked", &Note::_lastValidChecked)
     .staticMethod("getNoteSkinPostfix", &Note::getNoteSkinPostfix)
     .staticMethod("initializeGlobalRGBShader", &Note::initializeGlobalRGBShader)
-    .field("extraData", &Note::extraData, core::ReadOnly)
+    .field("extraData", &Note::extraData)
     .field("strumTime", &Note::strumTime)
     .field("noteData", &Note::noteData)
     .field("mustPress", &Note::mustPress)

@@ -235,8 +235,12 @@ TEST_F(ConductorTest, ScriptsEditTheTempoMapInPlace) {
     EXPECT_EQ(Conductor::getBPMFromSeconds(6100).bpm, 100.0);
     mine.push(core::Value::object({{"stepTime", 0}, {"songTime", 0}, {"bpm", 120}, {"stepCrochet", 125}}));
     EXPECT_EQ(Conductor::getStep(250), 2.0);
-    // A song load rebuilds the map the script holds.
+    // A song load puts a new list in place; the one the script holds keeps its own change.
     Conductor::mapBPMChanges(chart(100, R"([{},{"changeBPM":true,"bpm":200}])"));
     EXPECT_EQ(mine.length(), 1);
-    EXPECT_EQ(mine.at(0).get("bpm"), core::Value(200.0));
+    EXPECT_EQ(mine.at(0).get("bpm"), core::Value(120));
+    const core::Value fresh = core::Reflect::getProperty(cls, "bpmChangeMap");
+    EXPECT_FALSE(fresh == mine);
+    ASSERT_EQ(fresh.length(), 1);
+    EXPECT_EQ(fresh.at(0).get("bpm"), core::Value(200.0));
 }

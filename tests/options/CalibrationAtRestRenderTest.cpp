@@ -1,63 +1,37 @@
 // The calibration screen's delay view at rest, between two beat zooms, in a real window on the
 // bundled content: bf's shoes stand clear of the "Current offset" bar and its line. The frame is
 // kept as screenshots/calibration-delay-rest.png in the build folder.
-#include "ManifestResources.hpp"
-#include "app/BundledContent.hpp"
-#include "backend/Controls.hpp"
+#include "app/BundledRender.hpp"
 #include "objects/Bar.hpp"
 #include "objects/Character.hpp"
 #include "options/NoteOffsetState.hpp"
 #include "options/OptionsState.hpp"
-#include "states/PlayState.hpp"
 
 #include "flixel/FlxCamera.hpp"
 #include "flixel/FlxG.hpp"
-#include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/text/FlxText.hpp"
-
-#include "support/ContentRoot.hpp"
-#include "support/Display.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using flixel::FlxG;
-using Trans = flixel::addons::transition::FlxTransitionableState;
 
-class CalibrationAtRest : public ::testing::Test {
+class CalibrationAtRest : public gametest::BundledRender {
   protected:
     void SetUp() override {
-        gametest::resetContent();
-        states::PlayState::resetForTests();
         options::OptionsState::resetForTests();
-        content.emplace();
-        fs::create_directories(fs::path(content->path()) / "mods");
-        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
-        backend::Controls::instance = core::make<backend::Controls>();
-        Trans::skipNextTransIn = true;
-        Trans::skipNextTransOut = true;
-    }
-    void TearDown() override {
-        display.close();
-        backend::Controls::instance = nullptr;
-        gametest::closeBundledContent();
+        BundledRender::SetUp();
     }
     // The frame drawn again as it stands, without time passing.
     std::vector<std::uint8_t> still() {
         display.step(0);
         return display.frame();
     }
-
-    std::optional<test::ContentRoot> content;
-    test::Display display;
 };
 
 bool differ(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x, int y, int w) {

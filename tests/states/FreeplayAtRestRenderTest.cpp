@@ -1,12 +1,9 @@
-// Freeplay at rest, once the glitch that the fade-in's end starts has played out, in a real
+// Freeplay at rest, once the glitch that a selection starts has played out, in a real
 // window on the bundled content: the selected song's art shows as its image draws it, clean of
 // the overlay, everywhere the score box, the texts and the hint strip leave it free. The frame is
 // kept as screenshots/freeplay-rest.png in the build folder.
-#include "ManifestResources.hpp"
-#include "app/BundledContent.hpp"
-#include "backend/Controls.hpp"
+#include "app/BundledRender.hpp"
 #include "states/FreeplayState.hpp"
-#include "states/PlayState.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
@@ -17,13 +14,9 @@
 #include "flixel/math/FlxPoint.hpp"
 #include "flixel/openfl/display/BitmapData.hpp"
 
-#include "support/ContentRoot.hpp"
-#include "support/Display.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -31,25 +24,16 @@ namespace {
 using flixel::FlxG;
 using states::FreeplayState;
 
-class FreeplayAtRest : public ::testing::Test {
+class FreeplayAtRest : public gametest::BundledRender {
   protected:
     void SetUp() override {
-        gametest::resetContent();
-        states::PlayState::resetForTests();
         FreeplayState::resetForTests();
-        content.emplace();
-        gametest::openBundledContent(content->path());
-        backend::Controls::instance = core::make<backend::Controls>();
+        BundledRender::SetUp();
     }
     void TearDown() override {
-        display.close();
-        backend::Controls::instance = nullptr;
+        BundledRender::TearDown();
         FreeplayState::resetForTests();
-        gametest::closeBundledContent();
     }
-
-    std::optional<test::ContentRoot> content;
-    test::Display display;
 };
 
 struct Box {
@@ -62,7 +46,7 @@ TEST_F(FreeplayAtRest, TheSelectedArtShowsCleanOnceTheGlitchHasPlayedOut) {
         GTEST_SKIP() << display.error();
     auto* fp = dynamic_cast<FreeplayState*>(FlxG::state());
     ASSERT_TRUE(fp && fp->glitch && fp->glitch->animation()->curAnim);
-    display.run(0.8); // past the fade-in, whose end starts the glitch again
+    display.step();
     for (int i = 0; i < 60 && !fp->glitch->animation()->get_finished(); ++i)
         display.step();
     ASSERT_TRUE(fp->glitch->animation()->get_finished());

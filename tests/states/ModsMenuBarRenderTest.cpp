@@ -1,56 +1,25 @@
 // The mods menu's selection bar behind the selected row, in a real window on the bundled content:
 // it covers the row's 75 px icon and a name of two lines. The frame is kept as
 // screenshots/mods-menu-bar.png in the build folder.
-#include "ManifestResources.hpp"
-#include "app/BundledContent.hpp"
-#include "backend/Controls.hpp"
+#include "app/BundledRender.hpp"
 #include "states/ModItem.hpp"
 #include "states/ModsMenuState.hpp"
-#include "states/PlayState.hpp"
 
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxSprite.hpp"
-#include "flixel/addons/transition/FlxTransitionableState.hpp"
 #include "flixel/text/FlxText.hpp"
-
-#include "core/FileSystem.hpp"
-
-#include "support/ContentRoot.hpp"
-#include "support/Display.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using flixel::FlxG;
-using Trans = flixel::addons::transition::FlxTransitionableState;
 
-class ModsMenuBar : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        gametest::resetContent();
-        states::PlayState::resetForTests();
-        content.emplace();
-        fs::create_directories(fs::path(content->path()) / "mods");
-        ASSERT_EQ(gametest::openBundledContent(content->path()), 3);
-        backend::Controls::instance = core::make<backend::Controls>();
-        Trans::skipNextTransIn = true;
-        Trans::skipNextTransOut = true;
-    }
-    void TearDown() override {
-        display.close();
-        backend::Controls::instance = nullptr;
-        gametest::closeBundledContent();
-    }
-
-    std::optional<test::ContentRoot> content;
-    test::Display display;
-};
+using ModsMenuBar = gametest::BundledRender;
 
 int brightness(test::Rgb c) {
     return c.r + c.g + c.b;

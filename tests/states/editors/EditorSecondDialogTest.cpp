@@ -96,10 +96,15 @@ class EditorSecondDialog : public ::testing::Test {
     platform::ScriptedFileDialogs& dialogs() {
         return static_cast<platform::ScriptedFileDialogs&>(game.game().app().fileDialogs());
     }
-    void open(const Editor& e) {
+    // Opens the editor and its load dialog, which stays open on the editor's file until released.
+    void openWithLoadHeld(const Editor& e) {
         game.start(e.make);
         game.step();
         game.run(0.8);
+        dialogs().holdOpen(true);
+        dialogs().scriptSelect(bundled.root.write(e.file, e.text));
+        e.load();
+        dialogs().holdOpen(false);
     }
 
     menutest::BundledGame bundled;
@@ -109,11 +114,7 @@ class EditorSecondDialog : public ::testing::Test {
 TEST_F(EditorSecondDialog, ASaveWhileTheLoadIsOpenTakesTheSlotAndTheLoadStillArrives) {
     for (const Editor& e : editors()) {
         SCOPED_TRACE(e.name);
-        open(e);
-        dialogs().holdOpen(true);
-        dialogs().scriptSelect(bundled.root.write(e.file, e.text));
-        e.load();
-        dialogs().holdOpen(false);
+        openWithLoadHeld(e);
         const Slot first = e.slot();
         ASSERT_TRUE(first);
 
@@ -137,11 +138,7 @@ TEST_F(EditorSecondDialog, ASaveWhileTheLoadIsOpenTakesTheSlotAndTheLoadStillArr
 TEST_F(EditorSecondDialog, ALoadEndingInTheFrameASaveOpensLeavesTheSlotToTheSave) {
     for (const Editor& e : editors()) {
         SCOPED_TRACE(e.name);
-        open(e);
-        dialogs().holdOpen(true);
-        dialogs().scriptSelect(bundled.root.write(e.file, e.text));
-        e.load();
-        dialogs().holdOpen(false);
+        openWithLoadHeld(e);
         dialogs().release(); // chosen, heard at the start of the next frame
         const std::string out = bundled.root.file(std::string("saved-") + e.file);
         dialogs().scriptSelect(out);
