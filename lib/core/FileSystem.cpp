@@ -1,6 +1,7 @@
 #include "FileSystem.hpp"
 
 #include "Path.hpp"
+#include "ScriptMemory.hpp"
 #include "ScriptSandbox.hpp"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ template <typename Out> std::optional<Out> readWhole(const std::string& path) {
     if (!f) return std::nullopt;
     Out out;
     auto size = fs::file_size(path, ec);
+    if (!ec && !ScriptMemory::admitRead(size)) {
+        std::fclose(f);
+        return std::nullopt;
+    }
     if (!ec) out.reserve(size);
     char buffer[65536];
     std::size_t n;
