@@ -32,6 +32,12 @@ ArrayItems& items(const Value& self) {
 int size(const Value& self) {
     return static_cast<int>(items(self).size());
 }
+// Room for `slots` more elements in the scripts' budget, or the script error.
+void grow(std::size_t slots) {
+    ScriptMemory::admit(slots * sizeof(Value));
+}
+// A map entry with its index node, about.
+constexpr std::size_t mapEntryBytes = 96;
 
 // ---- String ----
 Value sCharAt(const Value& s, Args a) {
@@ -54,10 +60,7 @@ Value sSubstring(const Value& s, Args a) {
     return ScriptText::make(StringTools::substring(s.asString(), arg(a, 0).toInt(), optInt(a, 1)));
 }
 Value sSplit(const Value& s, Args a) {
-    Value out = Value::array();
-    for (std::string& part : StringTools::split(s.asString(), text(a, 0)))
-        out.push(ScriptText::make(std::move(part)));
-    return out;
+    return ScriptText::split(s.asString(), text(a, 0));
 }
 Value sLower(const Value& s, Args) {
     return ScriptText::make(StringTools::toLowerCase(s.asString()));
@@ -71,6 +74,7 @@ Value sToString(const Value& s, Args) {
 
 // ---- Array ----
 Value aPush(const Value& self, Args a) {
+    grow(1);
     items(self).push_back(arg(a, 0));
     return size(self);
 }
@@ -89,6 +93,7 @@ Value aShift(const Value& self, Args) {
     return first;
 }
 Value aUnshift(const Value& self, Args a) {
+    grow(1);
     auto& v = items(self);
     v.insert(v.begin(), arg(a, 0));
     return {};
@@ -99,6 +104,7 @@ int clampPos(int pos, int n) {
     return std::min(pos, n);
 }
 Value aInsert(const Value& self, Args a) {
+    grow(1);
     auto& v = items(self);
     int at = clampPos(arg(a, 0).toInt(), size(self));
     v.insert(v.begin() + at, arg(a, 1));
@@ -153,6 +159,7 @@ Value aSlice(const Value& self, Args a) {
     int from = clampPos(arg(a, 0).toInt(), n);
     int to = clampPos(optInt(a, 1).value_or(n), n);
     if (to <= from) return Value::array();
+    grow(static_cast<std::size_t>(to - from));
     return Value::array(std::vector<Value>(v.begin() + from, v.begin() + to));
 }
 Value aSplice(const Value& self, Args a) {
@@ -168,6 +175,7 @@ Value aSplice(const Value& self, Args a) {
 }
 Value aMap(const Value& self, Args a) {
     const Value& fn = arg(a, 0);
+    grow(2 * items(self).size());
     std::vector<Value> src = items(self).toVector(), out;
     out.reserve(src.size());
     for (const Value& x : src)
@@ -176,6 +184,7 @@ Value aMap(const Value& self, Args a) {
 }
 Value aFilter(const Value& self, Args a) {
     const Value& fn = arg(a, 0);
+    grow(2 * items(self).size());
     std::vector<Value> src = items(self).toVector(), out;
     for (const Value& x : src)
         if (fn.call(Args(&x, 1)).truthy()) out.push_back(x);
@@ -207,9 +216,11 @@ Value aSort(const Value& self, Args a) {
     return {};
 }
 Value aCopy(const Value& self, Args) {
+    grow(items(self).size());
     return Value::array(items(self).toVector());
 }
 Value aConcat(const Value& self, Args a) {
+    grow(items(self).size() + (arg(a, 0).isArray() ? items(arg(a, 0)).size() : 0));
     std::vector<Value> out = items(self).toVector();
     if (arg(a, 0).isArray()) {
         const auto& more = items(arg(a, 0));
@@ -225,6 +236,7 @@ Value aResize(const Value& self, Args a) {
     int n = std::max(0, arg(a, 0).toInt());
     if (n > size(self) && !ScriptSandbox::allowArrayIndex(items(self).size(), n - 1))
         throw Error("Array size too large");
+    if (n > size(self)) grow(static_cast<std::size_t>(n - size(self)));
     items(self).resize(static_cast<std::size_t>(n));
     return {};
 }
@@ -256,6 +268,7 @@ Value mGet(const Value& m, Args a) {
     return m.asMap().get(arg(a, 0));
 }
 Value mSet(const Value& m, Args a) {
+    ScriptMemory::admit(mapEntryBytes);
     m.asMap().set(arg(a, 0), arg(a, 1));
     return {};
 }
@@ -270,6 +283,7 @@ Value mClear(const Value& m, Args) {
     return {};
 }
 Value mCopy(const Value& m, Args) {
+    ScriptMemory::admit(m.asMap().size() * mapEntryBytes);
     Value out = m.asMap().emptyCopy();
     for (const auto& [k, v] : m.asMap().entries())
         out.asMap().set(k, v);

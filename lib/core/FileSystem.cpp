@@ -1,6 +1,7 @@
 #include "FileSystem.hpp"
 
 #include "Path.hpp"
+#include "ScriptMemory.hpp"
 #include "ScriptSandbox.hpp"
 
 #include <algorithm>
@@ -29,7 +30,9 @@ template <typename Out> std::optional<Out> readFd(int fd) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Out out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (!ScriptMemory::admitRead(size)) return std::nullopt;
+    out.reserve(size);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -443,6 +443,8 @@ std::vector<Value> listOf(const Value& array) {
     if (!array.isArray()) return {};
     return array.asArray().items.toVector();
 }
+// What a record's new field takes, about: the entry, its key and its index node.
+constexpr std::size_t entryBytes = 96;
 Value arrayOfNames(const std::vector<std::string>& names) {
     Value out = Value::array();
     for (const auto& n : names) out.push(n);
@@ -453,7 +455,12 @@ Value arrayOfNames(const std::vector<std::string>& names) {
 // Reflect and Type as scripts see them: argument lists travel as arrays.
 REFLECT(Reflect, "Reflect")
     .staticMethod("field", [](const Value& o, const std::string& n) { return Reflect::field(o, n); })
-    .staticMethod("setField", [](const Value& o, const std::string& n, const Value& v) { Reflect::setField(o, n, v); })
+    .staticMethod("setField",
+                  [](const Value& o, const std::string& n, const Value& v) {
+                      // A new field takes room in the scripts' budget; one already there is replaced.
+                      if (!ScriptMemory::fits(entryBytes) && !Reflect::hasField(o, n)) ScriptMemory::refuse();
+                      Reflect::setField(o, n, v);
+                  })
     .staticMethod("getProperty", [](const Value& o, const std::string& n) { return Reflect::getProperty(o, n); })
     .staticMethod("setProperty", [](const Value& o, const std::string& n, const Value& v) { Reflect::setProperty(o, n, v); })
     .staticMethod("hasField", [](const Value& o, const std::string& n) { return Reflect::hasField(o, n); })
@@ -467,6 +474,7 @@ REFLECT(Reflect, "Reflect")
     .staticMethod("isObject", [](const Value& v) { return Reflect::isObject(v); })
     .staticMethod("copy", [](const Value& v) {
         if (!v.isObject()) return Value();
+        ScriptMemory::admit(v.asObject().size() * entryBytes);
         Value out = Value::object();
         for (const auto& [k, item] : v.asObject().entries()) out.set(k, item);
         return out;

@@ -1,5 +1,7 @@
 #include "ScriptSandbox.hpp"
 
+#include "ScriptMemory.hpp"
+
 #include "FileSystem.hpp"
 #include "Trace.hpp"
 
@@ -407,16 +409,19 @@ void ScriptSandbox::setOpenWatcher(Watcher w) {
 bool ScriptSandbox::chargePicture(std::size_t bytes, std::size_t& charged) {
     charged = 0;
     if (!inScriptCall()) return true;
+    if (!ScriptMemory::fits(bytes)) return false; // pictures share the budget of all scripts
     std::size_t now = pictures.load();
     do {
         if (bytes > pictureBudget || now > pictureBudget - bytes) return false;
     } while (!pictures.compare_exchange_weak(now, now + bytes));
+    ScriptMemory::take(bytes);
     charged = bytes;
     return true;
 }
 
 void ScriptSandbox::releasePicture(std::size_t bytes) {
     pictures.fetch_sub(bytes);
+    ScriptMemory::give(bytes);
 }
 
 std::size_t ScriptSandbox::pictureBytes() {

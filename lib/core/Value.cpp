@@ -3,6 +3,7 @@
 #include "Error.hpp"
 #include "Reflect.hpp"
 #include "Std.hpp"
+#include "StringTools.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -399,28 +400,69 @@ std::string Value::toString() const {
 
 namespace {
 std::atomic<std::size_t> liveLargeText{0};
-} // namespace
 
 // What a string really holds is its capacity, which a builder may have grown past its length.
+std::size_t heldBy(const std::string& text) noexcept {
+    return ScriptMemory::block(sizeof(StringData)) + ScriptMemory::textBytes(text);
+}
+} // namespace
+
 StringData::StringData(std::string s) : text(std::move(s)) {
+    ScriptMemory::take(heldBy(text));
     if (text.capacity() >= ScriptText::countedFrom)
         liveLargeText.fetch_add(text.capacity(), std::memory_order_relaxed);
 }
 
 StringData::~StringData() {
+    ScriptMemory::give(heldBy(text));
     if (text.capacity() >= ScriptText::countedFrom)
         liveLargeText.fetch_sub(text.capacity(), std::memory_order_relaxed);
 }
 
 void ScriptText::admit(std::size_t bytes) {
     if (bytes > maxBytes) throw Error(tooLongMessage);
-    if (bytes >= countedFrom && liveLargeText.load(std::memory_order_relaxed) + bytes > budgetBytes)
-        throw Error(budgetMessage);
+    ScriptMemory::admit(ScriptMemory::block(sizeof(StringData)) + ScriptMemory::block(bytes + 1));
 }
 
 Value ScriptText::make(std::string s) {
     admit(s.size());
     return Value(std::move(s));
+}
+
+namespace {
+// Calls piece(start, length) for each piece of `s` cut at `separator`.
+template <class F> void eachPiece(std::string_view s, std::string_view separator, F&& piece) {
+    if (separator.empty()) {
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t start = i;
+            StringTools::decodeUtf8(s, i);
+            piece(start, i - start);
+        }
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t at = s.find(separator); at != std::string_view::npos; at = s.find(separator, start)) {
+        piece(start, at - start);
+        start = at + separator.size();
+    }
+    piece(start, s.size() - start);
+}
+} // namespace
+
+Value ScriptText::split(std::string_view s, std::string_view separator) {
+    // Measured first: each piece costs its slot, its string and its text, and all must fit.
+    std::size_t pieces = 0, bytes = 0;
+    eachPiece(s, separator, [&](std::size_t, std::size_t length) {
+        ++pieces;
+        bytes += sizeof(Value) + ScriptMemory::block(sizeof(StringData)) +
+                 (length > 15 ? ScriptMemory::block(length + 1) : 0);
+    });
+    ScriptMemory::admit(bytes);
+    std::vector<Value> out;
+    out.reserve(pieces);
+    eachPiece(s, separator,
+              [&](std::size_t start, std::size_t length) { out.emplace_back(s.substr(start, length)); });
+    return Value::array(std::move(out));
 }
 
 std::size_t ScriptText::liveBytes() noexcept { return liveLargeText.load(std::memory_order_relaxed); }
@@ -594,6 +636,29 @@ Value Value::deepCopy() const { return DeepCopier().copy(*this); }
 
 // ---- RecordData ------------------------------------------------------------------
 
+namespace {
+// What a hash index keeps per entry beside the entry itself: its node (next link, key, position,
+// cached hash) and a bucket.
+constexpr std::size_t indexNodeBytes(std::size_t key) noexcept {
+    return ScriptMemory::block(8 + key + 8 + 8) + 8;
+}
+} // namespace
+
+RecordData::RecordData() noexcept : counted_(ScriptMemory::block(sizeof(RecordData))) {
+    ScriptMemory::take(counted_);
+}
+
+RecordData::~RecordData() { ScriptMemory::give(counted_); }
+
+// Keys are counted twice when indexed, since the index keeps its own copy.
+void RecordData::settle() noexcept {
+    std::size_t now = ScriptMemory::block(sizeof(RecordData)) +
+                      ScriptMemory::block(entries_.capacity() * sizeof(entries_[0])) + keyBytes_;
+    if (!index_.empty()) now += index_.size() * indexNodeBytes(sizeof(std::string)) + keyBytes_;
+    ScriptMemory::resize(counted_, now);
+    counted_ = now;
+}
+
 const Value* RecordData::find(std::string_view key) const noexcept {
     if (!index_.empty()) {
         auto it = index_.find(key);
@@ -614,15 +679,19 @@ void RecordData::set(std::string_view key, Value v) {
         return;
     }
     entries_.emplace_back(std::string(key), std::move(v));
+    keyBytes_ += ScriptMemory::textBytes(entries_.back().first);
     if (!index_.empty()) index_.emplace(entries_.back().first, entries_.size() - 1);
     else if (entries_.size() > kRecordIndexFrom) reindex();
+    settle();
 }
 
 bool RecordData::remove(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->first == key) {
+            keyBytes_ -= ScriptMemory::textBytes(it->first);
             entries_.erase(it);
             reindex();
+            settle();
             return true;
         }
     }
@@ -639,6 +708,8 @@ std::vector<std::string> RecordData::keys() const {
 void RecordData::clear() {
     entries_.clear();
     index_.clear();
+    keyBytes_ = 0;
+    settle();
 }
 
 void RecordData::reindex() {
@@ -648,6 +719,21 @@ void RecordData::reindex() {
 }
 
 // ---- MapData ---------------------------------------------------------------------
+
+MapData::MapData(Value::MapKeys keys, bool keysFromFirst) noexcept
+    : keys_(keys), keysOpen_(keysFromFirst), counted_(ScriptMemory::block(sizeof(MapData))) {
+    ScriptMemory::take(counted_);
+}
+
+MapData::~MapData() { ScriptMemory::give(counted_); }
+
+void MapData::settle() noexcept {
+    const std::size_t now = ScriptMemory::block(sizeof(MapData)) +
+                            ScriptMemory::block(entries_.capacity() * sizeof(entries_[0])) +
+                            index_.size() * indexNodeBytes(sizeof(Value)) + index_.bucket_count() * 8;
+    ScriptMemory::resize(counted_, now);
+    counted_ = now;
+}
 
 bool MapData::KeyEq::operator()(const Value& a, const Value& b) const noexcept { return a == b; }
 
@@ -694,6 +780,7 @@ void MapData::set(const Value& key, Value v) {
     }
     entries_.emplace_back(key, std::move(v));
     index_.emplace(key, entries_.size() - 1);
+    settle();
 }
 
 bool MapData::remove(const Value& key) {
@@ -705,12 +792,14 @@ bool MapData::remove(const Value& key) {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
     for (auto& [k, i] : index_)
         if (i > at) --i;
+    settle();
     return true;
 }
 
 void MapData::clear() {
     entries_.clear();
     index_.clear();
+    settle();
 }
 
 // ---- Callable --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.hpp"
+#include "ScriptMemory.hpp"
 
 #include <algorithm>
 #include <concepts>
@@ -232,25 +233,28 @@ public:
     const std::string text;
 };
 
-// How much text scripts may build. One string holds at most `maxBytes`; the large strings alive
-// at once (every string of `countedFrom` bytes or more, whoever made it) at most `budgetBytes`
-// together. Each builder scripts reach (concatenation, join, replace, padding, the String
-// methods, printing) asks `admit` before it makes a string, so a doubling loop or a hoard of big
-// strings ends in a script error instead of exhausting memory.
+// How much text scripts may build. One string holds at most `maxBytes`; every string counts
+// against the budget of all scripts together (core::ScriptMemory). Each builder scripts reach
+// (concatenation, join, replace, padding, the String methods, printing, file reads) asks `admit`
+// before it makes a string, so a doubling loop or a hoard of big strings ends in a script error
+// instead of exhausting memory.
 class ScriptText {
 public:
     static constexpr std::size_t maxBytes = std::size_t{16} << 20;
-    static constexpr std::size_t budgetBytes = std::size_t{1} << 30;
+    static constexpr std::size_t budgetBytes = ScriptMemory::budgetBytes;
     static constexpr std::size_t countedFrom = 4096;
     static constexpr const char* tooLongMessage = "String too long";
-    static constexpr const char* budgetMessage = "Out of memory";
+    static constexpr const char* budgetMessage = ScriptMemory::message;
 
     // Throws Error(tooLongMessage) for more than maxBytes, and Error(budgetMessage) when a new
-    // string of this size would take the live total past budgetBytes.
+    // string of this size does not fit in the budget.
     static void admit(std::size_t bytes);
     // admit, then the value.
     static Value make(std::string s);
-    // Bytes of the large strings alive now.
+    // `s` cut at each `separator` (an empty one cuts between characters), admitted as a whole
+    // before any piece is made: the pieces, their strings and the array.
+    static Value split(std::string_view s, std::string_view separator);
+    // Bytes of the large strings (countedFrom bytes or more) alive now.
     static std::size_t liveBytes() noexcept;
 };
 
@@ -273,15 +277,19 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     ArrayItems() = default;
-    ArrayItems(std::vector<Value> v) : store_(std::move(v)) {}
-    ArrayItems(std::initializer_list<Value> v) : store_(v) {}
-    explicit ArrayItems(size_type n, const Value& v = Value()) : store_(n, v) {}
-    template <std::input_iterator It> ArrayItems(It first, It last) : store_(first, last) {}
-    ArrayItems(const ArrayItems& o) : store_(o.begin(), o.end()) {}
-    ArrayItems(ArrayItems&& o) noexcept : store_(std::move(o.store_)), start_(o.start_) {
+    ArrayItems(std::vector<Value> v) : store_(std::move(v)) { settle(); }
+    ArrayItems(std::initializer_list<Value> v) : store_(v) { settle(); }
+    explicit ArrayItems(size_type n, const Value& v = Value()) : store_(n, v) { settle(); }
+    template <std::input_iterator It> ArrayItems(It first, It last) : store_(first, last) { settle(); }
+    ArrayItems(const ArrayItems& o) : store_(o.begin(), o.end()) { settle(); }
+    ArrayItems(ArrayItems&& o) noexcept
+        : store_(std::move(o.store_)), start_(o.start_), counted_(std::exchange(o.counted_, 0)) {
         o.store_.clear();
         o.start_ = 0;
+        o.settle();
+        settle();
     }
+    ~ArrayItems() { ScriptMemory::give(ScriptMemory::block(counted_ * sizeof(Value))); }
     ArrayItems& operator=(const ArrayItems& o) {
         if (this != &o) assign(o.begin(), o.end());
         return *this;
@@ -292,17 +300,21 @@ public:
             start_ = o.start_;
             o.store_.clear();
             o.start_ = 0;
+            o.settle();
+            settle();
         }
         return *this;
     }
     ArrayItems& operator=(std::vector<Value> v) {
         store_ = std::move(v);
         start_ = 0;
+        settle();
         return *this;
     }
     ArrayItems& operator=(std::initializer_list<Value> v) {
         store_ = v;
         start_ = 0;
+        settle();
         return *this;
     }
 
@@ -330,31 +342,53 @@ public:
     Value& back() noexcept { return store_.back(); }
     const Value& back() const noexcept { return store_.back(); }
 
-    void reserve(size_type n) { store_.reserve(start_ + n); }
+    void reserve(size_type n) {
+        store_.reserve(start_ + n);
+        settle();
+    }
     void clear() noexcept {
         store_.clear();
         start_ = 0;
     }
-    void push_back(const Value& v) { store_.push_back(v); }
-    void push_back(Value&& v) { store_.push_back(std::move(v)); }
-    template <class... A> Value& emplace_back(A&&... a) { return store_.emplace_back(std::forward<A>(a)...); }
+    void push_back(const Value& v) {
+        store_.push_back(v);
+        settle();
+    }
+    void push_back(Value&& v) {
+        store_.push_back(std::move(v));
+        settle();
+    }
+    template <class... A> Value& emplace_back(A&&... a) {
+        store_.emplace_back(std::forward<A>(a)...);
+        settle();
+        return store_.back();
+    }
     void pop_back() { store_.pop_back(); }
-    void resize(size_type n) { store_.resize(start_ + n); }
-    void resize(size_type n, const Value& v) { store_.resize(start_ + n, v); }
+    void resize(size_type n) {
+        store_.resize(start_ + n);
+        settle();
+    }
+    void resize(size_type n, const Value& v) {
+        store_.resize(start_ + n, v);
+        settle();
+    }
     void swap(ArrayItems& o) noexcept {
         store_.swap(o.store_);
         std::swap(start_, o.start_);
+        std::swap(counted_, o.counted_);
     }
     template <std::input_iterator It> void assign(It first, It last) {
         // The source may be this very array: build apart, then take it.
         std::vector<Value> fresh(first, last);
         store_ = std::move(fresh);
         start_ = 0;
+        settle();
     }
     void assign(size_type n, const Value& v) {
         std::vector<Value> fresh(n, v);
         store_ = std::move(fresh);
         start_ = 0;
+        settle();
     }
 
     // Before the first element, a skipped slot takes it: a script's unshift after a shift moves
@@ -364,16 +398,16 @@ public:
             store_[--start_] = std::move(v);
             return begin();
         }
-        return toIter(store_.insert(store_.begin() + offset(pos), std::move(v)));
+        return settled(store_.insert(store_.begin() + offset(pos), std::move(v)));
     }
     iterator insert(const_iterator pos, size_type n, const Value& v) {
-        return toIter(store_.insert(store_.begin() + offset(pos), n, v));
+        return settled(store_.insert(store_.begin() + offset(pos), n, v));
     }
     template <std::input_iterator It> iterator insert(const_iterator pos, It first, It last) {
-        return toIter(store_.insert(store_.begin() + offset(pos), first, last));
+        return settled(store_.insert(store_.begin() + offset(pos), first, last));
     }
     iterator insert(const_iterator pos, std::initializer_list<Value> v) {
-        return toIter(store_.insert(store_.begin() + offset(pos), v));
+        return settled(store_.insert(store_.begin() + offset(pos), v));
     }
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
     iterator erase(const_iterator first, const_iterator last) {
@@ -404,27 +438,51 @@ private:
     iterator toIter(std::vector<Value>::iterator it) noexcept {
         return store_.data() + (it - store_.begin());
     }
+    iterator settled(std::vector<Value>::iterator it) noexcept {
+        iterator out = toIter(it);
+        settle();
+        return out;
+    }
     void compact() {
         store_.erase(store_.begin(), store_.begin() + static_cast<difference_type>(start_));
         start_ = 0;
     }
+    // The storage counts against the scripts' budget; it changes only when the vector reallocates.
+    void settle() noexcept {
+        if (store_.capacity() != counted_) [[unlikely]] {
+            ScriptMemory::resize(ScriptMemory::block(counted_ * sizeof(Value)),
+                                 ScriptMemory::block(store_.capacity() * sizeof(Value)));
+            counted_ = store_.capacity();
+        }
+    }
 
     std::vector<Value> store_;
-    size_type start_ = 0; // slots before it were taken off the front and hold null
+    size_type start_ = 0;   // slots before it were taken off the front and hold null
+    size_type counted_ = 0; // the capacity counted
 };
 
 class ArrayData final : public Object {
 public:
-    ArrayData() = default;
-    explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
-    explicit ArrayData(ArrayItems v) : items(std::move(v)) {}
+    ArrayData() noexcept { ScriptMemory::take(ownBytes()); }
+    explicit ArrayData(std::vector<Value> v) : items(std::move(v)) { ScriptMemory::take(ownBytes()); }
+    explicit ArrayData(ArrayItems v) : items(std::move(v)) { ScriptMemory::take(ownBytes()); }
+    ArrayData(const ArrayData&) = delete;
+    ArrayData& operator=(const ArrayData&) = delete;
+    ~ArrayData() override { ScriptMemory::give(ownBytes()); }
     ArrayItems items;
+
+private:
+    static constexpr std::size_t ownBytes() noexcept;
 };
 
 // Anonymous record: keys in insertion order; an explicit null is kept as an
 // entry, unlike an absent key.
 class RecordData final : public Object {
 public:
+    RecordData() noexcept;
+    RecordData(const RecordData&) = delete;
+    RecordData& operator=(const RecordData&) = delete;
+    ~RecordData() override;
     const Value* find(std::string_view key) const noexcept;
     Value* find(std::string_view key) noexcept;
     void set(std::string_view key, Value v);
@@ -437,6 +495,7 @@ public:
 
 private:
     void reindex();
+    void settle() noexcept; // counts what the record holds now against the scripts' budget
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -444,13 +503,17 @@ private:
     std::vector<std::pair<std::string, Value>> entries_;
     // Built once a record grows past a few keys; small records search linearly.
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+    std::size_t keyBytes_ = 0; // heap bytes of the keys' texts
+    std::size_t counted_ = 0;
 };
 
 // Map with string, int or object-identity keys; iterates in insertion order.
 class MapData final : public Object {
 public:
-    explicit MapData(Value::MapKeys keys, bool keysFromFirst = false)
-        : keys_(keys), keysOpen_(keysFromFirst) {}
+    explicit MapData(Value::MapKeys keys, bool keysFromFirst = false) noexcept;
+    MapData(const MapData&) = delete;
+    MapData& operator=(const MapData&) = delete;
+    ~MapData() override;
     Value::MapKeys keyKind() const noexcept { return keys_; }
     // True until the first key of a map made by mapKeyedByFirstKey fixes its key kind.
     bool keysOpen() const noexcept { return keysOpen_; }
@@ -470,6 +533,7 @@ public:
 
 private:
     bool keyFits(const Value& key) const noexcept;
+    void settle() noexcept; // counts what the map holds now against the scripts' budget
     // Text keys hash as their string values do, so either finds the same entry.
     struct KeyHash {
         using is_transparent = void;
@@ -490,6 +554,7 @@ private:
     bool keysOpen_ = false;
     std::vector<std::pair<Value, Value>> entries_;
     std::unordered_map<Value, std::size_t, KeyHash, KeyEq> index_;
+    std::size_t counted_ = 0;
 };
 
 // Anything callable with an argument list: host functions, bound methods and,
@@ -520,6 +585,8 @@ public:
     const EnumInfo* info;
     std::vector<Value> params;
 };
+
+constexpr std::size_t ArrayData::ownBytes() noexcept { return ScriptMemory::block(sizeof(ArrayData)); }
 
 template <class T> constexpr Value::Kind Value::kindFor() noexcept {
     if constexpr (std::derived_from<T, ArrayData>) return Kind::Array;

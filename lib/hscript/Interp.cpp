@@ -33,6 +33,15 @@ void raiseRefusal() {
 
 enum Cache : int { None = 0, InstanceMember, StaticMember, BuiltinMethod, PathClass };
 
+// What a new entry of a record or map takes, about: the entry, its key and its index node.
+constexpr std::size_t entryBytes = 96;
+
+// Room in the scripts' budget for a new entry; an entry already there is only replaced, so it
+// is never refused.
+template <class Has> void roomForEntry(Has&& has) {
+    if (!core::ScriptMemory::fits(entryBytes) && !has()) core::ScriptMemory::refuse();
+}
+
 // A few values live on the native stack: calls with up to this many arguments allocate nothing.
 class ArgList {
   public:
@@ -484,6 +493,7 @@ Value Interp::evalMisc(const Node* n, Frame* f) {
     case N::Yield: {
         Value v = eval(n->kids[0], f);
         if (comprehensions_.back().length() >= (1 << 24)) fail(n, "Array too large");
+        core::ScriptMemory::admit(sizeof(Value));
         comprehensions_.back().push(std::move(v));
         return {};
     }
@@ -505,6 +515,7 @@ Value Interp::evalMisc(const Node* n, Frame* f) {
 Value Interp::evalLiteral(const Node* n, Frame* f) {
     switch (n->kind) {
     case N::ArrayLit: {
+        core::ScriptMemory::admit(n->kids.size() * sizeof(Value));
         std::vector<Value> items;
         items.reserve(n->kids.size());
         for (const Node* k : n->kids)
@@ -518,11 +529,13 @@ Value Interp::evalLiteral(const Node* n, Frame* f) {
                                                 : Value::MapKeys::Object);
         for (std::size_t i = 0; i < n->kids.size(); i += 2) {
             Value key = i == 0 ? first : eval(n->kids[i], f);
+            core::ScriptMemory::admit(entryBytes);
             m.asMap().set(key, eval(n->kids[i + 1], f));
         }
         return m;
     }
     case N::ObjectLit: {
+        core::ScriptMemory::admit(n->kids.size() * entryBytes);
         Value o = Value::object();
         for (std::size_t i = 0; i < n->kids.size(); ++i)
             o.set(n->fields[i], eval(n->kids[i], f));
@@ -707,6 +720,7 @@ void Interp::setField(const Value& o, const Node* n, const Value& v) {
         return core::Reflect::setProperty(o, n->name, v); // raises the registry's error
     }
     case K::Object:
+        roomForEntry([&] { return o.asObject().has(n->name); });
         o.asObject().set(n->name, v);
         return;
     case K::Null:
@@ -837,17 +851,23 @@ void Interp::setIndex(const Value& o, const Value& i, const Value& v) {
     case K::Array: {
         if (!i.isNumber()) throw Error("Invalid array index: " + i.toString());
         int at = i.toInt();
-        if (!core::ScriptSandbox::allowArrayIndex(o.asArray().items.size(), at))
+        const std::size_t had = o.asArray().items.size();
+        if (!core::ScriptSandbox::allowArrayIndex(had, at))
             throw Error("Array index out of range: " + std::to_string(at));
+        if (static_cast<std::size_t>(at) >= had) core::ScriptMemory::admit((at + 1 - had) * sizeof(Value));
         o.setAt(at, v);
         return;
     }
     case K::Map:
+        roomForEntry([&] { return o.asMap().exists(i); });
         o.asMap().set(i, v);
         return;
-    case K::Object:
-        o.set(i.toString(), v);
+    case K::Object: {
+        const std::string key = i.toString();
+        roomForEntry([&] { return o.has(key); });
+        o.set(key, v);
         return;
+    }
     case K::Null:
         throw Error(Error::NullObjectReference);
     case K::Instance: {

@@ -7,6 +7,8 @@
 #include "core/ScriptSandbox.hpp"
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 
@@ -75,6 +77,24 @@ std::string checked(const std::string& path, bool write) {
     return core::ScriptSandbox::diskPath(path);
 }
 
+// A whole file, read while there is room for it in the scripts' budget. As a script's string
+// (`asText`) it may be no larger than one string, which is known before anything is read.
+std::string readForScript(const std::string& path, bool asText) {
+    const std::string disk = checked(path, false);
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(disk, ec);
+        asText && !ec && size > core::ScriptText::maxBytes)
+        throw core::Error(core::ScriptText::tooLongMessage);
+    core::ScriptMemory::takeReadRefusal();
+    std::optional<std::string> text = core::FileSystem::getContent(disk);
+    if (!text) {
+        if (core::ScriptMemory::takeReadRefusal()) throw core::Error(core::ScriptMemory::message);
+        throw core::Error("Could not read file " + path);
+    }
+    if (asText) core::ScriptText::admit(text->size()); // it may have grown since it was measured
+    return std::move(*text);
+}
+
 Value dateValue(double ms) {
     return Value(core::make<Date>(ms));
 }
@@ -131,21 +151,15 @@ REFLECT(Sys, "Sys")
     });
 
 REFLECT(File, "sys.io.File")
-    .staticMethod("getContent",
-                  [](const std::string& path) {
-                      auto text = core::FileSystem::getContent(checked(path, false));
-                      if (!text) throw core::Error("Could not read file " + path);
-                      return *text;
-                  })
+    .staticMethod("getContent", [](const std::string& path) { return readForScript(path, true); })
     .staticMethod("saveContent",
                   [](const std::string& path, const std::string& text) {
                       if (!core::FileSystem::saveContent(checked(path, true), text))
                           throw core::Error("Could not write file " + path);
                   })
     .staticMethod("copy", [](const std::string& from, const std::string& to) {
-        auto text = core::FileSystem::getContent(checked(from, false));
-        if (!text) throw core::Error("Could not read file " + from);
-        if (!core::FileSystem::saveContent(checked(to, true), *text))
+        const std::string text = readForScript(from, false);
+        if (!core::FileSystem::saveContent(checked(to, true), text))
             throw core::Error("Could not write file " + to);
     });
 

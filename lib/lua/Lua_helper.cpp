@@ -163,13 +163,24 @@ const core::NativeFunction* Lua_helper::findRunning(std::string_view name) {
 
 namespace {
 
+// A value between Lua and the host did not fit in the scripts' budget: the script's error.
+[[noreturn]] __attribute__((noinline, cold)) void cutShort() {
+    throw ScriptError(core::ScriptMemory::luaMessage);
+}
+
 // One argument as a host value; numbers, booleans and nil without the converter's set-up.
 core::Value argument(lua_State* L, int index) {
     switch (lua_type(L, index)) {
     case LUA_TNIL: return {};
     case LUA_TBOOLEAN: return core::Value(lua_toboolean(L, index) != 0);
     case LUA_TNUMBER: return core::Value(lua_tonumber(L, index));
-    default: return Convert::fromLua(L, index);
+    default: {
+        bool whole = true;
+        core::Value v = Convert::fromLua(L, index, &whole);
+        if (!whole) [[unlikely]]
+            cutShort();
+        return v;
+    }
     }
 }
 
@@ -206,7 +217,10 @@ int Lua_helper::callHost(State& state, const core::NativeFunction& fn) {
     case core::Value::Kind::Float: lua_pushnumber(L, result.asFloat()); return 1;
     case core::Value::Kind::Int: lua_pushnumber(L, result.asInt()); return 1;
     case core::Value::Kind::Bool: lua_pushboolean(L, result.asBool()); return 1;
-    default: Convert::toLua(L, result); return 1;
+    default:
+        if (!Convert::toLua(L, result)) [[unlikely]]
+            cutShort();
+        return 1;
     }
 }
 

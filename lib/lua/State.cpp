@@ -74,17 +74,21 @@ State::~State() {
 }
 
 void* State::allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) noexcept {
+    using core::ScriptMemory;
     auto* self = static_cast<State*>(ud);
     const std::size_t had = block ? oldSize : 0;
     if (newSize == 0) {
         std::free(block);
         self->heap_ -= had;
+        ScriptMemory::give(ScriptMemory::block(had));
         return nullptr;
     }
-    if (newSize > had && self->heap_ - had + newSize > heapBudget) {
-        // Lua code may be refused (a script error); host code in the middle of a call may not,
-        // and is checked when it returns to the script. Either way the next call starts with a
-        // full collection: LuaJIT does not collect on its own when an allocation fails.
+    // Past this state's budget or that of all scripts together: Lua code may be refused (a
+    // script error); host code in the middle of a call may not, and is checked when it returns
+    // to the script. Either way the next call starts with a full collection: LuaJIT does not
+    // collect on its own when an allocation fails.
+    if (newSize > had && (self->heap_ - had + newSize > heapBudget ||
+                          !ScriptMemory::fits(ScriptMemory::block(newSize) - ScriptMemory::block(had)))) {
         self->overdrawn_ = true;
         if (enforceBudget_) return nullptr;
     }
@@ -94,6 +98,7 @@ void* State::allocate(void* ud, void* block, std::size_t oldSize, std::size_t ne
         return nullptr;
     }
     self->heap_ = self->heap_ - had + newSize;
+    ScriptMemory::resize(ScriptMemory::block(had), ScriptMemory::block(newSize));
     return grown;
 }
 
@@ -107,8 +112,9 @@ bool State::settleBudget(lua_State* L) {
     if (!L) return true;
     lua_gc(L, LUA_GCCOLLECT, 0);
     if (heapBytes() > heapBudget) return false;
+    // What other scripts hold is not this state's to free: it fails this once, and goes on.
     overdrawn_ = false;
-    return true;
+    return core::ScriptMemory::fits(0);
 }
 
 void State::openLibraries() { openScriptLibraries(L_); }

@@ -21,6 +21,7 @@
 #include "flixel/system/ContentRoot.hpp"
 #include "flixel/util/FlxSave.hpp"
 #include "lua/Lua_helper.hpp"
+#include "lua/ScriptError.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -184,10 +185,16 @@ std::string writeFailure(const std::string& disk) {
 
 // ---- strings and random
 
-std::vector<std::string> splitText(const std::string& whole, const Value& separator) {
+// The pieces as one array, admitted to the scripts' budget before any is made.
+Value splitText(const Value& whole, const Value& separator) {
     // Without a separator the text is one piece.
-    if (separator.isNull()) return {whole};
-    return StringTools::split(whole, text(separator));
+    if (separator.isNull()) return Value::array({Value(text(whole))});
+    try {
+        return whole.isString() ? core::ScriptText::split(whole.asString(), text(separator))
+                                : core::ScriptText::split(text(whole), text(separator));
+    } catch (const core::Error&) {
+        throw llua::ScriptError(core::ScriptMemory::luaMessage);
+    }
 }
 
 Value list(const std::vector<std::string>& items) {
@@ -440,9 +447,13 @@ void ExtraFunctions::implement(MarvikLua& funk) {
         return false;
     });
     Lua_helper::add_callback(state, "getTextFromFile", [](Args a) -> Value {
+        core::ScriptMemory::takeReadRefusal();
         std::optional<std::string> found =
             backend::Paths::getTextFromFile(text(argAt(a, 0)), argAt(a, 1).truthy());
-        return found ? Value(*found) : Value();
+        // A file too large for the scripts' budget is not read.
+        if (!found && core::ScriptMemory::takeReadRefusal())
+            throw llua::ScriptError(core::ScriptMemory::luaMessage);
+        return found ? Value(std::move(*found)) : Value();
     });
     Lua_helper::add_callback(state, "directoryFileList", [](Args a) -> Value {
         const std::string folder = text(argAt(a, 0));
@@ -460,7 +471,7 @@ void ExtraFunctions::implement(MarvikLua& funk) {
     Lua_helper::add_callback(state, "stringEndsWith",
                              [](Args a) { return Value(text(argAt(a, 0)).ends_with(text(argAt(a, 1)))); });
     Lua_helper::add_callback(state, "stringSplit",
-                             [](Args a) { return list(splitText(text(argAt(a, 0)), argAt(a, 1))); });
+                             [](Args a) { return splitText(argAt(a, 0), argAt(a, 1)); });
     Lua_helper::add_callback(state, "stringTrim",
                              [](Args a) { return Value(StringTools::trim(text(argAt(a, 0)))); });
 
