@@ -7,6 +7,7 @@
 #include "FileSystem.hpp"
 #include "ScriptSandbox.hpp"
 #include "Trace.hpp"
+#include "support/Sanitizers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST_F(RealPathRuleTest, ManyMissingOrRefusedNamesGrowNothing) {
             ASSERT_FALSE(FileSystem::exists(name));
         }
     }
-    EXPECT_LT(residentBytes(), before + (8u << 20));
+    EXPECT_LT(residentBytes(), before + (8u << 20) + test::sanitizerMemorySlack);
     EXPECT_EQ(ScriptSandbox::tracedRecordCount(), traced);
     EXPECT_TRUE(log.texts().empty()) << log.texts().front();
     // Refused names are traced once each while they are remembered, and the record stays bounded.

@@ -18,6 +18,7 @@
 #include "flixel/text/FontRegistry.hpp"
 #include "platform/system/MemoryInfo.hpp"
 #include "support/TempDir.hpp"
+#include "support/Sanitizers.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -263,7 +264,7 @@ TEST_F(ContentOpenRoadsTest, MissingNamesAreOnlyMissingAndGrowNothing) {
     EXPECT_EQ(runLua("local n = 0 for i = 1, 300000 do if checkFileExists('mods/nothere' .. i .. '/./b.txt', true) "
                      "then n = n + 1 end end return n"),
               "0");
-    EXPECT_LT(memory.residentBytes(), resident + (16u << 20));
+    EXPECT_LT(memory.residentBytes(), resident + (16u << 20) + test::sanitizerMemorySlack);
     EXPECT_EQ(core::ScriptSandbox::tracedRecordCount(), traced);
     EXPECT_FALSE(log.contains("leads outside"));
     EXPECT_FALSE(log.contains("Permission denied"));
