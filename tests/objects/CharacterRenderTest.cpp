@@ -78,9 +78,9 @@ TEST_F(CharacterRender, TheCastStandsAtTheStagePlacesInTheirSingPoses) {
 
     // The stage file's places: girlfriend behind, then the opponent and the player; with each
     // file's own offset the whole cast shares one floor.
-    const Placed cast[] = {{"gf", 400, 170, false, "singUP", {224, 57, 90}, 760},
+    const Placed cast[] = {{"gf", 400, 130, false, "singUP", {224, 57, 90}, 760},
                            {"dad", 100, 100, false, "singRIGHT", {122, 63, 176}, 760},
-                           {"bf", 770, 140, true, "singLEFT", {224, 240, 255}, 760},
+                           {"bf", 770, 100, true, "singLEFT", {224, 240, 255}, 760},
                            {"atlasGuy", 1180, 728, false, "idle", {230, 40, 40}, 760}};
     std::vector<core::Ref<Character>> people;
     for (const Placed& p : cast) {

@@ -352,9 +352,9 @@ void addCharacterJobs(std::vector<Job>& jobs) {
     jobs.push_back({"editors/silhouetteBF",
                     [](Context& ctx) {
                         // The editor draws the player's outline at his place + 350 less its 2 px
-                        // drawing offset, and bf's own file puts him 220 below his place.
+                        // drawing offset, and bf's own file puts him 260 below his place.
                         return silhouette(ctx, "editors/silhouetteBF", boyfriendLook(), {0, 0, 100, 80, 0.15f},
-                                          350 - 2 - 220);
+                                          350 - 2 - 260);
                     }});
 }
 
