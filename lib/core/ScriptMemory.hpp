@@ -18,9 +18,10 @@ namespace core {
 // total in steps of `batchBytes`, so the total is exact to a few steps whatever runs.
 class ScriptMemory {
   public:
-    // The game itself holds some MiB of values and the heaviest mods some tens of MiB; the
-    // largest picture a script may make (16,384 pixels a side, 1 GiB) still fits beside them. What
-    // a script can make the process hold stays within 1.5 GiB of what the game holds without it.
+    // The game playing a song holds under a MiB of values itself and the heaviest mods some tens
+    // of MiB; the largest picture a script may make (16,384 pixels a side, 1 GiB) still fits beside
+    // them. What scripts can make the process hold stays within 1.5 GiB of what the game holds
+    // without them.
     static constexpr std::size_t budgetBytes = std::size_t{1280} << 20;
     static constexpr const char* message = "Out of memory";        // as HScript says it
     static constexpr const char* luaMessage = "not enough memory"; // as Lua says it

@@ -164,7 +164,13 @@ ScriptError::ScriptError(const std::string& origin, int l, int c, std::string t,
       col(c), text(std::move(t)), hasThrown(thrownSet) {}
 
 ScriptFunction::ScriptFunction(Ref<Interp> i, const FunctionDef* d, Ref<Frame> e)
-    : interp(std::move(i)), program(d->owner), def(d), env(std::move(e)) {}
+    : interp(std::move(i)), program(d->owner), def(d), env(std::move(e)) {
+    core::ScriptMemory::take(core::ScriptMemory::block(sizeof(ScriptFunction)));
+}
+
+ScriptFunction::~ScriptFunction() {
+    core::ScriptMemory::give(core::ScriptMemory::block(sizeof(ScriptFunction)));
+}
 
 Value ScriptFunction::call(Args args) {
     return interp->invoke(*this, args);
@@ -250,6 +256,7 @@ Ref<Frame> Interp::newFrame(Frame* parent, int slots) {
     }
     f->parent = Ref<Frame>(parent);
     f->slots.resize(static_cast<std::size_t>(slots));
+    f->settle();
     return f;
 }
 
@@ -542,6 +549,7 @@ Value Interp::evalLiteral(const Node* n, Frame* f) {
         return o;
     }
     default: { // a function: a closure over the current frame
+        core::ScriptMemory::admit(core::ScriptMemory::block(sizeof(ScriptFunction)));
         Value fn(Ref<core::Callable>(core::make<ScriptFunction>(Ref<Interp>(this), n->fn, Ref<Frame>(f))));
         if (n->slot >= 0) f->slots[n->slot] = fn;
         if (!n->name.empty()) {

@@ -41,10 +41,27 @@ class StepLimitError : public core::Error {
 
 // One activation of a function (or of a program's top level): its local slots. Closures keep the
 // frame they were made in, so a counter closure keeps its variable after the call returned.
+// What a frame holds counts against the scripts' budget (core::ScriptMemory) while it lives.
 class Frame : public core::Object {
   public:
+    Frame() noexcept { core::ScriptMemory::take(counted_); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() override { core::ScriptMemory::give(counted_); }
+    // Counts the slots as they are now.
+    void settle() noexcept {
+        const std::size_t now = ownBytes + core::ScriptMemory::block(slots.capacity() * sizeof(core::Value));
+        core::ScriptMemory::resize(counted_, now);
+        counted_ = now;
+    }
+
     core::Ref<Frame> parent;
     std::vector<core::Value> slots;
+
+  private:
+    static constexpr std::size_t ownBytes = core::ScriptMemory::block(
+        sizeof(core::Object) + sizeof(core::Ref<Frame>) + sizeof(std::vector<core::Value>) + sizeof(std::size_t));
+    std::size_t counted_ = ownBytes;
 };
 
 class Interp;
@@ -53,6 +70,9 @@ class Interp;
 class ScriptFunction final : public core::Callable {
   public:
     ScriptFunction(core::Ref<Interp> interp, const FunctionDef* def, core::Ref<Frame> env);
+    ScriptFunction(const ScriptFunction&) = delete;
+    ScriptFunction& operator=(const ScriptFunction&) = delete;
+    ~ScriptFunction() override;
     core::Value call(core::Args args) override;
     std::string name() const override;
 

@@ -26,10 +26,11 @@ namespace llua {
 // Host calls into Lua go through pcall, which counts the depth: a state closed while one of its
 // functions is running is closed when the outermost call returns, never under its own feet.
 //
-// Each state's heap is held to heapBudget: past it, the allocation that Lua code asks for fails
-// with the script error "not enough memory" (the call fails, the state stays usable). Host code
-// running inside a call is never refused mid-way (that would end the process); a host function
-// that took the state past the budget fails when it returns to the script instead.
+// Each state's heap is held to heapBudget, and counts against the budget of all scripts together
+// (core::ScriptMemory) beside every other state: past either, the allocation that Lua code asks
+// for fails with the script error "not enough memory" (the call fails, the state stays usable).
+// Host code running inside a call is never refused mid-way (that would end the process); a host
+// function that took the state past the budget fails when it returns to the script instead.
 class State {
 public:
     // Far above what a script needs: a script with every host function linked starts at about

@@ -221,6 +221,14 @@ TEST_F(ScriptMemoryTest, EveryRoadEndsInAScriptErrorWithinTheBudget) {
                  "catch (e:Dynamic) { out = kept.length + ' ' + e; } out");
          },
          {"Out of memory"}},
+        {"HScript closures kept one by one",
+         [&] {
+             return hs(
+                 "function keep(i) { return function() return i; } var kept = []; var out = 'all made'; "
+                 "try { for (i in 0...20000000) kept.push(keep(i)); } catch (e:Dynamic) { out = kept.length "
+                 "+ ' ' + e; } out");
+         },
+         {"Out of memory"}},
         {"a picture beside two Lua heaps",
          [&] {
              const std::string heaps = twoHeaps();
