@@ -82,11 +82,13 @@ std::string joined(const std::string& base, const std::string& tail) {
 // its nearest existing folder's real path and the names below it, "." and ".." among them taken as
 // written (the disk could not follow a ".." below a missing name anyway); none for a link to
 // nowhere (opening it would create the link's target).
-std::optional<std::string> realPathOf(std::string path) {
+std::optional<std::string> realPathOf(std::string path, bool knownMissing = false) {
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
     char buf[PATH_MAX];
-    if (::realpath(path.c_str(), buf)) return std::string(buf);
-    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    if (!knownMissing) {
+        if (::realpath(path.c_str(), buf)) return std::string(buf);
+        if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    }
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) return std::nullopt; // a link to nowhere: opening it makes its target
     // The nearest part of the path that is there (asked cheaply, without following links), then
@@ -385,7 +387,7 @@ bool ScriptSandbox::judgeMissing(const std::string& disk, bool write) {
     // Outside script calls nothing is there to read: missing, whatever the spelling. A file about
     // to be made, or a script's path, is judged where it would lie.
     if (!write && !inScriptCall()) return true;
-    return judge(disk, realPathOf(disk), write);
+    return judge(disk, realPathOf(disk, true), write);
 }
 
 void ScriptSandbox::reportOpen(const std::string& what, bool opened) {

@@ -256,13 +256,13 @@ TEST_F(ContentOpenRoadsTest, MissingNamesAreOnlyMissingAndGrowNothing) {
     EXPECT_EQ(runHx("sys.FileSystem.exists('mods/nothere/./b.txt')"), "false");
     EXPECT_FALSE(log.contains("leads outside"));
     EXPECT_FALSE(log.contains("Permission denied"));
-    // 300,000 distinct names from one script (named from the content root: one look each).
+    // 300,000 distinct names from one script.
     const platform::ProcMemoryInfo memory;
     runLua("for i = 1, 2000 do checkFileExists('warm' .. i .. '/./b.txt') end return 1");
     const std::uint64_t resident = memory.residentBytes();
     const std::size_t traced = core::ScriptSandbox::tracedRecordCount();
-    EXPECT_EQ(runLua("local n = 0 for i = 1, 300000 do if checkFileExists('mods/nothere' .. i .. '/./b.txt', true) "
-                     "then n = n + 1 end end return n"),
+    EXPECT_EQ(runLua("local n = 0 for i = 1, 300000 do if checkFileExists('nothere' .. i .. '/./b.txt') then n = n + 1 "
+                     "end end return n"),
               "0");
     EXPECT_LT(memory.residentBytes(), resident + (16u << 20) + test::sanitizerMemorySlack);
     EXPECT_EQ(core::ScriptSandbox::tracedRecordCount(), traced);
