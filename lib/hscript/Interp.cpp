@@ -255,8 +255,9 @@ Ref<Frame> Interp::newFrame(Frame* parent, int slots) {
         f = core::make<Frame>();
     }
     f->parent = Ref<Frame>(parent);
+    const std::size_t had = f->slots.capacity();
     f->slots.resize(static_cast<std::size_t>(slots));
-    f->settle();
+    if (f->slots.capacity() != had) f->settle();
     return f;
 }
 
