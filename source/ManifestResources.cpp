@@ -35,7 +35,8 @@ void ManifestResources::init(const core::Value& config) {
         }
     }
     if (!rootAllowed(root)) {
-        core::trace("ManifestResources: refusing the root \"" + root + "\": it lies outside the game's folders");
+        core::trace("ManifestResources: refusing the root \"" + root +
+                    "\": it lies outside the game's folders");
         return;
     }
     preloadLibraries.clear();

@@ -17,14 +17,16 @@ namespace {
 // script paths resolved below it while it lives.
 class Tree {
   public:
-    Tree() : root_(std::filesystem::temp_directory_path() / ("zelq-open-bench-" + std::to_string(::getpid()))) {
+    Tree()
+        : root_(std::filesystem::temp_directory_path() / ("zelq-open-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(root_ / "assets");
         std::filesystem::create_directories(root_ / "mods" / "m");
         std::ofstream(root_ / "assets" / "a.txt") << "asset text";
         std::ofstream(root_ / "mods" / "m" / "b.txt") << "mod text";
         const std::string root = root_.string();
-        previous_ = core::ScriptSandbox::setPathResolver(
-            [root](std::string_view p) { return p.starts_with("/") ? std::string(p) : root + "/" + std::string(p); });
+        previous_ = core::ScriptSandbox::setPathResolver([root](std::string_view p) {
+            return p.starts_with("/") ? std::string(p) : root + "/" + std::string(p);
+        });
     }
     ~Tree() {
         core::ScriptSandbox::setPathResolver(previous_);
@@ -51,9 +53,15 @@ void read(benchmark::State& st, const char* relative, bool inScript) {
     }
 }
 
-void BM_ContentReadAsset(benchmark::State& st) { read(st, "assets/a.txt", false); }
-void BM_ContentReadMod(benchmark::State& st) { read(st, "mods/m/b.txt", false); }
-void BM_ContentReadModInScriptCall(benchmark::State& st) { read(st, "mods/m/b.txt", true); }
+void BM_ContentReadAsset(benchmark::State& st) {
+    read(st, "assets/a.txt", false);
+}
+void BM_ContentReadMod(benchmark::State& st) {
+    read(st, "mods/m/b.txt", false);
+}
+void BM_ContentReadModInScriptCall(benchmark::State& st) {
+    read(st, "mods/m/b.txt", true);
+}
 BENCHMARK(BM_ContentReadAsset);
 BENCHMARK(BM_ContentReadMod);
 BENCHMARK(BM_ContentReadModInScriptCall);
@@ -66,8 +74,12 @@ void exists(benchmark::State& st, const char* relative) {
         benchmark::DoNotOptimize(core::FileSystem::exists(path));
 }
 
-void BM_ContentExistsMod(benchmark::State& st) { exists(st, "mods/m/b.txt"); }
-void BM_ContentExistsMissingMod(benchmark::State& st) { exists(st, "mods/m/nothere.txt"); }
+void BM_ContentExistsMod(benchmark::State& st) {
+    exists(st, "mods/m/b.txt");
+}
+void BM_ContentExistsMissingMod(benchmark::State& st) {
+    exists(st, "mods/m/nothere.txt");
+}
 BENCHMARK(BM_ContentExistsMod);
 BENCHMARK(BM_ContentExistsMissingMod);
 

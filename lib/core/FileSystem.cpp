@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,7 +51,8 @@ std::string realOf(int fd, const std::string& path) {
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(link, buf, sizeof buf);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) return std::string(buf, static_cast<std::size_t>(n));
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf)
+        return std::string(buf, static_cast<std::size_t>(n));
     if (::realpath(path.c_str(), buf)) return buf;
     return {};
 }

@@ -90,7 +90,8 @@ std::optional<std::string> realPathOf(std::string path, bool knownMissing = fals
         if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
     }
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) return std::nullopt; // a link to nowhere: opening it makes its target
+    if (::lstat(path.c_str(), &st) == 0)
+        return std::nullopt; // a link to nowhere: opening it makes its target
     // The nearest part of the path that is there (asked cheaply, without following links), then
     // its real path once.
     std::string tail;
@@ -147,7 +148,8 @@ std::shared_ptr<const Folders> contentFolders(bool retryMissing) {
         return folderCache;
     auto made = std::make_shared<Folders>();
     made->key = key;
-    auto keep = [now, &key](std::string Folders::*real, bool Folders::*there, Folders& into, const char* name) {
+    auto keep = [now, &key](std::string Folders::*real, bool Folders::*there, Folders& into,
+                            const char* name) {
         if (now && now->key == key && now->*there) {
             into.*real = now->*real;
             into.*there = true;
@@ -176,7 +178,8 @@ bool insideFolders(const Folders& f, const std::string& real, bool write, bool s
 // write only below mods/, whose links never count.
 bool throughOwnLink(const Folders& f, const std::string& disk, const std::string& real) {
     const std::string spelt = FileSystem::fullPath(disk);
-    if (disk.find("/../") != std::string::npos || disk.ends_with("/..") || disk.starts_with("../")) return false;
+    if (disk.find("/../") != std::string::npos || disk.ends_with("/..") || disk.starts_with("../"))
+        return false;
     for (const char* name : {"assets", "manifest"}) {
         std::string folder = FileSystem::fullPath(ScriptSandbox::diskPath(name));
         const std::string& folderReal = name[0] == 'a' ? f.assets : f.manifest;
@@ -270,7 +273,7 @@ std::string whyRefused(const std::string& disk) {
     // Spelt inside the content root, it got out through a link.
     const std::string root = FileSystem::fullPath(ScriptSandbox::diskPath("."));
     return inside(FileSystem::fullPath(disk), root, true) ? "leads outside the game's folder (a link)"
-                                                           : "lies outside the game's folders";
+                                                          : "lies outside the game's folders";
 }
 
 bool judge(const std::string& disk, const std::optional<std::string>& real, bool write) {
@@ -281,7 +284,8 @@ bool judge(const std::string& disk, const std::optional<std::string>& real, bool
         allowed = insideFolders(*f, *real, write, script);
         if (!allowed) {
             f = contentFolders(true);
-            allowed = insideFolders(*f, *real, write, script) || (!script && !write && throughOwnLink(*f, disk, *real));
+            allowed = insideFolders(*f, *real, write, script) ||
+                      (!script && !write && throughOwnLink(*f, disk, *real));
         }
         if (!allowed && !script && !write) allowed = pickedFile(*real);
     }

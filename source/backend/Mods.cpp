@@ -46,7 +46,8 @@ bool isDir(const std::string& path) {
 // link to the folder they work in). Its line stays, in its place and state, for when it is back.
 bool thereButNotLoaded(const std::string& folder) {
     if (!core::FileSystem::isRefusedFolder(ContentRoot::resolve("mods/" + folder))) return false;
-    core::trace("Mod list: keeping \"" + folder + "\" without loading it: its folder leads outside the game's folders");
+    core::trace("Mod list: keeping \"" + folder +
+                "\" without loading it: its folder leads outside the game's folders");
     return true;
 }
 

@@ -41,8 +41,8 @@
 
 #include "core/Error.hpp"
 #include "core/FileSystem.hpp"
-#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "core/Value.hpp"
 

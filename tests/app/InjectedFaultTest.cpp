@@ -32,8 +32,8 @@
 #include "flixel/util/FlxSave.hpp"
 
 #include "core/FileSystem.hpp"
-#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 #include "platform/App.hpp"
 #include "platform/system/FileDialogs.hpp"
@@ -46,8 +46,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,7 +344,8 @@ TEST_F(InjectedFault, SpoiledSaveFilesBetweenRunsFallBackAndThePlayerPlaysOn) {
         SCOPED_TRACE(c.name);
         backend::Highscore::saveScore("Tindlewop", 4321, 1);
         ASSERT_TRUE(backend::ClientPrefs::saveSettings()); // a second write: the backup holds the score
-        std::optional<core::ScriptSandbox::GameAccess> look(std::in_place); // the test's own hand on the saves
+        std::optional<core::ScriptSandbox::GameAccess> look(
+            std::in_place); // the test's own hand on the saves
         const std::string old = core::FileSystem::getContent(saveFile("marvik")).value_or("");
         ASSERT_NE(old.find("4321"), std::string::npos);
         stopProgram();

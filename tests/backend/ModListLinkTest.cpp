@@ -13,14 +13,12 @@
 #include "states/ModsMenuState.hpp"
 #include "states/ModsMenuTestSupport.hpp"
 #include "support/Game.hpp"
+#include "support/OutsideWatch.hpp"
 #include "support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 using backend::Mods;
 using List = std::vector<std::string>;
@@ -29,26 +27,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mod folder outside the content root, with a pack that would make it global; inotify reports
+// A mod folder outside the content root, with a pack that would make it global; the kernel reports
 // every open or read of it.
 class OutsideMod {
   public:
-    OutsideMod() {
-        std::ofstream(dir.file("pack.json")) << R"({"runsGlobally": true, "name": "Ext"})";
-        kernel = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ::inotify_add_watch(kernel, dir.path().c_str(), IN_OPEN | IN_ACCESS);
-    }
-    ~OutsideMod() { ::close(kernel); }
-    bool opened() const {
-        alignas(inotify_event) char buf[4096];
-        bool seen = false;
-        while (::read(kernel, buf, sizeof buf) > 0)
-            seen = true;
-        return seen;
-    }
+    OutsideMod() : kernel(withPack(dir)) {}
+    bool opened() { return kernel.seen(); }
 
     test::TempDir dir;
-    int kernel = -1;
+    test::KernelOpens kernel;
+
+  private:
+    static std::string withPack(const test::TempDir& folder) {
+        folder.write("pack.json", R"({"runsGlobally": true})");
+        return folder.path();
+    }
 };
 
 class ModListLinkTest : public backendtest::BackendTest {};
@@ -63,8 +56,16 @@ TEST_F(ModListLinkTest, AFolderThatIsThereButNotLoadedKeepsItsLine) {
     };
     const std::vector<Case> cases = {
         {"in the middle, disabled", "A|1\nExt|0\nB|1", "A|1\nExt|0\nB|1", {"A", "Ext", "B"}, "A"},
-        {"first and enabled: passed over as the top mod", "Ext|1\nA|0\nB|1", "Ext|1\nA|0\nB|1", {"Ext", "A", "B"}, "B"},
-        {"beside a vanished folder, which drops", "Old|1\nExt|1\nA|1", "Ext|1\nA|1\nB|1", {"Ext", "A", "B"}, "A"},
+        {"first and enabled: passed over as the top mod",
+         "Ext|1\nA|0\nB|1",
+         "Ext|1\nA|0\nB|1",
+         {"Ext", "A", "B"},
+         "B"},
+        {"beside a vanished folder, which drops",
+         "Old|1\nExt|1\nA|1",
+         "Ext|1\nA|1\nB|1",
+         {"Ext", "A", "B"},
+         "A"},
         {"not listed yet: not added", "A|1", "A|1\nB|1", {"A", "B"}, "A"},
     };
     OutsideMod outside;

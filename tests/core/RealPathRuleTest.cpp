@@ -7,6 +7,7 @@
 #include "FileSystem.hpp"
 #include "ScriptSandbox.hpp"
 #include "Trace.hpp"
+#include "support/OutsideWatch.hpp"
 #include "support/Sanitizers.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,9 +42,8 @@ std::size_t residentBytes() {
 class RealPathRuleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("zelq-realpath-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = fs::temp_directory_path() / ("zelq-realpath-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
         root = (base / "root").string();
         outside = (base / "outside").string();
@@ -60,18 +59,18 @@ class RealPathRuleTest : public ::testing::Test {
         fs::create_directories(root + "/assets/shared");
         fs::create_directory_symlink(base / "shared", root + "/assets/shared/linked");
         const std::string r = root;
-        previous = ScriptSandbox::setPathResolver(
-            [r](std::string_view p) { return p.starts_with("/") ? std::string(p) : r + "/" + std::string(p); });
+        previous = ScriptSandbox::setPathResolver([r](std::string_view p) {
+            return p.starts_with("/") ? std::string(p) : r + "/" + std::string(p);
+        });
         ScriptSandbox::setOpenWatcher([this](const std::string& what, bool opened) {
             if (opened && what.starts_with(fs::canonical(outside).string())) openedOutside.push_back(what);
         });
-        kernel = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ::inotify_add_watch(kernel, outside.c_str(), IN_OPEN | IN_ACCESS);
+        kernel.emplace(outside);
     }
     void TearDown() override {
         ScriptSandbox::setOpenWatcher({});
         ScriptSandbox::setPathResolver(previous);
-        ::close(kernel);
+        kernel.reset();
         fs::remove_all(base);
     }
 
@@ -87,13 +86,7 @@ class RealPathRuleTest : public ::testing::Test {
         return path;
     }
     // Opens and reads below the outside folder that the kernel saw since the last ask.
-    bool kernelSawOutside() {
-        alignas(inotify_event) char buf[4096];
-        bool seen = false;
-        while (::read(kernel, buf, sizeof buf) > 0)
-            seen = true;
-        return seen;
-    }
+    bool kernelSawOutside() { return kernel->seen(); }
     // What an operation of the disk layer answered, "<missing>" for nothing.
     static std::string answer(const std::string& op, const std::string& path) {
         if (op == "read") return FileSystem::getContent(path).value_or("<missing>");
@@ -112,7 +105,7 @@ class RealPathRuleTest : public ::testing::Test {
     std::string root, outside;
     ScriptSandbox::PathResolver previous;
     std::vector<std::string> openedOutside;
-    int kernel = -1;
+    std::optional<test::KernelOpens> kernel;
     std::optional<ScriptSandbox::ContentHold> held{std::in_place}; // as the running game holds it
 };
 
@@ -129,8 +122,10 @@ TEST_F(RealPathRuleTest, EachSpellingIsJudgedByWhereItReallyLeads) {
         {"read", "@R/assets/a.txt", "asset", "asset", false, ""},
         {"read", "@R/./mods/m/../m/./b.txt", "mod", "mod", false, ""},
         {"read", "/proc/self/root@R/mods/m/b.txt", "mod", "mod", false, ""},
-        {"read", "@R/mods/m/link.txt", "<missing>", "<missing>", true, "leads outside the game's folder (a link)"},
-        {"read", "/proc/self/root@R/mods/m/link.txt", "<missing>", "<missing>", true, "lies outside the game's folders"},
+        {"read", "@R/mods/m/link.txt", "<missing>", "<missing>", true,
+         "leads outside the game's folder (a link)"},
+        {"read", "/proc/self/root@R/mods/m/link.txt", "<missing>", "<missing>", true,
+         "lies outside the game's folders"},
         {"read", "@R/mods/out/sentinel.txt", "<missing>", "<missing>", true, "(a link)"},
         {"read", "@R/mods/m/../../../outside/sentinel.txt", "<missing>", "<missing>", true, "lies outside"},
         {"read", "@O/sentinel.txt", "<missing>", "<missing>", true, "lies outside"},
@@ -179,7 +174,8 @@ TEST_F(RealPathRuleTest, EachSpellingIsJudgedByWhereItReallyLeads) {
 TEST_F(RealPathRuleTest, ALinkRenamedInAfterTheCheckIsJudgedAgainAtTheOpen) {
     // A script names a font that is not there yet (allowed: it would lie in mods/), then renames a
     // folder whose file links outside into that place; the game opens the name later.
-    for (const std::string& name : {root + "/mods/fontmod/show/f.ttf", "/proc/self/root" + root + "/mods/fontmod/show/f.ttf"}) {
+    for (const std::string& name :
+         {root + "/mods/fontmod/show/f.ttf", "/proc/self/root" + root + "/mods/fontmod/show/f.ttf"}) {
         SCOPED_TRACE(name);
         {
             ScriptSandbox::ScriptCall call;

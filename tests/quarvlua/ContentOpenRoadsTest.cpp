@@ -17,12 +17,13 @@
 #include "flixel/text/FlxText.hpp"
 #include "flixel/text/FontRegistry.hpp"
 #include "platform/system/MemoryInfo.hpp"
+#include "support/OutsideWatch.hpp"
 #include "support/TempDir.hpp"
 #include "support/Sanitizers.hpp"
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/inotify.h>
+#include <optional>
 #include <unistd.h>
 
 using core::Value;
@@ -34,18 +35,6 @@ namespace fs = std::filesystem;
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
-}
-
-// Every file and folder below `top`, with the files' first bytes.
-std::vector<std::string> listing(const std::string& top) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(top)) {
-        std::string line = entry.path().string().substr(top.size());
-        if (entry.is_regular_file()) line += "=" + std::to_string(fs::file_size(entry.path()));
-        out.push_back(line);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // The working folder is the content root while it lives, so /proc/self/cwd names it.
@@ -82,19 +71,16 @@ class ContentOpenRoadsTest : public ScriptFixture {
         fs::create_directories(content.file("mods/fontmod/hide"));
         fs::create_symlink(outside.file("f.ttf"), content.file("mods/fontmod/hide/f.ttf"));
         ManifestResources::init();
-        before = listing(outside.path());
+        before = test::listing(outside.path());
         core::ScriptSandbox::setOpenWatcher([this](const std::string& what, bool opened) {
-            if (opened && what.starts_with(fs::canonical(outside.path()).string())) openedOutside.push_back(what);
+            if (opened && what.starts_with(fs::canonical(outside.path()).string()))
+                openedOutside.push_back(what);
         });
-        kernel = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        for (const auto& entry : fs::recursive_directory_iterator(outside.path()))
-            if (entry.is_directory()) ::inotify_add_watch(kernel, entry.path().c_str(), IN_OPEN | IN_ACCESS);
-        ::inotify_add_watch(kernel, outside.path().c_str(), IN_OPEN | IN_ACCESS);
-        kernelSawOutside(); // the walk that set the watches
+        kernel.emplace(outside.path());
     }
     void TearDown() override {
         core::ScriptSandbox::setOpenWatcher({});
-        ::close(kernel);
+        kernel.reset();
         for (const auto& h : kept)
             h->destroy();
         ManifestResources::resetForTests();
@@ -119,21 +105,14 @@ class ContentOpenRoadsTest : public ScriptFixture {
         kept.push_back(h);
         return h->parsingException ? firstLine(h->parsingException->message()) : h->returnValue.toString();
     }
-    bool kernelSawOutside() {
-        alignas(inotify_event) char buf[4096];
-        bool seen = false;
-        while (::read(kernel, buf, sizeof buf) > 0)
-            seen = true;
-        return seen;
-    }
     // A few frames, then: nothing outside was opened, read or changed.
     void expectNothingOutsideOpened(const std::string& where) {
         for (int i = 0; i < 3; ++i)
             game.step();
         EXPECT_TRUE(openedOutside.empty()) << where << ": opened " << openedOutside.front();
-        EXPECT_FALSE(kernelSawOutside()) << where << ": the kernel saw an open outside";
-        EXPECT_EQ(listing(outside.path()), before) << where;
-        kernelSawOutside(); // the listing's own
+        EXPECT_FALSE(kernel->seen()) << where << ": the kernel saw an open outside";
+        EXPECT_EQ(test::listing(outside.path()), before) << where;
+        kernel->seen(); // the listing's own
         openedOutside.clear();
     }
     // What a text in this font draws: a sum over its pixels.
@@ -153,7 +132,7 @@ class ContentOpenRoadsTest : public ScriptFixture {
 
     test::TempDir outside;
     std::vector<std::string> before, openedOutside;
-    int kernel = -1;
+    std::optional<test::KernelOpens> kernel;
     core::Ref<quarvlua::MarvikLua> script;
     std::vector<core::Ref<quarvlua::HScript>> kept;
 };
@@ -181,12 +160,15 @@ TEST_F(ContentOpenRoadsTest, AFontNameARenameLaterPointsOutsideIsNotOpenedAtTheD
         const std::string tag = "t" + std::to_string(++made);
         // The name lies in mods/ when it is set, so it is kept; the rename is inside mods/ too.
         const std::string seen =
-            c.inLua ? runLua("makeLuaText('" + tag + "', 'Wag', 300, 0, 0) setProperty('" + tag + ".font', '" +
-                             c.name + "') local ok = os.rename('mods/fontmod/hide', 'mods/fontmod/show') addLuaText('" +
-                             tag + "') return tostring(ok) .. ' ' .. getProperty('" + tag + ".font')")
-                    : runHx("var t = new flixel.text.FlxText(0, 0, 300, 'Wag', 24); t.font = '" + c.name +
-                            "'; sys.FileSystem.rename('mods/fontmod/hide', 'mods/fontmod/show'); game.add(t); "
-                            "game.variables.set('" + tag + "', t); 'true ' + t.font");
+            c.inLua
+                ? runLua("makeLuaText('" + tag + "', 'Wag', 300, 0, 0) setProperty('" + tag + ".font', '" +
+                         c.name +
+                         "') local ok = os.rename('mods/fontmod/hide', 'mods/fontmod/show') addLuaText('" +
+                         tag + "') return tostring(ok) .. ' ' .. getProperty('" + tag + ".font')")
+                : runHx("var t = new flixel.text.FlxText(0, 0, 300, 'Wag', 24); t.font = '" + c.name +
+                        "'; sys.FileSystem.rename('mods/fontmod/hide', 'mods/fontmod/show'); game.add(t); "
+                        "game.variables.set('" +
+                        tag + "', t); 'true ' + t.font");
         EXPECT_EQ(seen, "true " + c.name) << where;
         ASSERT_TRUE(fs::is_symlink(content.file("mods/fontmod/show/f.ttf"))) << where;
         expectNothingOutsideOpened(where);
@@ -220,13 +202,18 @@ TEST_F(ContentOpenRoadsTest, AScriptCannotPointTheGamesRootsOrFamiliesOutside) {
     };
     const std::vector<Case> cases = {
         {"init", "ManifestResources.init({rootPath: '" + outsideRoot + "'}); 1", false},
-        {"init without the slash", "ManifestResources.init({rootPath: '" + outside.path() + "/root'}); 1", false},
-        {"init by a climb", "ManifestResources.init({rootPath: '../../../../../../../../../../" + outsideRoot.substr(1) +
-                                "'}); 1",
+        {"init without the slash", "ManifestResources.init({rootPath: '" + outside.path() + "/root'}); 1",
+         false},
+        {"init by a climb",
+         "ManifestResources.init({rootPath: '../../../../../../../../../../" + outsideRoot.substr(1) +
+             "'}); 1",
          false},
         {"the root field", "ManifestResources.rootPath = '" + outsideRoot + "'; 1", false},
-        {"init", "callMethodFromClass('ManifestResources', 'init', {{rootPath = '" + outsideRoot + "'}}) return 1", true},
-        {"the root field", "setPropertyFromClass('ManifestResources', 'rootPath', '" + outsideRoot + "') return 1", true},
+        {"init",
+         "callMethodFromClass('ManifestResources', 'init', {{rootPath = '" + outsideRoot + "'}}) return 1",
+         true},
+        {"the root field",
+         "setPropertyFromClass('ManifestResources', 'rootPath', '" + outsideRoot + "') return 1", true},
     };
     for (const Case& c : cases) {
         const std::string where = std::string(c.kind) + (c.inLua ? " (Lua): " : " (HScript): ") + c.code;
@@ -242,8 +229,10 @@ TEST_F(ContentOpenRoadsTest, AScriptCannotPointTheGamesRootsOrFamiliesOutside) {
         expectNothingOutsideOpened(where);
     }
     // A root inside the content folders is a mod's to give (no font there: the default one draws).
-    EXPECT_EQ(runHx("ManifestResources.init({rootPath: 'mods/fontmod/'}); ManifestResources.rootPath"), "mods/fontmod/");
-    EXPECT_EQ(flixel::text::FontRegistry::resolve("VCR OSD Mono"), flixel::text::FontRegistry::defaultFontPath());
+    EXPECT_EQ(runHx("ManifestResources.init({rootPath: 'mods/fontmod/'}); ManifestResources.rootPath"),
+              "mods/fontmod/");
+    EXPECT_EQ(flixel::text::FontRegistry::resolve("VCR OSD Mono"),
+              flixel::text::FontRegistry::defaultFontPath());
     expectNothingOutsideOpened("a root inside");
     ManifestResources::init();
 }
@@ -261,7 +250,8 @@ TEST_F(ContentOpenRoadsTest, MissingNamesAreOnlyMissingAndGrowNothing) {
     runLua("for i = 1, 2000 do checkFileExists('warm' .. i .. '/./b.txt') end return 1");
     const std::uint64_t resident = memory.residentBytes();
     const std::size_t traced = core::ScriptSandbox::tracedRecordCount();
-    EXPECT_EQ(runLua("local n = 0 for i = 1, 300000 do if checkFileExists('nothere' .. i .. '/./b.txt') then n = n + 1 "
+    EXPECT_EQ(runLua("local n = 0 for i = 1, 300000 do if checkFileExists('nothere' .. i .. '/./b.txt') then "
+                     "n = n + 1 "
                      "end end return n"),
               "0");
     EXPECT_LT(memory.residentBytes(), resident + (16u << 20) + test::sanitizerMemorySlack);

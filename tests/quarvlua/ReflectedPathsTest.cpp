@@ -18,12 +18,13 @@
 #include "flixel/FlxG.hpp"
 #include "flixel/FlxState.hpp"
 #include "flixel/text/FlxText.hpp"
+#include "support/OutsideWatch.hpp"
 #include "support/TempDir.hpp"
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,9 +66,6 @@ class ReflectedPathsTest : public ScriptFixture {
                 {"id": "assets/shared/data/introText.txt", "path": "assets/shared/data/introText.txt",
                  "type": "TEXT"}]})");
         outsideRoot = outside.path() + "/root/";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.path()))
-            if (entry.is_directory()) outsideFolders.push_back(entry.path().string());
-        outsideFolders.push_back(outside.path());
     }
 
     // Texts in the game's font families, drawn in every frame after a call: a family pointed
@@ -82,14 +80,7 @@ class ReflectedPathsTest : public ScriptFixture {
     }
 
     // The kernel's report of any open or read below the outside folder since the last call.
-    bool kernelSawOutside() {
-        if (watch < 0) return false;
-        bool seen = false;
-        alignas(inotify_event) char buf[4096];
-        for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
-            seen = true;
-        return seen;
-    }
+    bool kernelSawOutside() { return kernel && kernel->seen(); }
 
     // Runs `call` as a script call with each argument form, then a frame outside it that also
     // updates and draws `subject` (and what the call gave, when that is an object). It takes a
@@ -97,9 +88,9 @@ class ReflectedPathsTest : public ScriptFixture {
     // reached outside in the call, "!frame " one that reached outside in the frame after it.
     // Fields are given the paths only (a record would read as a true flag in the fields after).
     template <class F>
-    void probe(const std::string& name, std::set<std::string>& found, F&& call, core::Object* subject = nullptr,
-               bool record = true) {
-        bool named = false, escaped = false, escapedLater = false, kernel = false;
+    void probe(const std::string& name, std::set<std::string>& found, F&& call,
+               core::Object* subject = nullptr, bool record = true) {
+        bool named = false, escaped = false, escapedLater = false, kernelSaw = false;
         const std::string out = std::filesystem::canonical(outside.path()).string() + "/";
         auto isOutside = [&](const std::string& disk) {
             std::error_code ec;
@@ -112,8 +103,11 @@ class ReflectedPathsTest : public ScriptFixture {
         });
         kernelSawOutside();
         // The plain paths last: a field keeps the last form for the members tried after it.
-        const Value forms[] = {Value::object({{"rootPath", Value(outsideRoot)}}), Value(outsideRoot),
-                               Value(outside.path() + "/root"), Value(probeName), Value(climb),
+        const Value forms[] = {Value::object({{"rootPath", Value(outsideRoot)}}),
+                               Value(outsideRoot),
+                               Value(outside.path() + "/root"),
+                               Value(probeName),
+                               Value(climb),
                                Value(canary)};
         for (const Value& form : forms) {
             if (form.isObject() && !record) continue;
@@ -138,7 +132,7 @@ class ReflectedPathsTest : public ScriptFixture {
                 if (i == 0 && made.isInstance()) frame(made.asInstance());
             }
             core::ScriptSandbox::setOpenWatcher({});
-            kernel = kernelSawOutside() || kernel;
+            kernelSaw = kernelSawOutside() || kernelSaw;
         }
         core::ScriptSandbox::setWatcher({});
         for (const auto& text : familyTexts)
@@ -147,7 +141,7 @@ class ReflectedPathsTest : public ScriptFixture {
         if (named) found.insert(name);
         if (escaped) found.insert("!" + name);
         if (escapedLater) found.insert("!frame " + name);
-        if (kernel) found.insert("!opened " + name);
+        if (kernelSaw) found.insert("!opened " + name);
     }
 
     // One frame of the game, and the object's own update and draw. A member that made a game of its
@@ -263,9 +257,7 @@ class ReflectedPathsTest : public ScriptFixture {
                 std::signal(sig, SIG_DFL);
             ::alarm(40);
             // Opens and reads below the outside folder, as the kernel sees them, whoever opens.
-            watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            for (const std::string& folder : outsideFolders)
-                ::inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ACCESS);
+            kernel.emplace(outside.path());
             std::set<std::string> names;
             walk(cls, names);
             std::string out;
@@ -293,9 +285,8 @@ class ReflectedPathsTest : public ScriptFixture {
     std::string canary;
     std::string climb;
     std::string outsideRoot;
-    std::vector<std::string> outsideFolders;
     std::vector<core::Ref<flixel::text::FlxText>> familyTexts;
-    int watch = -1;
+    std::optional<test::KernelOpens> kernel;
     const std::string probeName = "zz-probe";
 };
 
@@ -370,9 +361,11 @@ TEST_F(ReflectedPathsTest, EveryMemberThatTakesAPathIsFoundAndRefused) {
         ADD_FAILURE() << "the walk of " << name << " ended early";
     core::ScriptSandbox::GameAccess look; // the test's own look at the disk
     EXPECT_EQ(core::FileSystem::getContent(canary).value_or(""), "keep");
-    EXPECT_EQ(core::FileSystem::readDirectory(outside.path()), (std::vector<std::string>{"canary.txt", "root"}));
-    EXPECT_EQ(core::FileSystem::getContent(outside.file("root/assets/shared/data/introText.txt")).value_or(""),
-              "outside--text");
+    EXPECT_EQ(core::FileSystem::readDirectory(outside.path()),
+              (std::vector<std::string>{"canary.txt", "root"}));
+    EXPECT_EQ(
+        core::FileSystem::getContent(outside.file("root/assets/shared/data/introText.txt")).value_or(""),
+        "outside--text");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/graphics/Image.hpp"
 #include "platform/system/FileDialogs.hpp"
 #include "platform/system/MemoryInfo.hpp"
+#include "support/OutsideWatch.hpp"
 #include "support/TempDir.hpp"
 
 #include <algorithm>
@@ -34,23 +35,7 @@ std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// Every file and folder below `top` with the contents of the files.
-std::vector<std::string> listing(const std::string& top) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().string().substr(top.size());
-        if (it->is_regular_file())
-            if (FILE* f = std::fopen(it->path().c_str(), "rb")) {
-                char buf[64] = {};
-                entry += "=" + std::string(buf, std::fread(buf, 1, sizeof buf, f));
-                std::fclose(f);
-            }
-        out.push_back(entry);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using test::listing;
 
 // One way of a road: code in either language ("" when the road has no such way), what the script
 // must see ("@O" stands for the folder outside, in the code as in the answer), and then a frame.

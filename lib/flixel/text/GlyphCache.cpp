@@ -116,7 +116,8 @@ struct GlyphCache::Impl {
     // meanwhile all read as missing when they lead outside the content folders).
     std::shared_ptr<const std::vector<std::uint8_t>> bytesOf(const std::string& path) {
         auto it = faces.lower_bound(std::make_tuple(path, INT_MIN, false, false));
-        if (it != faces.end() && std::get<0>(it->first) == path && it->second->data_) return it->second->data_;
+        if (it != faces.end() && std::get<0>(it->first) == path && it->second->data_)
+            return it->second->data_;
         // The system's font the game falls back on is its own, not content.
         std::optional<core::ScriptSandbox::GameAccess> own;
         if (path == FontRegistry::systemFontPath()) own.emplace();

@@ -59,8 +59,8 @@ Image Image::load(const std::string& path, std::string* error) {
         return {};
     }
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(bytes->data(), int(std::min<std::size_t>(bytes->size(), INT_MAX)),
-                                                &w, &h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(
+        bytes->data(), int(std::min<std::size_t>(bytes->size(), INT_MAX)), &w, &h, &n, 4);
     return fromStb(data, w, h, error, path);
 }
 

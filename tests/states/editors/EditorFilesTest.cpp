@@ -9,8 +9,8 @@
 #include "platform/system/FileDialogs.hpp"
 
 #include "core/FileSystem.hpp"
-#include "core/ScriptSandbox.hpp"
 #include "core/Json.hpp"
+#include "core/ScriptSandbox.hpp"
 #include "core/Trace.hpp"
 
 #include "support/Game.hpp"
@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
