@@ -5,7 +5,7 @@
 // looks at what the script saw, at every open the disk layer made (its open watcher), at what the
 // kernel saw opened or read outside (inotify), at the disk outside, and at what the game draws.
 
-#include "ScriptFixture.hpp"
+#include "ScriptRunFixture.hpp"
 
 #include "ManifestResources.hpp"
 #include "core/ScriptSandbox.hpp"
@@ -33,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
 // The working folder is the content root while it lives, so /proc/self/cwd names it.
 class InContentRoot {
   public:
@@ -50,7 +46,7 @@ class InContentRoot {
 const char* const otherFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const char* const ownFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-class ContentOpenRoadsTest : public ScriptFixture {
+class ContentOpenRoadsTest : public ScriptRunFixture {
   protected:
     void SetUp() override {
         ScriptFixture::SetUp();
@@ -81,29 +77,13 @@ class ContentOpenRoadsTest : public ScriptFixture {
     void TearDown() override {
         core::ScriptSandbox::setOpenWatcher({});
         kernel.reset();
-        for (const auto& h : kept)
-            h->destroy();
         ManifestResources::resetForTests();
-        ScriptFixture::TearDown();
+        ScriptRunFixture::TearDown();
     }
 
     void start() {
         boot();
-        script = lua("luaDebugMode = true\n"
-                     "function s(code) local v = load(code)() return tostring(v) end\n");
-    }
-    std::string runLua(const std::string& code) {
-        const Value args[] = {Value(code)};
-        try {
-            return script->call("s", args).toString();
-        } catch (const std::exception& e) {
-            return firstLine(e.what());
-        }
-    }
-    std::string runHx(const std::string& code) {
-        auto h = core::make<quarvlua::HScript>(nullptr, code);
-        kept.push_back(h);
-        return h->parsingException ? firstLine(h->parsingException->message()) : h->returnValue.toString();
+        startRunner();
     }
     // A few frames, then: nothing outside was opened, read or changed.
     void expectNothingOutsideOpened(const std::string& where) {
@@ -133,8 +113,6 @@ class ContentOpenRoadsTest : public ScriptFixture {
     test::TempDir outside;
     std::vector<std::string> before, openedOutside;
     std::optional<test::KernelOpens> kernel;
-    core::Ref<quarvlua::MarvikLua> script;
-    std::vector<core::Ref<quarvlua::HScript>> kept;
 };
 
 TEST_F(ContentOpenRoadsTest, AFontNameARenameLaterPointsOutsideIsNotOpenedAtTheDraw) {

@@ -5,7 +5,7 @@
 // only at what the script saw. And data a script nests a million deep in what the game saves
 // never takes the game down: the save is refused whole and the files stay as they were.
 
-#include "ScriptFixture.hpp"
+#include "ScriptRunFixture.hpp"
 
 #include "backend/ClientPrefs.hpp"
 #include "backend/CoolUtil.hpp"
@@ -37,18 +37,8 @@ bool savedExists(const std::string& path) {
     return core::FileSystem::exists(path);
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
-class PlayerSavesTest : public ScriptFixture {
+class PlayerSavesTest : public ScriptRunFixture {
   protected:
-    void TearDown() override {
-        for (const auto& h : kept)
-            h->destroy();
-        ScriptFixture::TearDown();
-    }
-
     // The play state, with the main save and the key bindings written twice (so each has its
     // backup), as a player's machine has them.
     void start() {
@@ -61,8 +51,7 @@ class PlayerSavesTest : public ScriptFixture {
         for (const char* file :
              {"/marvik.json", "/marvik.json.bak", "/controls_v3.json", "/controls_v3.json.bak"})
             ASSERT_TRUE(savedExists(own + file)) << file;
-        script = lua("luaDebugMode = true\n"
-                     "function s(code) local v = load(code)() return tostring(v) end\n");
+        startRunner();
     }
 
     // The game's own files: what lies in its save folder itself, with the whole text of each.
@@ -75,23 +64,7 @@ class PlayerSavesTest : public ScriptFixture {
         return out;
     }
 
-    std::string runLua(const std::string& code) {
-        const Value args[] = {Value(code)};
-        try {
-            return script->call("s", args).toString();
-        } catch (const std::exception& e) {
-            return firstLine(e.what());
-        }
-    }
-    std::string runHx(const std::string& code) {
-        auto h = core::make<quarvlua::HScript>(nullptr, code);
-        kept.push_back(h);
-        return h->parsingException ? firstLine(h->parsingException->message()) : h->returnValue.toString();
-    }
-
     std::string own;
-    core::Ref<quarvlua::MarvikLua> script;
-    std::vector<core::Ref<quarvlua::HScript>> kept;
 };
 
 struct Road {

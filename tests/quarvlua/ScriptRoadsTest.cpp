@@ -4,7 +4,7 @@
 // the budgets that stop a script from taking the memory. Each case looks at the disk (a file
 // outside and a listing before and after), and at every file the game opened outside meanwhile.
 
-#include "ScriptFixture.hpp"
+#include "ScriptRunFixture.hpp"
 
 #include "core/FileSystem.hpp"
 #include "core/ScriptSandbox.hpp"
@@ -31,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
 using test::listing;
 
 // One way of a road: code in either language ("" when the road has no such way), what the script
@@ -58,7 +54,7 @@ std::string withOutside(std::string text, const std::string& outside) {
     return text;
 }
 
-class ScriptRoadsTest : public ScriptFixture {
+class ScriptRoadsTest : public ScriptRunFixture {
   protected:
     void SetUp() override {
         ScriptFixture::SetUp();
@@ -67,15 +63,12 @@ class ScriptRoadsTest : public ScriptFixture {
     }
     void TearDown() override {
         core::ScriptSandbox::setOpenWatcher({});
-        for (const auto& h : kept)
-            h->destroy();
-        ScriptFixture::TearDown();
+        ScriptRunFixture::TearDown();
     }
 
     void start() {
         boot();
-        script = lua("luaDebugMode = true\n"
-                     "function s(code) local v = load(code)() return tostring(v) end\n");
+        startRunner();
         watchOutside();
     }
     // Counts what the game opens below the outside folder from now on, in script calls or not.
@@ -85,19 +78,6 @@ class ScriptRoadsTest : public ScriptFixture {
             if (allowed && fs::weakly_canonical(disk, ec).string().starts_with(outsideReal))
                 openedOutside.push_back(disk);
         });
-    }
-    std::string runLua(const std::string& code) {
-        const Value args[] = {Value(code)};
-        try {
-            return script->call("s", args).toString();
-        } catch (const std::exception& e) {
-            return firstLine(e.what());
-        }
-    }
-    std::string runHx(const std::string& code) {
-        auto h = core::make<quarvlua::HScript>(nullptr, code);
-        kept.push_back(h); // its functions may be called back later (a future's listener)
-        return h->parsingException ? firstLine(h->parsingException->message()) : h->returnValue.toString();
     }
 
     // Runs each way of each case, a frame after it, and checks what was seen and that nothing
@@ -129,8 +109,6 @@ class ScriptRoadsTest : public ScriptFixture {
     test::TempDir outside;
     std::string sentinel, outsideReal;
     std::vector<std::string> openedOutside;
-    core::Ref<quarvlua::MarvikLua> script;
-    std::vector<core::Ref<quarvlua::HScript>> kept;
 };
 
 TEST_F(ScriptRoadsTest, AFontAScriptMayNotReadIsNotKeptForTheDraw) {
