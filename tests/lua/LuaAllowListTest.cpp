@@ -97,9 +97,9 @@ TEST(LuaAllowList, LuaJITsOwnModulesAndRawMemoryAreOutOfReach) {
         const auto before = test::diskListing(base);
         const std::string canary = root.canary().string();
         const std::string code = road.code;
-        const test::ApartOutcome outcome = test::runApart([&] { return attempt(code, canary); }, 20);
+        const test::ChildOutcome outcome = test::runInChild([&] { return attempt(code, canary); }, 20);
         EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal;
-        EXPECT_EQ(outcome.out.rfind("got=null ", 0), 0u) << outcome.out;
+        EXPECT_EQ(outcome.text.rfind("got=null ", 0), 0u) << outcome.text;
         EXPECT_TRUE(root.canaryIntact());
         EXPECT_EQ(test::diskListing(base), before);
     }
@@ -224,13 +224,14 @@ TEST(LuaAllowList, TheListedLibrariesWorkAsLuaTheirs) {
 // A script cannot change the process's locale (and with it how every number is read and written):
 // asking answers "C", "setting" it to "C" answers "C", and any other locale is refused (nil).
 TEST(LuaAllowList, TheLocaleStaysTheGames) {
-    const test::ApartOutcome outcome = test::runApart([] {
-        // What an empty locale would take from the environment.
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        const std::string before = std::setlocale(LC_ALL, nullptr);
-        llua::State L;
-        std::string error;
-        const bool ok = L.doString(R"(
+    const test::ChildOutcome outcome = test::runInChild(
+        [] {
+            // What an empty locale would take from the environment.
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            const std::string before = std::setlocale(LC_ALL, nullptr);
+            llua::State L;
+            std::string error;
+            const bool ok = L.doString(R"(
             answers = table.concat({
                 tostring(os.setlocale()), tostring(os.setlocale(nil, "numeric")),
                 tostring(os.setlocale("C")), tostring(os.setlocale("", "numeric")),
@@ -238,13 +239,14 @@ TEST(LuaAllowList, TheLocaleStaysTheGames) {
                 tostring(os.setlocale("")), tostring(select(2, pcall(os.setlocale, "C", "bogus"))),
             }, "|")
         )",
-                                   &error);
-        const std::string after = std::setlocale(LC_ALL, nullptr);
-        return std::string(ok ? "" : error) + "\n" + L.getGlobal("answers").toString() + "\n" + before +
-               "\n" + after + "\n" + std::localeconv()->decimal_point;
-    });
+                                       &error);
+            const std::string after = std::setlocale(LC_ALL, nullptr);
+            return std::string(ok ? "" : error) + "\n" + L.getGlobal("answers").toString() + "\n" + before +
+                   "\n" + after + "\n" + std::localeconv()->decimal_point;
+        },
+        30);
     ASSERT_TRUE(outcome.exitedNormally);
-    EXPECT_EQ(outcome.out,
+    EXPECT_EQ(outcome.text,
               "\nC|C|C|nil|nil|nil|nil|bad argument #2 to '?' (invalid option 'bogus')\nC\nC\n.");
 }
 

@@ -59,7 +59,7 @@ TEST(LuaHostLookup, AMetatableOnTheGlobalsRunsAsScriptCode) {
                          accesses[i].name);
             const Access& access = accesses[i];
             const char* setup = c.setup;
-            const test::ApartOutcome outcome = test::runApart(
+            const test::ChildOutcome outcome = test::runInChild(
                 [&] {
                     llua::State L;
                     std::string error;
@@ -78,8 +78,8 @@ TEST(LuaHostLookup, AMetatableOnTheGlobalsRunsAsScriptCode) {
                     return seen;
                 },
                 60);
-            EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal << ": " << outcome.out;
-            EXPECT_EQ(outcome.out, std::string(c.seen[i]) + "; goes on");
+            EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal << ": " << outcome.text;
+            EXPECT_EQ(outcome.text, std::string(c.seen[i]) + "; goes on");
         }
     }
 }
@@ -87,23 +87,24 @@ TEST(LuaHostLookup, AMetatableOnTheGlobalsRunsAsScriptCode) {
 // The heap left at the budget (within a few bytes), with a MiB of garbage in it: the next call
 // collects first and runs, where it used to fail with "not enough memory" once.
 TEST(LuaHostLookup, AScriptThatEndsAtItsBudgetHasRoomAtItsNextCall) {
-    const test::ApartOutcome outcome = test::runApart([] {
-        llua::Lua_helper::resetForTests();
-        llua::State L;
-        llua::Lua_helper::add_callback(L, "room", [&L](core::Args) {
-            return core::Value(static_cast<double>(llua::State::heapBudget) -
-                               static_cast<double>(L.heapBytes()));
-        });
-        // Strings of a given size, each different (Lua keeps one copy of equal strings).
-        llua::Lua_helper::add_callback(L, "text", [](core::Args a) {
-            static int made = 0;
-            std::string t(static_cast<std::size_t>(a[0].toFloat()), 'y');
-            const std::string mark = std::to_string(++made);
-            t.replace(0, std::min(mark.size(), t.size()), mark.substr(0, t.size()));
-            return core::Value(t);
-        });
-        std::string error;
-        const bool filled = L.doString(R"(
+    const test::ChildOutcome outcome = test::runInChild(
+        [] {
+            llua::Lua_helper::resetForTests();
+            llua::State L;
+            llua::Lua_helper::add_callback(L, "room", [&L](core::Args) {
+                return core::Value(static_cast<double>(llua::State::heapBudget) -
+                                   static_cast<double>(L.heapBytes()));
+            });
+            // Strings of a given size, each different (Lua keeps one copy of equal strings).
+            llua::Lua_helper::add_callback(L, "text", [](core::Args a) {
+                static int made = 0;
+                std::string t(static_cast<std::size_t>(a[0].toFloat()), 'y');
+                const std::string mark = std::to_string(++made);
+                t.replace(0, std::min(mark.size(), t.size()), mark.substr(0, t.size()));
+                return core::Value(t);
+            });
+            std::string error;
+            const bool filled = L.doString(R"(
             function f() local t = {1, 2, 3} return #t end
             slots = {}
             for i = 1, 1024 do slots[i] = false end
@@ -116,19 +117,21 @@ TEST(LuaHostLookup, AScriptThatEndsAtItsBudgetHasRoomAtItsNextCall) {
             -- Garbage, with nothing allocated after it that would let the collector see it.
             slots[1] = false
         )",
-                                       &error);
-        const std::size_t left = llua::State::heapBudget - std::min(L.heapBytes(), llua::State::heapBudget);
-        std::string seen = filled ? "filled" : "not filled: " + error;
-        if (left > 4096) seen += ", " + std::to_string(left) + " bytes left";
-        for (int call = 0; call < 3; ++call) {
-            const llua::State::CallResult r = L.callGlobal("f", {});
-            seen += r.ok() ? " ok" : " " + r.error;
-        }
-        llua::Lua_helper::resetForTests();
-        return seen;
-    });
+                                           &error);
+            const std::size_t left =
+                llua::State::heapBudget - std::min(L.heapBytes(), llua::State::heapBudget);
+            std::string seen = filled ? "filled" : "not filled: " + error;
+            if (left > 4096) seen += ", " + std::to_string(left) + " bytes left";
+            for (int call = 0; call < 3; ++call) {
+                const llua::State::CallResult r = L.callGlobal("f", {});
+                seen += r.ok() ? " ok" : " " + r.error;
+            }
+            llua::Lua_helper::resetForTests();
+            return seen;
+        },
+        30);
     EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal;
-    EXPECT_EQ(outcome.out, "filled ok ok ok");
+    EXPECT_EQ(outcome.text, "filled ok ok ok");
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(ScriptGlobalsMetatableTest, TheScriptsOwnLookupsAreItsErrorsAndTheSongGoe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         content.write("mods/scripts/meta.lua", std::string(hooks) + c.script);
-        const test::ApartOutcome outcome = test::runApart(
+        const test::ChildOutcome outcome = test::runInChild(
             [&] {
                 const std::uint64_t before = test::peakResident();
                 boot();
@@ -58,18 +58,19 @@ TEST_F(ScriptGlobalsMetatableTest, TheScriptsOwnLookupsAreItsErrorsAndTheSongGoe
                 return out;
             },
             60);
-        EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal << "\n" << outcome.out;
+        EXPECT_TRUE(outcome.exitedNormally) << "signal " << outcome.signal << "\n" << outcome.text;
         if (c.shown) {
-            const std::size_t line = outcome.out.find("line ERROR (onUpdatePost): ");
-            ASSERT_NE(line, std::string::npos) << outcome.out;
-            EXPECT_EQ(outcome.out.substr(line, outcome.out.find('\n', line) - line).ends_with(c.shown), true)
-                << outcome.out;
+            const std::size_t line = outcome.text.find("line ERROR (onUpdatePost): ");
+            ASSERT_NE(line, std::string::npos) << outcome.text;
+            EXPECT_EQ(outcome.text.substr(line, outcome.text.find('\n', line) - line).ends_with(c.shown),
+                      true)
+                << outcome.text;
         }
-        EXPECT_NE(outcome.out.find("call updates,3\n"), std::string::npos);
-        EXPECT_NE(outcome.out.find("song goes on\n"), std::string::npos);
-        EXPECT_EQ(outcome.out.find("grew"), std::string::npos);
-        EXPECT_EQ(outcome.out.find("PANIC"), std::string::npos);
-        if (HasFailure()) std::cout << outcome.out;
+        EXPECT_NE(outcome.text.find("call updates,3\n"), std::string::npos);
+        EXPECT_NE(outcome.text.find("song goes on\n"), std::string::npos);
+        EXPECT_EQ(outcome.text.find("grew"), std::string::npos);
+        EXPECT_EQ(outcome.text.find("PANIC"), std::string::npos);
+        if (HasFailure()) std::cout << outcome.text;
     }
 }
 

@@ -14,7 +14,7 @@
 namespace test {
 
 struct ChildOutcome {
-    bool exitedNormally = false; // exit code 0, no signal
+    bool exitedNormally = false; // exit code 0, no signal (3: the body threw)
     bool timedOut = false;       // ended by the alarm
     int signal = 0;              // the signal that ended it, if one did
     std::string text;            // what the body returned
@@ -32,12 +32,18 @@ inline ChildOutcome runInChild(const std::function<std::string()>& body, unsigne
         for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGALRM})
             std::signal(sig, SIG_DFL);
         ::alarm(seconds);
-        const std::string text = body();
+        std::string text;
+        try {
+            text = body();
+        } catch (...) {
+            ::_exit(3); // the child never returns into the test run
+        }
         for (std::size_t at = 0; at < text.size();) {
             const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
             if (n <= 0) break;
             at += static_cast<std::size_t>(n);
         }
+        std::fflush(stdout);
         ::_exit(0);
     }
     ::close(fds[1]);
