@@ -16,8 +16,9 @@ namespace {
 
 using core::ScriptMemory;
 
-// Nesting beyond this is cut off (as null / nil) rather than risking the C stack.
-constexpr int maxDepth = 200;
+// Nesting beyond the one depth every walk over values keeps is cut off (as null / nil) rather
+// than risking the C stack.
+constexpr int maxDepth = core::Value::maxDepth;
 
 // About what a value takes on the host side, checked against the scripts' budget before it is
 // made: an array slot, a record entry with its key and index node, a string.
