@@ -278,17 +278,11 @@ std::string whyRefused(const std::string& disk) {
 
 bool judge(const std::string& disk, const std::optional<std::string>& real, bool write) {
     const bool script = ScriptSandbox::inScriptCall();
-    bool allowed = real.has_value();
-    if (allowed) {
-        std::shared_ptr<const Folders> f = contentFolders(false);
-        allowed = insideFolders(*f, *real, write, script);
-        if (!allowed) {
-            f = contentFolders(true);
-            allowed = insideFolders(*f, *real, write, script) ||
-                      (!script && !write && throughOwnLink(*f, disk, *real));
-        }
-        if (!allowed && !script && !write) allowed = pickedFile(*real);
-    }
+    // The game's own reads may also follow its install's links, and open what the player picked.
+    const bool allowed =
+        real &&
+        (ScriptSandbox::insideContent(*real, write, script) ||
+         (!script && !write && (throughOwnLink(*contentFolders(false), disk, *real) || pickedFile(*real))));
     if (script)
         if (const ScriptSandbox::Watcher& w = watcher()) w(disk, allowed);
     if (!allowed) refuse(disk, whyRefused(disk));
